@@ -1,5 +1,6 @@
 #include "Lib3D/TexturesLibrary.h"
 
+#include "Lib3D/ArchivePaths.h"
 #include "Lib3D/Texture.h"
 #include "Lib3D/TextureData.h"
 #include "Lib3D/TextureDesc.h"
@@ -60,19 +61,8 @@ void TexturesLibrary::Clear()
 int TexturesLibrary::Init()
 {
     Clear();
-    int count = 0;
-    char** names = GetResourceFileList(kArchivePattern, count);
-    if (!names)
-        return 0;
-    m_nArchives = count;
-    m_archivePaths.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-    {
-        // Sized from the asset folder as it is, whatever its length.
-        m_archivePaths[i] = std::string(g_appPath) + names[i];
-        Dealloc(names[i]);
-    }
-    Dealloc(names);
+    m_archivePaths = ListArchivePaths(kArchivePattern);
+    m_nArchives = static_cast<int>(m_archivePaths.size());
 
     for (int i = 0; i < m_nArchives; ++i)
     {
@@ -139,30 +129,10 @@ LZMAFile* TexturesLibrary::Packed()
 
 IFileReadI* TexturesLibrary::StreamFor(int index)
 {
-    TextureDesc& entry = *m_entries[index];
-    if (m_pStream)
-    {
-        const bool sameArchive = m_nStreamOwner >= 0 && m_nStreamOwner < m_nEntries &&
-                                 m_entries[m_nStreamOwner]->m_nArchive == entry.m_nArchive;
-        if (!sameArchive)
-        {
-            IFileReadI::Close(m_pStream);
-            m_nStreamOwner = -1;
-        }
-    }
-    if (!m_pStream)
-    {
-        if (entry.m_nArchive < 0 || entry.m_nArchive >= m_nArchives)
-            return nullptr;
-        m_pStream = IFileReadI::Open(m_archivePaths[entry.m_nArchive].c_str());
-        if (!m_pStream)
-        {
-            LogFailedCheck();
-            return nullptr;
-        }
-        m_nStreamOwner = index;
-    }
-    return m_pStream;
+    const TextureDesc& entry = *m_entries[index];
+    if (entry.m_nArchive < 0 || entry.m_nArchive >= m_nArchives)
+        return nullptr;
+    return m_stream.For(index, entry.m_nArchive, m_archivePaths[entry.m_nArchive].c_str());
 }
 
 void TexturesLibrary::ReadRecord(int index, int flags)
@@ -170,7 +140,7 @@ void TexturesLibrary::ReadRecord(int index, int flags)
     TextureDesc& entry = *m_entries[index];
     Texture* tex = entry.m_pTexture;
     tex->m_nArchiveId = entry.m_nId;
-    IFileReadI* stream = m_pStream;
+    IFileReadI* stream = m_stream.Get();
     LZMAFile* packed = Packed();
     if (!packed || stream->FSeek(entry.m_nOffset) != 0)
     {
@@ -308,8 +278,7 @@ void TexturesLibrary::FlushCachedTexturesToVRam()
 
 void TexturesLibrary::DoneLoading()
 {
-    IFileReadI::Close(m_pStream);
-    m_nStreamOwner = -1;
+    m_stream.Close();
 }
 
 void TexturesLibrary::OnPause()

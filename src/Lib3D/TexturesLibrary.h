@@ -4,6 +4,8 @@
 // archive stream).
 #pragma once
 
+#include "Lib3D/KeptArchiveStream.h"
+
 #include <memory>
 #include <set>
 #include <string>
@@ -98,9 +100,8 @@ private:
     void ReLoadTextureIdx(int index, bool flush, int flags);
     LZMAFile* Packed();
 
-    IFileReadI* m_pStream = nullptr; // kept archive stream, owned; null when none
-    int m_nEntries = 0;              // entries over all archives
-    int m_nStreamOwner = -1;         // entry through which the kept stream was opened, -1 none
+    KeptArchiveStream m_stream; // kept between loads of one archive
+    int m_nEntries = 0;         // entries over all archives
     std::vector<std::unique_ptr<TextureDesc>> m_entries; // index order; each entry stays put
     std::unordered_map<int, int> m_idIndex;              // texture id to entry index
     int m_nArchives = 0;                                 // ".ba4" files found
