@@ -1,22 +1,45 @@
 // A pool of identical ribbon trails that users take and give back: pool 0 the
-// tyre marks of the car models, pool 1 the drawn racing line. Also the
-// render-mesh upload list that static meshes record their vertex-buffer uploads
-// in, so that they can be replayed after a GL context loss.
+// tyre marks of the car models, pool 1 the drawn racing line. Game thread only.
 #pragma once
-
-#include <vector>
 
 class CTrail;
 
 class CTrailManager
 {
-  public:
+public:
     static constexpr int kPoolCount = 2;
 
     CTrailManager() = default;
+    // Deletes the trails (their texture references are released) and the arrays.
     ~CTrailManager();
     CTrailManager(const CTrailManager&) = delete;
     CTrailManager& operator=(const CTrailManager&) = delete;
+
+    // Creates n trails of `points` points each with CTrail::Init(points, preset,
+    // texture0, life, width, texture1, minDistance); trails made by an earlier
+    // Init are deleted first. 1 on success; 0 for n < 1 or when an allocation or
+    // a trail's set-up fails, which leaves the pool empty.
+    int Init(int n, int points, int preset, int texture0, int life, float width, int texture1,
+             int minDistance);
+    // The first trail that is free and holds no point, marked in use; null when
+    // there is none. The caller gives it back with FreeTrail.
+    CTrail* AllocTrail();
+    // Takes n free, empty trails into out (n slots): 1. When fewer are free it
+    // gives back those it took, nulls out's slots and returns 0 (also for n < 1
+    // or a null out).
+    int AllocTrailList(CTrail** out, int n);
+    // Empties the trail and marks it free. Null is ignored; a trail of another
+    // pool is a failed check and is left as it is.
+    void FreeTrail(CTrail* trail);
+    // Draws every trail that holds points, in pool order.
+    void Render();
+    // Every trail releases and reloads its textures.
+    void RefreshTextures();
+
+    int GetTrailCount() const { return m_nTrails; }
+    int GetMinDistance() const { return m_nMinDistance; } // cm between laid points
+    CTrail* GetTrail(int i) const;                        // null outside 0..count - 1
+    bool IsInUse(int i) const;                            // false outside 0..count - 1
 
     // The two pools as one array of kPoolCount from the engine's allocator
     // (empty until the main-menu loader sets them up); null when it cannot be
@@ -24,10 +47,11 @@ class CTrailManager
     static CTrailManager* CreatePools();
     static void DestroyPools(CTrailManager* pools); // null is ignored
 
-    int GetTrailCount() const { return m_nTrails; }
+private:
+    void Release();
+    int IndexOf(const CTrail* trail) const; // -1 when not in this pool
 
-  private:
-    CTrail** m_pTrails = nullptr;     // owned array of m_nTrails trails
+    CTrail** m_pTrails = nullptr;     // owned array of m_nTrails owned trails
     unsigned char* m_pUsed = nullptr; // owned, 1 per trail in use
     int m_nTrails = 0;
     int m_nMinDistance = 0; // cm a point must move before a new point is laid
@@ -36,34 +60,3 @@ class CTrailManager
 // The two trail pools (an array of CTrailManager::kPoolCount). Created by
 // Game::InitAppData, destroyed by Game::FreeAppData.
 extern CTrailManager* g_pTrailManager;
-
-// One recorded upload of the render-mesh list. The data is not owned: it points
-// into the static render group's vertex copy (null for a whole-buffer record
-// that only allocates).
-struct RM_VertexData
-{
-    unsigned target; // GL buffer target
-    int size;        // bytes
-    int offset;      // bytes into the buffer (sub-range records)
-    const void* data;
-    unsigned usage;  // GL usage
-    unsigned buffer; // GL buffer name
-    int subRange;    // non-zero: a glBufferSubData record
-};
-
-using RMVertList = std::vector<RM_VertexData*>;
-
-// The render-mesh upload list: created empty by the race loader, freed by
-// CleanRMVerts (race loader, tear-down). Null while there is none; the list
-// owns its records.
-extern RMVertList* g_pVertList;
-
-// Frees any existing list, then creates an empty one; false when it cannot be
-// allocated.
-bool CreateRMVerts();
-// Frees every record, then the list, and clears g_pVertList. Safe to call again.
-void CleanRMVerts();
-// Repeats every recorded upload in order after a context loss (whole-buffer
-// records bind and allocate, sub-range records upload), then unbinds the last
-// target. Nothing without a list.
-void ReplayRMVerts();

@@ -6,6 +6,7 @@
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Matrix.h"
 #include "Lib3D/ObjectsLibrary.h"
+#include "Lib3D/RMVertList.h"
 #include "Lib3D/Shader/ShaderMgr.h"
 #include "Lib3D/Sprite.h"
 #include "Lib3D/TexturesLibrary.h"

@@ -1,6 +1,6 @@
 #include "scene/Scene.h"
 
-#include "Lib3D/CTrailManager.h"
+#include "Lib3D/RMVertList.h"
 #include "game/Game.h"
 
 Scene::Scene()

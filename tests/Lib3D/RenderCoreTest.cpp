@@ -3,6 +3,7 @@
 #include "Lib3D/LibEffects.h"
 #include "Lib3D/Matrix.h"
 #include "Lib3D/ObjectsLibrary.h"
+#include "Lib3D/RMVertList.h"
 #include "Lib3D/Shader/ShaderMgr.h"
 #include "Lib3D/Sprite.h"
 #include "Lib3D/Texture.h"
