@@ -4,14 +4,19 @@
 #pragma once
 
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/TexturesLibrary.h"
 #include "app/AppShell.h"
 #include "game/Game.h"
 #include "support/EglContext.h"
+#include "support/TempFolders.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace lib3dtest
 {
@@ -55,6 +60,40 @@ class RenderCoreTest : public ::testing::Test
     std::unique_ptr<testsupport::EglContext> egl;
     Game* game = nullptr;
     std::unique_ptr<Lib3D> core;
+};
+
+// The render core with a texture library (also the global one) over ".ba4"
+// archives that the test writes into a fresh asset folder.
+class TexturedRenderTest : public RenderCoreTest
+{
+  protected:
+    void SetUp() override
+    {
+        RenderCoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        folders = std::make_unique<testsupport::TempFolders>();
+    }
+    void TearDown() override
+    {
+        g_pTexLib = nullptr;
+        lib.reset();
+        folders.reset();
+        RenderCoreTest::TearDown();
+    }
+
+    // Writes the archive and (re)builds the library over the asset folder.
+    void InstallTextures(const std::string& name, const std::vector<uint8_t>& archive)
+    {
+        folders->WriteAsset(name, archive);
+        g_pTexLib = nullptr;
+        lib = std::make_unique<TexturesLibrary>();
+        g_pTexLib = lib.get();
+        ASSERT_EQ(lib->Init(), 0);
+    }
+
+    std::unique_ptr<testsupport::TempFolders> folders;
+    std::unique_ptr<TexturesLibrary> lib;
 };
 
 inline bool Enabled(GLenum cap)

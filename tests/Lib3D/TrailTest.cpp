@@ -290,22 +290,19 @@ std::vector<uint8_t> HalfRedHalfBlue()
     return px;
 }
 
-class TexturedTrailTest : public RenderCoreTest
+class TexturedTrailTest : public TexturedRenderTest
 {
 protected:
     void SetUp() override
     {
-        RenderCoreTest::SetUp();
+        TexturedRenderTest::SetUp();
         if (HasFatalFailure())
             return;
-        folders = std::make_unique<testsupport::TempFolders>();
         const std::vector<uint8_t> rec = tools::WriteRGBARecord(kTexW, kTexH, HalfRedHalfBlue());
-        folders->WriteAsset(
-            "t.ba4", tools::WriteBa4Archive({kTyreTex, kLineTex, kOtherTex, kBrokenTex},
-                                            {rec, rec, rec, tools::WriteTextureRecord(2, 2, 99, {1})}));
-        lib = std::make_unique<TexturesLibrary>();
-        g_pTexLib = lib.get();
-        ASSERT_EQ(lib->Init(), 0);
+        InstallTextures("t.ba4", tools::WriteBa4Archive({kTyreTex, kLineTex, kOtherTex, kBrokenTex},
+                                                        {rec, rec, rec, tools::WriteTextureRecord(2, 2, 99, {1})}));
+        if (HasFatalFailure())
+            return;
 
         // Preset 0: one modulated stage; preset 1: two stages; vertex colours, no depth.
         std::vector<tools::PresetRecord> presets(2);
@@ -321,14 +318,6 @@ protected:
         MemoryFile file(tools::WritePresetTable(presets));
         ASSERT_EQ(core->m_pShaderMgr->LoadShaders(file), 0);
     }
-    void TearDown() override
-    {
-        g_pTexLib = nullptr;
-        lib.reset();
-        folders.reset();
-        RenderCoreTest::TearDown();
-    }
-
     int Refs(int id) const { return lib->GetRefCount(lib->GetTexIdx(id)); }
 
     // A ribbon 40 px wide along screen row 160, points at x = 100, 200, 300, 400
@@ -344,9 +333,6 @@ protected:
         core->End2DRendering();
         core->EndRendering();
     }
-
-    std::unique_ptr<testsupport::TempFolders> folders;
-    std::unique_ptr<TexturesLibrary> lib;
 };
 
 TEST_F(TexturedTrailTest, TheUDivisorIsTheWidthOfTexture0OrElseTheMinimumDistance)
