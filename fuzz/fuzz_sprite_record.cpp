@@ -1,7 +1,8 @@
 // libFuzzer target of the sprite record: the input is one sprite record, loaded
 // without a texture library, then every frame is painted with every flip and
 // rotation, every animation is played through a slot, and the input's first
-// bytes are measured and drawn as text in both string kinds and both fonts.
+// bytes are measured, wrapped and drawn as text in both string kinds and both
+// fonts; the extra painters and rectangles run over the first modules and frames.
 // The render core has no GL arrays here, so quads are refused after the
 // geometry is worked out; every read of the sprite's tables stays in bounds.
 #include "Lib3D/Lib3D.h"
@@ -9,6 +10,7 @@
 #include "game/MemoryFile.h"
 #include "platform/LogSink.h"
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                 sprite.GetFrameRect(rect, f);
                 sprite.GetFrameWidth(f);
                 sprite.GetFrameHeight(f);
+                sprite.ComputeFrameRect(rect, f, 5, 5, 7, 1, 1);
+                int xs[Sprite::kMaxFrameModules], ys[Sprite::kMaxFrameModules], count = 0;
+                sprite.FillCurveWithFModules(f, xs, ys, &count);
+            }
+            const float corners[8] = {0, 0, 9, 1, 8, 9, 1, 8};
+            for (int m = -1; m <= sprite.GetModuleCount() && m < 64; ++m)
+            {
+                sprite.PaintStretchedModule(m, 3, 3, 1.5f, 0.5f, 1);
+                sprite.PaintModuleSkewed(m, corners, 5);
+                sprite.PaintRotatedModuleAtPivot(m, 20, 20, 3, -2, 0.7f);
             }
             for (int a = 0; a <= sprite.GetAnimationCount(); ++a)
             {
@@ -64,6 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                 sprite.DrawPage(text.data(), 0, 0, 0x11);
                 for (int c = 0; c < 256; ++c)
                     sprite.FontHasCharacter(static_cast<unsigned char>(c));
+                short table[Sprite::WrapTableEntries(4)];
+                sprite.WrapText(text.data(), table, 40, Sprite::WrapTableEntries(4));
+                sprite.DrawWrap(text.data(), table, 240, 160, 0, -1, 0x22, 0);
+                sprite.WrapText(wide.data(), table, 40, Sprite::WrapTableEntries(4));
+                sprite.DrawWrap(wide.data(), table, 240, 160, 1, 9, 0x11, 0);
+                sprite.DrawWrappedPage(text.data(), 0, 0, 30, 0x33);
+                std::bitset<256> used;
+                sprite.FillUsedChars(used, text.data());
             }
         }
         sprite.FreeSprite();

@@ -590,6 +590,8 @@ void Lib3D::EnableTexMap(int unit, Texture* tex, int frame)
         return;
     m_pBoundTex[unit] = tex;
     m_boundTexName[unit] = name;
+    if (tex)
+        Game::s_texture_size += tex->m_nByteSize;
     if (unit != m_nActiveTexUnit)
     {
         m_nActiveTexUnit = unit;

@@ -1,14 +1,20 @@
 #include "Lib3D/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Texture.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "app/AppLog.h"
+#include "app/StoragePaths.h"
+#include "career/ArchiveContainer.h"
 #include "career/StringManager.h"
 #include "game/BaseFile.h"
+#include "game/FileHeader.h"
 #include "game/Game.h"
 
 namespace
@@ -278,6 +284,31 @@ int Sprite::loadSprite(BaseFile* file, int archiveIndex)
     return ValidateRecord();
 }
 
+int Sprite::loadSprite(int index)
+{
+    char path[kAppPathSize + 32];
+    if (!GetAssetFilePath(path, sizeof(path), kSpriteArchiveName))
+        return kErrNoArchive;
+    BaseFile* file = BaseFile::Open(path);
+    if (!file)
+        return kErrNoArchive;
+    FileHeader header;
+    int result = kErrNoArchive;
+    if (header.LoadHeader(file, 0) == 0)
+    {
+        if (index >= header.LastIndex())
+            LogFailedCheck();
+        // An entry past the offset table would read its offset from the data.
+        if (index >= 0 && index <= header.LastIndex())
+        {
+            file->fseek(static_cast<unsigned>(header.Offset(index)));
+            result = loadSprite(file, index);
+        }
+    }
+    BaseFile::Close(file);
+    return result;
+}
+
 // Every index a paint follows must stay inside its array: painting does not
 // bound them again.
 int Sprite::ValidateRecord() const
@@ -380,6 +411,90 @@ void Sprite::GetFrameRect(int* rect, int f) const
 int Sprite::getModuleW(int m) const { return m >= 0 && m < m_nModules ? m_pModuleW[m] : 0; }
 int Sprite::getModuleH(int m) const { return m >= 0 && m < m_nModules ? m_pModuleH[m] : 0; }
 
+void Sprite::GetModuleRect(int* rect, int m, int x, int y) const
+{
+    if (!rect)
+        return;
+    const bool known = m >= 0 && m < m_nModules;
+    rect[0] = known ? x : 0;
+    rect[1] = known ? y : 0;
+    rect[2] = known ? x + m_pModuleW[m] : 0;
+    rect[3] = known ? y + m_pModuleH[m] : 0;
+}
+
+void Sprite::GetFModuleRect(int* rect, int f, int k, int x, int y) const
+{
+    if (!rect)
+        return;
+    const bool known = ValidFModule(f, k);
+    rect[0] = known ? x + GetFrameModuleX(f, k) : 0;
+    rect[1] = known ? y + GetFrameModuleY(f, k) : 0;
+    rect[2] = known ? rect[0] + GetFrameModuleWidth(f, k) : 0;
+    rect[3] = known ? rect[1] + GetFrameModuleHeight(f, k) : 0;
+}
+
+void Sprite::ComputeFrameRect(int* rect, int f, int x, int y, unsigned flags, int dx, int dy) const
+{
+    constexpr int kStart = 1000;
+    const bool known = f >= 0 && f < m_nFrames;
+    if (!rect || !known)
+    {
+        LogFailedCheck();
+        if (!rect)
+            return;
+    }
+    int l = kStart, t = kStart, r = -kStart, b = -kStart;
+    for (int k = 0; known && k < m_pFrameCount[f]; ++k)
+    {
+        const int mx = GetFrameModuleX(f, k), my = GetFrameModuleY(f, k);
+        l = std::min(l, mx);
+        t = std::min(t, my);
+        r = std::max(r, mx + GetFrameModuleWidth(f, k));
+        b = std::max(b, my + GetFrameModuleHeight(f, k));
+    }
+    if (!known)
+    {
+        rect[0] = rect[1] = kStart;
+        rect[2] = rect[3] = -kStart;
+        return;
+    }
+    if (flags & 1)
+    {
+        const int nl = -r;
+        r = -l;
+        l = nl;
+    }
+    if (flags & 2)
+    {
+        const int nt = -b;
+        b = -t;
+        t = nt;
+    }
+    if (flags & 4)
+    {
+        std::swap(l, t);
+        std::swap(r, b);
+    }
+    rect[0] = l + x - dx;
+    rect[1] = t + y - dy;
+    rect[2] = r + x - dx;
+    rect[3] = b + y - dy;
+}
+
+void Sprite::FillCurveWithFModules(int f, int* xs, int* ys, int* count) const
+{
+    const int n = (f >= 0 && f < m_nFrames) ? m_pFrameCount[f] : 0;
+    for (int k = 0; k < n; ++k)
+    {
+        if (xs)
+            xs[k] = GetFrameModuleX(f, k);
+        if (ys)
+            ys[k] = GetFrameModuleY(f, k);
+    }
+    if (count)
+        *count = n;
+}
+
 // --- painting ---
 
 void Sprite::SelectTexture()
@@ -392,20 +507,15 @@ void Sprite::SelectTexture()
         m_pLib3D->Set2DTexture(Lib3D::k2DUntexturedId, Lib3D::k2DUntexturedFrame);
 }
 
-void Sprite::PaintQuad(int m, int x, int y, int w, int h, unsigned flags, bool ignoreFlipsWhenRotated)
+void Sprite::ModuleCorners(int m, unsigned f, float* uv) const
 {
-    if (!m_pLib3D || m < 0 || m >= m_nModules)
-        return;
-    SelectTexture();
     const float uL = m_pUL[m], uR = m_pUL[m] + m_pDU[m];
     const float vT = m_pVT[m], vB = m_pVT[m] - m_pDV[m];
-    unsigned f = flags & 7;
-    if ((f & 4) && ignoreFlipsWhenRotated)
-        f = 4;
-    // Texture corners for top-left, top-right, bottom-right, bottom-left.
-    float c[4][2];
-    auto set = [&c](int i, float u, float v) { c[i][0] = u; c[i][1] = v; };
-    switch (f)
+    auto set = [uv](int i, float u, float v) {
+        uv[i * 2] = u;
+        uv[i * 2 + 1] = v;
+    };
+    switch (f & 7)
     {
     case 1: case 3: set(0, uR, vT); set(1, uL, vT); set(2, uL, vB); set(3, uR, vB); break;
     case 2: set(0, uL, vB); set(1, uR, vB); set(2, uR, vT); set(3, uL, vT); break;
@@ -415,13 +525,36 @@ void Sprite::PaintQuad(int m, int x, int y, int w, int h, unsigned flags, bool i
     case 7: set(0, uR, vT); set(1, uR, vB); set(2, uL, vB); set(3, uL, vT); break;
     default: set(0, uL, vT); set(1, uR, vT); set(2, uR, vB); set(3, uL, vB); break;
     }
+}
+
+void Sprite::PaintQuad(int m, int x, int y, int w, int h, unsigned flags, bool ignoreFlipsWhenRotated)
+{
+    if (!m_pLib3D || m < 0 || m >= m_nModules)
+        return;
+    SelectTexture();
+    unsigned f = flags & 7;
+    if ((f & 4) && ignoreFlipsWhenRotated)
+        f = 4;
+    float uv[8];
+    ModuleCorners(m, f, uv);
     if (f & 4)
     {
         const int t = w;
         w = h;
         h = t;
     }
-    m_pLib3D->paint2DModule(x, y, w, h, static_cast<int>(flags), &c[0][0], static_cast<int>(m_nColor & 0xFFFFFF));
+    m_pLib3D->paint2DModule(x, y, w, h, static_cast<int>(flags), uv, static_cast<int>(m_nColor & 0xFFFFFF));
+}
+
+void Sprite::PaintCorners(int m, const float* corners, unsigned flags)
+{
+    if (!m_pLib3D || m < 0 || m >= m_nModules)
+        return;
+    SelectTexture();
+    float uv[8], pos[8];
+    ModuleCorners(m, flags, uv);
+    std::memcpy(pos, corners, sizeof(pos));
+    m_pLib3D->paint2DModuleCoords(pos, static_cast<int>(flags), uv);
 }
 
 void Sprite::PaintModule(int m, int x, int y, int, int, unsigned flags)
@@ -540,6 +673,52 @@ int Sprite::PaintAndUpdateCurrentScaledAnimation(int slot, int x, int y, unsigne
     if (PaintCurrentScaledAnimation(slot, x, y, flags, scale) < 0)
         return -1;
     return UpdateAnimation(slot);
+}
+
+void Sprite::PaintStretchedModule(int m, int x, int y, float sx, float sy, unsigned flags)
+{
+    if (!m_pLib3D || m < 0 || m >= m_nModules)
+        return;
+    SelectTexture();
+    float uv[8];
+    ModuleCorners(m, 0, uv);
+    m_pLib3D->paint2DModule(static_cast<int>(x * sx), static_cast<int>(y * sy), static_cast<int>(m_pModuleW[m] * sx),
+                            static_cast<int>(m_pModuleH[m] * sy), static_cast<int>(flags), uv, 0xFFFFFF);
+}
+
+void Sprite::PaintModuleSkewed(int m, const float* corners, unsigned flags)
+{
+    if (!corners)
+    {
+        LogFailedCheck();
+        return;
+    }
+    PaintCorners(m, corners, flags);
+}
+
+void Sprite::PaintRotatedModule(int m, int x, int y, float angle)
+{
+    PaintRotatedModuleAtPivot(m, x, y, 0, 0, angle);
+}
+
+void Sprite::PaintRotatedModuleAtPivot(int m, int x, int y, int px, int py, float angle)
+{
+    if (m < 0 || m >= m_nModules)
+        return;
+    const float hw = m_pModuleW[m] * 0.5f, hh = m_pModuleH[m] * 0.5f;
+    // Corners relative to the pivot, top-left first, clockwise on screen.
+    const float rel[8] = {-hw - px, -hh - py, hw - px, -hh - py, hw - px, hh - py, -hw - px, hh - py};
+    // Screen y grows downwards, so a counter-clockwise turn on screen is
+    // (dx, dy) -> (dx cos + dy sin, dy cos - dx sin).
+    const float c = std::cos(angle), s = std::sin(angle);
+    float corners[8];
+    for (int i = 0; i < 4; ++i)
+    {
+        const float dx = rel[i * 2], dy = rel[i * 2 + 1];
+        corners[i * 2] = static_cast<float>(x) + dx * c + dy * s;
+        corners[i * 2 + 1] = static_cast<float>(y) + dy * c - dx * s;
+    }
+    PaintCorners(m, corners, 0);
 }
 
 // --- animation slots ---
@@ -706,6 +885,8 @@ int Sprite::CheckedGlyph(int g, int* module) const
     return g;
 }
 
+int Sprite::LineStep() const { return (m_nModules > 0 ? m_pModuleH[0] : 0) + m_nLineSpacing; }
+
 int Sprite::SpaceAdvance() const
 {
     if (m_nModules <= 0)
@@ -741,7 +922,7 @@ void Sprite::MeasureRange(const Ch* text, int len, int first, int last, bool utf
                 if (running > widest)
                     widest = running;
                 running = 0;
-                height += (m_nModules > 0 ? m_pModuleH[0] : 0) + m_nLineSpacing;
+                height += LineStep();
                 continue;
             }
             if (c == 32)
@@ -807,7 +988,7 @@ void Sprite::GetStringSize(int textId, int* width, int* height) const
 
 template <typename Ch>
 void Sprite::DrawRange(const Ch* text, int len, int x, int y, int anchor, int first, int last, unsigned flags,
-                       bool utf16)
+                       bool utf16, bool restoreColour)
 {
     if (len <= 0)
         return;
@@ -865,7 +1046,7 @@ void Sprite::DrawRange(const Ch* text, int len, int x, int y, int anchor, int fi
             continue;
         if (c == 10)
         {
-            py += (m_nModules > 0 ? m_pModuleH[0] : 0) + m_nLineSpacing;
+            py += LineStep();
             if (i + 1 <= last)
                 px = lineX(i + 1);
             continue;
@@ -889,6 +1070,8 @@ void Sprite::DrawRange(const Ch* text, int len, int x, int y, int anchor, int fi
         PaintFModule(0, g, px, py, flags);
         px += GlyphAdvance(g, m);
     }
+    if (!restoreColour)
+        return;
     m_nPrevColor = m_nColor;
     m_nColor = saved;
 }
@@ -931,7 +1114,7 @@ template <typename Ch> void Sprite::DrawPageImpl(const Ch* text, int x, int y, i
     for (int i = 0; i < len; ++i)
         if ((static_cast<int>(text[i]) & 0xFFFF) == 10)
             ++n;
-    const int step = (m_nModules > 0 ? m_pModuleH[0] : 0) + m_nLineSpacing;
+    const int step = LineStep();
     if (anchor & kAnchorBottom)
         y -= n * step;
     else if (anchor & kAnchorVCenter)
@@ -966,4 +1149,209 @@ bool Sprite::FontHasCharacter(unsigned char code) const
         return false;
     const int m = m_pFModules[code * 6];
     return m < m_nModules && m_pModuleW[m] != 0 && m_pModuleH[m] != 0;
+}
+
+int Sprite::FillUsedChars(std::bitset<256>& used, const char* text) const
+{
+    used.set(0);
+    const int len = Length(text);
+    for (int i = 0; i < len; ++i)
+    {
+        const int c = static_cast<unsigned char>(text[i]);
+        if (c <= 5 || c == 10 || c == 13 || c == 32 || c == 255)
+            continue;
+        int m = 0;
+        if (CheckedGlyph(TakesReplacement(c) ? ReplacementGlyph() : MapChar(c), &m) >= 0)
+            used.set(static_cast<size_t>(m));
+    }
+    return len;
+}
+
+bool IsCharacterSupported(int code)
+{
+    if (code < 0 || code >= 256)
+        return false;
+    const bool digit = code >= '0' && code <= '9';
+    const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+    return digit || letter || code == ' ' || code == '-' || code == '.' || code == '@' || code == '_' || code == '\'';
+}
+
+// --- wrapping ---
+
+template <typename Ch> int Sprite::WrapImpl(const Ch* text, short* table, int maxWidth, int entries, bool wholeUnits)
+{
+    const int len = Length(text);
+    if (!table || entries < 1)
+        return len;
+    const int maxLines = (entries - 1) / 2;
+    int lines = 0;
+    auto push = [&](int end, int width) {
+        if (lines < maxLines)
+        {
+            table[1 + 2 * lines] = static_cast<short>(end);
+            table[2 + 2 * lines] = static_cast<short>(width);
+            ++lines;
+        }
+    };
+    auto code = [&](int i) {
+        const int c = static_cast<int>(static_cast<typename std::make_unsigned<Ch>::type>(text[i]));
+        return wholeUnits ? c : (c & 0xFF);
+    };
+    const bool utf16 = sizeof(Ch) > 1;
+    auto isBreak = [&](int c) { return c == 32 || (c == 124 && m_bWideFont); };
+    const int glyphsInFrame0 = m_nFrames > 0 ? m_pFrameCount[0] : 0;
+
+    int lineStart = 0;
+    int width = 0;        // the line's width, trailing spaces included
+    int glyphWidth = 0;   // the line's width up to its last glyph
+    int breakAt = -1;     // last break point of the line, -1 none
+    int widthAtBreak = 0; // glyph width before that break point
+    for (int i = 0; i < len; ++i)
+    {
+        const int c = code(i);
+        if (c == 10)
+        {
+            push(i, glyphWidth);
+            lineStart = i + 1;
+            width = glyphWidth = widthAtBreak = 0;
+            breakAt = -1;
+            continue;
+        }
+        if (isBreak(c))
+        {
+            width += SpaceAdvance();
+            if (width > maxWidth)
+            {
+                // The spaces end the line and the next one starts past them.
+                int next = i;
+                while (next < len && isBreak(code(next)))
+                    ++next;
+                push(next, glyphWidth);
+                lineStart = next;
+                width = glyphWidth = widthAtBreak = 0;
+                breakAt = -1;
+                i = next - 1;
+                continue;
+            }
+            breakAt = i;
+            widthAtBreak = glyphWidth;
+            continue;
+        }
+        if (c <= 5 || c == 13 || c == 255)
+            continue; // colour codes and returns draw nothing
+        int g = utf16 ? GetModuleByChar(c) : MapChar(c);
+        if (g >= glyphsInFrame0)
+            g = 0;
+        int m = 0;
+        g = CheckedGlyph(g, &m);
+        width += GlyphAdvance(g, m);
+        glyphWidth = width;
+        if (width > maxWidth && breakAt >= lineStart)
+        {
+            push(breakAt + 1, widthAtBreak);
+            lineStart = breakAt + 1;
+            i = breakAt; // the scan resumes just after the break point
+            width = glyphWidth = widthAtBreak = 0;
+            breakAt = -1;
+        }
+    }
+    if (lineStart < len)
+        push(len, glyphWidth);
+    table[0] = static_cast<short>(lines);
+    return len;
+}
+
+int Sprite::WrapText(const char* text, short* lineTable, int maxWidth, int tableEntries)
+{
+    return WrapImpl(text, lineTable, maxWidth, tableEntries, false);
+}
+
+int Sprite::WrapText(const unsigned short* text, short* lineTable, int maxWidth, int tableEntries)
+{
+    const int language = CurrentTextLanguage();
+    return WrapImpl(text, lineTable, maxWidth, tableEntries, language == 6 || language == 7);
+}
+
+template <typename Ch>
+void Sprite::DrawSubImpl(const Ch* text, int len, int x, int y, int anchor, int start, int end, unsigned flags,
+                         bool utf16)
+{
+    end = std::min(end, len);
+    if (start < 0)
+        start = 0;
+    if (start < end)
+        DrawRange(text, len, x, y, anchor, start, end - 1, flags, utf16, false);
+}
+
+template <typename Ch>
+int Sprite::DrawWrapImpl(const Ch* text, const short* table, int x, int y, int firstLine, int lineCount, int anchor,
+                         unsigned flags, bool utf16)
+{
+    const int lineHeight = m_nModules > 0 ? m_pModuleH[0] : 0;
+    if (!table)
+        return lineHeight;
+    const int lines = table[0];
+    if (firstLine < 0)
+        firstLine = 0;
+    if (firstLine >= lines)
+        return lineHeight;
+    if (lineCount < 0 || lineCount > lines - firstLine)
+        lineCount = lines - firstLine;
+    const int len = Length(text);
+    const int step = LineStep();
+    if (anchor & kAnchorBottom)
+        y -= lineCount * step;
+    else if (anchor & kAnchorVCenter)
+        y -= (lineCount * step - m_nLineSpacing) / 2;
+    auto lineEnd = [table](int k) { return table[1 + 2 * k] & kWrapEndMask; };
+    const uint32_t saved = m_nColor;
+    for (int k = firstLine; k < firstLine + lineCount; ++k)
+    {
+        int start = 0;
+        if (k > 0)
+        {
+            start = lineEnd(k - 1);
+            if (start < len && (static_cast<int>(text[start]) & 0xFFFF) == 10)
+                ++start;
+        }
+        const int width = table[2 + 2 * k];
+        int lx = x;
+        if (anchor & kAnchorRight)
+            lx -= width;
+        else if (anchor & kAnchorHCenter)
+            lx -= width / 2;
+        DrawSubImpl(text, len, lx, y, 0, start, lineEnd(k), flags, utf16);
+        y += step;
+    }
+    m_nColor = saved;
+    return lineCount * step;
+}
+
+int Sprite::DrawWrap(const char* text, const short* lineTable, int x, int y, int firstLine, int lineCount, int anchor,
+                     unsigned flags)
+{
+    return DrawWrapImpl(text, lineTable, x, y, firstLine, lineCount, anchor, flags, false);
+}
+
+int Sprite::DrawWrap(const unsigned short* text, const short* lineTable, int x, int y, int firstLine, int lineCount,
+                     int anchor, unsigned flags)
+{
+    return DrawWrapImpl(text, lineTable, x, y, firstLine, lineCount, anchor, flags, true);
+}
+
+void Sprite::DrawSubString(const char* text, int x, int y, int anchor, int start, int end, unsigned flags)
+{
+    DrawSubImpl(text, Length(text), x, y, anchor, start, end, flags, false);
+}
+
+void Sprite::DrawSubString(const unsigned short* text, int x, int y, int anchor, int start, int end, unsigned flags)
+{
+    DrawSubImpl(text, Length(text), x, y, anchor, start, end, flags, true);
+}
+
+void Sprite::DrawWrappedPage(const char* text, int x, int y, int maxWidth, int anchor)
+{
+    short table[kWrappedPageEntries] = {};
+    WrapText(text, table, maxWidth, kWrappedPageEntries);
+    DrawWrap(text, table, x, y, 0, -1, anchor, 0);
 }

@@ -3,6 +3,7 @@
 // fonts are sprites. A sprite draws only through the render core's 2D batch.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 class BaseFile;
@@ -23,6 +24,7 @@ class Sprite
     static constexpr int kErrNoModules = -1;
     static constexpr int kErrBadRecord = -14; // truncated record or an index out of range
     static constexpr int kErrNoSizes = -13;
+    static constexpr int kErrNoArchive = -15; // "sprites.bar" missing, its index unreadable or no such entry
 
     // Colour-code table of the bitmap fonts (codes 0-3; 4 and 5 are white).
     static constexpr uint32_t kFontColors[4] = {0xFFFFFFFF, 0xFFFF0000, 0xFFFD6500, 0xFFA0A0A0};
@@ -30,6 +32,12 @@ class Sprite
     static constexpr int kAnchorRight = 0x2;
     static constexpr int kAnchorVCenter = 0x10;
     static constexpr int kAnchorBottom = 0x20;
+
+    // Wrap tables (WrapText): s16 entries, entry 0 the line count, then per line
+    // its end index (low 12 bits used) and its width in pixels.
+    static constexpr int kWrapEndMask = 0xFFF;
+    static constexpr int WrapTableEntries(int lines) { return 1 + 2 * lines; }
+    static constexpr int kWrappedPageEntries = 40; // DrawWrappedPage's table: 19 lines
 
     Sprite();
     ~Sprite();
@@ -42,6 +50,12 @@ class Sprite
     // Reads one sprite record from the file's current position (or, on a reload,
     // from the remembered record start): 0, or a negative code.
     int loadSprite(BaseFile* file, int archiveIndex);
+    // Loads entry index of the interface sprite archive "sprites.bar" of the
+    // asset folder (archive index = index) and closes the file again: 0, a code
+    // of the form above, or kErrNoArchive when the archive cannot be opened, its
+    // index is unreadable or it has no entry index. A sprite that loaded once
+    // re-reads its remembered record start, as every reload does.
+    int loadSprite(int index);
     // Frees the arrays and releases the texture reference (once per load).
     void FreeSprite();
 
@@ -55,6 +69,22 @@ class Sprite
     void GetFrameRect(int* rect, int f) const; // left, top, right, bottom
     int getModuleW(int m) const;
     int getModuleH(int m) const;
+    // Module m placed at (x, y): x, y, x + width, y + height; zeros for a module
+    // the sprite lacks.
+    void GetModuleRect(int* rect, int m, int x, int y) const;
+    // Frame module k of frame f: its own x, y moved by (x, y), plus the size of
+    // its module; zeros for an entry the frame lacks.
+    void GetFModuleRect(int* rect, int f, int k, int x = 0, int y = 0) const;
+    // Bounding box of frame f's modules (left, top, right, bottom) starting from
+    // (1000, 1000, -1000, -1000), mirrored about 0 by flags 1 (x) and 2 (y),
+    // x and y swapped by flag 4, then moved to (x - dx, y - dy). A null rect or
+    // a frame the sprite lacks logs the failed check (rect keeps the start box).
+    void ComputeFrameRect(int* rect, int f, int x, int y, unsigned flags, int dx, int dy) const;
+    static constexpr int kMaxFrameModules = 255; // a frame's module count is one byte
+    // The x and y of each frame module of f into xs and ys, which hold at least
+    // kMaxFrameModules entries; *count = the frame's module count (0 for a frame
+    // the sprite lacks).
+    void FillCurveWithFModules(int f, int* xs, int* ys, int* count) const;
 
     // --- painting (480x320 screen pixels). flags: 0x1 flip horizontally, 0x2
     // vertically, 0x4 rotate 90 degrees, 0x20 apply animation offsets, bits 16-23
@@ -70,6 +100,19 @@ class Sprite
     int PaintCurrentScaledAnimation(int slot, int x, int y, unsigned flags, float scale);
     int PaintAndUpdateCurrentAnimation(int slot, int x, int y, unsigned flags);
     int PaintAndUpdateCurrentScaledAnimation(int slot, int x, int y, unsigned flags, float scale);
+    // Module m at (x * sx, y * sy) sized (width * sx, height * sy), white, texture
+    // corners unflipped (flags give only the transparency).
+    void PaintStretchedModule(int m, int x, int y, float sx, float sy, unsigned flags);
+    // Module m on four corner points (x, y pairs: top-left, top-right,
+    // bottom-right, bottom-left), white; flags flip and turn the texture corners
+    // as for a frame module.
+    void PaintModuleSkewed(int m, const float* corners, unsigned flags);
+    // Module m centred on (x, y), turned by angle (radians, counter-clockwise on
+    // screen), white.
+    void PaintRotatedModule(int m, int x, int y, float angle);
+    // Module m turned by angle about the point (px, py) given relative to its
+    // centre; that point lands on (x, y).
+    void PaintRotatedModuleAtPivot(int m, int x, int y, int px, int py, float angle);
 
     // --- animation slots 0..39 ---
     void SetCurrentAnimation(int slot, int a, bool loop);
@@ -98,7 +141,36 @@ class Sprite
     void DrawString(int textId, int x, int y, int anchor, unsigned flags = 0);
     void DrawPage(const unsigned short* text, int x, int y, int anchor, unsigned flags = 0);
     void DrawPage(const char* text, int x, int y, int anchor, unsigned flags = 0);
+    // Breaks text into lines of at most maxWidth pixels at spaces (and "|" in a
+    // wide font) and at codes 10, into lineTable of tableEntries s16 entries.
+    // A word wider than maxWidth stays whole on its own line. Lines that do not
+    // fit the table are dropped (entry 0 counts the stored ones); a table of
+    // fewer than WrapTableEntries(1) entries only gets entry 0 (when it has it).
+    // Returns the text length. The UTF-16 form reads whole units in languages
+    // 6 and 7 and low bytes otherwise.
+    int WrapText(const char* text, short* lineTable, int maxWidth, int tableEntries);
+    int WrapText(const unsigned short* text, short* lineTable, int maxWidth, int tableEntries);
+    // Draws lines firstLine .. firstLine + lineCount - 1 of a WrapText table
+    // (lineCount -1 or past the table: to the last line), each aligned by the
+    // anchor with the table's width. Colour codes carry from line to line; the
+    // colour at entry is restored at the end. Returns the height of the lines
+    // drawn (lines x (line height + line spacing)), or the line height when
+    // firstLine is not below the line count (nothing drawn).
+    int DrawWrap(const char* text, const short* lineTable, int x, int y, int firstLine, int lineCount, int anchor,
+                 unsigned flags);
+    int DrawWrap(const unsigned short* text, const short* lineTable, int x, int y, int firstLine, int lineCount,
+                 int anchor, unsigned flags);
+    // Characters start .. end - 1 (clamped to the text) as DrawString draws a
+    // range, except that colour codes outlive the call.
+    void DrawSubString(const char* text, int x, int y, int anchor, int start, int end, unsigned flags);
+    void DrawSubString(const unsigned short* text, int x, int y, int anchor, int start, int end, unsigned flags);
+    // Wraps text into kWrappedPageEntries entries (19 lines; further lines are
+    // not drawn) and draws every line with paint flags 0.
+    void DrawWrappedPage(const char* text, int x, int y, int maxWidth, int anchor);
     bool FontHasCharacter(unsigned char code) const;
+    // Sets bit 0 and, per glyph-bearing byte of text, the bit of the module its
+    // glyph uses (a glyph the font lacks counts as "?"). Returns the text length.
+    int FillUsedChars(std::bitset<256>& used, const char* text) const;
 
     void SetModuleSpacing(int pixels) { m_nModuleSpacing = pixels; }
     void SetLineSpacing(int pixels) { m_nLineSpacing = pixels; }
@@ -133,6 +205,10 @@ class Sprite
     int ValidateRecord() const;
     void SelectTexture();
     void PaintQuad(int m, int x, int y, int w, int h, unsigned flags, bool ignoreFlipsWhenRotated);
+    // Texture corners of module m (top-left, top-right, bottom-right,
+    // bottom-left) for paint flags bits 0-2.
+    void ModuleCorners(int m, unsigned f, float* uv) const;
+    void PaintCorners(int m, const float* corners, unsigned flags);
     void PaintFrameAt(int f, float x, float y, unsigned flags, float scale, int depth, int& budget);
     // Font helpers: glyph of a code (replacement when the font lacks it), its
     // advance, and the shared measuring / drawing over either string kind.
@@ -140,7 +216,17 @@ class Sprite
     int GlyphAdvance(int g, int module) const;
     int SpaceAdvance() const;
     template <typename Ch> void MeasureRange(const Ch* text, int len, int first, int last, bool utf16, int* w, int* h) const;
-    template <typename Ch> void DrawRange(const Ch* text, int len, int x, int y, int anchor, int first, int last, unsigned flags, bool utf16);
+    template <typename Ch>
+    void DrawRange(const Ch* text, int len, int x, int y, int anchor, int first, int last, unsigned flags, bool utf16,
+                   bool restoreColour = true);
+    template <typename Ch> int WrapImpl(const Ch* text, short* table, int maxWidth, int entries, bool wholeUnits);
+    template <typename Ch>
+    int DrawWrapImpl(const Ch* text, const short* table, int x, int y, int firstLine, int lineCount, int anchor,
+                     unsigned flags, bool utf16);
+    template <typename Ch>
+    void DrawSubImpl(const Ch* text, int len, int x, int y, int anchor, int start, int end, unsigned flags,
+                     bool utf16);
+    int LineStep() const;
     template <typename Ch> void DrawPageImpl(const Ch* text, int x, int y, int anchor, unsigned flags, bool utf16);
     void Release();
 
@@ -176,3 +262,7 @@ class Sprite
     Slot m_slots[kAnimSlots];
     int m_nFilePosition = -1; // start of the record in its file, -1 none
 };
+
+// True for codes below 256 that are a space, digit, Latin letter, "-", ".",
+// "@", "_" or "'".
+bool IsCharacterSupported(int code);

@@ -48,6 +48,7 @@
 #include <new>
 
 int Game::s_nAppExit = 0;
+int Game::s_texture_size = 0;
 
 namespace
 {

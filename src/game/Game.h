@@ -287,6 +287,9 @@ public:
     int m_nPrevFrameTime = 0;            // ms clock at the end of the last frame
     int m_nTimeSinceStart = 0;           // ms from start to the end of the last frame
     int m_nFPS = 60;                     // 1000 / dt of the last frame
+    // Bytes of the textures bound through Lib3D::EnableTexMap since the race
+    // state last reset it before drawing (a per-frame statistic); game thread.
+    static int s_texture_size;
     int m_nFrameTime = 16;               // duration of the last frame in ms, 1..1000
     TextKeyboardState m_keyboard;
     int m_nOrientation = 1;              // 1 landscape, 3 reversed (0 and 2 accepted by readers)

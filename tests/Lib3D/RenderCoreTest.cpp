@@ -515,7 +515,10 @@ TEST_F(RenderCoreTest, EnableTexMapBindsTheClampedFrame)
         EXPECT_EQ(static_cast<GLuint>(Integer(GL_TEXTURE_BINDING_2D)), c.bound) << "frame " << c.frame;
     }
 
-    // With the bind-reuse flag an unchanged bind is skipped.
+    // With the bind-reuse flag an unchanged bind is skipped; only the binds
+    // issued add the texture's bytes to the frame statistic.
+    tex.m_nByteSize = 100;
+    Game::s_texture_size = 0;
     core->m_bTexBindCache = 1;
     core->EnableTexMap(1, &tex, 0);
     const uint32_t before = core->m_nGLCalls;
@@ -524,6 +527,7 @@ TEST_F(RenderCoreTest, EnableTexMapBindsTheClampedFrame)
     core->m_bTexBindCache = 0;
     core->EnableTexMap(1, &tex, 0);
     EXPECT_EQ(core->m_nGLCalls, before + 1);
+    EXPECT_EQ(Game::s_texture_size, 200);
 
     core->DisableUnusedTexMap(0);
     glActiveTexture(GL_TEXTURE1);

@@ -2,6 +2,7 @@
 // painting checked on the quads the 2D batch receives (positions, texture
 // corners, flips), animation slots, and bitmap-font measuring and anchoring.
 #include "Lib3D/Sprite.h"
+#include "BarIndexWriter.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "RenderCoreFixture.h"
 #include "SpriteRecordWriter.h"
@@ -12,6 +13,8 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <bitset>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@ namespace
 {
 
 constexpr int kTexId = 300;
+constexpr int kSplitTexId = 301; // left half red, right half green
 constexpr int kTexSize = 64;
 
 struct Quad
@@ -41,7 +45,15 @@ class SpriteTest : public RenderCoreTest
             return;
         folders = std::make_unique<testsupport::TempFolders>();
         std::vector<uint8_t> px(kTexSize * kTexSize * 4, 255);
-        folders->WriteAsset("s.ba4", tools::WriteBa4Archive({kTexId}, {tools::WriteRGBARecord(kTexSize, kTexSize, px)}));
+        std::vector<uint8_t> split(kTexSize * kTexSize * 4, 0);
+        for (int i = 0; i < kTexSize * kTexSize; ++i)
+        {
+            split[i * 4 + ((i % kTexSize) < kTexSize / 2 ? 0 : 1)] = 255;
+            split[i * 4 + 3] = 255;
+        }
+        folders->WriteAsset("s.ba4", tools::WriteBa4Archive({kTexId, kSplitTexId},
+                                                            {tools::WriteRGBARecord(kTexSize, kTexSize, px),
+                                                             tools::WriteRGBARecord(kTexSize, kTexSize, split)}));
         lib = std::make_unique<TexturesLibrary>();
         g_pTexLib = lib.get();
         ASSERT_EQ(lib->Init(), 0);
@@ -499,6 +511,266 @@ TEST_F(SpriteTest, WideNestingStopsAtThePaintBudget)
     core->Flush2D(-1);
     EXPECT_GT(core->m_nBatchDraws, 0);
     EXPECT_LE(core->m_nBatchDraws, Sprite::kMaxPaintedModules / Lib3D::kMax2DQuads + 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// Two modules in frame 0: module 0 (16 x 8) at (2, 3), module 1 (4 x 4) at
+// (-5, 10): the frame's box is (-5, 3) to (18, 14).
+tools::SpriteRecord TwoModules()
+{
+    tools::SpriteRecord r = OneModule();
+    r.modules.push_back({0, 0, 4, 4});
+    r.frameModules.push_back({1, -5, 10, 0});
+    r.frames[0].count = 2;
+    return r;
+}
+
+TEST_F(SpriteTest, FrameAndModuleRectangles)
+{
+    ASSERT_EQ(Load(TwoModules()), 0);
+    struct Case
+    {
+        unsigned flags;
+        int dx, dy;
+        int rect[4];
+    };
+    const Case cases[] = {
+        {0, 0, 0, {95, 53, 118, 64}},  {1, 0, 0, {82, 53, 105, 64}},  {2, 0, 0, {95, 36, 118, 47}},
+        {4, 0, 0, {103, 45, 114, 68}}, {0, 10, 20, {85, 33, 108, 44}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        int rect[4] = {};
+        sprite->ComputeFrameRect(rect, 0, 100, 50, c.flags, c.dx, c.dy);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(rect[i], c.rect[i]) << i;
+    }
+    int rect[4] = {};
+    sprite->ComputeFrameRect(rect, 5, 100, 50, 0, 0, 0); // no such frame: the start box
+    EXPECT_EQ(rect[0], 1000);
+    EXPECT_EQ(rect[2], -1000);
+
+    sprite->GetModuleRect(rect, 1, 7, 9);
+    EXPECT_EQ(std::vector<int>(rect, rect + 4), (std::vector<int>{7, 9, 11, 13}));
+    sprite->GetFModuleRect(rect, 0, 1, 100, 50);
+    EXPECT_EQ(std::vector<int>(rect, rect + 4), (std::vector<int>{95, 60, 99, 64}));
+
+    int xs[Sprite::kMaxFrameModules] = {}, ys[Sprite::kMaxFrameModules] = {}, n = -1;
+    sprite->FillCurveWithFModules(0, xs, ys, &n);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(xs[0], 2);
+    EXPECT_EQ(ys[1], 10);
+    sprite->FillCurveWithFModules(3, xs, ys, &n);
+    EXPECT_EQ(n, 0);
+}
+
+TEST_F(SpriteTest, StretchedModulesAreWhiteAndUnflipped)
+{
+    ASSERT_EQ(Load(OneModule()), 0);
+    sprite->SetColor(0xFFFF0000);
+    sprite->PaintStretchedModule(0, 10, 20, 2.f, 0.5f, 3u | (0x10u << 16));
+    core->Flush2D(-1);
+    void* posPtr = nullptr;
+    void* colPtr = nullptr;
+    void* uvPtr = nullptr;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &posPtr);
+    glGetPointerv(GL_COLOR_ARRAY_POINTER, &colPtr);
+    glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, &uvPtr);
+    ASSERT_NE(posPtr, nullptr);
+    ASSERT_NE(colPtr, nullptr);
+    ASSERT_NE(uvPtr, nullptr);
+    const float* pos = static_cast<const float*>(posPtr);
+    const uint8_t* col = static_cast<const uint8_t*>(colPtr);
+    const float* uv = static_cast<const float*>(uvPtr);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f, uMin = 1e9f;
+    for (int v = 0; v < 6; ++v)
+    {
+        x0 = std::min(x0, pos[v * 2]);
+        y0 = std::min(y0, pos[v * 2 + 1]);
+        x1 = std::max(x1, pos[v * 2]);
+        y1 = std::max(y1, pos[v * 2 + 1]);
+        if (pos[v * 2] == x0 && pos[v * 2 + 1] == y0)
+            uMin = uv[v * 2];
+    }
+    EXPECT_FLOAT_EQ(x0, 20); // x * sx
+    EXPECT_FLOAT_EQ(y0, 10); // y * sy
+    EXPECT_FLOAT_EQ(x1, 20 + 32);
+    EXPECT_FLOAT_EQ(y1, 10 + 4);
+    EXPECT_FLOAT_EQ(uMin, 8 / 64.f); // not mirrored by flag 1
+    EXPECT_EQ(col[0], 255);
+    EXPECT_EQ(col[1], 255);
+    EXPECT_EQ(col[3], 255 - 0x10);
+}
+
+// A 32 x 16 module over the split texture, red left and green right, turned
+// a quarter counter-clockwise: green ends on top, red below, 16 wide.
+TEST_F(SpriteTest, RotatedAndSkewedModulesOnScreen)
+{
+    tools::SpriteRecord r;
+    r.textureId = kSplitTexId;
+    r.modules = {{16, 24, 32, 16}};
+    ASSERT_EQ(Load(r), 0);
+    const float quarter = static_cast<float>(M_PI / 2);
+    core->BeginRendering();
+    sprite->PaintRotatedModule(0, 240, 160, quarter);
+    // Pivot at the middle of the right edge: that point lands on (100, 100)
+    // and the module hangs below it.
+    sprite->PaintRotatedModuleAtPivot(0, 100, 100, 16, 0, quarter);
+    // On given corners, mirrored by flag 1: green left, red right.
+    const float corners[8] = {300, 50, 332, 50, 332, 66, 300, 66};
+    sprite->PaintModuleSkewed(0, corners, 1);
+    core->Flush2D(-1);
+    core->EndRendering();
+    const uint32_t red = 0xFF0000FFu, green = 0x00FF00FFu, white = 0xFFFFFFFFu;
+    EXPECT_EQ(ScreenPixel(240, 150), green);
+    EXPECT_EQ(ScreenPixel(240, 170), red);
+    EXPECT_EQ(ScreenPixel(252, 160), white); // the turned module is 16 wide
+    EXPECT_EQ(ScreenPixel(240, 146), green); // and 32 high
+    EXPECT_EQ(ScreenPixel(240, 174), red);
+    EXPECT_EQ(ScreenPixel(240, 140), white);
+    EXPECT_EQ(ScreenPixel(240, 179), white);
+    EXPECT_EQ(ScreenPixel(100, 106), green);
+    EXPECT_EQ(ScreenPixel(100, 126), red);
+    EXPECT_EQ(ScreenPixel(100, 96), white);
+    EXPECT_EQ(ScreenPixel(305, 58), green);
+    EXPECT_EQ(ScreenPixel(327, 58), red);
+}
+
+TEST_F(SpriteTest, LoadingByIndexFromTheSpriteArchive)
+{
+    Sprite missing;
+    EXPECT_EQ(missing.loadSprite(0), Sprite::kErrNoArchive);
+
+    folders->WriteAsset("sprites.bar",
+                        tools::WriteBarArchive({tools::WriteSpriteRecord(OneModule()), tools::WriteSpriteRecord(TwoModules())}));
+    Sprite second;
+    ASSERT_EQ(second.loadSprite(1), 0);
+    EXPECT_EQ(second.GetModuleCount(), 2);
+    EXPECT_EQ(second.GetFrameModuleX(0, 1), -5);
+    Sprite first;
+    ASSERT_EQ(first.loadSprite(0), 0);
+    EXPECT_EQ(first.GetModuleCount(), 1);
+    for (int index : {2, -1})
+    {
+        Sprite none;
+        EXPECT_EQ(none.loadSprite(index), Sprite::kErrNoArchive) << index;
+        EXPECT_EQ(none.GetModuleCount(), 0);
+    }
+    // A reload re-reads the remembered record.
+    ASSERT_EQ(second.loadSprite(1), 0);
+    EXPECT_EQ(second.GetModuleCount(), 2);
+}
+
+// Wrap tables of the 160-glyph font: glyph advance 7, space advance 5.
+TEST_F(FontTest, WrapTables)
+{
+    struct Case
+    {
+        const char* text;
+        int maxWidth;
+        std::vector<short> table;
+    };
+    const Case cases[] = {
+        {"", 50, {0}},
+        {"AB CD", 100, {1, 5, 33}},
+        {"AB CD", 20, {2, 3, 14, 5, 14}},          // breaks after the space
+        {"AB  CD", 17, {2, 4, 14, 6, 14}},         // an overflowing space skips the run
+        {"AB\nCD", 100, {2, 2, 14, 5, 14}},        // the 10 ends the line at its index
+        {"AB\n", 100, {1, 2, 14}},                 // no empty last line
+        {"\n\nA", 100, {3, 0, 0, 1, 0, 3, 7}},     // empty lines
+        {"A BCDEFG H", 20, {3, 2, 7, 9, 42, 10, 7}}, // the long word keeps a line of its own
+        {"\x01" "AB\r", 14, {1, 4, 14}},           // colour codes and returns are not glyphs
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        short table[16];
+        std::fill(std::begin(table), std::end(table), short(-7));
+        EXPECT_EQ(sprite->WrapText(c.text, table, c.maxWidth, 16), static_cast<int>(strlen(c.text)));
+        EXPECT_EQ(std::vector<short>(table, table + c.table.size()), c.table);
+        const std::u16string wide(c.text, c.text + strlen(c.text));
+        std::fill(std::begin(table), std::end(table), short(-7));
+        sprite->WrapText(reinterpret_cast<const unsigned short*>(wide.c_str()), table, c.maxWidth, 16);
+        EXPECT_EQ(std::vector<short>(table, table + c.table.size()), c.table);
+    }
+
+    // In a wide font "|" is a break point like the space.
+    short wideTable[8] = {};
+    sprite->SetWideFont(true);
+    sprite->WrapText("AB|CD", wideTable, 20, 8);
+    sprite->SetWideFont(false);
+    EXPECT_EQ(std::vector<short>(wideTable, wideTable + 5), (std::vector<short>{2, 3, 14, 5, 14}));
+
+    // The table's size bounds the lines stored: 2 lines in 5 entries, none in 1,
+    // and nothing past the end.
+    short table[8];
+    std::fill(std::begin(table), std::end(table), short(-7));
+    sprite->WrapText("A\nB\nC\nD", table, 100, Sprite::WrapTableEntries(2));
+    EXPECT_EQ(std::vector<short>(table, table + 8), (std::vector<short>{2, 1, 7, 3, 7, -7, -7, -7}));
+    std::fill(std::begin(table), std::end(table), short(-7));
+    sprite->WrapText("A\nB", table, 100, 1);
+    EXPECT_EQ(table[0], 0);
+    EXPECT_EQ(table[1], -7);
+}
+
+TEST_F(FontTest, DrawWrapPlacesAndColoursLines)
+{
+    const char* text = "\x01" "AB CD EF";
+    short table[Sprite::kWrappedPageEntries];
+    sprite->WrapText(text, table, 20, Sprite::kWrappedPageEntries);
+    ASSERT_EQ(table[0], 3);
+    sprite->SetColor(0xFF00FF00);
+    // Lines 1 and 2 right-aligned on x = 100 and lifted by their height.
+    EXPECT_EQ(sprite->DrawWrap(text, table, 100, 50, 1, -1, Sprite::kAnchorRight | Sprite::kAnchorBottom, 0), 20);
+    EXPECT_EQ(sprite->GetColor(), 0xFF00FF00u);
+    const std::vector<Quad> q = Drawn();
+    ASSERT_EQ(q.size(), 4u);
+    const float x0[] = {86, 93, 86, 93}, y0[] = {30, 30, 40, 40};
+    for (size_t i = 0; i < q.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(q[i].x0, x0[i]) << i;
+        EXPECT_FLOAT_EQ(q[i].y0, y0[i]) << i;
+    }
+    // The colour code of line 0 carries into the lines after it.
+    sprite->DrawWrap(text, table, 0, 0, 0, 3, 0, 0);
+    core->Flush2D(-1);
+    void* colPtr = nullptr;
+    glGetPointerv(GL_COLOR_ARRAY_POINTER, &colPtr);
+    ASSERT_NE(colPtr, nullptr);
+    const uint8_t* col = static_cast<const uint8_t*>(colPtr);
+    for (int glyph = 0; glyph < 6; ++glyph)
+        EXPECT_EQ(col[glyph * 24 + 1], 0) << glyph; // red, not the green of the sprite
+    EXPECT_EQ(sprite->GetColor(), 0xFF00FF00u);
+
+    EXPECT_EQ(sprite->DrawWrap(text, table, 0, 0, 3, 1, 0, 0), 10); // past the last line
+    EXPECT_EQ(core->Pending2DQuads(), 0);
+
+    // A page of 25 lines draws the 19 its table holds.
+    std::string page;
+    for (int i = 0; i < 25; ++i)
+        page += "A\n";
+    sprite->DrawWrappedPage(page.c_str(), 0, 0, 200, 0);
+    EXPECT_EQ(core->Pending2DQuads(), 19);
+    core->Flush2D(-1);
+}
+
+TEST_F(FontTest, FontQueries)
+{
+    std::bitset<256> used;
+    EXPECT_EQ(sprite->FillUsedChars(used, "A\x01 \\\xd0" "A"), 6);
+    // "A" is glyph 33, "\" shows as "?" (31), byte 208 is glyph 0.
+    EXPECT_EQ(used.count(), 3u);
+    EXPECT_TRUE(used[0] && used[31] && used[33]);
+
+    for (int c : {int(' '), int('0'), int('9'), int('a'), int('Z'), int('-'), int('.'), int('@'), int('_'), int('\'')})
+        EXPECT_TRUE(IsCharacterSupported(c)) << c;
+    for (int c : {int('!'), int('/'), int(':'), int('\n'), 200, 'A' + 256, -1})
+        EXPECT_FALSE(IsCharacterSupported(c)) << c;
 }
 
 } // namespace
