@@ -35,15 +35,14 @@ struct Quad
     uint8_t alpha;
 };
 
-class SpriteTest : public RenderCoreTest
+class SpriteTest : public TexturedRenderTest
 {
   protected:
     void SetUp() override
     {
-        RenderCoreTest::SetUp();
+        TexturedRenderTest::SetUp();
         if (HasFatalFailure())
             return;
-        folders = std::make_unique<testsupport::TempFolders>();
         std::vector<uint8_t> px(kTexSize * kTexSize * 4, 255);
         std::vector<uint8_t> split(kTexSize * kTexSize * 4, 0);
         for (int i = 0; i < kTexSize * kTexSize; ++i)
@@ -51,20 +50,14 @@ class SpriteTest : public RenderCoreTest
             split[i * 4 + ((i % kTexSize) < kTexSize / 2 ? 0 : 1)] = 255;
             split[i * 4 + 3] = 255;
         }
-        folders->WriteAsset("s.ba4", tools::WriteBa4Archive({kTexId, kSplitTexId},
-                                                            {tools::WriteRGBARecord(kTexSize, kTexSize, px),
-                                                             tools::WriteRGBARecord(kTexSize, kTexSize, split)}));
-        lib = std::make_unique<TexturesLibrary>();
-        g_pTexLib = lib.get();
-        ASSERT_EQ(lib->Init(), 0);
+        InstallTextures("s.ba4", tools::WriteBa4Archive({kTexId, kSplitTexId},
+                                                        {tools::WriteRGBARecord(kTexSize, kTexSize, px),
+                                                         tools::WriteRGBARecord(kTexSize, kTexSize, split)}));
     }
     void TearDown() override
     {
         sprite.reset();
-        g_pTexLib = nullptr;
-        lib.reset();
-        folders.reset();
-        RenderCoreTest::TearDown();
+        TexturedRenderTest::TearDown();
     }
 
     int Load(const tools::SpriteRecord& r)
@@ -112,8 +105,6 @@ class SpriteTest : public RenderCoreTest
         return out;
     }
 
-    std::unique_ptr<testsupport::TempFolders> folders;
-    std::unique_ptr<TexturesLibrary> lib;
     std::unique_ptr<Sprite> sprite;
 };
 
