@@ -132,11 +132,7 @@ Lib3D::Lib3D()
     for (Texture*& t : m_pOverrideTex)
         t = nullptr;
     m_nSkyPass = 0;
-    for (int i = 0; i < kTexUnits; ++i)
-    {
-        m_pBoundTex[i] = nullptr;
-        m_boundTexName[i] = kNoGLName;
-    }
+    ForgetTexBindings();
     m_bTexBindCache = 0;
     m_bLock2D = 0;
     m_fReflectionAlpha = 0.3f;
@@ -642,6 +638,16 @@ void Lib3D::TempBindTexture2D(int glName)
         m_nActiveTexUnit = -1;
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(glName));
+}
+
+void Lib3D::ForgetTexBindings()
+{
+    for (int i = 0; i < kTexUnits; ++i)
+    {
+        m_pBoundTex[i] = nullptr;
+        m_boundTexName[i] = kNoGLName;
+    }
+    m_nActiveTexUnit = -1;
 }
 
 void Lib3D::ForgetMaterialColors()

@@ -145,6 +145,9 @@ class Lib3D
     // For code that calls glActiveTexture itself: the next EnableTexMap then
     // selects its unit (and enables texturing on it) again.
     void ForgetActiveTexUnit() { m_nActiveTexUnit = -1; }
+    // For code that binds textures itself: every unit's remembered bind and the
+    // active unit are forgotten, so the next EnableTexMap binds again.
+    void ForgetTexBindings();
     // For code that calls glMaterialfv itself: the next SetAmbClr / SetMtlClr
     // reach GL whatever their colour.
     void ForgetMaterialColors();
