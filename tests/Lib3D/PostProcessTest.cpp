@@ -5,9 +5,7 @@
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/LibEffects.h"
 #include "Lib3D/OesFramebuffer.h"
-#include "app/AppShell.h"
-#include "game/Game.h"
-#include "support/EglContext.h"
+#include "RenderCoreFixture.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -16,6 +14,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+using namespace lib3dtest;
 
 namespace
 {
@@ -28,24 +28,16 @@ struct Surface
 
 // A context of the surface's size, the shell's screen and host surface set to
 // it, a Game for the orientation and an initialised render core.
-class PostProcessTest : public ::testing::TestWithParam<Surface>
+class PostProcessTest : public RenderCoreTest, public ::testing::WithParamInterface<Surface>
 {
 protected:
     void SetUp() override { Start(GetParam().w, GetParam().h); }
 
     void Start(int w, int h)
     {
-        appResetShellForTests();
-        OS_SCREEN_W = w;
-        OS_SCREEN_H = h;
-        SetScreenSize(w, h);
-        egl = std::make_unique<testsupport::EglContext>(w, h);
-        ASSERT_TRUE(egl->Ok()) << "no headless EGL context";
-        game = new Game();
-        g_pMainGameClass = game;
-        core = std::make_unique<Lib3D>();
-        ASSERT_EQ(core->Init3D(), 0);
-        g_pLib3D = core.get();
+        StartCore(w, h, true);
+        if (HasFatalFailure())
+            return;
         fx = core->PostProcess();
         ASSERT_NE(fx, nullptr);
     }
@@ -54,13 +46,7 @@ protected:
     {
         if (core)
             core->DestroyPostProcess();
-        g_pLib3D = nullptr;
-        core.reset();
-        g_pMainGameClass = nullptr;
-        delete game;
-        game = nullptr;
-        egl.reset();
-        appResetShellForTests();
+        RenderCoreTest::TearDown();
     }
 
     // Black, with a white square of side s centred on the surface (pixels).
@@ -81,9 +67,6 @@ protected:
     // Red byte at (x, y) from the bottom-left corner.
     int Red(int x, int y) const { return static_cast<int>(egl->PixelRGBA(x, y) >> 24); }
 
-    std::unique_ptr<testsupport::EglContext> egl;
-    Game* game = nullptr;
-    std::unique_ptr<Lib3D> core;
     LibEffects* fx = nullptr;
 };
 

@@ -27,12 +27,18 @@ constexpr int kScreenH = 320;
 class RenderCoreTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
+    void SetUp() override { StartCore(kScreenW, kScreenH); }
+
+    // A w x h context (the host surface set to the same size when asked), a
+    // Game and an initialised core.
+    void StartCore(int w, int h, bool setHostSurface = false)
     {
         appResetShellForTests();
-        OS_SCREEN_W = kScreenW;
-        OS_SCREEN_H = kScreenH;
-        egl = std::make_unique<testsupport::EglContext>(kScreenW, kScreenH);
+        OS_SCREEN_W = w;
+        OS_SCREEN_H = h;
+        if (setHostSurface)
+            SetScreenSize(w, h);
+        egl = std::make_unique<testsupport::EglContext>(w, h);
         ASSERT_TRUE(egl->Ok()) << "no headless EGL context";
         game = new Game();
         g_pMainGameClass = game;
@@ -55,7 +61,7 @@ class RenderCoreTest : public ::testing::Test
     void SetOrientation(int o) { game->m_nOrientation = o; }
 
     // Pixel at screen coordinates from the top-left corner, 0xRRGGBBAA.
-    uint32_t ScreenPixel(int x, int y) const { return egl->PixelRGBA(x, kScreenH - 1 - y); }
+    uint32_t ScreenPixel(int x, int y) const { return egl->PixelRGBA(x, egl->Height() - 1 - y); }
 
     std::unique_ptr<testsupport::EglContext> egl;
     Game* game = nullptr;
