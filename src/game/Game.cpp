@@ -48,6 +48,9 @@
 #include <new>
 
 int Game::s_nAppExit = 0;
+int Game::s_bufferGLIndexSize = 0;
+int Game::s_bufferGLSize = 0;
+int Game::s_bufferGLVertsNb = 0;
 int Game::s_texture_size = 0;
 
 namespace
