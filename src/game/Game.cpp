@@ -47,6 +47,9 @@
 #include <new>
 
 int Game::s_nAppExit = 0;
+int Game::s_bufferGLSize = 0;
+int Game::s_bufferGLVertsNb = 0;
+int Game::s_bufferGLIndexSize = 0;
 
 namespace
 {

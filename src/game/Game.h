@@ -201,6 +201,12 @@ public:
     void IncReplayCameraType(int step);
     static void SetAppExit(int v) { s_nAppExit = v; }
     static int IsAppExit() { return s_nAppExit; }
+
+    // Sizes of the mesh buffers built at load (display-list meshes add to them
+    // once per build; nothing subtracts): vertex-data bytes, vertices, index bytes.
+    static int s_bufferGLSize;
+    static int s_bufferGLVertsNb;
+    static int s_bufferGLIndexSize;
     void ShrinkName(const unsigned short* in, unsigned short* out, Sprite* sprite, int width);
     void DbgPrintInfo();
     void InitYouTubeObserver() {}
