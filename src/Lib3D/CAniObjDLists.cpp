@@ -1,6 +1,5 @@
 #include "Lib3D/CAniObjDLists.h"
 
-#include "Lib3D/CTrailManager.h"
 #include "Lib3D/IdxVert.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Matrix.h"
@@ -19,8 +18,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-
-int current_subdata_offset = 0;
 
 float CAniObjDLists::s_fDot3LightX = 0.f;
 float CAniObjDLists::s_fDot3LightY = 0.f;
@@ -992,16 +989,6 @@ void CAniObjDLists::CopyVBufferAndIdxBuffer(unsigned char* dst, unsigned short* 
         if (m_nTexSets > 0)
             GetFloats(uv, buf + m_planeOffset[kPlaneTex0] + kTexBytes * i, 2);
         PutFloats(rec + kVec3Bytes + kColorBytes, uv, 2);
-
-        glBufferSubData(GL_ARRAY_BUFFER, current_subdata_offset, kStaticVertexBytes, rec);
-        if (g_pVertList)
-        {
-            RM_VertexData* upload = new (std::nothrow)
-                RM_VertexData{GL_ARRAY_BUFFER, kStaticVertexBytes, current_subdata_offset, rec, 0, 0, 1};
-            if (upload)
-                g_pVertList->push_back(upload);
-        }
-        current_subdata_offset += kStaticVertexBytes;
     }
     for (int i = 0; i < m_nIndices; ++i)
         indexDst[i] = static_cast<unsigned short>(m_pIndexBuf[i] + base);

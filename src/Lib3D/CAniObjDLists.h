@@ -20,11 +20,6 @@ class Shader;
 class Texture;
 struct Matrix;
 
-// Running byte offset of the static-mesh uploads into the bound
-// GL_ARRAY_BUFFER: CopyVBufferAndIdxBuffer uploads at it and advances it; the
-// static render group sets it to 0 before its copies. Game thread only.
-extern int current_subdata_offset;
-
 class CAniObjDLists : public CAniObj
 {
 public:
@@ -138,10 +133,9 @@ public:
     int GetRenderFlagsEx() const;
     // Writes one kStaticVertexBytes record per welded vertex at dst (position,
     // transformed by m when m is set; colour, white without colours; texture
-    // set 0, zero without sets), uploads each into the bound GL_ARRAY_BUFFER at
-    // current_subdata_offset (advanced by 24) and records each upload in
-    // g_pVertList (when it exists; the records point into dst). Then copies
-    // the index buffer to indexDst with base added to each index. dst must hold
+    // set 0, zero without sets), then copies the index buffer to indexDst with
+    // base added to each index. No GL call: the static render group uploads
+    // the whole copy at once. dst must hold
     // GetWeldedVertexCount() records, indexDst GetIndexCount() indices; nothing
     // without built buffers.
     void CopyVBufferAndIdxBuffer(unsigned char* dst, unsigned short* indexDst, Matrix* m, int base);

@@ -5,7 +5,7 @@
 #include "Lib3D/CAniMgr.h"
 #include "Lib3D/CAniMgrDLists.h"
 #include "Lib3D/CAniObjDLists.h"
-#include "Lib3D/CTrailManager.h"
+#include "Lib3D/RMVertList.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Shader/ShaderMgr.h"
 #include "Lib3D/Texture.h"
@@ -605,24 +605,17 @@ TEST_F(DListMeshDrawTest, TheDot3LightSweepsBackAndForth)
     EXPECT_EQ(core->m_pCrtMtxStack->TopSlot(), slot) << "the matrix stack is left as it was";
 }
 
-TEST_F(DListMeshDrawTest, CopyForStaticGroupsUploadsEachVertexAndRebasesIndices)
+TEST_F(DListMeshDrawTest, CopyForStaticGroupsTransformsAndRebasesIndices)
 {
     std::unique_ptr<CAniObjDLists> obj = LoadMesh(SquareRecord());
     ASSERT_TRUE(obj);
     ASSERT_EQ(obj->GetWeldedVertexCount(), 4);
     ASSERT_TRUE(CreateRMVerts());
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, 5 * 24, nullptr, GL_STATIC_DRAW);
-    current_subdata_offset = 24; // after a mesh of one vertex
     Matrix shift;
     shift.DefTranslate(10.f, 0.f, 0.f);
     std::vector<uint8_t> dst(4 * 24);
     std::vector<unsigned short> indices(static_cast<size_t>(obj->GetIndexCount()));
     obj->CopyVBufferAndIdxBuffer(dst.data(), indices.data(), &shift, 1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(current_subdata_offset, 5 * 24);
     EXPECT_EQ(indices, (std::vector<unsigned short>{1, 2, 3, 2, 4, 3}));
 
     float pos[3];
@@ -633,18 +626,9 @@ TEST_F(DListMeshDrawTest, CopyForStaticGroupsUploadsEachVertexAndRebasesIndices)
     EXPECT_EQ(std::vector<uint8_t>(&dst[3 * 24 + 12], &dst[3 * 24 + 16]),
               (std::vector<uint8_t>{13, 23, 33, 43}));
     EXPECT_EQ(std::vector<float>(uv, uv + 2), (std::vector<float>{3.f, 1.5f}));
-
-    ASSERT_EQ(g_pVertList->size(), 4u);
-    const RM_VertexData& last = *g_pVertList->back();
-    EXPECT_EQ(last.target, static_cast<unsigned>(GL_ARRAY_BUFFER));
-    EXPECT_EQ(last.size, 24);
-    EXPECT_EQ(last.offset, 4 * 24);
-    EXPECT_EQ(last.data, &dst[3 * 24]);
-    EXPECT_NE(last.subRange, 0);
+    // The static group uploads and records the whole copy itself.
+    EXPECT_TRUE(g_pVertList->empty());
     CleanRMVerts();
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &buffer);
-    current_subdata_offset = 0;
 
     // Without colours every vertex is white.
     tools::DListMesh plain;
@@ -659,7 +643,6 @@ TEST_F(DListMeshDrawTest, CopyForStaticGroupsUploadsEachVertexAndRebasesIndices)
     std::vector<unsigned short> idx(3);
     bare->CopyVBufferAndIdxBuffer(white.data(), idx.data(), nullptr, 0);
     EXPECT_EQ(std::vector<uint8_t>(&white[12], &white[16]), (std::vector<uint8_t>{255, 255, 255, 255}));
-    current_subdata_offset = 0;
 }
 
 TEST_F(DListMeshDrawTest, BuffersInUseByAnotherInstanceAreNotCleared)

@@ -46,6 +46,7 @@ public:
     const TexEnvCombine* GetStage(int stage) const;
     bool HasVertexColor() const { return m_bVertexColor != 0; }
     bool HasColor() const { return m_bHasColor != 0; }
+    int GetBlendMode() const { return m_nBlendMode; } // GX mode: 0 none, 1 blend
     // The constant colour r, g, b, a in 0..1; writable (the scene writes the
     // reflection alpha into a preset's constant alpha).
     float* GetColor() { return m_color; }
