@@ -3,6 +3,7 @@
 // applied together through the render core.
 #pragma once
 
+#include "Lib3D/GXTypes.h"
 #include "Lib3D/Shader/Material.h"
 #include "Lib3D/Shader/TexEnvCombine.h"
 
@@ -47,6 +48,9 @@ public:
     bool HasVertexColor() const { return m_bVertexColor != 0; }
     bool HasColor() const { return m_bHasColor != 0; }
     int GetBlendMode() const { return m_nBlendMode; } // GX mode: 0 none, 1 blend
+    // Blending on (GX mode GX_BM_BLEND): meshes draw the groups of such a
+    // preset after the opaque ones.
+    bool HasBlending() const { return m_nBlendMode == GX_BM_BLEND; }
     // The constant colour r, g, b, a in 0..1; writable (the scene writes the
     // reflection alpha into a preset's constant alpha).
     float* GetColor() { return m_color; }
