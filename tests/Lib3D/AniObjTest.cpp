@@ -15,7 +15,7 @@
 #include "PresetFileWriter.h"
 #include "app/AppShell.h"
 #include "game/Game.h"
-#include "support/EglContext.h"
+#include "RenderCoreFixture.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -291,21 +291,14 @@ constexpr int kSize = 64;
 
 // A 64 x 64 context, a Game and a render core with two presets: 0 draws a
 // constant red, 1 a constant green.
-class AniObjDrawTest : public ::testing::Test
+class AniObjDrawTest : public lib3dtest::RenderCoreTest
 {
 protected:
     void SetUp() override
     {
-        appResetShellForTests();
-        OS_SCREEN_W = kSize;
-        OS_SCREEN_H = kSize;
-        egl = std::make_unique<testsupport::EglContext>(kSize, kSize);
-        ASSERT_TRUE(egl->Ok()) << "no headless EGL context";
-        game = new Game();
-        g_pMainGameClass = game;
-        core = std::make_unique<Lib3D>();
-        g_pLib3D = core.get();
-        ASSERT_EQ(core->Init3D(), 0);
+        StartCore(kSize, kSize);
+        if (HasFatalFailure())
+            return;
         std::vector<tools::PresetRecord> presets(2);
         for (int i = 0; i < 2; ++i)
         {
@@ -321,13 +314,7 @@ protected:
     void TearDown() override
     {
         bIsLoadingCar = false;
-        g_pLib3D = nullptr;
-        core.reset();
-        g_pMainGameClass = nullptr;
-        delete game;
-        game = nullptr;
-        egl.reset();
-        appResetShellForTests();
+        RenderCoreTest::TearDown();
     }
 
     // Draws the object's instance once with identity projection and base
@@ -353,9 +340,6 @@ protected:
         glFinish();
     }
 
-    std::unique_ptr<testsupport::EglContext> egl;
-    Game* game = nullptr;
-    std::unique_ptr<Lib3D> core;
 };
 
 // The triangle with palette indices and blend weights (attributes 26, 27) in

@@ -7,7 +7,7 @@
 #include "app/AppShell.h"
 #include "game/Game.h"
 #include "game/MemoryFile.h"
-#include "support/EglContext.h"
+#include "RenderCoreFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempFolders.h"
 
@@ -256,21 +256,14 @@ TEST(ShaderFileTest, MissingOrBrokenPackedFilesFail)
 
 // A 64 x 64 headless context and an initialised render core standing in as
 // g_pLib3D, with the preset table loaded from memory.
-class ShaderGLTest : public ::testing::Test
+class ShaderGLTest : public lib3dtest::RenderCoreTest
 {
 protected:
     void SetUp() override
     {
-        appResetShellForTests();
-        OS_SCREEN_W = kSize;
-        OS_SCREEN_H = kSize;
-        egl = std::make_unique<testsupport::EglContext>(kSize, kSize);
-        ASSERT_TRUE(egl->Ok()) << "no headless EGL context";
-        game = new Game();
-        g_pMainGameClass = game;
-        core = std::make_unique<Lib3D>();
-        g_pLib3D = core.get();
-        ASSERT_EQ(core->Init3D(), 0);
+        StartCore(kSize, kSize);
+        if (HasFatalFailure())
+            return;
         mgr = core->m_pShaderMgr;
         ASSERT_EQ(LoadTable(*mgr, tools::WritePresetTable(Presets())), 0);
     }
@@ -278,27 +271,13 @@ protected:
     void TearDown() override
     {
         Shader::staticForcedR = Shader::staticForcedG = Shader::staticForcedB = Shader::staticForcedA = 1.f;
-        g_pLib3D = nullptr;
-        core.reset();
-        g_pMainGameClass = nullptr;
-        delete game;
-        game = nullptr;
-        egl.reset();
-        appResetShellForTests();
+        RenderCoreTest::TearDown();
     }
 
-    std::unique_ptr<testsupport::EglContext> egl;
-    Game* game = nullptr;
-    std::unique_ptr<Lib3D> core;
     ShaderMgr* mgr = nullptr;
 };
 
-GLint Integer(GLenum what)
-{
-    GLint v = 0;
-    glGetIntegerv(what, &v);
-    return v;
-}
+using lib3dtest::Integer;
 
 bool Enabled(GLenum cap)
 {
