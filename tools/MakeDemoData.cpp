@@ -4,10 +4,7 @@
 #include "BarIndexWriter.h"
 #include "ByteWriter.h"
 #include "CarArchiveWriter.h"
-#include "DisplayListWriter.h"
-#include "DListMeshWriter.h"
-#include "ObjectArchiveWriter.h"
-#include "ParticleRecordWriter.h"
+#include "DemoObjects.h"
 #include "PresetFileWriter.h"
 #include "SpriteRecordWriter.h"
 #include "TextPackWriter.h"
@@ -204,54 +201,6 @@ std::vector<uint8_t> PresetFile()
     presets[kPreset2DTextured] = flat;
     return tools::WritePresetFile(presets);
 }
-// "objects.ba5": a textured cube (id 1000, a display-list mesh) and a smoke
-// puff (id 2000, a particle system using the title texture).
-constexpr uint32_t kDemoCubeId = 1000;
-constexpr uint32_t kDemoSmokeId = 2000;
-
-std::vector<uint8_t> DemoCube()
-{
-    tools::DListMesh mesh;
-    mesh.format = {{tools::kAttrPos, 1, 4, 0}, {tools::kAttrTex0, 1, 4, 0}};
-    mesh.desc = {{tools::kAttrPos, tools::kIndex8}, {tools::kAttrTex0, tools::kIndex8}};
-    const float h = 50.f; // cm
-    for (int c = 0; c < 8; ++c)
-        mesh.positions.insert(mesh.positions.end(), {c & 1 ? h : -h, c & 2 ? h : -h, c & 4 ? h : -h});
-    mesh.texSets = {{0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f}};
-    mesh.sphere[3] = h * 1.7320508f;
-    // Each face a strip of four corners; texture corners 0..3 across it.
-    const int faces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 6, 2}, {1, 5, 3, 7}, {2, 3, 6, 7}, {4, 5, 0, 1}};
-    tools::DisplayListWriter list(tools::DListFieldSizes(mesh.desc));
-    for (const auto& f : faces)
-        list.Command(true, {{f[0], 0}, {f[1], 1}, {f[2], 2}, {f[3], 3}});
-    tools::DListMeshGroup group;
-    group.preset = 0;
-    group.stages = {{static_cast<int16_t>(kTitleTexture), 0}};
-    group.list = list.Finish(32);
-    mesh.groups = {group};
-    return tools::WriteDListMeshRecord(mesh);
-}
-
-std::vector<uint8_t> DemoSmoke()
-{
-    tools::ParticleEmitterRecord puff;
-    puff.speedMin = 20;
-    puff.speedMax = 40;
-    puff.lifeMin = 800;
-    puff.lifeMax = 1200;
-    puff.pitch = 90;
-    puff.pitchSpread = 20;
-    puff.alphaEnd = 0;
-    puff.textureId = kTitleTexture;
-    puff.sizeEndMin = 40;
-    puff.sizeEndMax = 60;
-    return tools::WriteParticleRecord({puff});
-}
-
-std::vector<uint8_t> DemoObjects()
-{
-    return tools::WriteBa5Archive({kDemoCubeId, kDemoSmokeId}, {DemoCube(), DemoSmoke()});
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -287,7 +236,7 @@ int main(int argc, char** argv)
         {"demo_track.ba2", DemoTrack()},
         {"AI.bin", tools::WriteAIFile(tools::AIFileSpec())},
         {"shaderSettings.bar", PresetFile()},
-        {"objects.ba5", DemoObjects()},
+        {"objects.ba5", tools::DemoObjects(kTitleTexture)},
     };
     for (const auto& [name, bytes] : catalogues)
     {

@@ -1,0 +1,23 @@
+// The 3D objects of the demo data, in one ".ba5" archive: a textured cube
+// (a display-list mesh), a smoke puff (a particle system) and a waving
+// pennant (an animated mesh over three bones).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tools
+{
+
+constexpr uint32_t kDemoCubeId = 1000;
+constexpr uint32_t kDemoSmokeId = 2000;
+constexpr uint32_t kDemoPennantId = 3000;
+
+std::vector<uint8_t> DemoCubeRecord(uint16_t textureId);
+std::vector<uint8_t> DemoSmokeRecord(uint16_t textureId);
+std::vector<uint8_t> DemoPennantRecord();
+// The archive of the three, every one textured with textureId where it has a
+// texture.
+std::vector<uint8_t> DemoObjects(uint16_t textureId);
+
+} // namespace tools
