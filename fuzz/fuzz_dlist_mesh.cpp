@@ -79,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     mesh->CopyVBufferAndIdxBuffer(copy.data(), indices.data(), &m, 7);
     mesh->CopyVBuffer(positions.data(), &m);
     mesh->CopyIdxBuffer(indices.data());
-    current_subdata_offset = 0;
     mesh->ClearGLBuffers();
     g_pLib3D = nullptr;
     return 0;
