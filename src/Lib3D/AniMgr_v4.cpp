@@ -60,11 +60,12 @@ AniMgr_v4::~AniMgr_v4()
 
 void AniMgr_v4::ReleaseSlot(size_t mesh, size_t slot)
 {
-    if (!m_texHeld[mesh][slot])
+    const int held = m_texHeld[mesh][slot];
+    if (held < 0)
         return;
-    m_texHeld[mesh][slot] = 0;
+    m_texHeld[mesh][slot] = -1;
     if (g_pTexLib)
-        g_pTexLib->FreeTextureIdx(g_pTexLib->GetTexIdx(m_texIds[mesh][slot]));
+        g_pTexLib->FreeTextureIdx(held);
 }
 
 int AniMgr_v4::Init()
@@ -84,7 +85,7 @@ int AniMgr_v4::Init()
         if (!m_texSlots[static_cast<size_t>(m)])
             return -2;
         m_texIds[static_cast<size_t>(m)].assign(slots, -1);
-        m_texHeld[static_cast<size_t>(m)].assign(slots, 0);
+        m_texHeld[static_cast<size_t>(m)].assign(slots, -1);
         m_overrides[static_cast<size_t>(m)].assign(static_cast<size_t>(m_pObj->GetMesh(m)->GetGroupCount()),
                                                    gxAniGroupOverride{});
     }
@@ -313,7 +314,7 @@ void AniMgr_v4::SetTextures(bool load, int flags)
                 {
                     ReleaseSlot(static_cast<size_t>(m), s);
                     if (index >= 0 && g_pTexLib->LoadTextureIdx(index, flush, flags) == 0)
-                        m_texHeld[static_cast<size_t>(m)][s] = 1;
+                        m_texHeld[static_cast<size_t>(m)][s] = index;
                 }
                 else
                 {

@@ -103,11 +103,12 @@ private:
     float m_fAnimTime = 0.f; // current frame / frame count: the curve parameter
     int m_nCrtAnim = 0;
     // Per mesh group count x 4 slots: library handles, null empty; with the id
-    // each slot was filled with (-1 none) and whether this instance holds a
-    // reference on it.
+    // each slot was filled with (-1 none) and the library index of the
+    // reference this instance holds for the slot (-1 none). A replacement
+    // without release keeps the old texture's reference until it is released.
     std::vector<std::unique_ptr<Texture**[]>> m_texSlots;
     std::vector<std::vector<int>> m_texIds;
-    std::vector<std::vector<uint8_t>> m_texHeld;
+    std::vector<std::vector<int>> m_texHeld;
     std::vector<std::vector<gxAniGroupOverride>> m_overrides; // per mesh, per group
     std::unique_ptr<float[]> m_pBlend;                        // owned: the saved pose, GetPoseFloats() floats
     int m_nBlendFloats = 0;

@@ -1,5 +1,6 @@
 #include "Lib3D/gxAniDList.h"
 
+#include "app/AppLog.h"
 #include "game/BaseFile.h"
 
 #include <cstring>
@@ -9,8 +10,13 @@ int gxAniDList::load(BaseFile* file)
 {
     file->ClearShortRead();
     const int palette = static_cast<int8_t>(file->readChar());
-    if (file->HasShortRead() || palette < 0 || palette > kMaxPalette)
+    if (file->HasShortRead() || palette < 0)
         return -1;
+    if (palette > kMaxPalette)
+    {
+        LogFailedCheck(); // one draw blends at most 12 matrices
+        return -1;
+    }
     m_nPalette = static_cast<int8_t>(palette);
     for (int j = 0; j < palette; ++j)
         m_palette[j] = static_cast<int16_t>(file->readShort());

@@ -22,9 +22,13 @@ int gxAniGroup::loadTopology(BaseFile* file, int materialCount)
     const int lists = static_cast<int16_t>(file->readShort());
     const int material = static_cast<int8_t>(file->readChar());
     const int textures = file->readUChar() & 0xFF;
-    if (file->HasShortRead() || lists < 0 || material < 0 || material >= materialCount ||
-        textures > kMaxTextures)
+    if (file->HasShortRead() || lists < 0)
         return -1;
+    if (material < 0 || material >= materialCount || textures > kMaxTextures)
+    {
+        LogFailedCheck(); // a group draws with a material of the object and four slots at most
+        return -1;
+    }
     m_nMaterial = static_cast<int8_t>(material);
     m_nTextures = static_cast<uint8_t>(textures);
     for (int k = 0; k < textures; ++k)

@@ -197,8 +197,13 @@ int gxAniMesh::loadMatrices(BaseFile* file, int globalPivots)
             continue;
         }
         const int pairs = static_cast<int8_t>(file->readChar());
-        if (file->HasShortRead() || pairs < 1 || pairs > kMaxPairsAccepted)
+        if (file->HasShortRead() || pairs < 1)
             return -1;
+        if (pairs > kMaxPairsAccepted)
+        {
+            LogFailedCheck(); // a record has room for 30 pairs, 29 are used
+            return -1;
+        }
         p.m_nPairs = static_cast<int8_t>(pairs);
         for (int k = 0; k < pairs; ++k)
         {

@@ -227,6 +227,24 @@ TEST_F(AniTextureSlotTest, CarMeshesTakeTheBodysSecondTextureWithoutChangingTheO
     EXPECT_EQ(Refs(101), 0);
 }
 
+TEST_F(AniTextureSlotTest, AReplacementWithoutReleaseKeepsTheOldReference)
+{
+    ASSERT_EQ(lib->LoadTextureIdx(lib->GetTexIdx(100), false, 0), 0); // another holder of 100
+    {
+        AniMgr_v4 mgr(obj.get());
+        ASSERT_EQ(mgr.Init(), 0);
+        mgr.SetTextures(true, 0);
+        EXPECT_EQ(Refs(100), 2);
+        mgr.ReplaceTexture(102, 100, false);
+        EXPECT_EQ(mgr.GetTexSlot(3, 0, 0), lib->GetTextureType(100));
+        EXPECT_EQ(Refs(102), 3); // still held by the instance
+    }
+    // The instance gives back what it took: 102 three times and 100 once;
+    // the other holder's reference on 100 stays.
+    EXPECT_EQ(Refs(102), 0);
+    EXPECT_EQ(Refs(100), 1);
+}
+
 TEST_F(AniTextureSlotTest, SlotsFilledWithoutLoadingReleaseNothing)
 {
     ASSERT_EQ(lib->LoadTextureIdx(lib->GetTexIdx(102), false, 0), 0); // another holder
