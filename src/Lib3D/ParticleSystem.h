@@ -24,7 +24,7 @@ public:
     int Load(BaseFile* file, unsigned short* texRemap, unsigned short texRemapCount, short* a, short aCount,
              short* b, short bCount, bool flag) override;
     int GetFrmCount(int) override { return 1; }
-    int GetType() override { return m_nRecordType; }
+    int GetType() override { return kObjTypeParticles; }
     int GetMeshGroupCount(int) override { return 1; }
     int GetMeshGroupShader(int, int) override { return 0; }
     int GetMeshGroupVerts(int, int) override { return 0; }

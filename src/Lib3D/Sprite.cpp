@@ -92,9 +92,32 @@ template <typename Ch> int Length(const Ch* text)
 // Codes that measuring (and byte-string drawing) shows as "?".
 bool TakesReplacement(int c) { return (c >= 6 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 31) || c == 92; }
 
-template <typename T> T* Alloc(int n) { return static_cast<T*>(std::calloc(n > 0 ? n : 1, sizeof(T))); }
-
 } // namespace
+
+float g_screenScaleFactor = 1.0f;
+
+template <typename T> T* Sprite::Alloc(int n)
+{
+    const size_t count = n > 0 ? static_cast<size_t>(n) : 1;
+    if (!m_pArena)
+        return static_cast<T*>(std::calloc(count, sizeof(T)));
+    const size_t bytes = (count * sizeof(T) + 3) & ~static_cast<size_t>(3);
+    if (bytes > static_cast<size_t>(m_nArenaBytes - m_nArenaUsed))
+        return nullptr;
+    uint8_t* piece = m_pArena + m_nArenaUsed;
+    m_nArenaUsed += static_cast<int>(bytes);
+    std::memset(piece, 0, bytes);
+    return reinterpret_cast<T*>(piece);
+}
+
+void Sprite::SetArena(void* arena, int bytes)
+{
+    // The pieces keep the base's alignment, so floats need a 4-byte aligned base.
+    const bool usable = arena && bytes > 0 && reinterpret_cast<uintptr_t>(arena) % 4 == 0;
+    m_pArena = usable ? static_cast<uint8_t*>(arena) : nullptr;
+    m_nArenaBytes = m_pArena ? bytes : 0;
+    m_nArenaUsed = 0;
+}
 
 Sprite::Sprite()
 {
@@ -110,6 +133,9 @@ Sprite::~Sprite()
 
 void Sprite::InitSprite()
 {
+    m_pArena = nullptr;
+    m_nArenaBytes = m_nArenaUsed = 0;
+    m_bArenaArrays = false;
     m_nModules = m_nFrames = m_nFrameModules = m_nAnims = m_nAnimFrames = 0;
     m_pModuleW = m_pModuleH = nullptr;
     m_pUL = m_pVT = m_pDU = m_pDV = nullptr;
@@ -129,10 +155,14 @@ void Sprite::InitSprite()
 
 void Sprite::Release()
 {
-    std::free(m_pModuleW); std::free(m_pModuleH);
-    std::free(m_pUL); std::free(m_pVT); std::free(m_pDU); std::free(m_pDV);
-    std::free(m_pFrameCount); std::free(m_pFrameFirst); std::free(m_pFModules);
-    std::free(m_pAnimCount); std::free(m_pAnimFirst); std::free(m_pAFrames);
+    if (!m_bArenaArrays)
+    {
+        std::free(m_pModuleW); std::free(m_pModuleH);
+        std::free(m_pUL); std::free(m_pVT); std::free(m_pDU); std::free(m_pDV);
+        std::free(m_pFrameCount); std::free(m_pFrameFirst); std::free(m_pFModules);
+        std::free(m_pAnimCount); std::free(m_pAnimFirst); std::free(m_pAFrames);
+    }
+    m_bArenaArrays = false;
     m_pModuleW = m_pModuleH = nullptr;
     m_pUL = m_pVT = m_pDU = m_pDV = nullptr;
     m_pFrameCount = nullptr;
@@ -165,9 +195,8 @@ int Sprite::loadSprite(BaseFile* file, int archiveIndex)
         appPrint("Refresssssssshhhh");
         file->fseek(static_cast<unsigned>(m_nFilePosition));
     }
-    // A reload over a loaded sprite drops the old arrays first.
-    if (m_nModules || m_bTextureHeld)
-        FreeSprite();
+    // A reload over a loaded (or partly loaded) sprite drops the old arrays first.
+    FreeSprite();
     file->ClearShortRead();
     m_nArchiveIndex = archiveIndex;
 
@@ -195,6 +224,8 @@ int Sprite::loadSprite(BaseFile* file, int archiveIndex)
     const int modules = file->readShort();
     if (modules < 1)
         return kErrNoModules;
+    m_nArenaUsed = 0;
+    m_bArenaArrays = m_pArena != nullptr;
     m_pModuleW = Alloc<uint16_t>(modules);
     m_pModuleH = Alloc<uint16_t>(modules);
     m_pUL = Alloc<float>(modules);
@@ -561,7 +592,8 @@ void Sprite::PaintModule(int m, int x, int y, int, int, unsigned flags)
 {
     if (m < 0 || m >= m_nModules)
         return;
-    PaintQuad(m, x, y, m_pModuleW[m], m_pModuleH[m], flags, true);
+    const float s = g_screenScaleFactor;
+    PaintQuad(m, static_cast<int>(x / s), static_cast<int>(y / s), m_pModuleW[m], m_pModuleH[m], flags, true);
 }
 
 void Sprite::PaintFModule(int f, int k, int x, int y, unsigned flags, int, int)
@@ -576,7 +608,9 @@ void Sprite::PaintScaledFModule(int f, int k, int x, int y, unsigned flags, floa
     const int e = m_pFrameFirst[f] + k;
     if (k < 0 || e >= m_nFrameModules)
         return;
-    const float px = x + FmX(e) * scale, py = y + FmY(e) * scale;
+    const float s = g_screenScaleFactor;
+    scale /= s;
+    const float px = x / s + FmX(e) * scale, py = y / s + FmY(e) * scale;
     const int index = FmIndex(e);
     if (FmFlags(e) & 0x10)
     {
@@ -627,7 +661,8 @@ void Sprite::PaintFrame(int f, int x, int y, unsigned flags)
 void Sprite::PaintScaledFrame(int f, int x, int y, unsigned flags, float scale)
 {
     int budget = kMaxPaintedModules;
-    PaintFrameAt(f, static_cast<float>(x), static_cast<float>(y), flags, scale, 0, budget);
+    const float s = g_screenScaleFactor;
+    PaintFrameAt(f, static_cast<float>(x) / s, static_cast<float>(y) / s, flags, scale, 0, budget);
 }
 
 void Sprite::PaintAFrame(int a, int i, int x, int y, unsigned flags, int dx, int dy)
@@ -895,12 +930,15 @@ int Sprite::SpaceAdvance() const
     return (m_pModuleW[0] & 0xFF) + m_nModuleSpacing + letter;
 }
 
-int Sprite::GlyphAdvance(int g, int module) const
+int Sprite::GlyphAdvance(int g, int module, bool wideGlyph) const
 {
     if (g < 0 || module < 0)
         return 0;
-    // The width is that of the glyph's own (checked) module in every font.
-    return FmX(0) + m_nModuleSpacing + (m_pModuleW[module] & 0xFF) - FmX(g);
+    // A wide font's glyph g is module g: its frame module's index byte holds
+    // only the low 8 bits of that. A glyph past the modules falls back to the
+    // checked module of its index byte.
+    const int w = wideGlyph && g < m_nModules ? g : module;
+    return FmX(0) + m_nModuleSpacing + (m_pModuleW[w] & 0xFF) - FmX(g);
 }
 
 template <typename Ch>
@@ -933,7 +971,7 @@ void Sprite::MeasureRange(const Ch* text, int len, int first, int last, bool utf
             int g = TakesReplacement(c) ? ReplacementGlyph() : (utf16 ? GetModuleByChar(c) : MapChar(c));
             int m = 0;
             g = CheckedGlyph(g, &m);
-            running += GlyphAdvance(g, m);
+            running += GlyphAdvance(g, m, wide);
         }
     if (running > widest)
         widest = running;
@@ -984,6 +1022,11 @@ void Sprite::GetStringSize(const char* text, int* width, int* height) const
 void Sprite::GetStringSize(int textId, int* width, int* height) const
 {
     GetStringSize(GetStringShort(textId), width, height);
+}
+
+void Sprite::GetStringSize(int textId, int* width, int* height, int first, int last) const
+{
+    GetStringSize(GetStringShort(textId), width, height, first, last);
 }
 
 template <typename Ch>
@@ -1068,7 +1111,7 @@ void Sprite::DrawRange(const Ch* text, int len, int x, int y, int anchor, int fi
         if (g < 0)
             continue;
         PaintFModule(0, g, px, py, flags);
-        px += GlyphAdvance(g, m);
+        px += GlyphAdvance(g, m, wide);
     }
     if (!restoreColour)
         return;
@@ -1139,6 +1182,11 @@ void Sprite::DrawPage(const unsigned short* text, int x, int y, int anchor, unsi
 void Sprite::DrawPage(const char* text, int x, int y, int anchor, unsigned flags)
 {
     DrawPageImpl(text, x, y, anchor, flags, false);
+}
+
+void Sprite::DrawPage(int textId, int x, int y, int anchor, unsigned flags)
+{
+    DrawPage(GetStringShort(textId), x, y, anchor, flags);
 }
 
 bool Sprite::FontHasCharacter(unsigned char code) const
@@ -1244,7 +1292,7 @@ template <typename Ch> int Sprite::WrapImpl(const Ch* text, short* table, int ma
             g = 0;
         int m = 0;
         g = CheckedGlyph(g, &m);
-        width += GlyphAdvance(g, m);
+        width += GlyphAdvance(g, m, utf16 && m_bWideFont);
         glyphWidth = width;
         if (width > maxWidth && breakAt >= lineStart)
         {

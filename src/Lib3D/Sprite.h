@@ -58,6 +58,12 @@ class Sprite
     int loadSprite(int index);
     // Frees the arrays and releases the texture reference (once per load).
     void FreeSprite();
+    // Memory the arrays of the next load are carved from (bytes long, not
+    // owned; it must outlive the arrays), each piece padded to 4 bytes and
+    // zero-filled; a load that does not fit fails with the code of the first
+    // array left without room. Null, or a base that is not 4-byte aligned: the
+    // heap (also the state after InitSprite).
+    void SetArena(void* arena, int bytes);
 
     // --- geometry ---
     int GetFrameModuleX(int f, int k) const;
@@ -134,6 +140,9 @@ class Sprite
     void GetStringSize(const unsigned short* text, int* width, int* height) const;
     void GetStringSize(const char* text, int* width, int* height) const;
     void GetStringSize(int textId, int* width, int* height) const;
+    // Characters first .. last of text textId (the UTF-16 text GetString and
+    // GetStringShort both point at, measured as UTF-16).
+    void GetStringSize(int textId, int* width, int* height, int first, int last) const;
     void DrawString(const unsigned short* text, int x, int y, int anchor, int first, int last, unsigned flags);
     void DrawString(const char* text, int x, int y, int anchor, int first, int last, unsigned flags);
     void DrawString(const unsigned short* text, int x, int y, int anchor, unsigned flags = 0);
@@ -141,6 +150,7 @@ class Sprite
     void DrawString(int textId, int x, int y, int anchor, unsigned flags = 0);
     void DrawPage(const unsigned short* text, int x, int y, int anchor, unsigned flags = 0);
     void DrawPage(const char* text, int x, int y, int anchor, unsigned flags = 0);
+    void DrawPage(int textId, int x, int y, int anchor, unsigned flags = 0);
     // Breaks text into lines of at most maxWidth pixels at spaces (and "|" in a
     // wide font) and at codes 10, into lineTable of tableEntries s16 entries.
     // A word wider than maxWidth stays whole on its own line. Lines that do not
@@ -213,7 +223,9 @@ class Sprite
     // Font helpers: glyph of a code (replacement when the font lacks it), its
     // advance, and the shared measuring / drawing over either string kind.
     int CheckedGlyph(int g, int* module) const;
-    int GlyphAdvance(int g, int module) const;
+    // wideGlyph: a UTF-16 string in a wide font, whose glyph g takes the width
+    // of module g.
+    int GlyphAdvance(int g, int module, bool wideGlyph) const;
     int SpaceAdvance() const;
     template <typename Ch> void MeasureRange(const Ch* text, int len, int first, int last, bool utf16, int* w, int* h) const;
     template <typename Ch>
@@ -229,7 +241,12 @@ class Sprite
     int LineStep() const;
     template <typename Ch> void DrawPageImpl(const Ch* text, int x, int y, int anchor, unsigned flags, bool utf16);
     void Release();
+    template <typename T> T* Alloc(int n);
 
+    uint8_t* m_pArena = nullptr; // not owned; null: arrays come from the heap
+    int m_nArenaBytes = 0;
+    int m_nArenaUsed = 0;        // bytes carved by the current load
+    bool m_bArenaArrays = false; // the current arrays lie in the arena (never freed piecewise)
     int m_nModules = 0;
     uint16_t* m_pModuleW = nullptr; // owned, per module
     uint16_t* m_pModuleH = nullptr;
@@ -266,3 +283,7 @@ class Sprite
 // True for codes below 256 that are a space, digit, Latin letter, "-", ".",
 // "@", "_" or "'".
 bool IsCharacterSupported(int code);
+
+// Divisor of every sprite position (and of PaintScaledFModule's scale) before
+// painting; 1.0, and nothing in the game changes it. Game thread only.
+extern float g_screenScaleFactor;

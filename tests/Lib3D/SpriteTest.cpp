@@ -15,6 +15,7 @@
 
 #include <bitset>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +247,44 @@ TEST_F(SpriteTest, LoadFailuresAndValidation)
     EXPECT_EQ(sprite->GetAnimationCount(), 1);
 }
 
+// The arrays of a load carved from an arena in 4-byte pieces; one piece short
+// fails with the code of the array left without room, and nothing carved is
+// freed (the sanitizer would report a free of the stack buffer).
+TEST_F(SpriteTest, ArenaHoldsTheArraysOfTheNextLoad)
+{
+    // One module: six 4-byte pieces (two u16 padded, four floats); one frame
+    // module 8 (6 padded); one frame 4 + 4.
+    struct Case
+    {
+        int bytes, result;
+    } cases[] = {{20, Sprite::kErrNoSizes}, {24, -2}, {32, -3}, {36, -4}, {40, 0}};
+    const std::vector<uint8_t> rec = tools::WriteSpriteRecord(OneModule());
+    alignas(4) uint8_t arena[64];
+    for (const Case& c : cases)
+    {
+        std::memset(arena, 0xEE, sizeof arena);
+        {
+            Sprite s;
+            s.SetArena(arena, c.bytes);
+            MemoryFile file(rec);
+            EXPECT_EQ(s.loadSprite(&file, 0), c.result) << c.bytes;
+            if (c.result == 0)
+            {
+                EXPECT_EQ(s.getModuleW(0), 16);
+                EXPECT_EQ(s.GetFrameModuleX(0, 0), 2);
+            }
+        }
+        for (size_t i = static_cast<size_t>(c.bytes); i < sizeof arena; ++i)
+            ASSERT_EQ(arena[i], 0xEE) << c.bytes << ": carved past the arena at " << i;
+    }
+    // InitSprite forgets the arena: the next load uses the heap.
+    Sprite s;
+    s.SetArena(arena, 40);
+    s.InitSprite();
+    MemoryFile file(rec);
+    EXPECT_EQ(s.loadSprite(&file, 0), 0);
+}
+
 TEST_F(SpriteTest, ReloadSeeksBackAndTheTextureReferenceIsReleasedOnce)
 {
     std::vector<uint8_t> bytes = {0xAA, 0xBB};
@@ -469,6 +508,31 @@ TEST_F(FontTest, WideFontLooksUpCodePoints)
     EXPECT_EQ(sprite->GetModuleByChar(0x201C), 138);
     EXPECT_EQ(sprite->GetModuleByChar(0x23), 2); // absent: the next lower code point
     EXPECT_EQ(sprite->GetModuleByChar(0x10), 0);
+}
+
+// A wide font's glyph g advances by module g's width, not by the module its
+// frame module's index byte names (that byte holds only the low 8 bits).
+TEST_F(SpriteTest, WideFontGlyphsAdvanceByTheirOwnModule)
+{
+    // U+0041 is wide glyph 31: its frame module names module 2 (6 wide); module 31 is 9 wide.
+    tools::SpriteRecord r = tools::MakeFontRecord(kTexId, 160, 10, 4, 6, 1);
+    r.frameModules[31].index = 2;
+    r.modules[31].width = 9;
+    ASSERT_EQ(Load(r), 0);
+    const unsigned short text[] = {0x41, 0x41, 0};
+    int w = 0;
+    sprite->SetWideFont(true);
+    sprite->GetStringSize(text, &w, nullptr);
+    EXPECT_EQ(w, 10 + 10 - 1);
+    sprite->DrawString(text, 0, 0, 0);
+    const std::vector<Quad> q = Drawn();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_FLOAT_EQ(q[1].x0, 10.f);
+    EXPECT_FLOAT_EQ(q[1].x1 - q[1].x0, 6.f); // the painted module is still the one the entry names
+    // Not wide: the low byte is byte code 0x41, glyph 33 of module 33 (6 wide).
+    sprite->SetWideFont(false);
+    sprite->GetStringSize(text, &w, nullptr);
+    EXPECT_EQ(w, 7 + 7 - 1);
 }
 
 } // namespace
