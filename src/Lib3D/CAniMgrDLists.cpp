@@ -143,21 +143,9 @@ void CAniMgrDLists::SetTexMap(int stage, Texture** slot)
         m_pSlots[g * kStageSlots + stage] = slot;
 }
 
-bool CAniMgrDLists::HasAlpha()
+bool CAniMgrDLists::AnyGroupPreset(bool (Shader::*test)() const) const
 {
-    if (!m_pSlots)
-        return false;
-    for (int i = 0; i < SlotCount(); ++i)
-    {
-        if (m_pSlots[i] && *m_pSlots[i] && (*m_pSlots[i])->HasAlpha())
-            return true;
-    }
-    return false;
-}
-
-bool CAniMgrDLists::HasVertexColor()
-{
-    if (!m_pObj || !m_pObj->HasColors() || !g_pLib3D || !g_pLib3D->m_pShaderMgr)
+    if (!m_pObj || !g_pLib3D || !g_pLib3D->m_pShaderMgr)
         return false;
     ShaderMgr& presets = *g_pLib3D->m_pShaderMgr;
     for (int g = 0; g < m_pObj->GetGroupCount(); ++g)
@@ -166,11 +154,21 @@ bool CAniMgrDLists::HasVertexColor()
         if (p < presets.GetShaderCount())
         {
             const Shader* shader = presets.GetShader(p);
-            if (shader && shader->HasVertexColor())
+            if (shader && (shader->*test)())
                 return true;
         }
     }
     return false;
+}
+
+bool CAniMgrDLists::HasAlpha()
+{
+    return AnyGroupPreset(&Shader::HasBlending);
+}
+
+bool CAniMgrDLists::HasVertexColor()
+{
+    return m_pObj && m_pObj->HasColors() && AnyGroupPreset(&Shader::HasVertexColor);
 }
 
 CAniObj* CAniMgrDLists::GetAniObj()

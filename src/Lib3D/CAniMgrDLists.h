@@ -9,6 +9,7 @@
 #include <memory>
 
 class CAniObjDLists;
+class Shader;
 
 class CAniMgrDLists : public CAniMgr
 {
@@ -45,7 +46,7 @@ public:
     void SetTextures(bool load, int flags) override;
     // Puts slot at stage `stage` (0..3) of every group; other stages are ignored.
     void SetTexMap(int stage, Texture** slot) override;
-    // Some group's bound texture has an alpha channel.
+    // Some group's preset blends.
     bool HasAlpha() override;
     // The mesh has colours and some group's preset takes vertex colours.
     bool HasVertexColor() override;
@@ -60,6 +61,8 @@ public:
 
 private:
     int SlotCount() const;
+    // Some group's own preset answers true to test.
+    bool AnyGroupPreset(bool (Shader::*test)() const) const;
 
     CAniObjDLists* m_pObj;                 // not owned
     std::unique_ptr<Texture**[]> m_pSlots; // 4 x groups; library slot addresses or null

@@ -751,8 +751,13 @@ void CAniObjDLists::ClearBuffersFromGPU()
     if (HasNormals())
         core.EnableClientStateNormalArray(false);
     core.EnableClientStateColorArray(false);
-    for (int unit = std::min(m_nTexSets, 2) - 1; unit >= 0; --unit)
+    // A unit a preset pointed at a set is cleared too, even beyond the mesh's
+    // set count (a one-set mesh can feed set 0 to unit 1): no array of this
+    // mesh stays enabled for later draws.
+    for (int unit = 1; unit >= 0; --unit)
     {
+        if (unit >= std::min(m_nTexSets, 2) && m_crtSet[unit] < 0)
+            continue;
         core.SetClientActiveTextureARB(unit);
         core.EnableClientStateTextureCoordArray(false);
     }
@@ -770,6 +775,13 @@ void CAniObjDLists::BindStage(int unit, Texture** slot, unsigned stageFlags)
     if (!tex)
         return;
     const _GXTexWrapMode wrap = (stageFlags & gxGroup::kClampBits) ? GX_CLAMP : GX_REPEAT;
+    const int want = wrap == GX_CLAMP ? 0 : 1;
+    if (tex->m_nWrapS == want && tex->m_nWrapT == want)
+        return;
+    // The wrap goes to the texture bound on the active unit, which a skipped
+    // (cached) bind may have left on another unit.
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    g_pLib3D->ForgetActiveTexUnit();
     tex->SetWrapping(wrap, wrap);
 }
 

@@ -5,11 +5,13 @@
 #include "Lib3D/CAniMgr.h"
 #include "Lib3D/CAniMgrDLists.h"
 #include "Lib3D/CAniObjDLists.h"
+#include "Lib3D/IdxVert.h"
 #include "Lib3D/RMVertList.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Shader/ShaderMgr.h"
 #include "Lib3D/Texture.h"
 #include "Lib3D/TexturesLibrary.h"
+#include "Lib3D/VtxDataList.h"
 #include "PresetFileWriter.h"
 #include "RenderCoreFixture.h"
 #include "TextureArchiveWriter.h"
@@ -57,6 +59,52 @@ std::vector<uint8_t> Colour(const CAniObjDLists& obj, int vertex)
 std::vector<uint16_t> Indices(const CAniObjDLists& obj)
 {
     return std::vector<uint16_t>(obj.GetIndexBuffer(), obj.GetIndexBuffer() + obj.GetIndexCount());
+}
+
+TEST(WeldedVertex, EqualityAndTheBucketList)
+{
+    IdxVert a;
+    a.m_nPosIdx = 4;
+    a.m_texIdx[7] = 2;
+    a.m_palette[29] = 5;
+    a.m_weights[29] = 0.5f;
+    struct Case
+    {
+        const char* what;
+        void (*change)(IdxVert&);
+        bool equal;
+    } cases[] = {
+        {"id and link", [](IdxVert& v) { v.m_nId = 9; }, true},
+        {"weight within 0.001", [](IdxVert& v) { v.m_weights[29] = 0.5009f; }, true},
+        {"weight beyond 0.001", [](IdxVert& v) { v.m_weights[29] = 0.502f; }, false},
+        {"last palette index", [](IdxVert& v) { v.m_palette[29] = 6; }, false},
+        {"last texture index", [](IdxVert& v) { v.m_texIdx[7] = 3; }, false},
+        {"tangent", [](IdxVert& v) { v.m_nTangentIdx = 1; }, false},
+        {"matrix", [](IdxVert& v) { v.m_nMtxIdx = 1; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        IdxVert b = a;
+        c.change(b);
+        EXPECT_EQ(a == b, c.equal);
+    }
+
+    VtxDataList bucket;
+    IdxVert* first = new IdxVert(a);
+    IdxVert* second = new IdxVert(a);
+    second->m_nColorIdx = 1;
+    bucket.Append(first);
+    bucket.Append(second);
+    EXPECT_EQ(bucket.Count(), 2);
+    EXPECT_EQ(bucket.Head(), second) << "appended at the head";
+    EXPECT_EQ(bucket.Locate(a), first);
+    bucket.RmHead();
+    EXPECT_EQ(bucket.Count(), 1);
+    EXPECT_EQ(bucket.Head(), first);
+    IdxVert none = a;
+    none.m_nPosIdx = 5;
+    EXPECT_EQ(bucket.Locate(none), nullptr);
 }
 
 // A render core without GL standing in as g_pLib3D, with kPresetCount
@@ -319,6 +367,9 @@ TEST_F(DListMeshLoadTest, OlderType93IsReadAsType97)
 
 constexpr int kPresetTextured = 0;
 constexpr int kPresetUntextured = 1;
+constexpr int kPresetBlended = 2;
+constexpr int kPresetVertexColour = 3;
+constexpr int kPresetTwoStagesOneSet = 4; // both units read texture set 0
 constexpr uint32_t kRed = 0xFF0000FFu;
 constexpr uint32_t kGreen = 0x00FF00FFu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -343,6 +394,10 @@ std::vector<tools::PresetRecord> DrawPresets()
         p.stages.resize(1);
     }
     presets[kPresetUntextured].stages.clear();
+    presets[kPresetBlended].blendMode = 1;
+    presets[kPresetVertexColour].vertexColor = 1;
+    presets[kPresetTwoStagesOneSet].stages.resize(2);
+    presets[kPresetTwoStagesOneSet].stages[1].texMap = 1;
     for (int p : {CAniObjDLists::kPresetSphereMapA, CAniObjDLists::kPresetSphereMapB})
     {
         presets[p].stages.resize(2);
@@ -375,6 +430,7 @@ protected:
     {
         core->m_nSkyPass = 0;
         core->m_nForcedShader = -1;
+        core->m_bTexBindCache = 0;
         g_pTexLib = nullptr;
         lib.reset();
         folders.reset();
@@ -529,6 +585,102 @@ TEST_F(DListMeshDrawTest, AStageWithoutTextureDrawsUntextured)
     Draw(*mgr);
     EXPECT_EQ(Left(), kRed);
     EXPECT_EQ(Right(), kWhite);
+
+    // A slot whose library entry was only marked, never loaded, binds nothing either.
+    std::unique_ptr<CAniMgrDLists> marked = Manager(obj.get());
+    marked->SetTextures(false, 0);
+    ASSERT_NE(marked->GetGroupStageSlot(0, 0), nullptr);
+    mgr.reset(); // red is unloaded with its last reference
+    Draw(*marked);
+    EXPECT_EQ(Left(), kWhite);
+}
+
+TEST_F(DListMeshDrawTest, StageWrapReachesTheStagesOwnTextureWhenItsBindIsCached)
+{
+    // Group 0 binds red on unit 0 and green on unit 1 (which stays active);
+    // group 1 wants red clamped, and red's bind on unit 0 is skipped as cached.
+    tools::DListMesh mesh = Halves(CAniObjDLists::kPresetSphereMapA, 100, kPresetTextured, 100, 2);
+    mesh.groups[0].stages = {{100, 0}, {101, 0}};
+    mesh.groups[1].stages = {{100, 3}};
+    std::unique_ptr<CAniObjDLists> obj = LoadMesh(tools::WriteDListMeshRecord(mesh));
+    ASSERT_TRUE(obj);
+    std::unique_ptr<CAniMgrDLists> mgr = Manager(obj.get());
+    mgr->SetTextures(true, 0);
+    core->m_bTexBindCache = 1;
+    Draw(*mgr);
+
+    auto wrapS = [](const Texture* tex)
+    {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex->GetGLName(0));
+        GLint wrap = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+        return wrap;
+    };
+    EXPECT_EQ(wrapS(*lib->GetTextureType(100)), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(wrapS(*lib->GetTextureType(101)), GL_REPEAT) << "unit 1's texture keeps its wrap";
+    core->ForgetTexBindings();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DListMeshDrawTest, ClearingDisablesEveryTextureArrayTheDrawEnabled)
+{
+    // One texture set; the preset's second stage reads set 0 on unit 1.
+    tools::DListMesh mesh = Halves(kPresetTwoStagesOneSet, 100, kPresetTwoStagesOneSet, 101);
+    for (tools::DListMeshGroup& g : mesh.groups)
+        g.stages = {{100, 0}, {101, 0}};
+    std::unique_ptr<CAniObjDLists> obj = LoadMesh(tools::WriteDListMeshRecord(mesh));
+    ASSERT_TRUE(obj);
+    ASSERT_EQ(obj->GetTexSetCount(), 1);
+    std::unique_ptr<CAniMgrDLists> mgr = Manager(obj.get());
+    mgr->SetTextures(true, 0);
+    mgr->SendBuffersToGPU(false, 0, 1);
+    mgr->RenderMeshRange(0, 0, false);
+    EXPECT_EQ(obj->GetCurrentSet(1), 0);
+    mgr->ClearBuffersFromGPU();
+    for (int unit : {0, 1})
+    {
+        core->SetClientActiveTextureARB(unit);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << "unit " << unit;
+    }
+    EXPECT_EQ(obj->GetCurrentSet(1), -1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DListMeshDrawTest, AlphaAndVertexColourAreAnsweredFromTheGroupsPresets)
+{
+    struct Case
+    {
+        uint8_t right;
+        bool colours;
+        bool alpha;
+        bool vertexColour;
+    } cases[] = {
+        {kPresetTextured, true, false, false},
+        {kPresetBlended, true, true, false},
+        {kPresetVertexColour, true, false, true},
+        {kPresetVertexColour, false, false, false}, // no colours to take
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "right preset " << int(c.right) << ", colours " << c.colours);
+        tools::DListMesh mesh = Halves(kPresetTextured, 100, c.right, 101);
+        if (!c.colours)
+        {
+            mesh.format.erase(mesh.format.begin() + 1);
+            mesh.desc.erase(mesh.desc.begin() + 1);
+            mesh.colors.clear();
+            mesh.groups = {Group(CornerList(mesh, {{true, {0, 1, 2, 3}}}), kPresetTextured, 100),
+                           Group(CornerList(mesh, {{true, {4, 5, 6, 7}}}), c.right, 101)};
+        }
+        std::unique_ptr<CAniObjDLists> obj = LoadMesh(tools::WriteDListMeshRecord(mesh));
+        ASSERT_TRUE(obj);
+        ASSERT_EQ(obj->HasColors(), c.colours);
+        std::unique_ptr<CAniMgrDLists> mgr = Manager(obj.get());
+        mgr->SetTextures(true, 0);
+        EXPECT_EQ(mgr->HasAlpha(), c.alpha);
+        EXPECT_EQ(mgr->HasVertexColor(), c.vertexColour);
+    }
 }
 
 TEST_F(DListMeshDrawTest, RenderMeshGroupsDrawsTheMaskedGroups)

@@ -110,6 +110,7 @@ TEST_F(ObjectsLibraryTest, PrivateIdsGetACopyPerLoadInTheInstanceSlots)
     EXPECT_EQ(lib->GetEntry(slots + 1)->m_pObject, b);
     EXPECT_EQ(lib->GetEntry(lib->GetObjIndex(kPrivate))->m_pObject, nullptr)
         << "the table entry stays unloaded";
+    EXPECT_EQ(lib->GetObjAnim(kPrivate), nullptr) << "the table entry answers, not a slot";
 
     EXPECT_EQ(lib->FreeObject(kPrivate), 0);
     EXPECT_EQ(lib->GetEntry(slots)->m_pObject, nullptr) << "the lower slot is freed first";
@@ -136,6 +137,26 @@ TEST_F(ObjectsLibraryTest, OnlyTheLastArchivesSlotsHoldCopies)
     EXPECT_EQ(SlotsHolding(kPrivate, 4 + 12 + 1, lib->GetEntryCount()), 2);
     ASSERT_NE(lib->LoadObject(2000), nullptr);
     EXPECT_EQ(lib->GetRefCount(lib->GetObjIndex(2000)), 1);
+}
+
+TEST_F(ObjectsLibraryTest, OneStreamServesConsecutiveLoadsFromAnArchive)
+{
+    WriteArchives(true);
+    Start();
+    EXPECT_EQ(lib->GetStreamOwner(), -1);
+    const int shared = lib->GetObjIndex(kShared);
+    ASSERT_NE(lib->LoadObject(kShared), nullptr);
+    EXPECT_EQ(lib->GetStreamOwner(), shared);
+    ASSERT_NE(lib->LoadObject(kPrivate), nullptr);
+    EXPECT_EQ(lib->GetStreamOwner(), shared) << "same archive: the kept stream is reused";
+    const int other = lib->GetObjIndex(2000);
+    ASSERT_NE(lib->LoadObject(2000), nullptr);
+    EXPECT_EQ(lib->GetStreamOwner(), other) << "another archive: reopened through that entry";
+    ASSERT_NE(lib->LoadObject(kPrivate), nullptr) << "and back again";
+    lib->DoneLoading();
+    EXPECT_EQ(lib->GetStreamOwner(), -1);
+    EXPECT_NE(lib->LoadObject(kPrivate), nullptr) << "a load after DoneLoading opens it again";
+    lib->DoneLoading();
 }
 
 TEST_F(ObjectsLibraryTest, ADamagedRecordLoadsNothingAndCountsNothing)
