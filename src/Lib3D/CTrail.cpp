@@ -305,11 +305,12 @@ int CTrail::BuildStripIndices()
 
 void CTrail::BindTexture(int unit, int id)
 {
-    if (id < 0 || id > kMaxTextureId || !g_pTexLib)
-        return;
-    Texture** slot = g_pTexLib->GetTextureType(static_cast<unsigned short>(id));
-    if (slot && *slot)
-        g_pLib3D->EnableTexMap(unit, *slot, 0);
+    // An absent or unloaded texture leaves the unit with no texture (name 0),
+    // never with what an earlier drawer bound there.
+    Texture** slot = (id >= 0 && id <= kMaxTextureId && g_pTexLib)
+                         ? g_pTexLib->GetTextureType(static_cast<unsigned short>(id))
+                         : nullptr;
+    g_pLib3D->EnableTexMap(unit, slot ? *slot : nullptr, 0);
 }
 
 void CTrail::Render()

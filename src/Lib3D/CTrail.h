@@ -57,9 +57,11 @@ public:
     // distance from the newest point. True when a point was laid.
     bool Update(const Vector3d& position, const Vector3d& normal, bool force);
     // Draws the ribbon over all points but the newest with the trail's preset
-    // (or the render core's forced one). Leaves the vertex, colour and both
-    // texture-coordinate arrays disabled, client unit 0 selected and the render
-    // core's caches matching GL. Needs g_pLib3D and a current context.
+    // (or the render core's forced one); a unit the preset textures gets no
+    // texture when the trail's id for it is -1 or not loaded. Leaves the vertex,
+    // colour and both texture-coordinate arrays disabled, client unit 0 selected
+    // and the render core's caches matching GL. Needs g_pLib3D and a current
+    // context.
     void Render();
     // Writes the strip index list of the points Render draws into the index
     // buffer; the number of index entries written (0 with fewer than 2 points).

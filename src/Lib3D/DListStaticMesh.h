@@ -17,8 +17,7 @@ public:
     int GetVertexCount() override;
     int GetIndexCount() override;
     int GetRenderFlagsEx() override;
-    // The mesh's own copy. It also uploads and records each 24-byte vertex,
-    // which the group's single upload of the whole copy makes redundant.
+    // The mesh's own copy (no GL call: the group uploads the whole copy once).
     void CopyVBufferAndIdxBuffer(unsigned char* dst, unsigned short* indices, const Matrix* m,
                                  int base) override;
     int GetGroupCount() override;

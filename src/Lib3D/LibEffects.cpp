@@ -44,6 +44,8 @@ constexpr GLenum kEnvInts[LibEffects::kTexEnvValues] = {
     GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB,  GL_COMBINE_ALPHA,  GL_SRC0_RGB,       GL_SRC1_RGB,
     GL_SRC2_RGB,         GL_SRC0_ALPHA,   GL_SRC1_ALPHA,     GL_SRC2_ALPHA,     GL_OPERAND0_RGB,
     GL_OPERAND1_RGB,     GL_OPERAND2_RGB, GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA};
+constexpr int kFirstEnvSource = 3; // kEnvInts[3..8]: the rgb and alpha sources
+constexpr int kEnvSources = 6;
 
 // Capabilities Render switches off and puts back.
 constexpr GLenum kSavedCaps[] = {GL_BLEND,      GL_LIGHTING,     GL_DEPTH_TEST,
@@ -703,7 +705,13 @@ void LibEffects::saveTUStates()
         s.enabled = glIsEnabled(GL_TEXTURE_2D);
         s.binding = Integer(GL_TEXTURE_BINDING_2D);
         for (int i = 0; i < kTexEnvValues; ++i)
+        {
             glGetTexEnviv(GL_TEXTURE_ENV, kEnvInts[i], &s.env[i]);
+            // Unit 0 has no earlier unit: its "previous" is the primary colour.
+            if (u == 0 && i >= kFirstEnvSource && i < kFirstEnvSource + kEnvSources &&
+                s.env[i] == GL_PREVIOUS)
+                s.env[i] = GL_PRIMARY_COLOR;
+        }
         glGetTexEnvfv(GL_TEXTURE_ENV, GL_RGB_SCALE, &s.scale[0]);
         glGetTexEnvfv(GL_TEXTURE_ENV, GL_ALPHA_SCALE, &s.scale[1]);
         glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, s.color);

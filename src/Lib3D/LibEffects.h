@@ -136,8 +136,9 @@ public:
     // (logged) on any failure, when image keeps no pixels and no texture.
     static int LoadTGA(TextureImage* image, const char* path);
     // Texture units 0 and 1: enable state, binding and every texture-environment
-    // value, read into the object and sent back exactly. restoreTUSetup leaves
-    // the active unit as it was before the restore.
+    // value, read into the object and sent back (unit 0's GL_PREVIOUS sources
+    // are kept as GL_PRIMARY_COLOR, the same input there). restoreTUSetup
+    // leaves the active unit as it was before the restore.
     void saveTUStates();
     void restoreTUSetup();
 

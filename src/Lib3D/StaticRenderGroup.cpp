@@ -149,6 +149,7 @@ void StaticRenderGroup::Init(StaticRenderObject** objects, int count)
 
 void StaticRenderGroup::ReleaseObjectItems()
 {
+    ClearRenderItems(); // no row may keep an item freed here
     for (int i = 0; i < m_nObjects; ++i)
     {
         StaticRenderObject* object = m_ppObjects[i];
@@ -397,7 +398,9 @@ void StaticRenderGroup::RenderGroup(int row)
     std::vector<StaticRenderItem*>& items = m_rows[row];
     if (items.empty())
         return;
-    if (!g_pLib3D)
+    // Without a build (after Clean or a failed Init) the items' index lists
+    // and the buffer they draw from are gone.
+    if (!g_pLib3D || !m_pIndexArray)
     {
         LogFailedCheck();
         return;

@@ -46,8 +46,9 @@ public:
     void Init(StaticRenderObject** objects, int count);
     // Copies the meshes Init counted into dst (total vertices x kVertexSize
     // bytes) and the index array, gives every object its items (one per mesh
-    // group; the heads of its model lists), then uploads dst to the buffer in
-    // one call and records that upload in g_pVertList.
+    // group; the heads of its model lists; the rows, which may hold the items
+    // it replaces, are emptied), then uploads dst to the buffer in one call and
+    // records that upload in g_pVertList.
     void FillVBOBuffer(unsigned char* dst);
 
     // The scene's culling adds the items of visible objects to their rows.
@@ -58,7 +59,8 @@ public:
     void ClearRenderItems();
     // Draws one row (0..2) with the camera's view as modelview; the buffer is
     // unbound afterwards and the vertex, colour and unit-0 texture-coordinate
-    // arrays stay enabled.
+    // arrays stay enabled. A group without a build (Clean, a failed Init) logs
+    // a failed check and draws nothing.
     void RenderGroup(int row);
     // Binds the buffer and points the vertex, colour and unit-0
     // texture-coordinate arrays into it (the normal array is disabled).
@@ -84,7 +86,7 @@ private:
     // Animated objects get one item that draws the whole object, only while
     // DeviceConfig::s_EnableAnimatedObjects is set.
     static bool IsDrawnAnimated(StaticRenderObject* object);
-    // Frees the objects' items and clears their model heads.
+    // Empties the rows, frees the objects' items and clears their model heads.
     void ReleaseObjectItems();
     // Gives every object a fresh item array sized for its groups; false when
     // one cannot be allocated.

@@ -352,6 +352,39 @@ TEST_F(PostProcessStateTest, RenderPutsBackEveryStateAndForgetsTheCaches)
     glDeleteTextures(2, textures);
 }
 
+TEST_F(PostProcessStateTest, UnitZeroKeepsItsPreviousSourcesAsThePrimaryColour)
+{
+    // Unit 0 reads "previous" in rgb source 1 and alpha source 0; unit 1's
+    // previous is unit 0's result and must stay as it is.
+    for (int u = 0; u < 2; ++u)
+    {
+        glActiveTexture(GL_TEXTURE0 + u);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PREVIOUS);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_PREVIOUS);
+    }
+    fx->saveTUStates();
+    constexpr int kSrc0Rgb = 3, kSrc1Rgb = 4, kSrc0Alpha = 6; // saveTUStates' env order
+    EXPECT_EQ(fx->m_savedTU[0].env[kSrc0Rgb], GL_TEXTURE);
+    EXPECT_EQ(fx->m_savedTU[0].env[kSrc1Rgb], GL_PRIMARY_COLOR);
+    EXPECT_EQ(fx->m_savedTU[0].env[kSrc0Alpha], GL_PRIMARY_COLOR);
+    EXPECT_EQ(fx->m_savedTU[1].env[kSrc1Rgb], GL_PREVIOUS);
+    EXPECT_EQ(fx->m_savedTU[1].env[kSrc0Alpha], GL_PREVIOUS);
+
+    fx->restoreTUSetup();
+    GLint src = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_SRC1_RGB, &src);
+    EXPECT_EQ(src, GL_PRIMARY_COLOR);
+    glActiveTexture(GL_TEXTURE1);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_SRC1_RGB, &src);
+    EXPECT_EQ(src, GL_PREVIOUS);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    core->InvaliadateRenderState(); // the test changed GL behind the core
+}
+
 TEST_F(PostProcessStateTest, OffScreenFramebufferStandsInForTheScreen)
 {
     const OesFramebuffer* f = OesFramebuffer::Get();

@@ -552,6 +552,32 @@ TEST_F(StaticRenderGroupTest, TheBufferIsUploadedOnceAndRestoredFromTheUploadLis
     group.reset();
 }
 
+TEST_F(StaticRenderGroupTest, ItemsFreedByCleanOrANewCopyAreNotDrawn)
+{
+    TestMesh mesh;
+    mesh.AddQuad(20, 20, 100, 100, kGreenRGBA, 5, kVertexColor);
+    TestObject object;
+    object.models = {&mesh};
+    Build({&object});
+    group->Clean();
+    // The object still holds its item; its indices went with the group's arrays.
+    testsupport::LogCapture log;
+    group->AddRenderItem(object.m_pModelItems[0]);
+    EXPECT_EQ(DrawRow(1), 0);
+    EXPECT_EQ(log.Count(kLogTag, kFailedCheckText), 1);
+    EXPECT_EQ(ScreenPixel(60, 60), kWhite);
+
+    // A second copy replaces the items: the rows let go of the old ones.
+    Build({&object});
+    group->AddRenderItem(object.m_pModelItems[0]);
+    std::vector<unsigned char> copy(static_cast<size_t>(group->GetTotalVertices()) *
+                                    StaticRenderGroup::kVertexSize);
+    group->FillVBOBuffer(copy.data());
+    EXPECT_TRUE(group->GetRow(1).empty());
+    EXPECT_EQ(DrawRow(1), 0);
+    group.reset(); // its upload records point into the copy
+}
+
 TEST_F(StaticRenderGroupTest, MeshesStopAtTheSharedIndexSpace)
 {
     struct Case

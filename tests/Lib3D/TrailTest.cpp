@@ -5,6 +5,7 @@
 #include "Lib3D/CTrail.h"
 #include "Lib3D/CTrailManager.h"
 #include "Lib3D/Shader/ShaderMgr.h"
+#include "Lib3D/Texture.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "PresetFileWriter.h"
 #include "RenderCoreFixture.h"
@@ -399,6 +400,31 @@ TEST_F(TexturedTrailTest, RenderLeavesTheClientArraysOffAndTheCoreCacheTrue)
     core->EnableClientStateVertexArray(false);
     core->EnableClientStateColorArray(false);
     EXPECT_EQ(core->m_nGLCalls, calls);
+}
+
+TEST_F(TexturedTrailTest, AUnitWithoutItsTextureShowsNoEarlierDrawersTexture)
+{
+    // An earlier drawer left a black texture on unit 1.
+    const uint8_t black[4] = {0, 0, 0, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    Texture stale;
+    stale.m_nFrameCount = 1;
+    stale.m_pGLNames = &name;
+    core->InvaliadateRenderState(); // the bind above went behind the core
+
+    core->EnableTexMap(1, &stale, 0);
+    CTrail trail; // two-stage preset, no texture 1
+    ASSERT_EQ(trail.Init(60, kTwoUnitPreset, kLineTex, 1, 40.f, kNoTex, 50), 1);
+    DrawRibbon(trail);
+    EXPECT_EQ(ScreenPixel(150, 170), 0xFF0000FFu) << "texture 0 alone, not darkened by unit 1";
+    core->DisableTexMap(1);
+    core->DisableTexMap(0);
+    stale.m_pGLNames = nullptr; // the name is the test's
+    glDeleteTextures(1, &name);
 }
 
 TEST_F(TexturedTrailTest, PoolsHoldTheirTextureReferencesUntilDestroyed)
