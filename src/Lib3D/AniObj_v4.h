@@ -153,16 +153,6 @@ public:
         float z;
         int mesh;
     };
-    // A vertex's source in the tables: indices, -1 where the attribute is
-    // absent from its mesh.
-    struct VertexKey
-    {
-        int32_t pos, clr, nrm, bin, tan;
-        int32_t mtx; // palette slot, attribute 0 / 3
-        uint8_t palette[kMaxInfluences];
-        float weights[kMaxInfluences];
-        int32_t tex[kTexSets];
-    };
     struct AnimatableRecord
     {
         int16_t element;

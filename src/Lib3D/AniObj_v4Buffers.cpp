@@ -5,8 +5,10 @@
 #include "Lib3D/AniObj_v4.h"
 
 #include "Lib3D/CpuSkinning.h"
+#include "Lib3D/IdxVert.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Shader/ShaderMgr.h"
+#include "Lib3D/VtxDataList.h"
 #include "Lib3D/gxAniMesh.h"
 #include "Lib3D/gxAnimation.h"
 #include "app/AppLog.h"
@@ -21,7 +23,6 @@
 namespace
 {
 
-constexpr float kWeightTolerance = 0.001f;
 constexpr int kPositionBytes = 12;
 constexpr int kNormalBytes = 12;
 constexpr int kColourBytes = 4;
@@ -30,6 +31,9 @@ constexpr int kAttrPosition = 9;
 constexpr int kAttrNormal = 10;
 constexpr int kAttrColour = 11;
 constexpr int kAttrTex0 = 13;
+
+static_assert(AniObj_v4::kMaxInfluences == IdxVert::kPaletteEntries, "a welded vertex keeps every influence");
+static_assert(AniObj_v4::kTexSets == IdxVert::kTexSets, "a welded vertex keeps every texture index");
 
 // Index-field widths of a mesh's vertices, in decoding order; 0 absent.
 struct VertexLayout
@@ -50,22 +54,6 @@ struct VertexLayout
             tex[k] = GXIndexFieldSize(GXDescType(desc, kAttrTex0 + k));
     }
 };
-
-bool SameVertex(const AniObj_v4::VertexKey& a, const AniObj_v4::VertexKey& b)
-{
-    if (a.pos != b.pos || a.clr != b.clr || a.nrm != b.nrm || a.bin != b.bin || a.tan != b.tan ||
-        a.mtx != b.mtx)
-        return false;
-    if (std::memcmp(a.palette, b.palette, sizeof(a.palette)) != 0 ||
-        std::memcmp(a.tex, b.tex, sizeof(a.tex)) != 0)
-        return false;
-    for (int k = 0; k < AniObj_v4::kMaxInfluences; ++k)
-    {
-        if (std::fabs(a.weights[k] - b.weights[k]) > kWeightTolerance)
-            return false;
-    }
-    return true;
-}
 
 uint32_t ReadU32(const unsigned char*& p)
 {
@@ -96,10 +84,16 @@ int AniObj_v4::InitObj()
     const int texCount[kStoredTexSets] = {static_cast<int>(m_texCoords[0].size() / 2),
                                           static_cast<int>(m_texCoords[1].size() / 2)};
 
-    // Steps 2 and 3: decode every list into vertex ids, welding equal vertices.
-    std::vector<VertexKey> keys;
-    std::vector<std::vector<int>> byPosition(static_cast<size_t>(posCount) + 1);
+    // Steps 2 and 3: decode every list into vertex ids, welding equal vertices
+    // through one bucket per position index. The buckets own the vertices;
+    // byId names them in id order until InitObj returns.
+    std::unique_ptr<VtxDataList[]> buckets(new (std::nothrow) VtxDataList[static_cast<size_t>(posCount) + 1]);
+    if (!buckets)
+        return kErrInitVertexData;
+    std::vector<const IdxVert*> byId;
+    int welded = 0;
     bool bad = false;
+    bool outOfMemory = false;
     for (int m = 0; m < m_nMeshes && !bad; ++m)
     {
         gxAniMesh& mesh = m_pMeshes[m];
@@ -139,80 +133,77 @@ int AniObj_v4::InitObj()
                     const unsigned char* p = cmd.verts;
                     for (int v = 0; v < cmd.count; ++v)
                     {
-                        VertexKey key;
-                        std::memset(&key, 0, sizeof(key));
-                        key.pos = key.clr = key.nrm = key.bin = key.tan = -1;
-                        key.mtx = layout.mtx ? readIdx(p, 1) / 3 : 0;
-                        key.pos = layout.pos ? readIdx(p, layout.pos) : -1;
-                        if (layout.nbt)
+                        IdxVert key;
+                        // An index of `width` bytes, or the field marked absent.
+                        auto read = [&](int width, unsigned field) -> uint16_t
                         {
-                            key.nrm = readIdx(p, layout.nbt);
-                            key.bin = readIdx(p, layout.nbt);
-                            key.tan = readIdx(p, layout.nbt);
-                        }
-                        else if (layout.nrm)
-                        {
-                            key.nrm = readIdx(p, layout.nrm);
-                        }
-                        key.clr = layout.clr ? readIdx(p, layout.clr) : -1;
+                            if (!width)
+                            {
+                                key.SetAbsent(field);
+                                return 0;
+                            }
+                            return static_cast<uint16_t>(readIdx(p, width));
+                        };
+                        key.m_nMtxIdx = static_cast<uint8_t>(layout.mtx ? readIdx(p, 1) / 3 : 0);
+                        key.m_nPosIdx = read(layout.pos, IdxVert::kFieldPos);
+                        key.m_nNormalIdx = read(layout.nbt ? layout.nbt : layout.nrm, IdxVert::kFieldNormal);
+                        key.m_nBinormalIdx = read(layout.nbt, IdxVert::kFieldBinormal);
+                        key.m_nTangentIdx = read(layout.nbt, IdxVert::kFieldTangent);
+                        key.m_nColorIdx = read(layout.clr, IdxVert::kFieldColor);
                         if (layout.blend)
                         {
-                            for (uint8_t& s : key.palette)
+                            for (uint8_t& s : key.m_palette)
                                 s = static_cast<uint8_t>(*p++ / 3);
                             float sum = 0.f;
-                            for (float& w : key.weights)
+                            for (float& w : key.m_weights)
                             {
                                 w = static_cast<float>(ReadU32(p) & 0xFFFF);
                                 if (w < 0.f || w > 1.f)
                                     LogFailedCheck();
                                 sum += w;
                             }
-                            if (std::fabs(sum - 1.f) > kWeightTolerance)
+                            if (std::fabs(sum - 1.f) > IdxVert::kWeightTolerance)
                                 LogFailedCheck();
                             for (int k = 0; k < kMaxInfluences; ++k)
                             {
-                                if (key.weights[k] != 0.f && key.palette[k] >= P)
+                                if (key.m_weights[k] != 0.f && key.m_palette[k] >= P)
                                     return false;
-                                if (key.weights[k] == 0.f)
-                                    key.palette[k] = 0;
+                                if (key.m_weights[k] == 0.f)
+                                    key.m_palette[k] = 0;
                             }
                         }
                         else
                         {
-                            key.palette[0] = static_cast<uint8_t>(key.mtx);
-                            key.weights[0] = 1.f;
+                            key.m_palette[0] = key.m_nMtxIdx;
+                            key.m_weights[0] = 1.f;
                         }
                         for (int k = 0; k < kTexSets; ++k)
-                            key.tex[k] = layout.tex[k] ? readIdx(p, layout.tex[k]) : -1;
-                        // Every index names an entry of its table.
-                        if (key.mtx >= P || key.pos >= posCount || key.clr >= clrCount ||
-                            key.nrm >= nrmCount || (key.bin >= 0 && key.bin + 1 >= nrmCount) ||
-                            (key.tan >= 0 && key.tan + 2 >= nrmCount))
+                            key.m_texIdx[k] = read(layout.tex[k], IdxVert::kFieldTex0 << k);
+                        // Every present index names an entry of its table.
+                        auto beyond = [&key](unsigned field, int entry, int count)
+                        { return key.Has(field) && entry >= count; };
+                        if (key.m_nMtxIdx >= P || beyond(IdxVert::kFieldPos, key.m_nPosIdx, posCount) ||
+                            beyond(IdxVert::kFieldColor, key.m_nColorIdx, clrCount) ||
+                            beyond(IdxVert::kFieldNormal, key.m_nNormalIdx, nrmCount) ||
+                            beyond(IdxVert::kFieldBinormal, key.m_nBinormalIdx + 1, nrmCount) ||
+                            beyond(IdxVert::kFieldTangent, key.m_nTangentIdx + 2, nrmCount))
                             return false;
                         for (int k = 0; k < kStoredTexSets; ++k)
                         {
-                            if (key.tex[k] >= texCount[k])
+                            if (beyond(IdxVert::kFieldTex0 << k, key.m_texIdx[k], texCount[k]))
                                 return false;
                         }
-                        std::vector<int>& bucket = byPosition[static_cast<size_t>(key.pos + 1)];
-                        int id = -1;
-                        for (int candidate : bucket)
+                        // An absent position reads 0: such vertices share bucket 0
+                        // and never equal a vertex that has one.
+                        const IdxVert* same = buckets[key.m_nPosIdx].Weld(key, welded, kMaxVertices);
+                        if (!same)
                         {
-                            if (SameVertex(keys[static_cast<size_t>(candidate)], key))
-                            {
-                                id = candidate;
-                                break;
-                            }
+                            outOfMemory = welded < kMaxVertices;
+                            return false;
                         }
-                        if (id < 0)
-                        {
-                            if (static_cast<int>(keys.size()) >= kMaxVertices)
-                                return false;
-                            id = static_cast<int>(keys.size());
-                            keys.push_back(key);
-                            bucket.push_back(id);
-                        }
-                        list.m_indices.push_back(static_cast<uint16_t>(id));
+                        if (same->m_nId == static_cast<int>(byId.size()))
+                            byId.push_back(same); // a new vertex
+                        list.m_indices.push_back(static_cast<uint16_t>(same->m_nId));
                     }
                     list.m_offsets.push_back(list.m_offsets.back() + cmd.count);
                     ++list.m_nCommands;
@@ -223,9 +214,11 @@ int AniObj_v4::InitObj()
             }
         }
     }
+    if (outOfMemory)
+        return kErrInitVertexData;
     if (bad)
         return kErrInitBadData;
-    m_nVertices = static_cast<int>(keys.size());
+    m_nVertices = static_cast<int>(byId.size());
 
     // Step 4: the interleaved layout from the object's descriptor list.
     m_nStride = 0;
@@ -282,39 +275,39 @@ int AniObj_v4::InitObj()
     };
     for (int id = 0; id < m_nVertices; ++id)
     {
-        const VertexKey& k = keys[static_cast<size_t>(id)];
-        std::memcpy(slots + static_cast<long>(id) * m_nInfluences, k.palette,
+        const IdxVert& k = *byId[static_cast<size_t>(id)];
+        std::memcpy(slots + static_cast<long>(id) * m_nInfluences, k.m_palette,
                     static_cast<size_t>(m_nInfluences));
-        std::memcpy(weights + static_cast<long>(id) * m_nInfluences, k.weights,
+        std::memcpy(weights + static_cast<long>(id) * m_nInfluences, k.m_weights,
                     sizeof(float) * static_cast<size_t>(m_nInfluences));
         uint8_t* v = m_pVertexData.get() + static_cast<long>(id) * m_nStride;
-        if (k.pos >= 0)
-            copy(v + m_nPosOffset, &m_positions[3 * static_cast<size_t>(k.pos)], kPositionBytes,
-                 IsVtxAnimated(k.pos));
-        if (m_nNrmOffset >= 0 && k.nrm >= 0)
-            copy(v + m_nNrmOffset, &m_normals[3 * static_cast<size_t>(k.nrm)], kNormalBytes,
-                 IsNrmAnimated(k.nrm));
-        if (m_nBinOffset >= 0 && k.bin >= 0)
-            copy(v + m_nBinOffset, &m_normals[3 * static_cast<size_t>(k.bin + 1)], kNormalBytes,
-                 IsTgtAnimated(k.bin + 1));
-        if (m_nTanOffset >= 0 && k.tan >= 0)
-            copy(v + m_nTanOffset, &m_normals[3 * static_cast<size_t>(k.tan + 2)], kNormalBytes,
-                 IsTgtAnimated(k.tan + 2));
+        if (k.Has(IdxVert::kFieldPos))
+            copy(v + m_nPosOffset, &m_positions[3 * static_cast<size_t>(k.m_nPosIdx)], kPositionBytes,
+                 IsVtxAnimated(k.m_nPosIdx));
+        if (m_nNrmOffset >= 0 && k.Has(IdxVert::kFieldNormal))
+            copy(v + m_nNrmOffset, &m_normals[3 * static_cast<size_t>(k.m_nNormalIdx)], kNormalBytes,
+                 IsNrmAnimated(k.m_nNormalIdx));
+        if (m_nBinOffset >= 0 && k.Has(IdxVert::kFieldBinormal))
+            copy(v + m_nBinOffset, &m_normals[3 * static_cast<size_t>(k.m_nBinormalIdx + 1)], kNormalBytes,
+                 IsTgtAnimated(k.m_nBinormalIdx + 1));
+        if (m_nTanOffset >= 0 && k.Has(IdxVert::kFieldTangent))
+            copy(v + m_nTanOffset, &m_normals[3 * static_cast<size_t>(k.m_nTangentIdx + 2)], kNormalBytes,
+                 IsTgtAnimated(k.m_nTangentIdx + 2));
         if (m_nClrOffset >= 0)
         {
             uint8_t* c = v + m_nClrOffset;
             c[0] = c[1] = c[2] = c[3] = 255;
-            if (k.clr >= 0)
-                copy(c, &m_colours[3 * static_cast<size_t>(k.clr)], 3, IsVClrAnimated(k.clr));
+            if (k.Has(IdxVert::kFieldColor))
+                copy(c, &m_colours[3 * static_cast<size_t>(k.m_nColorIdx)], 3, IsVClrAnimated(k.m_nColorIdx));
         }
         for (int s = 0; s < kStoredTexSets; ++s)
         {
-            if (!hasSet[s] || k.tex[s] < 0)
+            if (!hasSet[s] || !k.Has(IdxVert::kFieldTex0 << s))
                 continue;
             uint8_t* dst = (s == 1 && m_pTexSet1) ? reinterpret_cast<uint8_t*>(m_pTexSet1.get() + 2 * id)
                                                   : v + m_nTexOffset[s];
-            copy(dst, &m_texCoords[s][2 * static_cast<size_t>(k.tex[s])], kTexCoordBytes,
-                 IsTexAnimated(s, k.tex[s]));
+            copy(dst, &m_texCoords[s][2 * static_cast<size_t>(k.m_texIdx[s])], kTexCoordBytes,
+                 IsTexAnimated(s, k.m_texIdx[s]));
         }
     }
 

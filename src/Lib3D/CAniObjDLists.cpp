@@ -516,29 +516,20 @@ int CAniObjDLists::BuildDisplayLists()
                                                   error = kErrBuildData;
                                                   return false;
                                               }
-                                              VtxDataList& bucket = buckets[t.m_nPosIdx];
-                                              const IdxVert* same = bucket.Locate(t);
-                                              int id;
-                                              if (same)
-                                                  id = same->m_nId;
-                                              else
+                                              const IdxVert* same =
+                                                  buckets[t.m_nPosIdx].Weld(t, welded, kMaxWeldedVerts);
+                                              if (!same)
                                               {
                                                   if (welded >= kMaxWeldedVerts)
                                                   {
                                                       LogFailedCheck(); // beyond what a 16-bit index reaches
                                                       error = kErrBuildData;
-                                                      return false;
                                                   }
-                                                  IdxVert* added = new (std::nothrow) IdxVert(t);
-                                                  if (!added)
-                                                  {
+                                                  else
                                                       error = kErrBuildVertex;
-                                                      return false;
-                                                  }
-                                                  added->m_nId = id = welded++;
-                                                  bucket.Append(added);
+                                                  return false;
                                               }
-                                              group.m_pIndices[written++] = static_cast<uint16_t>(id);
+                                              group.m_pIndices[written++] = static_cast<uint16_t>(same->m_nId);
                                           }
                                           group.m_pCmdStarts[k + 1] = group.m_pCmdStarts[k] + c.count;
                                           group.m_nCommands = k + 1;

@@ -2,6 +2,8 @@
 
 #include "Lib3D/IdxVert.h"
 
+#include <new>
+
 VtxDataList::~VtxDataList()
 {
     while (m_pHead)
@@ -25,6 +27,20 @@ void VtxDataList::Append(IdxVert* v)
     v->m_pNext = m_pHead;
     m_pHead = v;
     ++m_nCount;
+}
+
+IdxVert* VtxDataList::Weld(const IdxVert& v, int& count, int maxCount)
+{
+    if (IdxVert* same = Locate(v))
+        return same;
+    if (count >= maxCount)
+        return nullptr;
+    IdxVert* added = new (std::nothrow) IdxVert(v);
+    if (!added)
+        return nullptr;
+    added->m_nId = count++;
+    Append(added);
+    return added;
 }
 
 void VtxDataList::RmHead()

@@ -285,6 +285,33 @@ TEST(AniObjInit, StripsBecomeTrianglesAndEqualVerticesAreShared)
     EXPECT_EQ(obj->m_nNrmOffset, -1);
 }
 
+TEST(AniObjInit, AVertexWithoutAnAttributeIsNotWeldedToOneWithIt)
+{
+    // Mesh 0 has colour index 0; mesh 1 turns colours off and names the same
+    // matrix, position and texture indices.
+    tools::AniObjectRecord r = BoneTriangle();
+    r.desc.insert(r.desc.begin() + 2, {tools::kAniAttrColour, tools::kAniDescIndex8});
+    r.colours = {10, 20, 30};
+    tools::DisplayListWriter coloured({1, 2, 1, 1, 1});
+    coloured.Command(false, {{0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {6, 0, 0, 0, 0}});
+    r.meshes[0].groups[0].lists[0].data = coloured.Finish();
+    r.meshes.push_back(r.meshes[0]);
+    r.meshes[1].overrides = {{tools::kAniAttrColour, 0}};
+    r.meshes[1].groups[0].lists[0].data = anitest::TriangleList({{0, 0, 0, 0}, {3, 0, 0, 0}, {6, 0, 0, 0}});
+    int result = 1;
+    auto obj = anitest::Load(r, result);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(obj->m_nVertices, 6);
+    ASSERT_GE(obj->m_nClrOffset, 0);
+    for (int id = 0; id < 6; ++id)
+    {
+        const uint8_t* c = obj->m_pVertexData.get() + id * obj->m_nStride + obj->m_nClrOffset;
+        const std::vector<uint8_t> expected =
+            id < 3 ? std::vector<uint8_t>{10, 20, 30, 255} : std::vector<uint8_t>{255, 255, 255, 255};
+        EXPECT_EQ(std::vector<uint8_t>(c, c + 4), expected) << "vertex " << id;
+    }
+}
+
 // --- drawing ---
 
 constexpr int kSize = 64;

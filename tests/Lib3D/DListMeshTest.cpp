@@ -81,6 +81,8 @@ TEST(WeldedVertex, EqualityAndTheBucketList)
         {"last texture index", [](IdxVert& v) { v.m_texIdx[7] = 3; }, false},
         {"tangent", [](IdxVert& v) { v.m_nTangentIdx = 1; }, false},
         {"matrix", [](IdxVert& v) { v.m_nMtxIdx = 1; }, false},
+        {"colour absent", [](IdxVert& v) { v.SetAbsent(IdxVert::kFieldColor); }, false},
+        {"last texture set absent", [](IdxVert& v) { v.SetAbsent(IdxVert::kFieldTex0 << 7); }, false},
     };
     for (const Case& c : cases)
     {
@@ -105,6 +107,23 @@ TEST(WeldedVertex, EqualityAndTheBucketList)
     IdxVert none = a;
     none.m_nPosIdx = 5;
     EXPECT_EQ(bucket.Locate(none), nullptr);
+
+    // Welding: an equal vertex is found, any other takes the next id until
+    // the limit.
+    int count = 7;
+    EXPECT_EQ(bucket.Weld(a, count, 8), first);
+    EXPECT_EQ(count, 7);
+    IdxVert* added = bucket.Weld(none, count, 8);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->m_nId, 7);
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(bucket.Locate(none), added);
+    IdxVert other = a;
+    other.m_nNormalIdx = 3;
+    EXPECT_EQ(bucket.Weld(other, count, 8), nullptr) << "no id left";
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(bucket.Weld(none, count, 8), added) << "found even at the limit";
+    EXPECT_EQ(bucket.Count(), 2);
 }
 
 // A render core without GL standing in as g_pLib3D, with kPresetCount
