@@ -157,8 +157,7 @@ protected:
     void SetUp() override
     {
         RenderCoreTest::SetUp();
-        MemoryFile table(tools::WritePresetTable(std::vector<tools::PresetRecord>(24)));
-        ASSERT_EQ(core->m_pShaderMgr->LoadShaders(table), 0);
+        ASSERT_NO_FATAL_FAILURE(LoadPresets(std::vector<tools::PresetRecord>(24)));
         folders = std::make_unique<testsupport::TempFolders>();
         const std::vector<uint8_t> px(16, 255);
         folders->WriteAsset("a.ba4",

@@ -334,8 +334,7 @@ protected:
             presets[i].color[3] = 255;
             presets[i].depthTest = 0;
         }
-        MemoryFile table(tools::WritePresetTable(presets));
-        ASSERT_EQ(core->m_pShaderMgr->LoadShaders(table), 0);
+        ASSERT_NO_FATAL_FAILURE(LoadPresets(presets));
     }
 
     void TearDown() override

@@ -434,8 +434,7 @@ protected:
     void SetUp() override
     {
         RenderCoreTest::SetUp();
-        MemoryFile table(tools::WritePresetTable(DrawPresets()));
-        ASSERT_EQ(core->m_pShaderMgr->LoadShaders(table), 0);
+        ASSERT_NO_FATAL_FAILURE(LoadPresets(DrawPresets()));
         folders = std::make_unique<testsupport::TempFolders>();
         folders->WriteAsset(
             "a.ba4", tools::WriteBa4Archive({100, 101}, {tools::WriteRGBARecord(2, 2, Solid(255, 0, 0)),

@@ -63,7 +63,7 @@ protected:
     }
 
     // Presets 0..15 that keep the vertex colours and change nothing else.
-    void LoadPresets()
+    void LoadPlainPresets()
     {
         std::vector<tools::PresetRecord> presets(16);
         for (tools::PresetRecord& p : presets)
@@ -71,8 +71,7 @@ protected:
             p.vertexColor = 1;
             p.depthTest = 0;
         }
-        MemoryFile file(tools::WritePresetTable(presets));
-        ASSERT_EQ(core->m_pShaderMgr->LoadShaders(file), 0);
+        ASSERT_NO_FATAL_FAILURE(LoadPresets(presets));
     }
 
     GLuint m_name = 0;
@@ -132,7 +131,7 @@ TEST_F(TexturedBatchTest, ATextureChangeFlushesTheQuadsBeforeIt)
 
 TEST_F(TexturedBatchTest, FlushChoosesThePreset)
 {
-    LoadPresets();
+    LoadPlainPresets();
     struct Case
     {
         int forced;
@@ -167,7 +166,7 @@ TEST_F(TexturedBatchTest, FlushChoosesThePreset)
 
 TEST_F(TexturedBatchTest, AnAbsentTextureDrawsUntextured)
 {
-    LoadPresets();
+    LoadPlainPresets();
     core->BeginRendering();
     core->Set2DTexture(kTexId + 1, 0);
     core->paint2DModule(0, 0, 10, 10, 0, kWholeTexture, 0x00FF00);
@@ -188,8 +187,7 @@ TEST_F(TexturedBatchTest, TheModuleAlphaComesFromTheFlags)
         p.blendSrc = tools::kGlSrcAlpha;
         p.blendDst = tools::kGlOneMinusSrcAlpha;
     }
-    MemoryFile file(tools::WritePresetTable(presets));
-    ASSERT_EQ(core->m_pShaderMgr->LoadShaders(file), 0);
+    ASSERT_NO_FATAL_FAILURE(LoadPresets(presets));
     core->BeginRendering();
     core->Set2DTexture(kTexId, 0);
     core->paint2DModule(0, 0, 20, 20, 0, kWholeTexture, 0xFFFFFF);            // opaque
@@ -203,7 +201,7 @@ TEST_F(TexturedBatchTest, TheModuleAlphaComesFromTheFlags)
 // state has been invalidated.
 TEST_F(TexturedBatchTest, InvalidationMakesTheCurrentPresetApplyAgain)
 {
-    LoadPresets();
+    LoadPlainPresets();
     core->m_pShaderMgr->SetShader(3);
     EXPECT_FALSE(Enabled(GL_BLEND));
     glEnable(GL_BLEND);

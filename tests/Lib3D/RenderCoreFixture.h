@@ -4,9 +4,12 @@
 #pragma once
 
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/Shader/ShaderMgr.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "app/AppShell.h"
+#include "PresetFileWriter.h"
 #include "game/Game.h"
+#include "game/MemoryFile.h"
 #include "support/EglContext.h"
 #include "support/TempFolders.h"
 
@@ -59,6 +62,14 @@ class RenderCoreTest : public ::testing::Test
     }
 
     void SetOrientation(int o) { game->m_nOrientation = o; }
+
+    // Loads a preset table into the core's shader manager (use with
+    // ASSERT_NO_FATAL_FAILURE).
+    void LoadPresets(const std::vector<tools::PresetRecord>& presets)
+    {
+        MemoryFile table(tools::WritePresetTable(presets));
+        ASSERT_EQ(core->m_pShaderMgr->LoadShaders(table), 0);
+    }
 
     // Pixel at screen coordinates from the top-left corner, 0xRRGGBBAA.
     uint32_t ScreenPixel(int x, int y) const { return egl->PixelRGBA(x, egl->Height() - 1 - y); }

@@ -41,8 +41,7 @@ protected:
             p.blendDst = GL_ONE_MINUS_SRC_ALPHA;
         }
         presets[10].blendDst = GL_ONE;
-        MemoryFile file(tools::WritePresetTable(presets));
-        ASSERT_EQ(core->m_pShaderMgr->LoadShaders(file), 0);
+        ASSERT_NO_FATAL_FAILURE(LoadPresets(presets));
     }
 
     // Fills the screen with one colour, then a rectangle from the top-left corner with another.

@@ -165,8 +165,7 @@ protected:
         presets[kBlended].blendMode = 1;
         presets[kBlended].blendSrc = tools::kGlSrcAlpha;
         presets[kBlended].blendDst = tools::kGlOneMinusSrcAlpha;
-        MemoryFile file(tools::WritePresetTable(presets));
-        ASSERT_EQ(core->m_pShaderMgr->LoadShaders(file), 0);
+        ASSERT_NO_FATAL_FAILURE(LoadPresets(presets));
         ASSERT_TRUE(CreateRMVerts());
         ClearScreen();
     }

@@ -316,8 +316,7 @@ protected:
         presets[kTexturedPreset].stages.resize(1);
         presets[kTwoUnitPreset].stages.resize(2);
         presets[kTwoUnitPreset].stages[1].texMap = 1;
-        MemoryFile file(tools::WritePresetTable(presets));
-        ASSERT_EQ(core->m_pShaderMgr->LoadShaders(file), 0);
+        ASSERT_NO_FATAL_FAILURE(LoadPresets(presets));
     }
     int Refs(int id) const { return lib->GetRefCount(lib->GetTexIdx(id)); }
 

@@ -129,8 +129,7 @@ protected:
         RenderCoreTest::SetUp();
         if (HasFatalFailure())
             return;
-        MemoryFile presets(tools::WritePresetTable(std::vector<tools::PresetRecord>(3)));
-        ASSERT_EQ(core->m_pShaderMgr->LoadShaders(presets), 0);
+        ASSERT_NO_FATAL_FAILURE(LoadPresets(std::vector<tools::PresetRecord>(3)));
     }
 
     // The translation (x, y) of unit's texture matrix.
