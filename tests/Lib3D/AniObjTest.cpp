@@ -347,12 +347,7 @@ protected:
     // modelview, as a scene object would.
     void Draw(AniMgr_v4& mgr)
     {
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        ClearForIdentityDraw();
         core->SetMatrixMode(0);
         core->m_pCrtMtxStack->ResetStack();
         mgr.UpdateAnim();

@@ -484,14 +484,7 @@ protected:
     // identity matrices (the mesh's positions are clip coordinates).
     void Draw(CAniMgr& mgr)
     {
-        glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, kScreenW, kScreenH);
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        ClearForIdentityDraw();
         mgr.SendBuffersToGPU(false, 0, 1);
         mgr.RenderMeshRange(0, 0, false);
         mgr.ClearBuffersFromGPU();
@@ -708,13 +701,7 @@ TEST_F(DListMeshDrawTest, RenderMeshGroupsDrawsTheMaskedGroups)
     std::unique_ptr<CAniMgrDLists> mgr = Manager(obj.get());
     mgr->SetTextures(true, 0);
     unsigned char mask[2] = {0, 1};
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, kScreenW, kScreenH);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    ClearForIdentityDraw();
     core->GetPosStack(0).ResetStack();
     mgr->SendBuffersToGPU(false, 0, 1);
     mgr->RenderMeshGroups(0, mask);

@@ -65,13 +65,7 @@ protected:
     // Presets 0..15 that keep the vertex colours and change nothing else.
     void LoadPlainPresets()
     {
-        std::vector<tools::PresetRecord> presets(16);
-        for (tools::PresetRecord& p : presets)
-        {
-            p.vertexColor = 1;
-            p.depthTest = 0;
-        }
-        ASSERT_NO_FATAL_FAILURE(LoadPresets(presets));
+        ASSERT_NO_FATAL_FAILURE(LoadPresets(VertexColourPresets(16)));
     }
 
     GLuint m_name = 0;
@@ -178,16 +172,7 @@ TEST_F(TexturedBatchTest, AnAbsentTextureDrawsUntextured)
 
 TEST_F(TexturedBatchTest, TheModuleAlphaComesFromTheFlags)
 {
-    std::vector<tools::PresetRecord> presets(13);
-    for (tools::PresetRecord& p : presets)
-    {
-        p.vertexColor = 1;
-        p.depthTest = 0;
-        p.blendMode = 1;
-        p.blendSrc = tools::kGlSrcAlpha;
-        p.blendDst = tools::kGlOneMinusSrcAlpha;
-    }
-    ASSERT_NO_FATAL_FAILURE(LoadPresets(presets));
+    ASSERT_NO_FATAL_FAILURE(LoadPresets(VertexColourPresets(13, true)));
     core->BeginRendering();
     core->Set2DTexture(kTexId, 0);
     core->paint2DModule(0, 0, 20, 20, 0, kWholeTexture, 0xFFFFFF);            // opaque

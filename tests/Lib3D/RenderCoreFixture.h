@@ -63,6 +63,20 @@ class RenderCoreTest : public ::testing::Test
 
     void SetOrientation(int o) { game->m_nOrientation = o; }
 
+    // Black over the whole surface, identity projection and model-view (GL left
+    // in model-view mode): for drawing positions given in clip coordinates.
+    void ClearForIdentityDraw()
+    {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, egl->Width(), egl->Height());
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
     // Loads a preset table into the core's shader manager (use with
     // ASSERT_NO_FATAL_FAILURE).
     void LoadPresets(const std::vector<tools::PresetRecord>& presets)
@@ -112,6 +126,25 @@ class TexturedRenderTest : public RenderCoreTest
     std::unique_ptr<testsupport::TempFolders> folders;
     std::unique_ptr<TexturesLibrary> lib;
 };
+
+// n presets that keep the vertex colours and test no depth; blend: blending by
+// source alpha as well.
+inline std::vector<tools::PresetRecord> VertexColourPresets(int n, bool blend = false)
+{
+    std::vector<tools::PresetRecord> presets(static_cast<size_t>(n));
+    for (tools::PresetRecord& p : presets)
+    {
+        p.vertexColor = 1;
+        p.depthTest = 0;
+        if (blend)
+        {
+            p.blendMode = 1;
+            p.blendSrc = tools::kGlSrcAlpha;
+            p.blendDst = tools::kGlOneMinusSrcAlpha;
+        }
+    }
+    return presets;
+}
 
 inline bool Enabled(GLenum cap)
 {

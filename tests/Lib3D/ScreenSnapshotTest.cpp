@@ -31,15 +31,7 @@ protected:
         if (HasFatalFailure())
             return;
         // Presets that keep the vertex colours: 10 adds, the others blend by alpha.
-        std::vector<tools::PresetRecord> presets(16);
-        for (tools::PresetRecord& p : presets)
-        {
-            p.vertexColor = 1;
-            p.depthTest = 0;
-            p.blendMode = 1;
-            p.blendSrc = GL_SRC_ALPHA;
-            p.blendDst = GL_ONE_MINUS_SRC_ALPHA;
-        }
+        std::vector<tools::PresetRecord> presets = VertexColourPresets(16, true);
         presets[10].blendDst = GL_ONE;
         ASSERT_NO_FATAL_FAILURE(LoadPresets(presets));
     }

@@ -151,13 +151,9 @@ protected:
         RenderCoreTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::vector<tools::PresetRecord> presets(4);
+        std::vector<tools::PresetRecord> presets = VertexColourPresets(4);
         for (tools::PresetRecord& p : presets)
-        {
-            p.depthTest = 0;
-            p.vertexColor = 1;
             p.stages.resize(1); // texture map 0, modulate
-        }
         presets[kConstantRed].vertexColor = 0;
         presets[kConstantRed].hasColor = true;
         presets[kConstantRed].color[0] = 255;

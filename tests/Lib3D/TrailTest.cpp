@@ -306,13 +306,9 @@ protected:
             return;
 
         // Preset 0: one modulated stage; preset 1: two stages; vertex colours, no depth.
-        std::vector<tools::PresetRecord> presets(2);
+        std::vector<tools::PresetRecord> presets = VertexColourPresets(2);
         for (tools::PresetRecord& p : presets)
-        {
-            p.vertexColor = 1;
-            p.depthTest = 0;
             p.depthWrite = 0;
-        }
         presets[kTexturedPreset].stages.resize(1);
         presets[kTwoUnitPreset].stages.resize(2);
         presets[kTwoUnitPreset].stages[1].texMap = 1;
