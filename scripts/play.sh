@@ -8,7 +8,7 @@ source scripts/deps.sh
 tarmiq_install_deps
 
 frames="${1:-120}"
-jobs=$(nproc)
+jobs="${TARMIQ_JOBS:-$(nproc)}"
 cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARMIQ_TESTS=ON
 cmake --build build/play -j "$jobs" --target tarmiq tarmiq_host make_demo_data
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 tarmiq_install_deps
 
-jobs=$(nproc)
+jobs="${TARMIQ_JOBS:-$(nproc)}"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARMIQ_SANITIZE=ON -DTARMIQ_TESTS=ON
 cmake --build build/test -j "$jobs"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
