@@ -7,7 +7,7 @@
 #include "game/BaseFile.h"
 #include "game/Game.h"
 #include "game/Memory.h"
-#include "platform/pvrtc/PVRTDecompress.h"
+#include "platform/pvrtc/PVRTCDecompress.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -545,8 +545,8 @@ int Texture::LoadPVRTC(BaseFile* file, unsigned int)
         m_pPixels = nullptr;
         return -3;
     }
-    if (platform::PVRTDecompress(m_pPixels + headerSize, available, twoBpp, static_cast<uint32_t>(m_nWidth),
-                                 static_cast<uint32_t>(m_nHeight), rgba) == 0)
+    if (platform::PVRTCDecompress(m_pPixels + headerSize, available, twoBpp, static_cast<uint32_t>(m_nWidth),
+                                  static_cast<uint32_t>(m_nHeight), rgba) == 0)
     {
         VideoFree(rgba);
         return refuse();

@@ -10,7 +10,7 @@
 #include "TextureReadback.h"
 #include "app/AppLog.h"
 #include "game/MemoryFile.h"
-#include "platform/pvrtc/PVRTDecompress.h"
+#include "platform/pvrtc/PVRTCDecompress.h"
 #include "support/LogCapture.h"
 
 #include <GLES/glext.h>
@@ -111,7 +111,7 @@ TEST_F(TextureTest, EachFormatUploadsTheExpectedPixels)
     auto decoded = [](int w, int h, bool twoBpp, const std::vector<uint8_t>& data)
     {
         std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
-        platform::PVRTDecompress(data.data(), data.size(), twoBpp, w, h, out.data());
+        platform::PVRTCDecompress(data.data(), data.size(), twoBpp, w, h, out.data());
         return out;
     };
     const std::vector<uint8_t> pvr4 = PvrtcLevel(8, 16, false);
