@@ -49,7 +49,8 @@ public:
     // (format 512 included); -1 unknown format, truncated or inconsistent record
     // or no memory for the payload; -2 no memory for the name array; -3 no memory
     // for a PVRTC decode. A failure leaves the texture without GL name (it binds
-    // as 0). Lib3D's bind cache switch is off during the load and restored after.
+    // as 0) and with a byte size of 0. Lib3D's bind cache switch is off during
+    // the load and restored after.
     int Load(BaseFile* file, unsigned int flags);
     // The format loaders; each starts at the payload length.
     int LoadRGBA(BaseFile* file, unsigned int flags);
@@ -112,7 +113,7 @@ public:
     int m_nWrapS = 1;               // last S wrap set: 0 clamp, other repeat
     int m_nWrapT = 1;
     int m_nPixelFormat = 0;         // GL format of the upload
-    int m_nByteSize = 0;            // payload length read from the record
+    int m_nByteSize = 0;            // payload length of a loaded record; 0 when the load failed
     int16_t m_nFourth = 0;          // fourth header word, stored only
     uint32_t* m_pGLNames = nullptr; // m_nFrameCount GL names (Alloc), owned; null = binds as 0
     uint8_t* m_pCPUCopy = nullptr;  // tiled formats only; owned; null otherwise

@@ -199,6 +199,7 @@ TEST_F(TextureTest, BadRecordsAreRefusedWithoutAName)
         {"unknown format", tools::WriteTextureRecord(4, 4, 7, rgba)},
         {"rgba shorter than w x h x 4", tools::WriteRGBARecord(4, 5, rgba)},
         {"rgba length negative", tools::WriteTextureRecord(4, 4, 8, rgba, 0, 0xFFFFFFF0)},
+        {"rgba length far past the record", tools::WriteTextureRecord(4, 4, 8, rgba, 0, 0x7FFFFFFF)},
         {"rgba payload cut off", noPayload},
         {"j2k larger than the record", tools::WriteTextureRecord(2, 4, 4, j2k)},
         {"j2k smaller than the record", tools::WriteTextureRecord(8, 4, 4, j2k)},
@@ -222,9 +223,33 @@ TEST_F(TextureTest, BadRecordsAreRefusedWithoutAName)
         EXPECT_NE(Load(tex, c.record), 0);
         EXPECT_EQ(tex.GetGLName(0), 0u);
         EXPECT_EQ(tex.m_pPixels, nullptr);
+        EXPECT_EQ(tex.m_nByteSize, 0) << "a refused record keeps no size";
         EXPECT_EQ(core->m_bTexBindCache, 1);
         EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
     }
+}
+
+TEST_F(TextureTest, TheBoundBytesStatisticCountsOnlyLoadedTexturesInSixtyFourBits)
+{
+    Texture good, refused;
+    ASSERT_EQ(Load(good, tools::WriteRGBARecord(2, 2, Pattern(2, 2, 1))), 0);
+    // A record that claims the largest positive length and holds 64 bytes.
+    ASSERT_NE(Load(refused, tools::WriteTextureRecord(4, 4, 8, Pattern(4, 4, 2), 0, 0x7FFFFFFF)), 0);
+    core->m_bTexBindCache = 0; // every bind counts
+    Game::ResetTextureSizeCounter();
+    for (int bind = 0; bind < 3; ++bind)
+        core->EnableTexMap(0, &refused, 0);
+    EXPECT_EQ(Game::s_texture_size, 0);
+    core->EnableTexMap(0, &good, 0);
+    EXPECT_EQ(Game::s_texture_size, 16);
+
+    // Past what 32 bits hold the count goes on.
+    Game::s_texture_size = INT32_MAX;
+    core->EnableTexMap(0, &good, 0);
+    EXPECT_EQ(Game::s_texture_size, int64_t{INT32_MAX} + 16);
+    Game::ResetTextureSizeCounter();
+    EXPECT_EQ(Game::s_texture_size, 0);
+    core->EnableTexMap(0, nullptr, 0); // the core keeps no pointer to the local textures
 }
 
 TEST_F(TextureTest, MipmapsFollowTheFlagsAndTheGameSwitch)
