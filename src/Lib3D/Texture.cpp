@@ -303,6 +303,14 @@ void Texture::ReleaseAll()
 
 void Texture::OnPause()
 {
+    Dealloc(m_pGLNames);
+    m_pGLNames = nullptr;
+    m_nFrameCount = 0;
+    Unload();
+}
+
+void Texture::Unload()
+{
     ReleaseAll();
     m_nWidth = 0;
     m_nHeight = 0;
@@ -695,7 +703,7 @@ int Texture::ModifyRGBAColorData(unsigned char* destination, TextureData* base, 
     {
         // Blanked by a context loss or never made: a fresh tinted load.
         const int archiveId = m_nArchiveId;
-        OnPause();
+        Unload();
         m_nArchiveId = archiveId;
         return LoadRGBAColorData(destination, base, mask, colours, flags);
     }

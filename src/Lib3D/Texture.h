@@ -82,9 +82,14 @@ public:
     // Draws a 1 x 1 quad off screen with this texture (by archive id) through the
     // 2D batch, so the driver uploads it now. Needs the render core.
     void ForceFlushToVRam();
-    // After a context loss: deletes the GL names, frees every buffer and resets
-    // every field to the constructor values. The object stays usable for a reload.
+    // After a context loss: the GL names are forgotten, never deleted (they
+    // belonged to the lost context, and the new one hands the same numbers out
+    // to other objects); every buffer is freed and every field reset to the
+    // constructor values. The object stays usable for a reload.
     void OnPause();
+    // The same blanking in the context that made the names: they are deleted.
+    // For a reload or re-tint in the same context.
+    void Unload();
 
     // GL name of a frame, clamped to the frames there are; 0 (no texture) when
     // the texture has no names.

@@ -15,6 +15,7 @@
 
 #include <GLES/glext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -334,13 +335,13 @@ TEST_F(TextureTest, WrapAndFilterReachTheBoundTexture)
     EXPECT_EQ(magF, GL_NEAREST);
 }
 
-TEST_F(TextureTest, PauseBlanksTheTexture)
+TEST_F(TextureTest, UnloadAndPauseBlankTheTextureAndDeleteOnlyInTheirOwnContext)
 {
     Texture tex;
     ASSERT_EQ(Load(tex, tools::WriteRGBARecord(2, 2, Pattern(2, 2, 6))), 0);
     tex.m_nArchiveId = 77;
     const GLuint name = tex.GetGLName(0);
-    tex.OnPause();
+    tex.Unload(); // in the context that made the name
     EXPECT_EQ(glIsTexture(name), GL_FALSE);
     EXPECT_EQ(tex.m_pGLNames, nullptr);
     EXPECT_EQ(tex.m_nWidth, 0);
@@ -349,6 +350,28 @@ TEST_F(TextureTest, PauseBlanksTheTexture)
     // Loaded again into the same object.
     ASSERT_EQ(Load(tex, tools::WriteRGBARecord(2, 2, Pattern(2, 2, 6))), 0);
     EXPECT_EQ(ReadTextureLevel(tex.GetGLName(0), 2, 2), Pattern(2, 2, 6));
+
+    // After a context loss the new context gives the number to another texture
+    // first: the pause forgets the lost name and leaves that texture alone.
+    const GLuint lost = tex.GetGLName(0);
+    ASSERT_TRUE(egl->Recreate());
+    core->InvaliadateRenderState();
+    std::vector<GLuint> others;
+    while (others.size() < 8 && std::find(others.begin(), others.end(), lost) == others.end())
+    {
+        GLuint n = 0;
+        glGenTextures(1, &n);
+        glBindTexture(GL_TEXTURE_2D, n);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, Pattern(2, 2, 9).data());
+        others.push_back(n);
+    }
+    ASSERT_NE(std::find(others.begin(), others.end(), lost), others.end());
+    core->InvaliadateRenderState();
+    tex.OnPause();
+    EXPECT_EQ(tex.GetGLName(0), 0u);
+    EXPECT_EQ(tex.m_nWidth, 0);
+    EXPECT_EQ(ReadTextureLevel(lost, 2, 2), Pattern(2, 2, 9));
+    glDeleteTextures(static_cast<GLsizei>(others.size()), others.data());
 }
 
 uint32_t Word(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
