@@ -6,6 +6,7 @@
 #include "Lib3D/TextureData.h"
 #include "PvrtcWriter.h"
 #include "RenderCoreFixture.h"
+#include "ReusedNames.h"
 #include "TextureArchiveWriter.h"
 #include "TextureReadback.h"
 #include "app/AppLog.h"
@@ -15,7 +16,6 @@
 
 #include <GLES/glext.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -356,16 +356,8 @@ TEST_F(TextureTest, UnloadAndPauseBlankTheTextureAndDeleteOnlyInTheirOwnContext)
     const GLuint lost = tex.GetGLName(0);
     ASSERT_TRUE(egl->Recreate());
     core->InvaliadateRenderState();
-    std::vector<GLuint> others;
-    while (others.size() < 8 && std::find(others.begin(), others.end(), lost) == others.end())
-    {
-        GLuint n = 0;
-        glGenTextures(1, &n);
-        glBindTexture(GL_TEXTURE_2D, n);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, Pattern(2, 2, 9).data());
-        others.push_back(n);
-    }
-    ASSERT_NE(std::find(others.begin(), others.end(), lost), others.end());
+    const std::vector<GLuint> others = MakeTexturesReusing({lost}, Pattern(2, 2, 9));
+    ASSERT_TRUE(Covers(others, {lost}));
     core->InvaliadateRenderState();
     tex.OnPause();
     EXPECT_EQ(tex.GetGLName(0), 0u);

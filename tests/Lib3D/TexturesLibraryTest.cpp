@@ -7,6 +7,7 @@
 #include "Lib3D/TextureData.h"
 #include "Lib3D/TextureDesc.h"
 #include "RenderCoreFixture.h"
+#include "ReusedNames.h"
 #include "TextureArchiveWriter.h"
 #include "TextureReadback.h"
 #include "app/AppLog.h"
@@ -226,21 +227,9 @@ TEST_F(TexturesLibraryTest, APauseAfterAContextLossLeavesTheNewContextsTexturesA
     ASSERT_TRUE(egl->Recreate());
     core->InvaliadateRenderState();
     // The new context hands the lost numbers out again before the resume runs.
-    std::vector<GLuint> others;
-    std::vector<uint8_t> yellow = Solid(2, 2, 255, 255, 0);
-    while (others.size() < 8 &&
-           !std::includes(others.begin(), others.end(), lostNames.begin(), lostNames.end()))
-    {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, yellow.data());
-        others.push_back(name);
-        std::sort(others.begin(), others.end());
-        std::sort(lostNames.begin(), lostNames.end());
-    }
-    ASSERT_TRUE(std::includes(others.begin(), others.end(), lostNames.begin(), lostNames.end()));
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const std::vector<uint8_t> yellow = Solid(2, 2, 255, 255, 0);
+    const std::vector<GLuint> others = MakeTexturesReusing(lostNames, yellow);
+    ASSERT_TRUE(Covers(others, lostNames));
     core->InvaliadateRenderState();
 
     lib->OnPause();
@@ -255,7 +244,7 @@ TEST_F(TexturesLibraryTest, APauseAfterAContextLossLeavesTheNewContextsTexturesA
     for (int id : {100, 101})
     {
         const GLuint name = (*lib->GetTextureType(static_cast<unsigned short>(id)))->GetGLName(0);
-        EXPECT_FALSE(std::binary_search(others.begin(), others.end(), name)) << id;
+        EXPECT_EQ(std::find(others.begin(), others.end(), name), others.end()) << id;
     }
     glDeleteTextures(static_cast<GLsizei>(others.size()), others.data());
 }
