@@ -110,7 +110,8 @@ private:
     unsigned m_nBuffer = 0; // GL buffer name as made by Init, 0 none
     // The whole-buffer upload record of this build in g_pVertList (owned by the
     // list), valid while the list's generation is m_nRecordGeneration; a replay
-    // re-records the buffer's name in it. Null when none was recorded.
+    // re-records the buffer's name in it. Null when none was recorded. The
+    // race tear-down cleans the group before it frees the list.
     const RM_VertexData* m_pBufferRecord = nullptr;
     unsigned m_nRecordGeneration = 0;
     std::unique_ptr<unsigned short[]> m_pIndexArray; // every mesh's indices back to back
