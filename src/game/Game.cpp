@@ -51,7 +51,7 @@ int Game::s_nAppExit = 0;
 int Game::s_bufferGLIndexSize = 0;
 int Game::s_bufferGLSize = 0;
 int Game::s_bufferGLVertsNb = 0;
-int Game::s_texture_size = 0;
+int64_t Game::s_texture_size = 0;
 
 namespace
 {

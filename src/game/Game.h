@@ -293,9 +293,13 @@ public:
     int m_nPrevFrameTime = 0;            // ms clock at the end of the last frame
     int m_nTimeSinceStart = 0;           // ms from start to the end of the last frame
     int m_nFPS = 60;                     // 1000 / dt of the last frame
-    // Bytes of the textures bound through Lib3D::EnableTexMap since the race
-    // state last reset it before drawing (a per-frame statistic); game thread.
-    static int s_texture_size;
+    // Bytes of the textures bound through Lib3D::EnableTexMap since the last
+    // ResetTextureSizeCounter (a per-frame statistic, 64 bits so that no run
+    // length overflows it); game thread.
+    static int64_t s_texture_size;
+    // Starts the statistic again: the frame loop calls it at the start of every
+    // frame, the race state again right before the scene draws.
+    static void ResetTextureSizeCounter() { s_texture_size = 0; }
     int m_nFrameTime = 16;               // duration of the last frame in ms, 1..1000
     TextKeyboardState m_keyboard;
     int m_nOrientation = 1;              // 1 landscape, 3 reversed (0 and 2 accepted by readers)

@@ -108,9 +108,10 @@ void Game::TimerCallback()
         m_bTouchInvalidation = 0;
     }
 
-    // 3. Frame clock.
+    // 3. Frame clock; the texture statistic counts this frame only.
     m_nFrameStartTime = static_cast<int>(GetCurrentTimeMiliseconds());
     m_nFrameStartTime2 = m_nFrameStartTime;
+    ResetTextureSizeCounter();
 
     // 4. Background music restart.
     if (g_ResumePlayBack)

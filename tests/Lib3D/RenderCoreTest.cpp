@@ -9,6 +9,7 @@
 #include "Lib3D/Texture.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "RenderCoreFixture.h"
+#include "ReusedNames.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "career/DeviceConfig.h"
@@ -335,28 +336,39 @@ TEST_F(RenderCoreTest, TransformVector2WritesIntoTheBoundBuffer)
     EXPECT_EQ(got[4], 0.f);
 }
 
-TEST_F(RenderCoreTest, UploadListReplaysIntoItsBuffers)
+TEST_F(RenderCoreTest, UploadListReplaysIntoFreshBuffersOfTheNewContext)
 {
-    auto map = reinterpret_cast<PFNGLMAPBUFFEROESPROC>(eglGetProcAddress("glMapBufferOES"));
-    auto unmap = reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(eglGetProcAddress("glUnmapBufferOES"));
-    ASSERT_TRUE(map && unmap);
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-
     ASSERT_TRUE(CreateRMVerts());
     g_pVertList->push_back(new RM_VertexData{GL_ARRAY_BUFFER, 8, 0, nullptr, GL_STATIC_DRAW, buffer, 0});
     g_pVertList->push_back(new RM_VertexData{GL_ARRAY_BUFFER, 4, 4, bytes + 4, GL_STATIC_DRAW, buffer, 1});
+    // A record of a name no whole-buffer record gives is not replayed.
+    g_pVertList->push_back(new RM_VertexData{GL_ARRAY_BUFFER, 4, 0, bytes, GL_STATIC_DRAW, buffer + 50, 1});
+
+    // Lost: the new context gives the old number to another buffer first.
+    ASSERT_TRUE(egl->Recreate());
+    core->InvaliadateRenderState();
+    const std::vector<uint8_t> theirs(8, 0xEE);
+    const std::vector<GLuint> others = MakeBuffersReusing({buffer}, theirs);
+    ASSERT_TRUE(Covers(others, {buffer}));
+    testsupport::LogCapture log;
     ReplayRMVerts();
     EXPECT_EQ(Integer(GL_ARRAY_BUFFER_BINDING), 0); // the last target is unbound
+    EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
 
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const uint8_t* mapped = static_cast<const uint8_t*>(map(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES));
-    ASSERT_NE(mapped, nullptr);
-    EXPECT_EQ(mapped[4], 5);
-    EXPECT_EQ(mapped[7], 8);
-    unmap(GL_ARRAY_BUFFER);
-    glDeleteBuffers(1, &buffer);
+    const GLuint fresh = (*g_pVertList)[0]->buffer;
+    EXPECT_EQ((*g_pVertList)[1]->buffer, fresh) << "the sub-range record follows its buffer";
+    EXPECT_EQ(std::find(others.begin(), others.end(), fresh), others.end());
+    const std::vector<uint8_t> replayed = ReadBuffer(fresh, 8);
+    ASSERT_EQ(replayed.size(), 8u);
+    EXPECT_EQ(replayed[4], 5);
+    EXPECT_EQ(replayed[7], 8);
+    for (GLuint name : others)
+        EXPECT_EQ(ReadBuffer(name, 8), theirs) << name;
+    glDeleteBuffers(static_cast<GLsizei>(others.size()), others.data());
+    glDeleteBuffers(1, &fresh);
 
     CleanRMVerts();
     EXPECT_EQ(g_pVertList, nullptr);

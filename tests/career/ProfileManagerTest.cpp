@@ -326,6 +326,7 @@ TEST_F(Profiles, SellingKeepsTheActiveCarAndShiftsRecordsWhole)
     const SellCase cases[] = {
         {1, 0, 0, -1, -1}, // the only car
         {3, 2, 0, 1, 2},   // before the active one
+        {4, 2, 0, 1, 2},   // before an active one that is not the last
         {3, 0, 2, 0, 0},   // after the active one
         {3, 2, 2, 1, 1},   // the active last one: moves back
         {3, 1, 1, 1, 2},   // the active middle one: the next takes its place

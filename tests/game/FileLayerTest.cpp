@@ -614,13 +614,16 @@ TEST(ResourceFileList, MatchingNamesSortedAndCounted)
     TempFolders folders;
     for (const char* name : {"zeta.ba0", "alpha.ba0", "car.ba1", "mid.ba0.old", "Beta.ba0"})
         folders.WriteAsset(name, {1});
-    folders.WriteAsset(std::string(140, 'x') + ".ba0", {1}); // too long for a name slot
+    // Longer than a name slot: the first 127 characters are kept.
+    const std::string longName = std::string(125, 'x') + "yz.ba0";
+    folders.WriteAsset(longName, {1});
     LogCapture log;
     FileList list;
     list.count = 99; // the count is the function's own
     list.names = GetResourceFileList(".ba0", list.count);
     ASSERT_NE(list.names, nullptr);
-    EXPECT_EQ(list.Strings(), (std::vector<std::string>{"Beta.ba0", "alpha.ba0", "mid.ba0.old", "zeta.ba0"}));
+    EXPECT_EQ(list.Strings(), (std::vector<std::string>{"Beta.ba0", "alpha.ba0", "mid.ba0.old",
+                                                        longName.substr(0, 127), "zeta.ba0"}));
     EXPECT_TRUE(log.Contains(kLogTag, ".ba0"));
 }
 

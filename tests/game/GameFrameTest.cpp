@@ -1,3 +1,5 @@
+#include "Lib3D/Lib3D.h"
+#include "Lib3D/Texture.h"
 #include "game/GS_ResumeManager.h"
 #include "app/AppShell.h"
 #include "game/Game.h"
@@ -98,6 +100,31 @@ TEST_F(GameFrameTest, UpdateRendersOnlyWhenTheStateStayed)
     a->onUpdate = [&] { game->ChangeState(NewState("B")); };
     game->TimerCallback();
     EXPECT_TRUE(Only("Render").empty());
+}
+
+TEST_F(GameFrameTest, TheBoundTextureBytesCountOneFrameAtATime)
+{
+    ASSERT_NE(g_pLib3D, nullptr);
+    Texture tex; // no GL name: binds as 0, counts its bytes
+    tex.m_nByteSize = 16;
+    RecordingState* a = NewState("A");
+    a->onUpdate = [&]
+    {
+        g_pLib3D->m_bTexBindCache = 0;
+        g_pLib3D->EnableTexMap(0, &tex, 0);
+        g_pLib3D->EnableTexMap(0, &tex, 0);
+    };
+    game->PushState(a);
+    Game::s_texture_size = int64_t{INT32_MAX} * 4; // left over from an earlier run of frames
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        game->TimerCallback();
+        EXPECT_EQ(Game::s_texture_size, 32) << frame;
+    }
+    a->onUpdate = nullptr;
+    game->TimerCallback();
+    EXPECT_EQ(Game::s_texture_size, 0);
+    g_pLib3D->EnableTexMap(0, nullptr, 0); // the core keeps no pointer to the local texture
 }
 
 struct FrameTimeCase
