@@ -610,7 +610,7 @@ void RaceRecorder::EndReplay()
 
 int RaceRecorder::GetReplayDataSize()
 {
-    int count = std::min(m_nFrameCount, kMaxFrames);
+    int count = m_nFrameCars > 0 ? std::min(m_nFrameCount, kMaxFrames) : 0;
     // The oldest frame is in the slot after the ring start (slot 1 before the
     // ring wrapped: the first frame of a race lands there).
     int start = m_nRingStart + 1;
@@ -637,7 +637,7 @@ void RaceRecorder::GetReplayData(char* buffer)
         return;
     const Game* game = g_pMainGameClass;
     const int cars = m_nFrameCars > 0 ? m_nFrameCars : GameCars();
-    const int count = m_nFrameCars > 0 ? m_nExportCount : 0;
+    const int count = m_nFrameCars > 0 ? m_nExportCount : 0; // no buffers after Uninit
     uint8_t* p = reinterpret_cast<uint8_t*>(buffer);
     PutU32(p, kExportVersion);
     const int setup[kSetupInts] = {
@@ -711,8 +711,9 @@ int RaceRecorder::LoadVideoInfo(std::FILE* file)
             return -1;
     }
     ReplayImport in;
+    const bool valid = ParseReplay(bytes, in);
     Game* game = g_pMainGameClass;
-    if (!game || !ParseReplay(bytes, in))
+    if (!valid || !game)
     {
         LogFailedCheck();
         return -1;
