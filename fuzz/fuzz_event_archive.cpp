@@ -59,7 +59,8 @@ void Exercise(EventDesc&& event, const uint8_t* data, size_t size)
         setup.m_partWords[w] = size ? static_cast<int32_t>(data[w % size]) << 2 : 0;
     events.CheckEventRestrictions(0, &setup);
     events.ComputeCompletionPct();
-    events.ComputeCompletionByCategoryAndClass(e.m_desc[EventDesc::kCategory], e.m_desc[EventDesc::kLicenceClass]);
+    events.ComputeCompletionByCategoryAndClass(e.m_desc[EventDesc::kCategory],
+                                               e.m_desc[EventDesc::kLicenceClass]);
 }
 } // namespace
 

@@ -24,7 +24,8 @@ SeedList MakeSeeds()
     tools::MissionArchiveSpec test;
     test.id = 40;
     test.constraints = {{0, {70000, 65000, 60000}}, {4, {1, 2, 3, 4}}, {5, {0, 10, 1, 11}}, {0, {5}}};
-    return {tools::DemoLicenseTable(), full, shortTable, tools::DemoLicenceTest(), tools::WriteMissionArchive(test)};
+    return {tools::DemoLicenseTable(), full, shortTable, tools::DemoLicenceTest(),
+            tools::WriteMissionArchive(test)};
 }
 
 int main(int argc, char** argv)

@@ -8,7 +8,7 @@ namespace tools
 
 namespace
 {
-constexpr int kTimeStep = 15000; // ms between the medals' limits
+constexpr int kTimeStep = 15000;    // ms between the medals' limits
 constexpr int kSubEventPrizes = 30; // descriptor ints 30..41: the prize by result 12..1
 constexpr int kEventPrizes = 12;    // descriptor ints 12..23: the prize by state 12..1
 constexpr int kPoints = 42;         // descriptor ints 42..53: points by place 1..12

@@ -84,8 +84,8 @@ std::vector<std::vector<uint8_t>> EventArchiveEntries(const EventArchiveSpec& ev
     entries.push_back(subs.Take());
 
     for (const std::vector<std::u16string>& texts : event.texts)
-        entries.push_back(
-            WriteArchiveText(texts.empty() ? std::vector<std::u16string>{event.name, event.objective} : texts));
+        entries.push_back(WriteArchiveText(
+            texts.empty() ? std::vector<std::u16string>{event.name, event.objective} : texts));
     return entries;
 }
 

@@ -26,8 +26,8 @@ std::vector<std::vector<uint8_t>> MissionArchiveEntries(const MissionArchiveSpec
     }
     entries.push_back(record.Take());
     for (const std::vector<std::u16string>& texts : mission.texts)
-        entries.push_back(
-            WriteArchiveText(texts.empty() ? std::vector<std::u16string>{mission.name, mission.objective} : texts));
+        entries.push_back(WriteArchiveText(
+            texts.empty() ? std::vector<std::u16string>{mission.name, mission.objective} : texts));
     return entries;
 }
 

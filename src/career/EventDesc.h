@@ -16,16 +16,16 @@ struct SubEventDesc
 {
     static constexpr int kInts = 43;
     // Integers by meaning.
-    static constexpr int kMissionId = 0;   // licence-test id, -1 = an ordinary race
-    static constexpr int kRaceType = 1;    // Game::m_nGameMode 0..3 (race, knockout, road rage, drag)
+    static constexpr int kMissionId = 0; // licence-test id, -1 = an ordinary race
+    static constexpr int kRaceType = 1;  // Game::m_nGameMode 0..3 (race, knockout, road rage, drag)
     static constexpr int kRollingStart = 2;
     static constexpr int kTrackId = 3;
-    static constexpr int kVariant = 4;     // only the reverse bit (values 2 and 3) counts
+    static constexpr int kVariant = 4; // only the reverse bit (values 2 and 3) counts
     static constexpr int kWeather = 5;
     static constexpr int kLaps = 6;
-    static constexpr int kOpponents = 7;   // 0..kMaxOpponents
-    static constexpr int kImposedCar = 8;  // car id, -1 = the player's own car
-    static constexpr int kImposedColor = 9; // below -1 a random paint, otherwise a colour index
+    static constexpr int kOpponents = 7;      // 0..kMaxOpponents
+    static constexpr int kImposedCar = 8;     // car id, -1 = the player's own car
+    static constexpr int kImposedColor = 9;   // below -1 a random paint, otherwise a colour index
     static constexpr int kFirstOpponent = 10; // opponent k: car id, colour index, AI profile at 10 + 3k
     static constexpr int kOpponentInts = 3;
     static constexpr int kMaxOpponents = 11;
@@ -58,8 +58,8 @@ struct EventDesc
     static constexpr int kCategory = 2;     // 0..3; category 2 accepts any car
     static constexpr int kKind = 3;         // 0..2; 1 = championship
     static constexpr int kSubEventCount = 4;
-    static constexpr int kLockedAtStart = 5; // non-zero: state -2 after a reset, else 0
-    static constexpr int kMenuOrder = 6;     // within its class and category
+    static constexpr int kLockedAtStart = 5;    // non-zero: state -2 after a reset, else 0
+    static constexpr int kMenuOrder = 6;        // within its class and category
     static constexpr int kFirstLinkedEvent = 7; // 7..11: ids of the events a podium unlocks, -1 none
     static constexpr int kLinkedEvents = 5;
     static constexpr int kEventPrizeBase = 24;    // state s (1..12) pays int 24 - s
@@ -69,7 +69,7 @@ struct EventDesc
 
     std::string m_fileName; // archive name within the asset folder
     int32_t m_desc[kDescriptorInts] = {};
-    std::vector<SubEventDesc> m_subEvents; // results and places: EventManager::m_subEventResults
+    std::vector<SubEventDesc> m_subEvents;     // results and places: EventManager::m_subEventResults
     std::vector<EventLimit> m_carLimits;       // on descriptor ints of the car
     std::vector<EventLimit> m_attributeLimits; // on the active car's attributes
     std::vector<EventPartRule> m_partRules;

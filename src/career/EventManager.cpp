@@ -18,7 +18,7 @@ namespace
 constexpr const char* kEventArchivePattern = ".ba1";
 constexpr unsigned kDescriptorBytes = 1 + 4 * EventDesc::kDescriptorInts; // a skipped byte, then the ints
 constexpr unsigned kSubEventBytes = 1 + 4 * SubEventDesc::kInts;
-constexpr unsigned kLimitBytes = 10;  // i16 number, i32 minimum, i32 maximum
+constexpr unsigned kLimitBytes = 10;   // i16 number, i32 minimum, i32 maximum
 constexpr unsigned kPartRuleBytes = 5; // u8 forbidden, u32 value
 constexpr int kRaceTypes = 4;
 constexpr int kKinds = 3;
@@ -244,7 +244,8 @@ void EventManager::BuildIdOrder() const
         swapped = false;
         for (int i = 0; i + 1 < n; ++i)
         {
-            if (m_events[m_eventsById[i]].m_desc[EventDesc::kId] > m_events[m_eventsById[i + 1]].m_desc[EventDesc::kId])
+            if (m_events[m_eventsById[i]].m_desc[EventDesc::kId] >
+                m_events[m_eventsById[i + 1]].m_desc[EventDesc::kId])
             {
                 std::swap(m_eventsById[i], m_eventsById[i + 1]);
                 swapped = true;
@@ -330,9 +331,10 @@ int* EventManager::GetEventsByClassAndType(int licence, int category, int& n) co
     for (int i = 0; i < static_cast<int>(m_events.size()); ++i)
         if (CountsEvent(m_events[i], category, licence))
             events.push_back(i);
-    std::stable_sort(events.begin(), events.end(), [this](int a, int b) {
-        return m_events[a].m_desc[EventDesc::kMenuOrder] < m_events[b].m_desc[EventDesc::kMenuOrder];
-    });
+    std::stable_sort(
+        events.begin(), events.end(),
+        [this](int a, int b)
+        { return m_events[a].m_desc[EventDesc::kMenuOrder] < m_events[b].m_desc[EventDesc::kMenuOrder]; });
     n = static_cast<int>(events.size());
     if (n == 0)
         return nullptr;

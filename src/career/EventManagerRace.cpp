@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int kDescPower = 10;     // car descriptor ints replaced by the set-up's computed values
+constexpr int kDescPower = 10; // car descriptor ints replaced by the set-up's computed values
 constexpr int kDescTorque = 11;
 constexpr int kAttrTopSpeed = 12;  // attribute replaced by the set-up's top speed
 constexpr int kPartsChecked = 8;   // parts 0..7 of a group count for a part rule
@@ -186,7 +186,8 @@ void EventManager::SetupRace()
 
     if (v[SubEventDesc::kMissionId] != -1)
     {
-        const int mission = g_pMissionManager ? g_pMissionManager->GetMissionIndex(v[SubEventDesc::kMissionId]) : -1;
+        const int mission =
+            g_pMissionManager ? g_pMissionManager->GetMissionIndex(v[SubEventDesc::kMissionId]) : -1;
         if (mission < 0)
         {
             LogFailedCheck();
@@ -223,7 +224,8 @@ void EventManager::SetupRace()
 
     // Opponents whose car the catalogue does not know are left out; the others
     // fill slots 1, 2, ... in their order.
-    const int wanted = std::clamp(static_cast<int>(v[SubEventDesc::kOpponents]), 0, SubEventDesc::kMaxOpponents);
+    const int wanted =
+        std::clamp(static_cast<int>(v[SubEventDesc::kOpponents]), 0, SubEventDesc::kMaxOpponents);
     int placed = 0;
     for (int k = 0; k < wanted; ++k)
     {
@@ -373,7 +375,8 @@ void EventManager::AwardEventCompletionAchievements()
     Game* game = g_pMainGameClass;
     if (!game)
         return;
-    if (game->IsAchievementLocked(kCompletionAchievement) && ComputeCompletionPct() >= kCompletionForAchievement)
+    if (game->IsAchievementLocked(kCompletionAchievement) &&
+        ComputeCompletionPct() >= kCompletionForAchievement)
         game->AwardAchievement(kCompletionAchievement);
     const int events = static_cast<int>(m_events.size());
     if (events > 0)

@@ -494,7 +494,8 @@ void MissionManager::UpdateMission()
         MissionFailed();
         return;
     }
-    if (m_waypointIds[WAYPOINT_ROLLING_START] != -1 && Reached(car->m_nPrevSection, m_sections[WAYPOINT_START]))
+    if (m_waypointIds[WAYPOINT_ROLLING_START] != -1 &&
+        Reached(car->m_nPrevSection, m_sections[WAYPOINT_START]))
         car->m_pActiveControl = car->m_pUserControl;
     if (m_bSamePoint && (!g_pMainGameClass || car->m_nLap != g_pMainGameClass->m_nLaps))
         return;

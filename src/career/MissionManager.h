@@ -19,14 +19,14 @@ class MissionRaceContext;
 struct MissionConstraint
 {
     // Constraint types.
-    static constexpr int kTimeLimits = 0;   // bronze, silver, gold in ms (3 values)
-    static constexpr int kStayOnRoad = 1;   // fail when no wheel is on surface 0 or 6
-    static constexpr int kNoWalls = 2;      // fail on a wall contact
-    static constexpr int kStopZone = 3;     // end standing between the target and the fourth point
-    static constexpr int kWaypoints = 4;    // rolling start, start, target, fourth point (4 values)
-    static constexpr int kOpponents = 5;    // pairs (opponent row, start waypoint id)
-    static constexpr int kSamePoint = 6;    // the target is the start again; one lap
-    static constexpr int kAIStopsCar = 7;   // after the end the AI brings the car to a stop
+    static constexpr int kTimeLimits = 0; // bronze, silver, gold in ms (3 values)
+    static constexpr int kStayOnRoad = 1; // fail when no wheel is on surface 0 or 6
+    static constexpr int kNoWalls = 2;    // fail on a wall contact
+    static constexpr int kStopZone = 3;   // end standing between the target and the fourth point
+    static constexpr int kWaypoints = 4;  // rolling start, start, target, fourth point (4 values)
+    static constexpr int kOpponents = 5;  // pairs (opponent row, start waypoint id)
+    static constexpr int kSamePoint = 6;  // the target is the start again; one lap
+    static constexpr int kAIStopsCar = 7; // after the end the AI brings the car to a stop
     static constexpr int kNoBrakeAssist = 8;
 
     int8_t m_nType = 0;
@@ -38,21 +38,21 @@ struct MissionDesc
     std::string m_fileName; // archive name within the asset folder
     int m_nId = 0;
     int m_nTrackId = 0;
-    uint8_t m_nVariant = 0; // Game::m_nTrackVariant
-    uint8_t m_nWeather = 0; // Game::m_nWeather
+    uint8_t m_nVariant = 0;   // Game::m_nTrackVariant
+    uint8_t m_nWeather = 0;   // Game::m_nWeather
     int m_nPlayerCarRow = -1; // opponent row of the player's car, -1 = the player's own car
     std::vector<MissionConstraint> m_constraints; // at most 255
-    std::unique_ptr<StringPack> m_pTexts; // string 0 the race type, 1 the objective; null until read
+    std::unique_ptr<StringPack> m_pTexts;         // string 0 the race type, 1 the objective; null until read
 };
 
 // One licence of "License.bin".
 struct LicenseDesc
 {
     static constexpr int kMaxTests = 16; // the medals of a licence share one 32-bit word
-    int m_nPrizeCar = -1;     // car id won when the licence is passed
-    int m_nValue = 0;         // read, not used
-    int m_nGoldPrizeCar = -1; // car id won when every test has gold
-    int m_nTestCount = 0;     // 0..kMaxTests
+    int m_nPrizeCar = -1;                // car id won when the licence is passed
+    int m_nValue = 0;                    // read, not used
+    int m_nGoldPrizeCar = -1;            // car id won when every test has gold
+    int m_nTestCount = 0;                // 0..kMaxTests
     int m_testIds[kMaxTests] = {};
 };
 
@@ -142,7 +142,10 @@ public:
     void LeaveMission();
     // The brake-assist value a profile save writes: the one saved before the
     // running test, else current.
-    int GetBrakeAssistToSave(int current) const { return m_nSavedBrakeAssist != -1 ? m_nSavedBrakeAssist : current; }
+    int GetBrakeAssistToSave(int current) const
+    {
+        return m_nSavedBrakeAssist != -1 ? m_nSavedBrakeAssist : current;
+    }
     // The race of the running test; set by the scene when it creates the cars,
     // null outside races. Not owned.
     void SetRaceContext(MissionRaceContext* race) { m_pRace = race; }
@@ -162,16 +165,16 @@ private:
 
 public:
     std::vector<MissionDesc> m_missions; // in listing order
-    uint8_t m_bMissionLoaded = 0; // set by the race loader, cleared by the code that leaves the test
+    uint8_t m_bMissionLoaded = 0;        // set by the race loader, cleared by the code that leaves the test
     uint8_t m_bMissionEnded = 0;
     uint8_t m_bMissionPassed = 0;
-    int m_nMedal = 0;             // 0 none, 1 bronze, 2 silver, 3 gold
-    int m_nEndCountdown = 0;      // frames left after the end; below 0 the race ends
-    int m_nActiveMission = -1;    // index into m_missions, -1 none
-    int m_nBronzeTime = -1;       // ms, -1 none
+    int m_nMedal = 0;          // 0 none, 1 bronze, 2 silver, 3 gold
+    int m_nEndCountdown = 0;   // frames left after the end; below 0 the race ends
+    int m_nActiveMission = -1; // index into m_missions, -1 none
+    int m_nBronzeTime = -1;    // ms, -1 none
     int m_nSilverTime = -1;
     int m_nGoldTime = -1;
-    uint8_t m_bStayOnRoad = 0;    // constraint flags of types 1, 2, 3, 6 and 7
+    uint8_t m_bStayOnRoad = 0; // constraint flags of types 1, 2, 3, 6 and 7
     uint8_t m_bNoWalls = 0;
     uint8_t m_bStopZone = 0;
     uint8_t m_bSamePoint = 0;
@@ -181,8 +184,8 @@ public:
     uint8_t m_bBrakeAssistOff = 0;
     int m_nSavedBrakeAssist = -1; // the settings' brake assist before the test, -1 none saved
     LicenseDesc m_licenses[kLicenses];
-    int m_nActiveLicense = -1; // 0..3, -1 none
-    int m_nActiveSlot = -1;    // test slot of the active licence, -1 none
+    int m_nActiveLicense = -1;      // 0..3, -1 none
+    int m_nActiveSlot = -1;         // test slot of the active licence, -1 none
     uint8_t m_bLicenseImproved = 0; // the last medal raised the active licence's state
 
 private:

@@ -34,10 +34,10 @@ constexpr float kKmhPerCmPerFrame = 3.6f / 100.f / 0.25f; // cm in 250 ms -> km/
 constexpr int kPercent = 100;
 constexpr int kFrameCountBytes = 4;
 // Largest export: every car of every frame.
-constexpr long kMaxExportBytes = RaceRecorder::kExportHeaderBytes +
-                                 RaceRecorder::kExportCarBytes * RaceRecorder::kMaxCars + kFrameCountBytes +
-                                 static_cast<long>(RaceRecorder::kMaxFrames) * RaceRecorder::kMaxCars *
-                                     RaceRecorder::kCarRecordBytes;
+constexpr long kMaxExportBytes =
+    RaceRecorder::kExportHeaderBytes + RaceRecorder::kExportCarBytes * RaceRecorder::kMaxCars +
+    kFrameCountBytes +
+    static_cast<long>(RaceRecorder::kMaxFrames) * RaceRecorder::kMaxCars * RaceRecorder::kCarRecordBytes;
 
 // Little-endian fields, byte by byte.
 void PutU16(uint8_t*& p, uint16_t v)
@@ -191,7 +191,8 @@ bool ParseReplay(const std::vector<uint8_t>& bytes, ReplayImport& out)
     if (left() != static_cast<size_t>(out.frameCount) * out.cars * RaceRecorder::kCarRecordBytes)
         return false;
     out.frames = p;
-    if (g_pTrackManager && (out.setup[kTrackInt] < 0 || out.setup[kTrackInt] >= g_pTrackManager->GetTrackCount()))
+    if (g_pTrackManager &&
+        (out.setup[kTrackInt] < 0 || out.setup[kTrackInt] >= g_pTrackManager->GetTrackCount()))
         return false;
     if (out.licenceTest != -1 && (!g_pMissionManager || out.licenceTest < 0 ||
                                   out.licenceTest >= static_cast<int>(g_pMissionManager->m_missions.size())))
@@ -502,7 +503,8 @@ int RaceRecorder::UpdateReplayState()
     if (ReplayMenu::g_replayMenu)
     {
         GetCurrentTimeStr();
-        const float done = static_cast<float>(m_nCurrentFrame - m_nRingStart) / static_cast<float>(m_nFrameCount);
+        const float done =
+            static_cast<float>(m_nCurrentFrame - m_nRingStart) / static_cast<float>(m_nFrameCount);
         ReplayMenu::UpdateTimeSlider(static_cast<int>(done * kPercent));
     }
     const int d = m_nCurrentFrame % kMaxFrames;
@@ -572,7 +574,8 @@ int RaceRecorder::GetCurrentTimeMilliseconds(bool withRingStart) const
 
 const char* RaceRecorder::GetCurrentTimeStr()
 {
-    WriteMinutesSeconds(m_szCurrentTime, sizeof(m_szCurrentTime), (m_nCurrentFrame - m_nRingStart) / kFramesPerSecond);
+    WriteMinutesSeconds(m_szCurrentTime, sizeof(m_szCurrentTime),
+                        (m_nCurrentFrame - m_nRingStart) / kFramesPerSecond);
     return m_szCurrentTime;
 }
 
@@ -628,7 +631,8 @@ int RaceRecorder::GetReplayDataSize()
     m_nExportStart = start % kMaxFrames;
     m_nExportCount = count;
     const int cars = m_nFrameCars > 0 ? m_nFrameCars : GameCars();
-    return kExportHeaderBytes + kExportCarBytes * cars + kFrameCountBytes + cars * m_nExportCount * kCarRecordBytes;
+    return kExportHeaderBytes + kExportCarBytes * cars + kFrameCountBytes +
+           cars * m_nExportCount * kCarRecordBytes;
 }
 
 void RaceRecorder::GetReplayData(char* buffer)
@@ -641,9 +645,15 @@ void RaceRecorder::GetReplayData(char* buffer)
     uint8_t* p = reinterpret_cast<uint8_t*>(buffer);
     PutU32(p, kExportVersion);
     const int setup[kSetupInts] = {
-        game ? game->m_nRaceClass : 0,  game ? game->m_nEventCategory : 0, game ? game->m_nTrackIndex : 0,
-        game ? game->m_nTrackVariant : 0, game ? game->m_nWeather : 0,     game ? game->m_nGameMode : 0,
-        cars - 1,                         game ? game->m_nPlayerLimit : 0, game ? game->m_nLaps : 1,
+        game ? game->m_nRaceClass : 0,
+        game ? game->m_nEventCategory : 0,
+        game ? game->m_nTrackIndex : 0,
+        game ? game->m_nTrackVariant : 0,
+        game ? game->m_nWeather : 0,
+        game ? game->m_nGameMode : 0,
+        cars - 1,
+        game ? game->m_nPlayerLimit : 0,
+        game ? game->m_nLaps : 1,
     };
     for (int v : setup)
         PutU32(p, static_cast<uint32_t>(v));
@@ -653,8 +663,10 @@ void RaceRecorder::GetReplayData(char* buffer)
     {
         const CarSetup empty;
         const CarSetup& slot = game ? game->m_carSetups[c] : empty;
-        const bool known = g_pCarManager && slot.m_nCarIndex >= 0 && slot.m_nCarIndex < g_pCarManager->GetCarCount();
-        PutU32(p, static_cast<uint32_t>(known ? g_pCarManager->m_cars[slot.m_nCarIndex].m_desc[CarDesc::kCarId] : -1));
+        const bool known =
+            g_pCarManager && slot.m_nCarIndex >= 0 && slot.m_nCarIndex < g_pCarManager->GetCarCount();
+        PutU32(p, static_cast<uint32_t>(
+                      known ? g_pCarManager->m_cars[slot.m_nCarIndex].m_desc[CarDesc::kCarId] : -1));
         PutU32(p, static_cast<uint32_t>(slot.m_nColorIndex));
         std::memcpy(p, &slot.m_color.rgb[0][0], sizeof(slot.m_color.rgb));
         p += sizeof(slot.m_color.rgb);
@@ -677,7 +689,8 @@ int RaceRecorder::WriteReplayFile(const char* path)
     std::vector<char> bytes(static_cast<size_t>(GetReplayDataSize()));
     GetReplayData(bytes.data());
     SaveWriter out(path);
-    const bool ok = !out.Failed() && out.WriteBytes(bytes.data(), static_cast<unsigned>(bytes.size())) && out.Commit();
+    const bool ok =
+        !out.Failed() && out.WriteBytes(bytes.data(), static_cast<unsigned>(bytes.size())) && out.Commit();
     if (!ok)
     {
         appPrint("Replay export: cannot write %s", path);

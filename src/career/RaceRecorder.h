@@ -176,7 +176,7 @@ public:
     int m_nRecordTime = 0;   // ms gathered towards the next frame
     int m_nPlaybackTime = 0; // ms gathered towards the next replay step
     uint8_t m_bRecording = 0;
-    uint8_t m_bReplaying = 0; // the game's replay byte
+    uint8_t m_bReplaying = 0;                // the game's replay byte
     RecorderRaceContext* m_pScene = nullptr; // the recorded race, not owned
     uint8_t m_bResultsSaved = 0;
     SavedResult m_savedResults[kMaxCars];
@@ -190,7 +190,7 @@ public:
     EReplayState m_eReplayState = REPLAY_IDLE;
 
 private:
-    std::unique_ptr<uint8_t[]> m_pFrameBlock; // kMaxFrames x m_nFrameCars car records
-    int m_nFrameCars = 0;                     // cars per frame, 0 while not allocated
+    std::unique_ptr<uint8_t[]> m_pFrameBlock;      // kMaxFrames x m_nFrameCars car records
+    int m_nFrameCars = 0;                          // cars per frame, 0 while not allocated
     RecorderRaceContext* m_pCurrentRace = nullptr; // not owned
 };

@@ -146,14 +146,14 @@ TEST_F(CareerEvents, StateOnlyRisesAndPodiumsUnlock)
         bool unlocks;
     };
     const Case cases[] = {
-        {0, {12, 10, 11}, 0, 10, true, true},  // the worst result decides
-        {0, {12, 0, 12}, 0, 0, false, false},  // a race not yet run
-        {0, {9, 12}, 11, 11, false, false},    // a lower result never lowers the event
-        {0, {12, 12}, -1, 12, true, true},     // from new
-        {0, {}, 0, 12, true, true},            // no race: first place
-        {0, {12, 12}, 10, 12, true, false},    // already on the podium: nothing new to unlock
-        {1, {12, 12, 0}, 0, 0, false, false},  // championship with a race still to run
-        {1, {12, 12, 12}, 3, 12, true, true},  // championship won on points
+        {0, {12, 10, 11}, 0, 10, true, true}, // the worst result decides
+        {0, {12, 0, 12}, 0, 0, false, false}, // a race not yet run
+        {0, {9, 12}, 11, 11, false, false},   // a lower result never lowers the event
+        {0, {12, 12}, -1, 12, true, true},    // from new
+        {0, {}, 0, 12, true, true},           // no race: first place
+        {0, {12, 12}, 10, 12, true, false},   // already on the podium: nothing new to unlock
+        {1, {12, 12, 0}, 0, 0, false, false}, // championship with a race still to run
+        {1, {12, 12, 12}, 3, 12, true, true}, // championship won on points
     };
     for (const Case& c : cases)
     {
@@ -249,8 +249,8 @@ TEST_F(CareerEvents, RestrictionsAgainstCarSetups)
 {
     const int classB = AddCar(20, 1);
     const int classC = AddCar(30, 0);
-    cars.m_cars[classB].m_desc[2] = 2005;      // year
-    cars.m_cars[classB].m_desc[11] = 250;      // torque shown
+    cars.m_cars[classB].m_desc[2] = 2005; // year
+    cars.m_cars[classB].m_desc[11] = 250; // torque shown
     cars.m_cars[classC].m_desc[2] = 2005;
     EventDesc& e = AddEvent(1, 0, {0});
     e.m_desc[EventDesc::kLicenceClass] = 1;

@@ -136,7 +136,8 @@ TEST_F(Licences, ArchivesAndTheLicenceTableLoad)
     EXPECT_EQ(missions.GetMissionTimeLimit(0, 2), 60000);
     EXPECT_EQ(missions.GetMissionTimeLimit(1, 0), 0);
     ASSERT_TRUE(m.m_pTexts && m.m_pTexts->IsLoaded());
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(m.m_pTexts->GetString(1))), u"Stop in the box");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(m.m_pTexts->GetString(1))),
+              u"Stop in the box");
 
     EXPECT_EQ(missions.GetLicenseTestCount(0), 2);
     EXPECT_EQ(missions.GetLicenseTestCount(1), 16);
@@ -229,8 +230,8 @@ TEST_F(Licences, MedalFromTheLapTimeCutToHundredths)
         bool passed;
     };
     const Case cases[] = {
-        {61237, 1, 3, true},  // cut to 61230: gold
-        {61240, 1, 2, true},  {65009, 1, 2, true}, {65010, 1, 1, true},
+        {61237, 1, 3, true}, // cut to 61230: gold
+        {61240, 1, 2, true},  {65009, 1, 2, true},  {65010, 1, 1, true},
         {70009, 1, 1, true},  {70010, 1, 0, false}, // beyond bronze
         {50000, 2, 0, false},                       // not first
     };
@@ -367,19 +368,25 @@ TEST_F(Licences, UpdateWatchesThePlayersCar)
         void (*drive)(CCar&);
     };
     const Case cases[] = {
-        {"all wheels off the road", {C(1)},
-         [](CCar& c) {
+        {"all wheels off the road",
+         {C(1)},
+         [](CCar& c)
+         {
              for (int& s : c.m_wheelSurface)
                  s = 3;
          }},
-        {"a wall touched", {C(2)},
-         [](CCar& c) {
+        {"a wall touched",
+         {C(2)},
+         [](CCar& c)
+         {
              c.m_nPrevContact = 0x1000;
              c.m_wallImpact = 0.5f;
          }},
         {"past the stop zone", {C(3), C(4, {-1, 2, 3, 4})}, [](CCar& c) { c.m_nPrevSection = 40; }},
-        {"driving back", {C(4, {-1, 2, 3, 4})},
-         [](CCar& c) {
+        {"driving back",
+         {C(4, {-1, 2, 3, 4})},
+         [](CCar& c)
+         {
              c.m_nPrevSection = 15;
              c.m_nSection = 14;
          }},

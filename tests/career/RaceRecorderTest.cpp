@@ -89,10 +89,10 @@ struct StepSample
 
 StepSample Sample(const CCar& c)
 {
-    return {c.m_fromPos.x,     c.m_fromPos.z,        c.m_targetPos.x,       c.m_targetPos.z,
-            c.m_fromAngles.y,  c.m_targetAngles.y,   c.m_replaySpeed[0],    c.m_replaySpeed[1],
-            c.m_nSection,      c.m_nNextSection,     c.m_nPrevSection,      c.m_nRank,
-            c.m_nMaxLap,       c.m_nReplayThrottle[0], c.m_nReplayGear[1], c.m_nFlags};
+    return {c.m_fromPos.x,    c.m_fromPos.z,          c.m_targetPos.x,    c.m_targetPos.z,
+            c.m_fromAngles.y, c.m_targetAngles.y,     c.m_replaySpeed[0], c.m_replaySpeed[1],
+            c.m_nSection,     c.m_nNextSection,       c.m_nPrevSection,   c.m_nRank,
+            c.m_nMaxLap,      c.m_nReplayThrottle[0], c.m_nReplayGear[1], c.m_nFlags};
 }
 
 class Recorder : public CareerWorld
@@ -141,13 +141,15 @@ protected:
         int slot0Car;
         bool operator==(const RaceSetup& o) const
         {
-            return std::equal(values, values + 9, o.values) && timeAttack == o.timeAttack && slot0Car == o.slot0Car;
+            return std::equal(values, values + 9, o.values) && timeAttack == o.timeAttack &&
+                   slot0Car == o.slot0Car;
         }
     };
     RaceSetup Setup() const
     {
         return {{game->m_nRaceClass, game->m_nEventCategory, game->m_nTrackIndex, game->m_nTrackVariant,
-                 game->m_nWeather, game->m_nGameMode, game->m_nOpponents, game->m_nPlayerLimit, game->m_nLaps},
+                 game->m_nWeather, game->m_nGameMode, game->m_nOpponents, game->m_nPlayerLimit,
+                 game->m_nLaps},
                 game->m_bTimeAttack,
                 game->m_carSetups[0].m_nCarIndex};
     }
@@ -329,8 +331,8 @@ TEST_F(Recorder, ExportMatchesTheFormatWriter)
         for (auto& car : race.cars)
         {
             const RaceRecorder::CarRecord r = RaceRecorder::CarRecord::FromCar(*car);
-            frame.push_back({r.section, r.rank, r.maxLap, r.x, r.z, r.yaw, r.flags, r.wheelAngle, r.pitch, r.roll,
-                             r.driftFront, r.driftRear, r.rpm, r.throttle, r.gear});
+            frame.push_back({r.section, r.rank, r.maxLap, r.x, r.z, r.yaw, r.flags, r.wheelAngle, r.pitch,
+                             r.roll, r.driftFront, r.driftRear, r.rpm, r.throttle, r.gear});
         }
         spec.frames.push_back(frame);
     }
