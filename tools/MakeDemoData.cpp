@@ -4,6 +4,7 @@
 #include "BarIndexWriter.h"
 #include "ByteWriter.h"
 #include "CarArchiveWriter.h"
+#include "DemoCareer.h"
 #include "DemoObjects.h"
 #include "PresetFileWriter.h"
 #include "SpriteRecordWriter.h"
@@ -148,7 +149,7 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
 std::vector<uint8_t> DemoCar()
 {
     tools::CarArchiveSpec car;
-    car.descriptor[0] = 8;      // id
+    car.descriptor[0] = tools::kDemoCarId;
     car.descriptor[17] = 1;     // unlocked
     car.descriptor[18] = 1;     // listed
     car.descriptor[21] = 1;     // offered in multiplayer
@@ -165,7 +166,7 @@ std::vector<uint8_t> DemoCar()
 std::vector<uint8_t> DemoTrack()
 {
     tools::TrackArchiveSpec track;
-    track.id = 1;
+    track.id = tools::kDemoTrackId;
     track.availability = 1;
     track.weatherMode = 2;
     track.name = u"Demo Circuit";
@@ -237,6 +238,9 @@ int main(int argc, char** argv)
         {"AI.bin", tools::WriteAIFile(tools::AIFileSpec())},
         {"shaderSettings.bar", PresetFile()},
         {"objects.ba5", tools::DemoObjects(kTitleTexture)},
+        {"demo_event.ba1", tools::DemoEvent()},
+        {"demo_test.ba3", tools::DemoLicenceTest()},
+        {"License.bin", tools::DemoLicenseTable()},
     };
     for (const auto& [name, bytes] : catalogues)
     {

@@ -150,6 +150,12 @@ void UpdateAndShowAchievement(int id)
         game->ShowAwardedAchievements();
     }
 }
+// A licence test that switches the brake assist off keeps the player's own
+// value aside; saves during the test write that value.
+int SavedBrakeAssist(const CGameSettings& s)
+{
+    return g_pMissionManager ? g_pMissionManager->GetBrakeAssistToSave(s.m_nBrakeAssist) : s.m_nBrakeAssist;
+}
 } // namespace
 
 // Parts of a profile file that change other managers; applied only when the
@@ -523,7 +529,7 @@ bool ProfileManager::WriteProfile(SaveWriter& out) const
          out.WriteI32(s.m_nReserved) && out.WriteI32(s.m_nTiltThrottleSensitivity) &&
          out.WriteI32(s.m_nTiltSteeringOffset) && out.WriteI32(Flag(s.m_bBestLine)) &&
          out.WriteI32(Flag(s.m_bTractionControl)) && out.WriteI32(Flag(s.m_bNetFlagB)) &&
-         out.WriteI32(s.m_nESP) && out.WriteI32(s.m_nBrakeAssist);
+         out.WriteI32(s.m_nESP) && out.WriteI32(SavedBrakeAssist(s));
     for (uint8_t t : s.m_bTutorialSeen)
         ok = ok && out.WriteU8(Flag(t));
     ok = ok && out.WriteI32(s.m_nCameraView) && out.WriteI32(s.m_nAidPreset[0]) &&

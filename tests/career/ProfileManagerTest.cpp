@@ -52,8 +52,8 @@ protected:
         events.m_subEventResults[0].resize(2);
         events.m_subEventResults[1].resize(1);
         g_pEventManager = &events;
-        for (int& n : missions.m_licenseTestCount)
-            n = 2;
+        for (LicenseDesc& l : missions.m_licenses)
+            l.m_nTestCount = 2;
         g_pMissionManager = &missions;
         *CSingleton<CGameSettings>::GetInstance() = CGameSettings();
         pm = std::make_unique<ProfileManager>();
@@ -150,7 +150,7 @@ TEST_F(Profiles, EveryFieldSurvivesSaveAndLoad)
     EXPECT_EQ(d->m_stats.m_stats[GS_FIRST_CAR], -1);
     CarSetup c = Car(1);
     ASSERT_EQ(pm->AttemptToBuyCar(&c), 0); // class B without any licence
-    missions.m_licenseTestCount[0] = missions.m_licenseTestCount[1] = 1;
+    missions.m_licenses[0].m_nTestCount = missions.m_licenses[1].m_nTestCount = 1;
     pm->SetLicenseMissionState(0, 0, 3);
     pm->SetLicenseMissionState(1, 0, 2);
     EXPECT_EQ(pm->GetMaxLicensePassed(), 1);
@@ -235,7 +235,7 @@ TEST_F(Profiles, TruncatedCorruptOrForeignFilesChangeNothing)
     pm->Init(3);
     ASSERT_EQ(pm->CreateNewProfile("A", 0), 1);
     CarSetup c = Car(0);
-    missions.m_licenseTestCount[0] = 1;
+    missions.m_licenses[0].m_nTestCount = 1;
     pm->SetLicenseMissionState(0, 0, 1);
     ASSERT_EQ(pm->AttemptToBuyCar(&c), 1);
     const std::vector<uint8_t> good = ProfileFile(0);

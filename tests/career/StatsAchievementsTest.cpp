@@ -117,8 +117,8 @@ TEST_F(Achievements, LicencesAndCarsDecideTheirConditions)
 {
     auto missions = std::make_unique<MissionManager>();
     g_pMissionManager = missions.get();
-    for (int& n : missions->m_licenseTestCount)
-        n = 1;
+    for (LicenseDesc& l : missions->m_licenses)
+        l.m_nTestCount = 1;
     auto pm = std::make_unique<ProfileManager>();
     g_pProfileManager = pm.get();
     for (int l = 0; l < 4; ++l)
