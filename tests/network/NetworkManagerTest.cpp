@@ -67,6 +67,12 @@ public:
         m_nServerCount = 1;
         m_nCurrentServer = 0;
     }
+    // The datagram as received from the slot's peer: ProcessRecvPacket's result.
+    int Process(const std::vector<uint8_t>& datagram, int slot)
+    {
+        m_recvFrame.SetData(datagram.data(), static_cast<int>(datagram.size()));
+        return ProcessRecvPacket(slot);
+    }
     void Receive(const std::vector<uint8_t>& bytes, int sender)
     {
         auto* p = new Packet(0);
@@ -237,6 +243,77 @@ TEST(NetworkManagerTest, CollapseMovesActivePlayersToTheFrontAndFollowsTheLocalO
     net.m_nState = NetworkManager::STATE_ON_RELAY; // only up to state 11
     net.CollapsePlayerList();
     EXPECT_FALSE(net.IsPlayerActive(1));
+}
+
+TEST(NetworkManagerTest, FramesQueueNewMessagesOnceAndStopAtTheFirstBadEntry)
+{
+    using tools::NetFrameEntry;
+    auto game = [](uint32_t sequence, uint32_t value) { return NetFrameEntry{sequence, tools::WriteGameMessage(25, value)}; };
+    auto raw = [](std::vector<uint8_t> bytes, size_t keep)
+    {
+        bytes.resize(keep);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> datagram;
+        std::vector<uint32_t> queued; // values of the game messages queued
+        unsigned int lastReceived;
+        unsigned int acknowledged;
+    };
+    const Case cases[] = {
+        {"5, 6, 7 after 6", tools::WriteDataFrame(9, {game(5, 5), game(6, 6), game(7, 7)}), {7}, 7, 9},
+        {"header cut short", {12, 9, 0, 0}, {}, 6, 0},
+        {"entry header cut", raw(tools::WriteDataFrame(9, {game(7, 7)}), 9), {}, 6, 9},
+        {"second entry longer than the rest",
+         raw(tools::WriteDataFrame(9, {game(7, 7), game(8, 8)}), 5 + 11 + 6 + 4), {7}, 7, 9},
+        {"length past the datagram", tools::WriteDataFrame(9, {{7, tools::WriteGameMessage(25, 7), 200}}), {}, 6, 9},
+        {"empty entry", tools::WriteDataFrame(9, {{7, {}}, game(8, 8)}), {}, 6, 9},
+        {"an entry then stray bytes", [&] { auto d = tools::WriteDataFrame(9, {game(7, 7)}); d.push_back(1); return d; }(),
+         {7}, 7, 9},
+        {"not a frame", {13, 1, 2, 3, 4, 5}, {}, 6, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TableManager net;
+        net.SetConnected(NetworkManager::STATE_JOINED, false, 0);
+        net.m_players[0].lastReceived = 6;
+        net.m_players[0].timeLeft = 100;
+        EXPECT_EQ(net.Process(c.datagram, 0), 1) << c.what;
+        std::vector<uint32_t> queued;
+        while (Packet* p = net.RecvPacket())
+        {
+            EXPECT_EQ(p->GetSender(), 0);
+            p->Skip(1);
+            queued.push_back(p->ReadU32());
+            delete p;
+        }
+        EXPECT_EQ(queued, c.queued) << c.what;
+        EXPECT_EQ(net.m_players[0].lastReceived, c.lastReceived) << c.what;
+        EXPECT_EQ(net.GetServerLastPacketRecvNet(), c.acknowledged) << c.what;
+        EXPECT_EQ(net.GetServerLifeTime(), c.acknowledged ? net.GetClientTimeOut() : 100) << c.what;
+    }
+}
+
+TEST(NetworkManagerTest, FullReceiveQueueLeavesTheMessageUnacknowledgedAndDisconnectEndsTheLink)
+{
+    TableManager net;
+    ListenerEvents events;
+    net.RegisterListener(&events);
+    net.SetConnected(NetworkManager::STATE_JOINED, false, 0);
+    std::vector<tools::NetFrameEntry> entries;
+    for (uint32_t i = 1; i <= PacketQueue::kMaxPackets + 1; ++i)
+        entries.push_back({i, tools::WriteGameMessage(25, i)});
+    net.Process(tools::WriteDataFrame(0, entries), 0);
+    EXPECT_EQ(net.m_players[0].lastReceived, static_cast<unsigned>(PacketQueue::kMaxPackets));
+    delete net.RecvPacket();
+    net.Process(tools::WriteDataFrame(0, entries), 0); // sent again: now there is room
+    EXPECT_EQ(net.m_players[0].lastReceived, static_cast<unsigned>(PacketQueue::kMaxPackets + 1));
+
+    EXPECT_EQ(net.Process({4}, 0), 0);
+    EXPECT_THAT(events.lines, ElementsAre("error 1"));
+    EXPECT_EQ(net.m_nState, 0);
 }
 
 TEST(NetworkManagerTest, PlayerInfoMessagesAnnounceNewPlayersAndRefuseShortInfo)

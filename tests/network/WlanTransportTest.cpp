@@ -215,6 +215,41 @@ TEST_F(WlanGame, UnreliableMessagesTravelInOneFrameOnly)
     EXPECT_EQ(host.events.Values(19), std::vector<uint32_t>{555});
 }
 
+TEST_F(WlanGame, LargeMessagesShareNoFrameTheyWouldOverrun)
+{
+    testsupport::LogCapture log;
+    Peer& host = Host();
+    Peer& a = AddPeer("a");
+    ASSERT_EQ(Join(a), NetworkManager::STATE_JOINED);
+    // Two messages that fit one datagram only without the second entry's header.
+    constexpr int kLength =
+        (NetworkManager::kMaxDatagram - NetworkManager::kFrameHeaderSize - NetworkManager::kEntryHeaderSize) / 2 - 1;
+    lan.ClearSent();
+    for (int i = 0; i < 2; ++i)
+    {
+        Packet big(0);
+        big.WriteU8(25);
+        big.WriteU32(static_cast<uint32_t>(i));
+        std::vector<unsigned char> fill(kLength - 5, 0xAB);
+        big.WriteBuffer(fill.data(), static_cast<int>(fill.size()));
+        ASSERT_EQ(a.net.SendPacket(&big), 1);
+    }
+    Packet huge(0);
+    std::vector<unsigned char> fill(NetworkManager::kMaxDatagram - 10, 0xCD);
+    huge.WriteBuffer(fill.data(), static_cast<int>(fill.size()));
+    EXPECT_EQ(a.net.SendPacket(&huge), 0); // could never travel: refused rather than blocking the queue
+    Step(100);
+    EXPECT_EQ(host.events.Values(25), (std::vector<uint32_t>{0, 1}));
+    for (const Datagram& d : lan.Sent())
+    {
+        ASSERT_LE(d.bytes.size(), static_cast<size_t>(NetworkManager::kMaxDatagram));
+        size_t used = d.bytes[0] == 12 ? 5 : d.bytes.size();
+        for (const auto& m : FrameMessages(d.bytes))
+            used += 6 + m.size();
+        EXPECT_EQ(used, d.bytes.size()); // every entry whole
+    }
+}
+
 TEST_F(WlanGame, ClientReportsConnectionFailedWhenTheHostFallsSilent)
 {
     Peer& host = Host();
