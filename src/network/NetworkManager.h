@@ -13,6 +13,7 @@
 #include "network/Packet.h"
 #include "network/PacketQueue.h"
 #include "network/ServerInfo.h"
+#include "network/UserInfo.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     static constexpr int kMaxClientSlot = 11;
     static constexpr int kPauseLifeTimeMs = 20000;
     static constexpr int kServerListSize = 16;
-    static constexpr int kUserInfoSize = 48; // the screens' UserInfo record
+    static constexpr int kUserInfoSize = UserInfo::kSize;
     // Data frame: type byte and 32-bit acknowledgement, then entries of a
     // 16-bit length, a 32-bit sequence number and the message bytes.
     static constexpr int kFrameHeaderSize = 5;

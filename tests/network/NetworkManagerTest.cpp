@@ -6,8 +6,11 @@
 #include "ListenerEvents.h"
 #include "NetDatagramWriter.h"
 #include "app/AppLog.h"
+#include "career/TrackManager.h"
+#include "network/NetGameInfo.h"
 #include "network/NetworkManagerOnline.h"
 #include "network/NetworkManagerWLAN.h"
+#include "network/UserInfo.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -314,6 +317,48 @@ TEST(NetworkManagerTest, FullReceiveQueueLeavesTheMessageUnacknowledgedAndDiscon
     EXPECT_EQ(net.Process({4}, 0), 0);
     EXPECT_THAT(events.lines, ElementsAre("error 1"));
     EXPECT_EQ(net.m_nState, 0);
+}
+
+TEST(NetworkManagerTest, GameDescriptionIndexesOnlyTheTracksThatExistAndKeepsOnePlayer)
+{
+    testsupport::LogCapture log;
+    TrackManager tracks;
+    tracks.m_tracks.resize(3);
+    TrackManager* saved = g_pTrackManager;
+    g_pTrackManager = &tracks;
+    for (const int track : {0, 2, 3, 200})
+    {
+        tools::NetGameInfoFields f;
+        f.track = static_cast<uint8_t>(track);
+        const std::vector<uint8_t> d = tools::WriteNetGameInfo(f);
+        EXPECT_EQ(NetGameInfo::IsValid(d.data(), static_cast<int>(d.size())), track < 3) << track;
+    }
+    g_pTrackManager = saved;
+
+    for (const auto& c : {std::pair<int, int>{3, 2}, {1, 1}, {0, 1}})
+    {
+        tools::NetGameInfoFields f;
+        f.players = static_cast<uint8_t>(c.first);
+        std::vector<uint8_t> d = tools::WriteNetGameInfo(f);
+        NetGameInfo::LowerPlayerCount(d.data(), static_cast<int>(d.size()));
+        EXPECT_EQ(d[NetGameInfo::kPlayers], c.second) << c.first;
+    }
+}
+
+TEST(NetworkManagerTest, UserInfoTravelsLittleEndianFieldByField)
+{
+    const std::vector<uint8_t> bytes = tools::WriteUserInfo(std::string(40, 'u'), 0x01020304u);
+    UserInfo info;
+    ASSERT_TRUE(info.FromBytes(bytes.data(), static_cast<int>(bytes.size())));
+    EXPECT_EQ(info.carId, 0x01020304u);
+    EXPECT_EQ(info.colour[0], 0x10);
+    EXPECT_EQ(info.colour[8], 0x90);
+    EXPECT_EQ(std::string(info.name), std::string(31, 'u'));
+    unsigned char back[UserInfo::kSize];
+    info.ToBytes(back);
+    EXPECT_EQ(std::vector<uint8_t>(back + 32, back + 48), std::vector<uint8_t>(bytes.begin() + 32, bytes.end()));
+    EXPECT_FALSE(info.FromBytes(bytes.data(), UserInfo::kSize - 1));
+    EXPECT_EQ(info.carId, 0u);
 }
 
 TEST(NetworkManagerTest, PlayerInfoMessagesAnnounceNewPlayersAndRefuseShortInfo)
