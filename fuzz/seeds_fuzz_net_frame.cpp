@@ -36,28 +36,31 @@ SeedList MakeSeeds()
 {
     using tools::NetFrameEntry;
     const std::vector<uint8_t> info = tools::WriteUserInfo("player", 42);
-    const std::vector<uint8_t> frame = tools::WriteDataFrame(
-        0, {{1, tools::WritePlayerInfoMessage(1, 2, info)},
-            {2, tools::WritePlayerStatusMessage(1, 3)},
-            {3, tools::WriteGameMessage(25, 7)},
-            {4, {6, 1}}});
-    const std::vector<uint8_t> hostFrame = tools::WriteDataFrame(
-        1, {{1, tools::WriteGameInfoMessage({})},
-            {2, tools::WritePlayerInfoMessage(0, 3, info)},
-            {3, tools::WritePlayerInfoMessage(2, 2, info)},
-            {4, tools::WritePlayerOrderMessage({"player", "h"})},
-            {5, tools::WriteRemovePlayerMessage("player")},
-            {6, {8}},
-            {7, tools::WriteGameMessage(14, 1)}});
+    const std::vector<uint8_t> frame =
+        tools::WriteDataFrame(0, {{1, tools::WritePlayerInfoMessage(1, 2, info)},
+                                  {2, tools::WritePlayerStatusMessage(1, 3)},
+                                  {3, tools::WriteGameMessage(25, 7)},
+                                  {4, {6, 1}}});
+    const std::vector<uint8_t> hostFrame =
+        tools::WriteDataFrame(1, {{1, tools::WriteGameInfoMessage({})},
+                                  {2, tools::WritePlayerInfoMessage(0, 3, info)},
+                                  {3, tools::WritePlayerInfoMessage(2, 2, info)},
+                                  {4, tools::WritePlayerOrderMessage({"player", "h"})},
+                                  {5, tools::WriteRemovePlayerMessage("player")},
+                                  {6, {8}},
+                                  {7, tools::WriteGameMessage(14, 1)}});
     std::vector<uint8_t> cut = frame;
     cut.resize(cut.size() - 7);
 
     SeedList seeds;
     seeds.push_back(Write({0, {{false, frame}, {false, cut}, {true, frame}, {false, {4}}}}));
-    seeds.push_back(Write({0, {{false, tools::WriteJoinRequest(2, "j")}, {false, tools::WriteJoinRequest(1, "k")},
-                               {true, tools::WriteJoinRequest(1, "s")}}}));
-    seeds.push_back(Write({1, {{false, tools::WriteDiscovery({})}, {false, tools::WriteJoinAnswer(0, 3)},
-                               {false, hostFrame}}}));
+    seeds.push_back(Write({0,
+                           {{false, tools::WriteJoinRequest(2, "j")},
+                            {false, tools::WriteJoinRequest(1, "k")},
+                            {true, tools::WriteJoinRequest(1, "s")}}}));
+    seeds.push_back(Write(
+        {1,
+         {{false, tools::WriteDiscovery({})}, {false, tools::WriteJoinAnswer(0, 3)}, {false, hostFrame}}}));
     seeds.push_back(Write({1, {{false, tools::WriteDiscovery({}, 1)}, {false, tools::WriteJoinAnswer(2)}}}));
     seeds.push_back(Write({2, {{false, hostFrame}, {false, frame}, {true, {4}}, {false, {4}}}}));
     return seeds;

@@ -11,9 +11,9 @@ bool NetGameInfo::IsValid(const unsigned char* bytes, int length)
     {
         const int track = bytes[kTrack];
         const int limit = bytes[kLimit];
-        ok = (!g_pTrackManager || track < g_pTrackManager->GetTrackCount()) && bytes[kVariant] <= kMaxVariant &&
-             bytes[kLaps] >= 1 && bytes[kLaps] <= kMaxLaps && bytes[kClass] <= kMaxClass && limit >= 1 &&
-             limit <= NetworkManager::kMaxPlayers;
+        ok = (!g_pTrackManager || track < g_pTrackManager->GetTrackCount()) &&
+             bytes[kVariant] <= kMaxVariant && bytes[kLaps] >= 1 && bytes[kLaps] <= kMaxLaps &&
+             bytes[kClass] <= kMaxClass && limit >= 1 && limit <= NetworkManager::kMaxPlayers;
     }
     if (!ok)
         LogFailedCheck();

@@ -25,7 +25,7 @@ struct NetPlayerSlot
         active = 0;
     }
 
-    int timeLeft = 0;                  // ms until the peer counts as gone
+    int timeLeft = 0; // ms until the peer counts as gone
     int reserved = 0;
     std::vector<unsigned char> info;   // player info blob (a 48-byte UserInfo), empty when none
     int sendSocket = -1;               // local-network transport: -1 none

@@ -279,23 +279,23 @@ protected:
     void OnPlayerLeftMessage(int slot, int sender, bool fromClient);
     void OnPlayerOrderMessage(const unsigned char* body, int length);
 
-    int m_nServerCount = 0;               // entries in use, at the front of the list
-    std::vector<ServerInfo> m_servers;    // the found-servers list; empty when none
-    int m_nCurrentServer = -1;            // index in m_servers of the server joined, -1 none
+    int m_nServerCount = 0;                // entries in use, at the front of the list
+    std::vector<ServerInfo> m_servers;     // the found-servers list; empty when none
+    int m_nCurrentServer = -1;             // index in m_servers of the server joined, -1 none
     std::vector<unsigned char> m_gameInfo; // the stored game description, empty when none
     int m_nConnectAttempts = 3;
     int m_nConnectTimeOut = 2000; // ms
     int m_nAttemptsLeft = 0;
-    int m_nClientTimeOut = 7000;     // ms
-    int m_nBroadcastTimer = 0;       // ms accumulated towards the next broadcast or list refresh
-    int m_nBroadcastInterval = 1000; // ms
-    int m_nKeepAliveTimer = 0;       // ms
-    int m_nKeepAliveInterval = 1000; // ms
-    Packet m_sendFrame{0};           // the data frame being built
-    Packet m_recvFrame{0};           // the datagram being processed
-    PacketQueue m_sendQueue;         // outgoing messages, oldest first
-    PacketQueue m_systemQueue;       // received types up to 11
-    PacketQueue m_gameQueue;         // received types above 11
+    int m_nClientTimeOut = 7000;      // ms
+    int m_nBroadcastTimer = 0;        // ms accumulated towards the next broadcast or list refresh
+    int m_nBroadcastInterval = 1000;  // ms
+    int m_nKeepAliveTimer = 0;        // ms
+    int m_nKeepAliveInterval = 1000;  // ms
+    Packet m_sendFrame{0};            // the data frame being built
+    Packet m_recvFrame{0};            // the datagram being processed
+    PacketQueue m_sendQueue;          // outgoing messages, oldest first
+    PacketQueue m_systemQueue;        // received types up to 11
+    PacketQueue m_gameQueue;          // received types above 11
     unsigned int m_nSendSequence = 0; // the first message sent is number 1
     int m_nDiscoverySocket = -1;      // local-network transport
     int m_nJoinSocket = -1;           // local-network transport

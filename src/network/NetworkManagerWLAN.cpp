@@ -27,8 +27,8 @@ void PutLE32(unsigned char* p, uint32_t v)
 
 uint32_t GetLE32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 } // namespace
 
@@ -559,7 +559,8 @@ void NetworkManagerWLAN::UpdateClientSearchingServer(int dtMs)
         if (length < 0)
             Log("qqqqq 12");
         else if (length >= kDiscoverySize && length <= kMaxDatagram && m_datagram[0] == MSG_DISCOVERY &&
-                 GetLE32(m_datagram + 1) == kDiscoveryMagic && NetGameInfo::IsValid(m_datagram + 5, length - 5))
+                 GetLE32(m_datagram + 1) == kDiscoveryMagic &&
+                 NetGameInfo::IsValid(m_datagram + 5, length - 5))
         {
             NetGameInfo::TerminateHostName(m_datagram + 5, length - 5);
             if (AddServerInfoToList(from.address, m_datagram + 5, length - 5))
@@ -743,7 +744,8 @@ int NetworkManagerWLAN::SendData(void* frame, int length, int slot)
         return -1;
     }
     const NetPlayerSlot& p = m_players[slot];
-    const int sent = p.sendSocket >= 0 ? SendTo(p.sendSocket, frame, length, p.peer.address, p.peer.port) : -1;
+    const int sent =
+        p.sendSocket >= 0 ? SendTo(p.sendSocket, frame, length, p.peer.address, p.peer.port) : -1;
     if (sent < 0)
         appPrint("qqqqqqqqq Sock ID = %d, len = %d", p.sendSocket, length);
     return sent;

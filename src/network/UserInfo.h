@@ -17,8 +17,8 @@ struct UserInfo
     void ToBytes(unsigned char* out) const;
     bool FromBytes(const unsigned char* in, int length);
 
-    char name[kNameSize] = {};             // zero-terminated, 8-bit
-    uint32_t carId = 0;                    // the car record's id, not its index
+    char name[kNameSize] = {};              // zero-terminated, 8-bit
+    uint32_t carId = 0;                     // the car record's id, not its index
     unsigned char colour[kColourSize] = {}; // primary, secondary, window tint (RGB each)
     unsigned char reserved[3] = {};
 };

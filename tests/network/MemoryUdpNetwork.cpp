@@ -179,8 +179,9 @@ void MemoryUdpNetwork::Route(const Datagram& d, bool faults)
     const int copies = chance(m_random) < m_faults.duplicate ? 2 : 1;
     for (int i = 0; i < copies; ++i)
     {
-        const int delay =
-            m_faults.maxDelayMs > 0 ? std::uniform_int_distribution<int>(0, m_faults.maxDelayMs)(m_random) : 0;
+        const int delay = m_faults.maxDelayMs > 0
+                              ? std::uniform_int_distribution<int>(0, m_faults.maxDelayMs)(m_random)
+                              : 0;
         if (delay == 0)
             Deliver(d);
         else
@@ -220,7 +221,8 @@ void MemoryUdpNetwork::Advance(int ms)
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(), [](const InFlight& a, const InFlight& b)
+    std::sort(due.begin(), due.end(),
+              [](const InFlight& a, const InFlight& b)
               { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (const InFlight& f : due)
         Deliver(f.datagram);

@@ -35,8 +35,8 @@ namespace
 
 std::string Dotted(uint32_t a)
 {
-    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." + std::to_string((a >> 8) & 0xFF) +
-           "." + std::to_string(a & 0xFF);
+    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
+           std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF);
 }
 
 int OpenDescriptors()
@@ -151,10 +151,11 @@ public:
                 const ServerInfo* s = m_net.GetServerInfo(i);
                 const char* name = reinterpret_cast<const char*>(s->description.data());
                 const unsigned char* d = s->description.data();
-                std::printf("server %d %s %s track %d variant %d laps %d players %d limit %d class %d left %d\n", i,
-                            Dotted(s->address).c_str(), name, d[NetGameInfo::kTrack], d[NetGameInfo::kVariant],
-                            d[NetGameInfo::kLaps], d[NetGameInfo::kPlayers], d[NetGameInfo::kLimit],
-                            d[NetGameInfo::kClass], s->timeLeft);
+                std::printf(
+                    "server %d %s %s track %d variant %d laps %d players %d limit %d class %d left %d\n", i,
+                    Dotted(s->address).c_str(), name, d[NetGameInfo::kTrack], d[NetGameInfo::kVariant],
+                    d[NetGameInfo::kLaps], d[NetGameInfo::kPlayers], d[NetGameInfo::kLimit],
+                    d[NetGameInfo::kClass], s->timeLeft);
             }
             std::printf("count %d\n", m_net.GetServerInfoCount());
         }

@@ -20,7 +20,8 @@ namespace nettest
 class PeerProcess
 {
 public:
-    PeerProcess(const std::string& netns, const std::vector<std::string>& command, const std::string& errorLog);
+    PeerProcess(const std::string& netns, const std::vector<std::string>& command,
+                const std::string& errorLog);
     ~PeerProcess();
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+using nettest::NetnsLab;
+using nettest::PeerProcess;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using nettest::NetnsLab;
-using nettest::PeerProcess;
 using Lines = std::vector<std::string>;
 
 namespace
@@ -88,21 +88,22 @@ protected:
     {
         if (Find(client.Run("search"), "result") != "result 1")
             return false;
-        if (!TickUntil(everyone, [&] { return Find(client.Run("list"), "count") != "count 0"; }, 3000))
+        if (!TickUntil(
+                everyone, [&] { return Find(client.Run("list"), "count") != "count 0"; }, 3000))
             return false;
         if (Find(client.Run("join 0"), "result") != "result 1")
             return false;
-        return TickUntil(everyone, [&] { return Find(client.Run("state"), "state ").rfind("state 11", 0) == 0; },
-                         3000);
+        return TickUntil(
+            everyone, [&] { return Find(client.Run("state"), "state ").rfind("state 11", 0) == 0; }, 3000);
     }
 
     NetnsLab lab;
 };
 
-#define NEED_LAB(made)                                                                                         \
-    if (!(made))                                                                                               \
-    {                                                                                                          \
-        GTEST_SKIP() << "network namespaces cannot be made here";                                             \
+#define NEED_LAB(made)                                                                                       \
+    if (!(made))                                                                                             \
+    {                                                                                                        \
+        GTEST_SKIP() << "network namespaces cannot be made here";                                            \
     }
 
 TEST_F(Netns, HostSpeaksTheWireLayoutToAnIndependentClient)
@@ -154,7 +155,8 @@ TEST_F(Netns, ClientSpeaksTheWireLayoutToAnIndependentHost)
     wire.Run("beacon 10.77.0.1 Py 1 0 3 1 6 2");
     client.Run("tick 20 2");
     const Lines list = client.Run("list");
-    EXPECT_THAT(list, Contains(HasSubstr("server 0 10.77.0.1 Py track 1 variant 0 laps 3 players 1 limit 6 class 2")));
+    EXPECT_THAT(list, Contains(HasSubstr(
+                          "server 0 10.77.0.1 Py track 1 variant 0 laps 3 players 1 limit 6 class 2")));
     EXPECT_THAT(client.Run("join 0"), ElementsAre("result 1"));
     EXPECT_THAT(wire.Run("joins"), ElementsAre("join 1 10.77.0.2 14367 Beta"));
     wire.Run("answer 10.77.0.2 2");
@@ -192,8 +194,9 @@ TEST_F(Netns, UnansweredJoinIsRepeatedThreeTimesThenFails)
     client.Run("tick 20 2");
     EXPECT_THAT(client.Run("join 0"), ElementsAre("result 1"));
     client.Run("tick 20 420");
-    EXPECT_THAT(wire.Run("joins"), ElementsAre("join 1 10.77.0.2 14367 Gamma", "join 2 10.77.0.2 14367 Gamma",
-                                               "join 2 10.77.0.2 14367 Gamma", "join 2 10.77.0.2 14367 Gamma"));
+    EXPECT_THAT(wire.Run("joins"),
+                ElementsAre("join 1 10.77.0.2 14367 Gamma", "join 2 10.77.0.2 14367 Gamma",
+                            "join 2 10.77.0.2 14367 Gamma", "join 2 10.77.0.2 14367 Gamma"));
     const long long failed = client.EventTime("error 3");
     EXPECT_GT(failed, 40 + 8000); // four waits of 2000 ms after the join at 40 ms
     EXPECT_LE(failed, 40 + 8000 + 4 * kStepMs);
@@ -233,7 +236,8 @@ TEST_F(Netns, ServerListHoldsSixteenHostsAndForgetsSilentOnes)
         client.Run("tick 20 50");
         list = client.Run("list");
         EXPECT_EQ(Find(list, "count"), "count 16") << second;
-        const bool listed = std::any_of(list.begin(), list.end(), [](const std::string& l)
+        const bool listed = std::any_of(list.begin(), list.end(),
+                                        [](const std::string& l)
                                         { return l.find(" 10.77.0.103 H03 ") != std::string::npos; });
         if (second <= 4)
             EXPECT_TRUE(listed) << second;
@@ -272,7 +276,8 @@ TEST_F(Netns, SixPlayersReachTheStartAndASeventhFindsTheGameFull)
     for (int c = 1; c <= 5; ++c)
     {
         for (int other = 0; other <= 5; ++other)
-            EXPECT_TRUE(other == c || players[c]->HasEvent("connect " + std::to_string(other))) << c << " " << other;
+            EXPECT_TRUE(other == c || players[c]->HasEvent("connect " + std::to_string(other)))
+                << c << " " << other;
         EXPECT_EQ(players[c]->Run("players").size(), 6u) << c;
     }
     host.Run("start");
@@ -350,8 +355,8 @@ TEST_F(Netns, HundredJoinsAndLeavesOverLoopbackLeaveNoDescriptorOpen)
     {
         ASSERT_TRUE(Join(client, {&host, &client})) << round;
         client.Run("leave");
-        ASSERT_TRUE(TickUntil({&host, &client},
-                              [&] { return host.CountEvents("disconnect 1") == round; }, 2000))
+        ASSERT_TRUE(TickUntil(
+            {&host, &client}, [&] { return host.CountEvents("disconnect 1") == round; }, 2000))
             << round;
         client.Run("close");
         if (round == 1)

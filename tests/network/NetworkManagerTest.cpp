@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-using ::testing::ElementsAre;
 using nettest::ListenerEvents;
+using ::testing::ElementsAre;
 
 namespace
 {
@@ -251,7 +251,9 @@ TEST(NetworkManagerTest, CollapseMovesActivePlayersToTheFrontAndFollowsTheLocalO
 TEST(NetworkManagerTest, FramesQueueNewMessagesOnceAndStopAtTheFirstBadEntry)
 {
     using tools::NetFrameEntry;
-    auto game = [](uint32_t sequence, uint32_t value) { return NetFrameEntry{sequence, tools::WriteGameMessage(25, value)}; };
+    auto game = [](uint32_t sequence, uint32_t value) {
+        return NetFrameEntry{sequence, tools::WriteGameMessage(25, value)};
+    };
     auto raw = [](std::vector<uint8_t> bytes, size_t keep)
     {
         bytes.resize(keep);
@@ -270,11 +272,26 @@ TEST(NetworkManagerTest, FramesQueueNewMessagesOnceAndStopAtTheFirstBadEntry)
         {"header cut short", {12, 9, 0, 0}, {}, 6, 0},
         {"entry header cut", raw(tools::WriteDataFrame(9, {game(7, 7)}), 9), {}, 6, 9},
         {"second entry longer than the rest",
-         raw(tools::WriteDataFrame(9, {game(7, 7), game(8, 8)}), 5 + 11 + 6 + 4), {7}, 7, 9},
-        {"length past the datagram", tools::WriteDataFrame(9, {{7, tools::WriteGameMessage(25, 7), 200}}), {}, 6, 9},
+         raw(tools::WriteDataFrame(9, {game(7, 7), game(8, 8)}), 5 + 11 + 6 + 4),
+         {7},
+         7,
+         9},
+        {"length past the datagram",
+         tools::WriteDataFrame(9, {{7, tools::WriteGameMessage(25, 7), 200}}),
+         {},
+         6,
+         9},
         {"empty entry", tools::WriteDataFrame(9, {{7, {}}, game(8, 8)}), {}, 6, 9},
-        {"an entry then stray bytes", [&] { auto d = tools::WriteDataFrame(9, {game(7, 7)}); d.push_back(1); return d; }(),
-         {7}, 7, 9},
+        {"an entry then stray bytes",
+         [&]
+         {
+             auto d = tools::WriteDataFrame(9, {game(7, 7)});
+             d.push_back(1);
+             return d;
+         }(),
+         {7},
+         7,
+         9},
         {"not a frame", {13, 1, 2, 3, 4, 5}, {}, 6, 0},
     };
     for (const Case& c : cases)
@@ -356,7 +373,8 @@ TEST(NetworkManagerTest, UserInfoTravelsLittleEndianFieldByField)
     EXPECT_EQ(std::string(info.name), std::string(31, 'u'));
     unsigned char back[UserInfo::kSize];
     info.ToBytes(back);
-    EXPECT_EQ(std::vector<uint8_t>(back + 32, back + 48), std::vector<uint8_t>(bytes.begin() + 32, bytes.end()));
+    EXPECT_EQ(std::vector<uint8_t>(back + 32, back + 48),
+              std::vector<uint8_t>(bytes.begin() + 32, bytes.end()));
     EXPECT_FALSE(info.FromBytes(bytes.data(), UserInfo::kSize - 1));
     EXPECT_EQ(info.carId, 0u);
 }

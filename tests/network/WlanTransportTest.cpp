@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-using ::testing::ElementsAre;
 using nettest::Datagram;
 using nettest::LanAddress;
 using nettest::ListenerEvents;
 using nettest::MemoryUdpHost;
 using nettest::MemoryUdpNetwork;
+using ::testing::ElementsAre;
 
 namespace
 {
@@ -223,7 +223,9 @@ TEST_F(WlanGame, LargeMessagesShareNoFrameTheyWouldOverrun)
     ASSERT_EQ(Join(a), NetworkManager::STATE_JOINED);
     // Two messages that fit one datagram only without the second entry's header.
     constexpr int kLength =
-        (NetworkManager::kMaxDatagram - NetworkManager::kFrameHeaderSize - NetworkManager::kEntryHeaderSize) / 2 - 1;
+        (NetworkManager::kMaxDatagram - NetworkManager::kFrameHeaderSize - NetworkManager::kEntryHeaderSize) /
+            2 -
+        1;
     lan.ClearSent();
     for (int i = 0; i < 2; ++i)
     {
@@ -318,7 +320,7 @@ TEST_F(WlanGame, JoiningASilentHostRepeatsTheRequestThenFails)
             EXPECT_EQ(d.from.port, NetworkManagerWLAN::kClientPort);
         }
     EXPECT_THAT(requests, ElementsAre(1, 2, 2, 2)); // the join and three repeats
-    EXPECT_GT(after, 8000); // four waits of 2000 ms, each ending below 0
+    EXPECT_GT(after, 8000);                         // four waits of 2000 ms, each ending below 0
     EXPECT_LE(after, 8000 + 4 * kStepMs);
     EXPECT_EQ(a.net.m_nState, 0);
     EXPECT_EQ(a.device.OpenSockets(), 0);
@@ -498,7 +500,8 @@ TEST_F(WlanGame, DiscoveryListsValidHostsAndForgetsSilentOnes)
     Peer& a = AddPeer("a");
     a.net.StartClient();
     ASSERT_TRUE(a.net.StartServerSearch(nullptr));
-    const platform::UdpEndpoint discovery = At(platform::kUdpBroadcastAddress, NetworkManagerWLAN::kDiscoveryPort);
+    const platform::UdpEndpoint discovery =
+        At(platform::kUdpBroadcastAddress, NetworkManagerWLAN::kDiscoveryPort);
     auto variant = [](auto change)
     {
         tools::NetGameInfoFields f;
@@ -516,7 +519,13 @@ TEST_F(WlanGame, DiscoveryListsValidHostsAndForgetsSilentOnes)
         {"wrong magic", tools::WriteDiscovery({}, 19913)},
         {"byte-swapped magic", tools::WriteDiscovery({}, 0xC84D0000u)},
         {"43 bytes", cut},
-        {"not type 0", [] { auto d = tools::WriteDiscovery({}); d[0] = 1; return d; }()},
+        {"not type 0",
+         []
+         {
+             auto d = tools::WriteDiscovery({});
+             d[0] = 1;
+             return d;
+         }()},
         {"laps 0", variant([](tools::NetGameInfoFields& f) { f.laps = 0; })},
         {"laps 16", variant([](tools::NetGameInfoFields& f) { f.laps = 16; })},
         {"variant 4", variant([](tools::NetGameInfoFields& f) { f.variant = 4; })},
@@ -596,7 +605,8 @@ TEST_F(WlanGame, BusyPortsFailCleanly)
             else
             {
                 ASSERT_TRUE(wlan.StartServerSearch(nullptr));
-                net.Inject(At(LanAddress(2), 1), At(platform::kUdpBroadcastAddress, NetworkManagerWLAN::kDiscoveryPort),
+                net.Inject(At(LanAddress(2), 1),
+                           At(platform::kUdpBroadcastAddress, NetworkManagerWLAN::kDiscoveryPort),
                            tools::WriteDiscovery({}));
                 wlan.Update(kStepMs);
                 ASSERT_TRUE(wlan.EndServerSearch());
