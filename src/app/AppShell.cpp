@@ -142,7 +142,9 @@ extern "C" int appUpdate()
         if (m_timerForResume == 0)
         {
             m_bOpenIGM = 0;
-            GameResume();
+            // After a failed start the Game is half-built: nothing resumes it.
+            if (g_bGameInitOk)
+                GameResume();
             m_bPauseApp = 0;
         }
         return 1;
