@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,30 @@ TEST(Utf16Text, SprintfCases)
     EXPECT_EQ(Text(small), u"001");
     EXPECT_EQ(snprintf(small, 1, "%s", name), 0);
     EXPECT_EQ(small[0], 0);
+}
+
+TEST(Utf16Text, FormatArgumentsFollowTheFormatter)
+{
+    struct Case
+    {
+        const char* format;
+        const char* kinds;
+    };
+    const Case cases[] = {
+        {"", ""},       {"plain", ""}, {"%d", "d"}, {"%600d", "d"},      {"%s: %2d", "sd"},
+        {"%%d %x", ""}, {"%d%", "d"},  {"%12", ""}, {"%d %d %d", "ddd"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::u16string wide = Widen(c.format);
+        std::vector<unsigned short> format(wide.begin(), wide.end());
+        format.push_back(0);
+        char kinds[2] = {};
+        const int n = FormatArguments(format.data(), kinds, 2);
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.kinds))) << c.format;
+        EXPECT_EQ(std::string(kinds, n < 2 ? n : 2), std::string(c.kinds).substr(0, 2)) << c.format;
+    }
+    EXPECT_EQ(FormatArguments(nullptr, nullptr, 0), 0);
 }
 
 TEST(Utf16Text, Utf8Cases)
