@@ -120,17 +120,15 @@ void IFileReadI::Refill()
         return;
     uint32_t n = remaining < m_nCacheCapacity ? static_cast<uint32_t>(remaining) : m_nCacheCapacity;
     // Round the count up to the alignment by re-reading bytes just before the
-    // position. A start that would lie before the beginning of the file is not
-    // backed up: the bytes are read from the position as they are.
+    // position. A start that would lie before the beginning of the file (a small
+    // file read from its start, which is normal) is not backed up and logs
+    // nothing: the bytes are read from the position as they are.
     uint32_t back = 0;
     if (n % kRefillAlign != 0)
     {
         back = kRefillAlign - n % kRefillAlign;
         if (back > m_nStreamPos)
-        {
-            LogFailedCheck();
             back = 0;
-        }
         n += back;
     }
     const uint32_t start = m_nStreamPos - back;

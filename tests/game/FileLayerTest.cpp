@@ -169,6 +169,24 @@ TEST_P(PlainReaderSizes, ReadsSkipsSeeksAndTellAgreeWithTheFile)
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainReaderSizes,
                          ::testing::Values(0u, 1u, 31u, 32u, 33u, 131072u, 131072u + 33u));
 
+// A file shorter than the refill alignment, read from its start, is the
+// normal case of a small save or index file: no failed-check line.
+TEST(PlainReader, SmallFilesReadFromTheStartLogNoFailedCheck)
+{
+    TempFolders folders;
+    for (uint32_t size : {1u, 10u, 31u, 33u, 100u})
+    {
+        folders.WriteAsset("small.bin", Pattern(size));
+        LogCapture log;
+        FilePtr file(OpenPlain(folders.AssetPath("small.bin")));
+        ASSERT_TRUE(file);
+        std::vector<uint8_t> got(size);
+        EXPECT_EQ(file->read(got.data(), size), static_cast<int>(size));
+        EXPECT_EQ(got, Pattern(size));
+        EXPECT_EQ(log.Count(kLogTag, kFailedCheckText), 0) << size;
+    }
+}
+
 TEST(PlainReader, MissingFileIsNullAndLogged)
 {
     TempFolders folders;
