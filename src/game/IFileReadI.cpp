@@ -2,10 +2,24 @@
 
 #include "app/AppLog.h"
 #include "game/Memory.h"
+#include "platform/RegularFile.h"
 
 #include <climits>
 #include <cstring>
 #include <new>
+
+FILE* IFileReadI::OpenRegularStream(const char* path, bool logMissing)
+{
+    platform::OpenFailure failure = platform::OpenFailure::NONE;
+    FILE* stream = platform::OpenRegularFile(path, &failure, nullptr);
+    if (stream)
+        return stream;
+    if (failure == platform::OpenFailure::NOT_REGULAR)
+        appPrint("%s is not a regular file: not opened", path);
+    else if (logMissing)
+        appDebugLog(kLogTag, "not found");
+    return nullptr;
+}
 
 IFileReadI::~IFileReadI()
 {
@@ -14,13 +28,8 @@ IFileReadI::~IFileReadI()
 
 IFileReadI* IFileReadI::Open(const char* path)
 {
-    FILE* stream = path ? std::fopen(path, "rb") : nullptr;
-    if (!stream)
-    {
-        appDebugLog(kLogTag, "not found");
-        return nullptr;
-    }
-    return OpenStream(stream);
+    FILE* stream = OpenRegularStream(path, true);
+    return stream ? OpenStream(stream) : nullptr;
 }
 
 IFileReadI* IFileReadI::OpenStream(FILE* stream)
@@ -51,13 +60,8 @@ void IFileReadI::Close(IFileReadI*& reader)
 
 bool IFileReadI::OpenResource(const char* path)
 {
-    FILE* stream = path ? std::fopen(path, "rb") : nullptr;
-    if (!stream)
-    {
-        appDebugLog(kLogTag, "not found");
-        return false;
-    }
-    return OpenStreamResource(stream);
+    FILE* stream = OpenRegularStream(path, true);
+    return stream ? OpenStreamResource(stream) : false;
 }
 
 bool IFileReadI::OpenStreamResource(FILE* stream)

@@ -1,6 +1,7 @@
 #include "career/PasswordProtection.h"
 #include "platform/ChaCha20.h"
 #include "platform/SecretKeyStore.h"
+#include "support/Fifo.h"
 #include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,14 @@ TEST(SecretKey, IsCreatedOnceWithMode0600AndRefusedWhenLooser)
     EXPECT_FALSE(platform::LoadOrCreateSecretKey(folders.Saves().c_str(), b));
     const uint8_t zero[platform::kSecretKeySize] = {};
     EXPECT_EQ(0, std::memcmp(b, zero, sizeof(zero)));
+
+    // A FIFO in its place is refused without waiting for a writer.
+    testsupport::Fifo fifo(path);
+    ASSERT_TRUE(fifo.Ok());
+    bool loaded = true;
+    EXPECT_TRUE(fifo.ReturnsWithin(
+        [&] { loaded = platform::LoadOrCreateSecretKey(folders.Saves().c_str(), b); }, 5000));
+    EXPECT_FALSE(loaded);
 }
 
 TEST(PasswordProtection, KeepsTheFieldWidthAndNeverTheClearText)

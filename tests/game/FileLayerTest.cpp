@@ -6,6 +6,7 @@
 #include "game/Memory.h"
 #include "game/MemoryFile.h"
 #include "game/ResourceFileList.h"
+#include "support/Fifo.h"
 #include "support/LogCapture.h"
 #include "support/TempFolders.h"
 #include "tools/ArchiveContainerWriter.h"
@@ -17,11 +18,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+using testsupport::Fifo;
 using testsupport::LogCapture;
 using testsupport::TempFolders;
 
@@ -184,6 +187,40 @@ TEST(PlainReader, SmallFilesReadFromTheStartLogNoFailedCheck)
         EXPECT_EQ(file->read(got.data(), size), static_cast<int>(size));
         EXPECT_EQ(got, Pattern(size));
         EXPECT_EQ(log.Count(kLogTag, kFailedCheckText), 0) << size;
+    }
+}
+
+// A FIFO, or a folder, under an asset name is refused without waiting for a
+// writer, by every reader.
+TEST(PlainReader, OnlyRegularFilesAreOpened)
+{
+    TempFolders folders;
+    std::filesystem::create_directories(folders.AssetPath("folder.bar"));
+    Fifo fifo(folders.AssetPath("fifo.bar"));
+    ASSERT_TRUE(fifo.Ok());
+    for (const char* name : {"fifo.bar", "folder.bar"})
+    {
+        const std::string path = folders.AssetPath(name);
+        LogCapture log;
+        IFileReadI* reader = nullptr;
+        LZMAFile* packed = nullptr;
+        IFileReadI object;
+        bool resource = true;
+        EXPECT_TRUE(fifo.ReturnsWithin(
+            [&]
+            {
+                reader = IFileReadI::Open(path.c_str());
+                packed = LZMAFile::Open(path.c_str());
+                resource = object.OpenResource(path.c_str());
+            },
+            5000))
+            << name;
+        EXPECT_EQ(reader, nullptr) << name;
+        EXPECT_EQ(packed, nullptr) << name;
+        EXPECT_FALSE(resource) << name;
+        IFileReadI::Close(reader);
+        LZMAFile::Close(packed);
+        EXPECT_EQ(log.Count(kLogTag, path + " is not a regular file: not opened"), 3) << name;
     }
 }
 

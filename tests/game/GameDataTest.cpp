@@ -1,17 +1,20 @@
 #include "BarIndexWriter.h"
 #include "ByteWriter.h"
+#include "app/AppLog.h"
+#include "app/StoragePaths.h"
 #include "game/BaseFile.h"
 #include "game/DataSavBlocks.h"
 #include "game/Game.h"
 #include "game/SaveWriter.h"
-#include "app/StoragePaths.h"
+#include "support/Fifo.h"
 #include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
-
+using testsupport::Fifo;
 using testsupport::GameFixture;
 using testsupport::TempFolders;
 
@@ -126,6 +129,22 @@ TEST_F(GameDataTest, AnotherVersionOrADamagedFileIsRejected)
     EXPECT_EQ(game->LoadSettingData(true), -1); // still damaged
     std::remove(DataSav().c_str());
     EXPECT_EQ(game->LoadSettingData(true), -1); // missing
+}
+
+TEST_F(GameDataTest, AFifoInPlaceOfDataSavNeitherBlocksNorStaysInTheWay)
+{
+    Fifo fifo(DataSav());
+    ASSERT_TRUE(fifo.Ok());
+    int result = 0;
+    EXPECT_TRUE(fifo.ReturnsWithin([&] { result = game->LoadSettingData(true); }, 5000));
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(log->Contains(kLogTag, DataSav() + " is not a regular file: not opened"));
+    // The next save puts a regular file in its place.
+    FakeSettings::a = 5;
+    FakeSettings::b = 6;
+    ASSERT_EQ(game->SaveSettingData(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(DataSav()));
+    EXPECT_EQ(game->LoadSettingData(true), 0);
 }
 
 TEST_F(GameDataTest, AFailedSaveIsReported)
