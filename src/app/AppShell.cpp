@@ -89,6 +89,7 @@ extern "C" int appInit()
     if (!InitStoragePaths())
         appDebugLog(kLogTag, "storage folder path too long");
     appDebugLog(kLogTag, g_appPath);
+    CreateSaveFolder();
 
     g_bGameInitOk = false;
     g_pMainGameClass = new (std::nothrow) Game();

@@ -16,7 +16,8 @@ bool GetKey()
 {
     if (!s_keyLoaded)
     {
-        s_keyLoaded = platform::LoadOrCreateSecretKey(g_savePath, s_key);
+        char folder[kSavePathSize];
+        s_keyLoaded = GetSaveFolder(folder, sizeof(folder)) && platform::LoadOrCreateSecretKey(folder, s_key);
         if (!s_keyLoaded)
             appDebugLog(kLogTag, "the secret key of the save folder cannot be had: passwords are not stored");
     }

@@ -8,12 +8,16 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 using testsupport::GameFixture;
 using testsupport::RecordingState;
+using testsupport::TempFolders;
 
 namespace
 {
@@ -261,6 +265,53 @@ TEST_F(AppShellTest, SavePathsAreBoundedByTheirBuffer)
     EXPECT_EQ(std::string(big), folders->SavePath("data.sav"));
     ASSERT_TRUE(GetSaveFilePath_Kst(big, sizeof(big), "oconf.bar"));
     EXPECT_EQ(std::string(big), folders->AssetPath("oconf.bar"));
+}
+
+TEST_F(AppShellTest, TheStartCreatesAMissingSaveFolderWithItsParents)
+{
+    const std::string deep = folders->Saves() + "/new/deeper";
+    setenv("TARMIQ_SAVE_DIR", deep.c_str(), 1);
+    StartApp();
+    EXPECT_TRUE(std::filesystem::is_directory(deep));
+    EXPECT_EQ(game->SaveSettingData(), 0);
+    EXPECT_TRUE(TempFolders::Exists(deep + "/data.sav"));
+
+    // A file where the folder should be: refused with a line naming both.
+    const std::string blocked = folders->Saves() + "/file";
+    folders->WriteSave("file", {1});
+    std::snprintf(g_savePath, sizeof(g_savePath), "%s/sub", blocked.c_str());
+    EXPECT_FALSE(CreateSaveFolder());
+    EXPECT_TRUE(
+        log->Contains("CORVANE", "the save folder " + blocked + "/sub cannot be created: Not a directory"));
+}
+
+TEST_F(AppShellTest, ASaveFolderTooLongForItsBufferIsRefusedEverywhere)
+{
+    std::string longFolder = folders->Saves() + "/";
+    while (longFolder.size() < kSavePathSize + 10)
+        longFolder += "long-folder-name/";
+    longFolder.pop_back();
+    ASSERT_TRUE(std::filesystem::create_directories(longFolder));
+    setenv("TARMIQ_SAVE_DIR", longFolder.c_str(), 1);
+    char path[kSavePathSize + 128];
+    for (bool recorded : {false, true})
+    {
+        // Before the shell records the folders, and after it refused this one.
+        g_savePath[0] = '\0';
+        if (recorded)
+        {
+            EXPECT_FALSE(InitStoragePaths());
+        }
+        EXPECT_STREQ(g_savePath, "");
+        EXPECT_FALSE(GetSaveFilePath(path, sizeof(path), "data.sav")) << recorded;
+        EXPECT_STREQ(path, "");
+        EXPECT_FALSE(GetSaveFolder(path, sizeof(path)));
+        EXPECT_FALSE(CreateSaveFolder());
+    }
+    EXPECT_TRUE(log->Contains("CORVANE", "the save folder path is too long: nothing is saved"));
+    StartGame();
+    EXPECT_EQ(game->SaveSettingData(), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(longFolder));
 }
 
 struct LanguageCase
