@@ -1,5 +1,7 @@
 #include "career/ProfileManager.h"
 #include "ProfileFileWriter.h"
+#include "app/AppLog.h"
+#include "app/StoragePaths.h"
 #include "career/CGameSettings.h"
 #include "career/CarDesc.h"
 #include "career/CarManager.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -255,16 +258,89 @@ TEST_F(Profiles, TruncatedCorruptOrForeignFilesChangeNothing)
     hugeCount[40] = 0xff;
     hugeCount[41] = 0x7f;
     bad.push_back(hugeCount);
+    const std::string path = folders.SavePath("Profile.0.tqs");
     for (const std::vector<uint8_t>& bytes : bad)
     {
         folders.WriteSave("Profile.0.tqs", bytes);
         EXPECT_EQ(pm->LoadActiveProfile(), 0) << bytes.size();
         EXPECT_EQ(pm->GetMoney(), money);
         EXPECT_EQ(pm->GetNumberOfCars(), 1);
+        // Set aside, never left for the next save to overwrite.
+        EXPECT_FALSE(TempFolders::Exists(path)) << bytes.size();
+        EXPECT_EQ(TempFolders::ReadFile(path + ".bad"), bytes) << bytes.size();
     }
-    std::remove(folders.SavePath("Profile.0.tqs").c_str());
-    EXPECT_EQ(pm->LoadActiveProfile(), 0);
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (shorter than its version word): kept as " +
+                                          path + ".bad, starting afresh"));
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (version 33, not 34)"));
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (a record is short or out of range)"));
+    EXPECT_EQ(pm->LoadActiveProfile(), 0); // missing
     EXPECT_EQ(pm->GetMoney(), money);
+}
+
+struct DamagedHeadersCase
+{
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* cause;
+};
+
+TEST_F(Profiles, UnreadableHeadersAreSetAsideBeforeFreshOnesAreWritten)
+{
+    tools::ProfileHeaderFields used;
+    used.used = 1;
+    used.fileName = "Profile.0.tqs";
+    std::vector<uint8_t> negative = tools::WriteProfileHeaders({used});
+    negative[7] = 0x80; // count word -2^31 + 1
+    const DamagedHeadersCase cases[] = {
+        {"empty", {}, "shorter than its version and slot count"},
+        {"other version", tools::WriteProfileHeaders({used, used, used}, 33), "another version"},
+        {"negative count", negative, "a negative slot count"},
+        {"all zeros", std::vector<uint8_t>(206, 0), "another version"},
+    };
+    const std::string path = folders.SavePath("profiles.sav");
+    const std::vector<uint8_t> profile = tools::WriteProfileFile(tools::ProfileFileFields());
+    for (const DamagedHeadersCase& c : cases)
+    {
+        folders.WriteSave("profiles.sav", c.bytes);
+        folders.WriteSave("Profile.0.tqs", profile);
+        log.Clear();
+        EXPECT_EQ(pm->Init(3), 0);
+        EXPECT_EQ(TempFolders::ReadFile(path + ".bad"), c.bytes) << c.what;
+        EXPECT_EQ(TempFolders::ReadFile(path),
+                  tools::WriteProfileHeaders(std::vector<tools::ProfileHeaderFields>(3)))
+            << c.what;
+        EXPECT_EQ(TempFolders::ReadFile(folders.SavePath("Profile.0.tqs")), profile) << c.what;
+        EXPECT_EQ(log.Count(kLogTag, path + " cannot be used (" + c.cause + "): kept as " + path +
+                                         ".bad, starting afresh"),
+                  1)
+            << c.what;
+    }
+    // Creating a profile over damaged headers sets them aside the same way.
+    folders.WriteSave("profiles.sav", cases[1].bytes);
+    ASSERT_EQ(pm->CreateNewProfile("B", 1), 1);
+    EXPECT_EQ(TempFolders::ReadFile(path + ".bad"), cases[1].bytes);
+    EXPECT_FALSE(pm->IsProfileSlotEmpty(1));
+}
+
+TEST_F(Profiles, WriteFailuresNameTheFileAndTheCause)
+{
+    pm->Init(3);
+    ASSERT_EQ(pm->CreateNewProfile("W", 0), 1);
+    pm->SetOnlineProfileUserName("u");
+    const std::string gone = folders.Saves() + "/gone";
+    std::snprintf(g_savePath, sizeof(g_savePath), "%s", gone.c_str());
+    log.Clear();
+    EXPECT_EQ(pm->SaveActiveProfile(), 0);
+    EXPECT_TRUE(log.Contains(kLogTag, gone + "/Profile.0.tqs could not be written (create: No such file or "
+                                             "directory): the old file is kept"));
+    ProfileHeaderInfo header;
+    header.m_bUsed = 1;
+    EXPECT_FALSE(pm->AddNewProfileToHeader(&header, 2));
+    EXPECT_TRUE(log.Contains(kLogTag, gone + "/profiles.sav could not be written (create: No such file or "
+                                             "directory)"));
+    EXPECT_EQ(pm->SaveOnlineProfile(), 0);
+    EXPECT_TRUE(log.Contains(kLogTag, "SaveProfile(), Error creating file " + gone +
+                                          "/profile.sav (create: No such file or directory)"));
 }
 
 TEST_F(Profiles, UnknownCarsAndEventsAreDroppedAndTheRestLoads)
@@ -392,12 +468,22 @@ TEST_F(Profiles, OnlineAccountKeepsThePasswordProtected)
     const std::vector<uint8_t> forgot = TempFolders::ReadFile(folders.SavePath("profile.sav"));
     EXPECT_EQ(std::vector<uint8_t>(forgot.begin() + 48, forgot.end()), std::vector<uint8_t>(16, 0));
 
-    // Exactly the header is too short; a missing file is logged.
+    // Exactly the header is too short, and another header is foreign: both are
+    // set aside; a missing file is logged.
+    const std::string path = folders.SavePath("profile.sav");
     std::vector<uint8_t> header = tools::WriteOnlineProfile(true, "u", {});
     header.resize(31);
-    folders.WriteSave("profile.sav", header);
-    EXPECT_EQ(other.LoadOnlineProfile(), 0);
-    std::remove(folders.SavePath("profile.sav").c_str());
+    std::vector<uint8_t> foreign = tools::WriteOnlineProfile(true, "u", {});
+    foreign[1] = 'X';
+    for (const std::vector<uint8_t>& bytes : {header, foreign})
+    {
+        folders.WriteSave("profile.sav", bytes);
+        EXPECT_EQ(other.LoadOnlineProfile(), 0);
+        EXPECT_FALSE(TempFolders::Exists(path));
+        EXPECT_EQ(TempFolders::ReadFile(path + ".bad"), bytes);
+    }
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (no longer than its header)"));
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (another header)"));
     EXPECT_EQ(other.LoadOnlineProfile(), 0);
     EXPECT_TRUE(log.Contains(nullptr, "LoadProfile(), File "));
     EXPECT_FALSE(log.Contains(nullptr, "pa55word"));

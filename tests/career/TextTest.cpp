@@ -348,19 +348,28 @@ TEST_F(StringTables, BrokenPacksReturnTheirCodes)
         const char* name;
         std::vector<uint8_t> pack;
         int result;
+        const char* cause; // of the pack's log line
     };
     const Case cases[] = {
-        {"slot count 136", tools::WriteTextPack(Tables(u"en"), badSlots), StringManager::kRefreshBadSlots},
-        {"offsets cut short", tools::WritePackedRecord(cut), StringManager::kRefreshBadSlots},
-        {"malformed table", tools::WriteTextPack(badTable), StringManager::kRefreshBadTable},
-        {"not a packed record", {1, 2, 3}, StringManager::kRefreshNoFile},
+        {"slot count 136", tools::WriteTextPack(Tables(u"en"), badSlots), StringManager::kRefreshBadSlots,
+         "its slot count is not 137 or its offsets are cut short"},
+        {"offsets cut short", tools::WritePackedRecord(cut), StringManager::kRefreshBadSlots,
+         "its slot count is not 137 or its offsets are cut short"},
+        {"malformed table", tools::WriteTextPack(badTable), StringManager::kRefreshBadTable,
+         "a string table is malformed"},
+        {"not a packed record", {1, 2, 3}, StringManager::kRefreshNoFile, "missing or not a packed record"},
     };
     for (const Case& c : cases)
     {
         folders.WriteAsset("UK.bar", c.pack);
         StringManager sm;
         Need(sm, {0, 30, 66});
+        log.Clear();
         EXPECT_EQ(sm.RefreshPacks(1), c.result) << c.name;
+        EXPECT_EQ(log.Count(kLogTag, "text pack " + folders.AssetPath("UK.bar") + " cannot be read (" +
+                                         c.cause + "): its texts are not loaded"),
+                  1)
+            << c.name;
         EXPECT_FALSE(sm.IsTableLoaded(30)) << c.name;
         EXPECT_EQ(Text(sm.GetStringShort(30 << 10)), u"!!NOT LOADED!!") << c.name;
         EXPECT_FALSE(sm.TestString(30 << 10)) << c.name;
