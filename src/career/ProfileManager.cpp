@@ -559,8 +559,10 @@ bool ProfileManager::WriteProfile(SaveWriter& out) const
     unsigned short user[ProfileData::kVideoFieldUnits];
     CopyName(user, ProfileData::kVideoFieldUnits, d.m_videoUser);
     ok = ok && WriteUtf16(out, user, ProfileData::kVideoFieldUnits);
-    PasswordProtection::Protect16(d.m_videoPassword, PasswordField::VIDEO_SERVICE, field, sizeof(field));
-    ok = ok && out.WriteBytes(field, sizeof(field));
+    uint8_t check[PasswordProtection::kKeyCheckSize];
+    PasswordProtection::Protect16(d.m_videoPassword, PasswordField::VIDEO_SERVICE, field, sizeof(field),
+                                  check);
+    ok = ok && out.WriteBytes(field, sizeof(field)) && out.WriteBytes(check, sizeof(check));
     return ok;
 }
 
@@ -717,8 +719,23 @@ bool ProfileManager::ParseProfile(BaseFile& in, ProfileData& d, PendingProfile& 
     in.read(field, sizeof(field));
     if (in.HasShortRead())
         return false;
-    PasswordProtection::Unprotect16(field, sizeof(field), PasswordField::VIDEO_SERVICE, d.m_videoPassword,
-                                    ProfileData::kVideoFieldUnits);
+    // The key check follows the field in files written since it exists; a file
+    // that ends inside it is cut short.
+    uint8_t check[PasswordProtection::kKeyCheckSize];
+    const bool checked = Remaining(in) > 0;
+    if (checked && (in.read(check, sizeof(check)) != sizeof(check) || in.HasShortRead()))
+        return false;
+    const PasswordRead read =
+        PasswordProtection::Unprotect16(field, sizeof(field), PasswordField::VIDEO_SERVICE, d.m_videoPassword,
+                                        ProfileData::kVideoFieldUnits, checked ? check : nullptr);
+    if (read == PasswordRead::KEY_MISMATCH)
+    {
+        char name[ProfileHeaderInfo::kFileNameSize];
+        FindNewProfileFilename(name, m_nActiveSlot);
+        appPrint("%s: the video-service password was stored under another secret key: it is treated as not "
+                 "stored",
+                 name);
+    }
     return true;
 }
 
@@ -1243,15 +1260,18 @@ int ProfileManager::SaveOnlineProfile()
     SaveWriter out(path);
     uint8_t user[kOnlineFieldSize] = {};
     uint8_t pass[kOnlineFieldSize] = {};
+    uint8_t check[PasswordProtection::kKeyCheckSize] = {};
     for (int i = 0; i < kOnlineFieldSize - 1 && m_szOnlineUser[i]; ++i)
         user[i] = static_cast<uint8_t>(m_szOnlineUser[i]);
     if (m_bOnlineRemember)
     {
-        PasswordProtection::Protect8(m_szOnlinePassword, PasswordField::ONLINE_ACCOUNT, pass, sizeof(pass));
+        PasswordProtection::Protect8(m_szOnlinePassword, PasswordField::ONLINE_ACCOUNT, pass, sizeof(pass),
+                                     check);
     }
     const bool ok = !out.Failed() && out.WriteBytes(kOnlineHeader, kOnlineHeaderBytes) &&
                     out.WriteU8(m_bOnlineRemember ? 1 : 0) && out.WriteBytes(user, sizeof(user)) &&
-                    out.WriteBytes(pass, sizeof(pass)) && out.Commit();
+                    out.WriteBytes(pass, sizeof(pass)) && out.WriteBytes(check, sizeof(check)) &&
+                    out.Commit();
     if (!ok)
     {
         // The Part's line, its file name followed by what failed.
@@ -1296,8 +1316,19 @@ int ProfileManager::LoadOnlineProfile()
     in.read(pass, sizeof(pass));
     for (int i = 0; i < kOnlineFieldSize - 1 && user[i]; ++i)
         m_szOnlineUser[i] = static_cast<char>(user[i]);
-    PasswordProtection::Unprotect8(pass, sizeof(pass), PasswordField::ONLINE_ACCOUNT, m_szOnlinePassword,
-                                   sizeof(m_szOnlinePassword));
+    // The key check follows the password in files written since it exists.
+    uint8_t check[PasswordProtection::kKeyCheckSize];
+    const bool checked = Remaining(in) >= sizeof(check) && in.read(check, sizeof(check)) == sizeof(check);
+    const PasswordRead read =
+        PasswordProtection::Unprotect8(pass, sizeof(pass), PasswordField::ONLINE_ACCOUNT, m_szOnlinePassword,
+                                       sizeof(m_szOnlinePassword), checked ? check : nullptr);
+    if (read == PasswordRead::KEY_MISMATCH)
+    {
+        // A password sealed under a lost or replaced key: the player logs in again.
+        appPrint("%s: the online password was stored under another secret key: it is treated as not stored",
+                 kOnlineFileName);
+        m_bOnlineRemember = 0;
+    }
     return 1;
 }
 

@@ -248,7 +248,12 @@ TEST_F(Profiles, TruncatedCorruptOrForeignFilesChangeNothing)
     const int money = pm->GetMoney();
     std::vector<std::vector<uint8_t>> bad;
     for (size_t cut = 0; cut < good.size(); cut += 7)
-        bad.emplace_back(good.begin(), good.begin() + cut);
+        if (cut != good.size() - PasswordProtection::kKeyCheckSize)
+            bad.emplace_back(good.begin(), good.begin() + cut);
+    // A cut inside the password's key check (the whole check missing is a file
+    // of an earlier save).
+    bad.emplace_back(good.begin(), good.end() - 1);
+    bad.emplace_back(good.begin(), good.end() - (PasswordProtection::kKeyCheckSize - 1));
     std::vector<uint8_t> version = good;
     version[0] = 33;
     bad.push_back(version);
@@ -444,7 +449,7 @@ TEST_F(Profiles, OnlineAccountKeepsThePasswordProtected)
     pm->SetOnlineProfileRemembered(true);
     ASSERT_EQ(pm->SaveOnlineProfile(), 1);
     const std::vector<uint8_t> file = TempFolders::ReadFile(folders.SavePath("profile.sav"));
-    ASSERT_EQ(file.size(), 64u);
+    ASSERT_EQ(file.size(), 72u); // the password's key check follows its field
     EXPECT_EQ(std::string(file.begin(), file.end()).find("pa55"), std::string::npos);
 
     ProfileManager other;
@@ -466,7 +471,7 @@ TEST_F(Profiles, OnlineAccountKeepsThePasswordProtected)
     other.SetOnlineProfileRemembered(false);
     ASSERT_EQ(other.SaveOnlineProfile(), 1);
     const std::vector<uint8_t> forgot = TempFolders::ReadFile(folders.SavePath("profile.sav"));
-    EXPECT_EQ(std::vector<uint8_t>(forgot.begin() + 48, forgot.end()), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(std::vector<uint8_t>(forgot.begin() + 48, forgot.end()), std::vector<uint8_t>(24, 0));
 
     // Exactly the header is too short, and another header is foreign: both are
     // set aside; a missing file is logged.
@@ -486,6 +491,47 @@ TEST_F(Profiles, OnlineAccountKeepsThePasswordProtected)
     EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (another header)"));
     EXPECT_EQ(other.LoadOnlineProfile(), 0);
     EXPECT_TRUE(log.Contains(nullptr, "LoadProfile(), File "));
+    EXPECT_FALSE(log.Contains(nullptr, "pa55word"));
+}
+
+} // namespace
+
+namespace
+{
+
+// A lost or replaced "secret.key": the passwords stored under the old key are
+// recognised by their key check and read as not stored, with a line.
+TEST_F(Profiles, PasswordsOfAReplacedKeyAreNotStored)
+{
+    pm->SetOnlineProfileUserName("player");
+    pm->SetOnlineProfilePassword("pa55word");
+    pm->SetOnlineProfileRemembered(true);
+    ASSERT_EQ(pm->SaveOnlineProfile(), 1);
+    pm->Init(3);
+    ASSERT_EQ(pm->CreateNewProfile("K", 0), 1);
+    const unsigned short pass[] = {'v', 'i', 'd', 0};
+    pm->SetYouTubePassword(pass);
+    ASSERT_EQ(pm->SaveActiveProfile(), 1);
+
+    std::remove(folders.SavePath("secret.key").c_str());
+    PasswordProtection::ForgetKey(); // the next use makes a new key
+
+    ProfileManager other;
+    ASSERT_EQ(other.LoadOnlineProfile(), 1);
+    EXPECT_STREQ(other.GetOnlineProfileUserName(), "player");
+    EXPECT_STREQ(other.GetOnlineProfilePassword(), "");
+    EXPECT_FALSE(other.IsOnlineProfileRemembered());
+    EXPECT_TRUE(log.Contains(kLogTag,
+                             "profile.sav: the online password was stored under another secret key: it "
+                             "is treated as not stored"));
+    g_pProfileManager = &other;
+    other.SetActiveProfileIndex(0);
+    ASSERT_EQ(other.LoadActiveProfile(), 1);
+    EXPECT_EQ(other.GetYouTubePassword()[0], 0);
+    EXPECT_TRUE(log.Contains(kLogTag,
+                             "Profile.0.tqs: the video-service password was stored under another secret "
+                             "key: it is treated as not stored"));
+    g_pProfileManager = pm.get();
     EXPECT_FALSE(log.Contains(nullptr, "pa55word"));
 }
 
