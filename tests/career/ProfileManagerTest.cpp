@@ -2,19 +2,23 @@
 #include "ProfileFileWriter.h"
 #include "app/AppLog.h"
 #include "app/StoragePaths.h"
+#include "career/BestTimeBase.h"
 #include "career/CGameSettings.h"
 #include "career/CarDesc.h"
 #include "career/CarManager.h"
 #include "career/EventManager.h"
+#include "career/GameStats.h"
 #include "career/MissionManager.h"
 #include "career/PasswordProtection.h"
 #include "career/PhoneBase.h"
 #include "game/CSingleton.h"
+#include "game/MemoryFile.h"
 #include "support/LogCapture.h"
 #include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -30,6 +34,21 @@ constexpr int kCarIds[] = {10, 20, 30};
 constexpr int kCarClasses[] = {0, 1, 3};
 constexpr int kCarPrices[] = {1000, 2000, 9000};
 constexpr int kCarResale[] = {500, 800, 4000};
+
+// Statistic `index` as the profile file itself stores it: the fields before
+// the statistics are passed over with the game's own readers.
+int StoredStatistic(const std::vector<uint8_t>& file, int index)
+{
+    MemoryFile in(file);
+    in.skip(4 + 30 + 4); // version, name, active car
+    const int cars = in.readInt();
+    in.skip(cars * 77 + 4 + 5 * 4); // cars, units, tutorial flags
+    BestTimeBase times;
+    GameStats stats;
+    if (!times.BestTimeBase_Read(in) || !stats.GameStats_Read(in))
+        return INT_MIN;
+    return stats.m_stats[index];
+}
 
 class Profiles : public ::testing::Test
 {
@@ -186,6 +205,8 @@ TEST_F(Profiles, EveryFieldSurvivesSaveAndLoad)
     ASSERT_EQ(pm->SaveActiveProfile(), 1);
 
     const std::vector<uint8_t> file = ProfileFile(1);
+    // The completion is computed before the file is written: the file holds it.
+    EXPECT_EQ(StoredStatistic(file, GS_COMPLETION), 16); // career 3 of 19, licences 15 of 38
     const std::u16string clear = u"secretpw";
     EXPECT_EQ(std::search(file.begin(), file.end(), reinterpret_cast<const uint8_t*>(clear.data()),
                           reinterpret_cast<const uint8_t*>(clear.data()) + 16),
