@@ -77,6 +77,8 @@ public final class HostTest {
             checkMissingRun(missing);
             Run quit = runChild(base, "quit", null);
             checkQuitRun(quit);
+            Run failed = runHostMain(base, "nostart");
+            checkFailedStartRun(failed, base.resolve("nostart"));
         } finally {
             deleteTree(base);
         }
@@ -111,12 +113,8 @@ public final class HostTest {
         Files.write(path, file.array());
     }
 
-    private static Run runChild(Path base, String mode, String classPathFirst)
-        throws IOException, InterruptedException {
-        Path dir = base.resolve(mode);
-        Path assets = Files.createDirectories(dir.resolve("assets"));
-        writePresetFile(assets.resolve("shaderSettings.bar"));
-        Path saves = Files.createDirectories(dir.resolve("saves"));
+    /** The java command with JNI checks, the class path and the libraries' properties. */
+    private static List<String> javaCommand(String classPathFirst) {
         String classPath = System.getProperty("java.class.path");
         if (classPathFirst != null) {
             classPath = classPathFirst + File.pathSeparator + classPath;
@@ -129,9 +127,34 @@ public final class HostTest {
         for (String p : new String[] {"tarmiq.lib", "tarmiq.hostlib", "tarmiq.probelib"}) {
             command.add("-D" + p + "=" + System.getProperty(p, ""));
         }
+        return command;
+    }
+
+    private static Run runChild(Path base, String mode, String classPathFirst)
+        throws IOException, InterruptedException {
+        Path dir = base.resolve(mode);
+        Path assets = Files.createDirectories(dir.resolve("assets"));
+        writePresetFile(assets.resolve("shaderSettings.bar"));
+        List<String> command = javaCommand(classPathFirst);
         command.add("-Dtarmiqtest.dir=" + dir);
         command.add(HostTest.class.getName());
         command.add(mode);
+        return execute(dir, assets, command, mode);
+    }
+
+    /** The host's own driver, as the run script starts it, on assets without the preset file. */
+    private static Run runHostMain(Path base, String mode) throws IOException, InterruptedException {
+        Path dir = base.resolve(mode);
+        Path assets = Files.createDirectories(dir.resolve("assets"));
+        List<String> command = javaCommand(null);
+        command.add(HostMain.class.getName());
+        command.addAll(List.of("--frames", "5", "--frame-ms", "0", "--out", dir.resolve("out").toString()));
+        return execute(dir, assets, command, mode);
+    }
+
+    private static Run execute(Path dir, Path assets, List<String> command, String mode)
+        throws IOException, InterruptedException {
+        Path saves = Files.createDirectories(dir.resolve("saves"));
         ProcessBuilder pb = new ProcessBuilder(command);
         pb.environment().put("TARMIQ_ASSET_DIR", assets.toString() + "/");
         pb.environment().put("TARMIQ_SAVE_DIR", saves.toString());
@@ -214,6 +237,23 @@ public final class HostTest {
               "quit: the host's exception at start is reported");
     }
 
+    private static void checkFailedStartRun(Run run, Path dir) {
+        check(run.exitCode == HostMain.EXIT_START_FAILED,
+              "nostart: exit code " + run.exitCode + " (a failed start is not a played run)");
+        check(run.log.contains("I/CORVANE: Failed to initialize 3D shaders!"), "nostart: the cause is logged");
+        check(!run.log.contains("I/CORVANE: App initialized successfully"), "nostart: no success line");
+        check(run.out.stream().anyMatch(l -> l.startsWith("the game failed to start")),
+              "nostart: the host reports the failed start");
+        check(!Files.exists(dir.resolve("out").resolve("frame.png")), "nostart: no frame written");
+        List<String> all = new ArrayList<>(run.out);
+        all.addAll(run.log);
+        for (String line : all) {
+            check(!isJniCheckReport(line), "nostart: JNI check: " + line);
+            check(!line.contains("ERROR: AddressSanitizer") && !line.contains("runtime error:"),
+                  "nostart: sanitizer: " + line);
+        }
+    }
+
     /** A report of -Xcheck:jni: a pending exception, a leaked local reference, a bad argument. */
     private static boolean isJniCheckReport(String line) {
         return line.contains("WARNING in native method") || line.contains("FATAL ERROR in native method")
@@ -288,6 +328,7 @@ public final class HostTest {
     private static long start() {
         long surface = HostMain.startOnRendererThread();
         check(surface != 0, "headless EGL context");
+        check(surface == 0 || HostMain.startResult() == 1, "the game starts (nativeInit answers 1)");
         return surface;
     }
 

@@ -185,6 +185,12 @@ public:
     bool LoadAchievements(BaseFile& in);
     // Fills the main menu's trophy pop-up with up to three waiting achievements.
     void ShowAwardedAchievements();
+    // The pop-up's points line: format (the pack's text) with the points, cut to
+    // capacity units with the terminator. A format that asks for anything but at
+    // most one number is refused with a log line: out is empty and the result -1.
+    // Otherwise the units written without the terminator.
+    static int FormatAchievementPoints(const unsigned short* format, int points, unsigned short* out,
+                                       int capacity);
     // Installs the achievements block in the "data.sav" container.
     static void RegisterAchievementsDataSavBlock();
 

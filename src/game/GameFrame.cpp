@@ -481,7 +481,7 @@ extern "C" void GameResume()
 extern "C" void FocusChanged(int gained)
 {
     Game* game = g_pMainGameClass;
-    if (!game)
+    if (!game || !g_bGameInitOk)
         return;
     if (gained < 1)
     {

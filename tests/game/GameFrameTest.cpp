@@ -1,11 +1,15 @@
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Texture.h"
-#include "game/GS_ResumeManager.h"
 #include "app/AppShell.h"
+#include "career/ProfileManager.h"
+#include "game/GS_ResumeManager.h"
 #include "game/Game.h"
 #include "support/GameFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <cstdio>
+#include <string>
 
 using testsupport::GameFixture;
 using testsupport::RecordingState;
@@ -234,6 +238,12 @@ TEST_F(GameFrameTest, TheBackgroundRequestOnTheMainMenuEndsTheFrame)
 
 TEST_F(GameFrameTest, TheFirstFrameAfterAResumeAddsNoBackgroundTime)
 {
+    g_pProfileManager = new ProfileManager(); // freed with the Game
+    g_pProfileManager->Init(3);
+    ASSERT_EQ(g_pProfileManager->CreateNewProfile("P", 0), 1);
+    ASSERT_TRUE(g_pProfileManager->IsProfileActive());
+    const int played = g_pProfileManager->GetTimePlayed();
+
     game->PushState(NewState("A"));
     game->m_nPrevFrameTime = static_cast<int>(clock->Now());
     game->Suspend();
@@ -242,6 +252,36 @@ TEST_F(GameFrameTest, TheFirstFrameAfterAResumeAddsNoBackgroundTime)
     clock->Advance(10);
     game->TimerCallback();
     EXPECT_EQ(game->m_nFrameTime, 10);
+    EXPECT_EQ(g_pProfileManager->GetTimePlayed(), played + 10); // not the minute in the background
+}
+
+TEST_F(GameFrameTest, PlayTimeIsCountedEveryFrameButNotSavedEveryFrame)
+{
+    g_pProfileManager = new ProfileManager(); // freed with the Game
+    g_pProfileManager->Init(3);
+    ASSERT_EQ(g_pProfileManager->CreateNewProfile("P", 0), 1);
+    game->PushState(NewState("A"));
+    game->m_nPrevFrameTime = static_cast<int>(clock->Now());
+    const int played = g_pProfileManager->GetTimePlayed();
+    // Every save writes the profile file and "data.sav" anew: with both gone,
+    // any write during the frames would bring them back.
+    const std::string profile = folders->SavePath("Profile.0.tqs");
+    const std::string data = folders->SavePath("data.sav");
+    ASSERT_EQ(std::remove(profile.c_str()), 0);
+    ASSERT_EQ(std::remove(data.c_str()), 0);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        clock->Advance(16);
+        game->TimerCallback();
+    }
+    EXPECT_EQ(g_pProfileManager->GetTimePlayed(), played + 30 * 16);
+    EXPECT_FALSE(testsupport::TempFolders::Exists(profile)); // no profile write in 30 frames
+    EXPECT_FALSE(testsupport::TempFolders::Exists(data));
+    // The next real save keeps the time.
+    ASSERT_EQ(g_pProfileManager->SaveActiveProfile(), 1);
+    g_pProfileManager->SetActiveProfileIndex(0);
+    ASSERT_EQ(g_pProfileManager->LoadActiveProfile(), 1);
+    EXPECT_EQ(g_pProfileManager->GetTimePlayed(), played + 30 * 16);
 }
 
 } // namespace
