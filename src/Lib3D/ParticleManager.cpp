@@ -103,6 +103,28 @@ void ParticleManager::RemoveEmitter(ParticleEmitterGroup* group)
         m_groups.erase(it);
 }
 
+void ParticleManager::DetachObject(const SceneObject* object)
+{
+    if (!object)
+        return;
+    for (ParticleEmitterGroup* g : m_groups)
+    {
+        if (g->m_pObject == object)
+        {
+            g->m_pObject = nullptr;
+            g->m_nPlaceholder = -1;
+        }
+        for (const auto& e : g->m_emitters)
+        {
+            if (e->m_pObject == object)
+            {
+                e->m_pObject = nullptr;
+                e->m_nPlaceholder = -1;
+            }
+        }
+    }
+}
+
 void ParticleManager::SetupRenderGroups()
 {
     CleanRenderGroups();
