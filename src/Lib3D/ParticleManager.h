@@ -43,8 +43,9 @@ public:
     // Takes the group out of the list; the caller deletes it. Unknown groups
     // change nothing.
     void RemoveEmitter(ParticleEmitterGroup* group);
-    // Every group and emitter attached to object is detached (placeholder -1):
-    // it stays where it last was. The scene objects call it when they go.
+    // Every group and emitter attached to object is detached (placeholder -1);
+    // a detached group stays where the object last put its first emitter. The
+    // scene objects call it when they go.
     void DetachObject(const SceneObject* object);
 
     // Assigns every emitter to the first render group of its texture id and

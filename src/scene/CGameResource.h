@@ -147,6 +147,10 @@ public:
 
     int GetWaypointCount() const { return m_nWaypoints; }
     WAYPOINT* GetWaypoint(int i) { return i >= 0 && i < m_nWaypoints ? &m_pWaypoints[i] : nullptr; }
+    const WAYPOINT* GetWaypoint(int i) const
+    {
+        return i >= 0 && i < m_nWaypoints ? &m_pWaypoints[i] : nullptr;
+    }
     int GetScriptCount() const { return m_nScripts; }
     SCRIPT* GetScript(int i) { return i >= 0 && i < m_nScripts ? &m_pScripts[i] : nullptr; }
     int GetCategoryCount() const { return m_nCategories; }
