@@ -15,6 +15,19 @@ namespace
 constexpr int kReferenceModules = 3; // picture, origin, extent point
 constexpr int kFramesNeeded = 3;     // map, opponent dot, player dot
 
+constexpr float kPixelLimit = 1e6f; // positions beyond are far off any screen
+
+// Truncation toward zero of a screen position, saturated so that no position
+// leaves the int range.
+int Pixel(float v)
+{
+    if (!(v > -kPixelLimit))
+        return static_cast<int>(-kPixelLimit);
+    if (!(v < kPixelLimit))
+        return static_cast<int>(kPixelLimit);
+    return static_cast<int>(v);
+}
+
 float ScaleOf(float mapDelta, float extent)
 {
     return extent != 0.f ? std::fabs(mapDelta / extent) : 0.f;
@@ -101,20 +114,20 @@ void CMiniMap::Render(CCarBase** cars, int count, const SceneObject* ghost, int 
         if (fx < fy)
         {
             s = fx;
-            y += static_cast<int>((static_cast<float>(h) - fx * static_cast<float>(mapH)) * 0.5f);
+            y += Pixel((static_cast<float>(h) - fx * static_cast<float>(mapH)) * 0.5f);
         }
         else
         {
             s = fy;
-            x += static_cast<int>((static_cast<float>(w) - fy * static_cast<float>(mapW)) * 0.5f);
+            x += Pixel((static_cast<float>(w) - fy * static_cast<float>(mapW)) * 0.5f);
         }
     }
     sprite.PaintScaledFrame(kMapFrame, x, y, 0, s);
     // Positions reach the sprite as whole pixels, truncated toward zero.
     auto dot = [&](int frame, float mapX, float mapY)
     {
-        sprite.PaintScaledFrame(frame, static_cast<int>(static_cast<float>(x) + s * mapX),
-                                static_cast<int>(static_cast<float>(y) + s * mapY), 0, s);
+        sprite.PaintScaledFrame(frame, Pixel(static_cast<float>(x) + s * mapX), Pixel(static_cast<float>(y) + s * mapY),
+                                0, s);
     };
     if (ghost)
     {

@@ -55,6 +55,7 @@ public:
     // The sprite has frames 0..2 and frame 0 its three modules.
     bool IsUsable() const;
     Sprite* GetSprite() const { return m_pSprite; }
+    Game* GetGame() const { return m_pGame; }
     float GetScaleX() const { return m_fScaleX; }
     float GetScaleY() const { return m_fScaleY; }
     float GetOriginX() const { return m_fOriginX; }

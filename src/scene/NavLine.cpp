@@ -177,8 +177,15 @@ void NavLine::TieSamples(gxBezierCurve3d& seg, int& hint) const
         float roadPos = static_cast<float>(s) + (dd > 0.f ? (dir.x * v.x + dir.y * v.y) / dd : 0.f);
         if (roadPos > static_cast<float>(main))
             roadPos -= static_cast<float>(main);
-        else if (roadPos < 0.f)
-            roadPos += static_cast<float>(main);
+        // A sample far off the road (or a damaged record) still gets a position on the loop.
+        if (!std::isfinite(roadPos))
+            roadPos = static_cast<float>(s);
+        if (roadPos < 0.f || roadPos > static_cast<float>(main))
+        {
+            roadPos = std::fmod(roadPos, static_cast<float>(main));
+            if (roadPos < 0.f)
+                roadPos += static_cast<float>(main);
+        }
         seg.m_sampleRoadPos[j] = roadPos;
 
         // Height and surface from the lane under the sample, in the quad that
