@@ -477,6 +477,23 @@ TEST_F(SceneScripts, CameraSwitchesApplyTheirViews)
     scene->UpdateCameraSwitch(true);
     EXPECT_EQ(targets.views.back(), Scene::kViewFixed);
     EXPECT_EQ(targets.refreshes, static_cast<int>(targets.views.size()));
+
+    // A camera waypoint's values, defaulted where its list is short or the
+    // zoom reference is below 1.
+    WAYPOINT camera = *scene->m_resource.GetWaypoint(5);
+    const CameraWaypointValues plain = CameraWaypointValues::Of(camera);
+    EXPECT_EQ(plain.m_nZoomReference, CameraWaypointValues::kDefaultZoomReference);
+    EXPECT_EQ(plain.m_nLookAtId, 0);
+    EXPECT_EQ(plain.m_nFixedZoom, 0);
+    int16_t values[3] = {0, 3, 40};
+    camera.m_pFirstList = values;
+    camera.m_nFirstList = 3;
+    const CameraWaypointValues fixed = CameraWaypointValues::Of(camera);
+    EXPECT_EQ(fixed.m_nZoomReference, CameraWaypointValues::kDefaultZoomReference);
+    EXPECT_EQ(fixed.m_nLookAtId, 3);
+    EXPECT_EQ(fixed.m_nFixedZoom, 40);
+    values[0] = 750;
+    EXPECT_EQ(CameraWaypointValues::Of(camera).m_nZoomReference, 750);
 }
 
 TEST_F(SceneScripts, JumpsSitOneSectionBeforeTheirWaypoint)
