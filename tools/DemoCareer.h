@@ -2,13 +2,14 @@
 // one licence test on it, in the first licence of "License.bin".
 #pragma once
 
+#include "DemoTrack.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace tools
 {
 
-constexpr int32_t kDemoTrackId = 1; // the track of "demo_track.ba2"
 constexpr int32_t kDemoCarId = 8;   // the car of "demo_car.ba0"
 constexpr int32_t kDemoEventId = 100;
 constexpr int32_t kDemoTestId = 1;

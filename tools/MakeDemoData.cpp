@@ -6,11 +6,11 @@
 #include "CarArchiveWriter.h"
 #include "DemoCareer.h"
 #include "DemoObjects.h"
+#include "DemoTrack.h"
 #include "PresetFileWriter.h"
 #include "SpriteRecordWriter.h"
 #include "TextPackWriter.h"
 #include "TextureArchiveWriter.h"
-#include "TrackArchiveWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -144,8 +144,8 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     return tools::WriteTextPack(tables);
 }
 
-// One listed class-C car (id 8, the car offered first) with a flat torque curve,
-// one track available in every layout, and the AI tables the car database reads.
+// One listed class-C car (id 8, the car offered first) with a flat torque curve
+// and the AI tables the car database reads.
 std::vector<uint8_t> DemoCar()
 {
     tools::CarArchiveSpec car;
@@ -161,16 +161,6 @@ std::vector<uint8_t> DemoCar()
     car.brand = u"Demo";
     car.model = u"Roadster";
     return tools::WriteCarArchive(car);
-}
-
-std::vector<uint8_t> DemoTrack()
-{
-    tools::TrackArchiveSpec track;
-    track.id = tools::kDemoTrackId;
-    track.availability = 1;
-    track.weatherMode = 2;
-    track.name = u"Demo Circuit";
-    return tools::WriteTrackArchive(track);
 }
 
 // "shaderSettings.bar": opaque, depth-tested, back-culled textured presets,
@@ -234,7 +224,7 @@ int main(int argc, char** argv)
     }
     const std::pair<const char*, std::vector<uint8_t>> catalogues[] = {
         {"demo_car.ba0", DemoCar()},
-        {"demo_track.ba2", DemoTrack()},
+        {"demo_track.ba2", tools::DemoTrack(kTitleTexture)},
         {"AI.bin", tools::WriteAIFile(tools::AIFileSpec())},
         {"shaderSettings.bar", PresetFile()},
         {"objects.ba5", tools::DemoObjects(kTitleTexture)},

@@ -220,6 +220,31 @@ TEST_F(RenderCoreTest, FillRectDrawsTheColourInScreenSpace)
     EXPECT_EQ(ScreenPixel(105, 105), 0x0000FFFFu);
 }
 
+TEST_F(RenderCoreTest, ColouredStripBlendsItsVertexColours)
+{
+    ClearForIdentityDraw();
+    core->SetDepthTest(0, GL_LEQUAL, 1);
+    const float pos[] = {-1.f, -1.f, 0.f, -1.f, 1.f, 0.f, 1.f, -1.f, 0.f, 1.f, 1.f, 0.f};
+    const uint8_t red[] = {255, 0, 0, 255}, blue[] = {0, 0, 255, 255};
+    uint8_t colours[16];
+    for (int v = 0; v < 4; ++v)
+        std::memcpy(colours + 4 * v, v < 2 ? red : blue, 4);
+    const int calls = core->m_nDrawCalls, polys = core->m_nPolys, verts = core->m_nVerts;
+    core->DrawColoredStrip(pos, colours, 2); // fewer than three vertices: nothing
+    EXPECT_EQ(core->m_nDrawCalls, calls);
+    core->DrawColoredStrip(pos, colours, 4);
+    EXPECT_EQ(core->m_nDrawCalls, calls + 1);
+    EXPECT_EQ(core->m_nPolys, polys + 2);
+    EXPECT_EQ(core->m_nVerts, verts + 4);
+    EXPECT_FALSE(Enabled(GL_TEXTURE_2D));
+    const uint32_t left = ScreenPixel(2, 160), right = ScreenPixel(477, 160), middle = ScreenPixel(240, 160);
+    EXPECT_GE(left >> 24, 0xF0u);
+    EXPECT_LE((left >> 8) & 0xFF, 0x0Fu);
+    EXPECT_GE((right >> 8) & 0xFF, 0xF0u);
+    EXPECT_LE(right >> 24, 0x0Fu);
+    EXPECT_NEAR(static_cast<int>(middle >> 24), 128, 8); // blended half-way
+}
+
 TEST_F(RenderCoreTest, FillRectTurnsWithTheDevice)
 {
     SetOrientation(3);
