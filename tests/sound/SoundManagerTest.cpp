@@ -462,8 +462,10 @@ TEST_F(SoundManagerTest, EngineModelCallbacksScaleThePercentages)
     shared->init();
     shared->setSfxVolume(0.8f, true);
 
+    // 50 % x 0.8 = 0.4 goes to playEx, which applies the effects volume once
+    // more: the first frame of an engine sample is at 0.32.
     EXPECT_EQ(SoundManager::playSoundCallback(40, true, 50.f, 1.25f, true), 0);
-    EXPECT_EQ(host.Calls(), (Calls{"SetPitch(40,0,1.25)", "PlaySound(40,0,0.4,1)"}));
+    EXPECT_EQ(host.Calls(), (Calls{"SetPitch(40,0,1.25)", "PlaySound(40,0,0.32,1)"}));
     EXPECT_EQ(shared->GetSoundInstance(40, 0)->m_bFlag, 1);
 
     host.Clear();
@@ -526,9 +528,11 @@ TEST(CarSoundsModel, InitKeepsCopiesOfTheSettingsTables)
         settings->m_onLoad.m_soundIds = {41, 42};
         settings->m_onLoad.m_windowStart = {800, 2400};
         settings->m_onLoad.m_windowEnd = {2600, 4200};
+        settings->m_onLoad.m_referenceRpm = {2000, 3500};
         settings->m_onLoad.m_fVolume = 45.f;
         settings->m_offLoad.Resize(1);
         settings->m_offLoad.m_soundIds = {37};
+        settings->m_offLoad.m_referenceRpm = {1500};
         settings->m_bRpmFilter = 1;
         model.Init(settings.get());
     } // the caller destroys the record right after Init
@@ -549,6 +553,7 @@ TEST(CarSoundsModel, InitKeepsCopiesOfTheSettingsTables)
     // Tables of unequal length keep only the samples present in all four.
     CarSoundSettings bad;
     bad.m_onLoad.Resize(3);
+    bad.m_onLoad.m_referenceRpm = {1000, 1000, 1000};
     bad.m_onLoad.m_windowEnd.resize(1);
     model.Init(&bad);
     EXPECT_EQ(model.GetSettings().m_onLoad.Count(), 1);
@@ -565,7 +570,8 @@ TEST(CarSoundsModel, StopCommandSilencesWithoutTouchingIdleSamples)
     CarSounds model;
     CarSoundSettings settings;
     settings.m_onLoad.Resize(2);
-    model.Init(&settings);
+    settings.m_onLoad.m_referenceRpm = {1000, 2000};
+    ASSERT_TRUE(model.Init(&settings));
 
     CarSoundParameters p;
     p.m_nCommand = CarSounds::COMMAND_STOP_ALL;
