@@ -57,6 +57,7 @@ public:
     }
     ~ObjectPool()
     {
+        static_assert(sizeof(T) > 0, "the pooled type must be complete where the pool is destroyed");
         for (T* object : m_objects)
             delete object;
     }

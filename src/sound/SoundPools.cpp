@@ -23,6 +23,8 @@ CSoundDataPool::CSoundDataPool(int capacity, int preallocated)
 {
 }
 
+CSoundDataPool::~CSoundDataPool() = default;
+
 CSoundData* CSoundDataPool::GetSoundData(uint32_t flags, int resourceId, int frequency, int channels,
                                          void* data, int size)
 {
@@ -99,6 +101,8 @@ CSoundBuffers::CSoundBuffers(int capacity, int preallocated, int bufferSize)
 {
 }
 
+CSoundBuffers::~CSoundBuffers() = default;
+
 uint8_t* CSoundBuffers::GetBuffer()
 {
     std::vector<uint8_t>* b = m_pool.Take();
@@ -115,6 +119,8 @@ CPcmPool::CPcmPool(int capacity, int preallocated)
     : m_pool(capacity, preallocated, MakeEmpty<CSoundDecoderPCM>)
 {
 }
+
+CPcmPool::~CPcmPool() = default;
 
 CSoundDecoderPCM* CPcmPool::GetDecoder(BaseFile* file, const WavRiffHeader& riff,
                                        const WavFormatHeader& format)
@@ -139,6 +145,8 @@ CMSAdpcmPool::CMSAdpcmPool(int capacity, int preallocated)
 {
 }
 
+CMSAdpcmPool::~CMSAdpcmPool() = default;
+
 CSoundDecoderMSADPCM* CMSAdpcmPool::GetDecoder(BaseFile* file, const WavRiffHeader& riff,
                                                const WavFormatHeader& format)
 {
@@ -162,6 +170,8 @@ CMSWavPool::CMSWavPool(int capacity, int preallocated)
 {
 }
 
+CMSWavPool::~CMSWavPool() = default;
+
 CSoundDecoderMSWAV* CMSWavPool::GetDecoder(const char* path)
 {
     CSoundDecoderMSWAV* d = m_pool.Take();
@@ -184,6 +194,8 @@ CStaticSoundsPool::CStaticSoundsPool(int capacity, int preallocated)
     : m_pool(capacity, preallocated, MakeEmpty<StaticSound>)
 {
 }
+
+CStaticSoundsPool::~CStaticSoundsPool() = default;
 
 StaticSound* CStaticSoundsPool::GetSound(CSoundData* data)
 {
@@ -209,6 +221,8 @@ CStreamingPool::CStreamingPool(int capacity, int preallocated)
     : m_pool(capacity, preallocated, []() { return new (std::nothrow) StreamingSound(kBufferBytes); })
 {
 }
+
+CStreamingPool::~CStreamingPool() = default;
 
 StreamingSound* CStreamingPool::GetSound(CSoundData* data)
 {

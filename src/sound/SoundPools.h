@@ -27,6 +27,7 @@ class CSoundDataPool
 {
 public:
     CSoundDataPool(int capacity, int preallocated);
+    ~CSoundDataPool(); // out of line: the pooled types are complete only there
     // Sound data initialised as CSoundData::Init; data is owned by the pool's
     // object from here on (freed also when the request is refused).
     CSoundData* GetSoundData(uint32_t flags, int resourceId, int frequency, int channels, void* data,
@@ -63,6 +64,7 @@ class CSoundBuffers
 {
 public:
     CSoundBuffers(int capacity, int preallocated, int bufferSize);
+    ~CSoundBuffers(); // out of line: the pooled types are complete only there
     uint8_t* GetBuffer();
     void ReleaseBuffer(const uint8_t* buffer);
     int GetBufferSize() const { return m_nBufferSize; }
@@ -76,6 +78,7 @@ class CPcmPool
 {
 public:
     CPcmPool(int capacity, int preallocated);
+    ~CPcmPool(); // out of line: the pooled types are complete only there
     // A decoder over the open file (not owned); null when it refuses the format.
     CSoundDecoderPCM* GetDecoder(BaseFile* file, const WavRiffHeader& riff, const WavFormatHeader& format);
     void ReleaseDecoder(CSoundDecoderPCM* decoder);
@@ -88,6 +91,7 @@ class CMSAdpcmPool
 {
 public:
     CMSAdpcmPool(int capacity, int preallocated);
+    ~CMSAdpcmPool(); // out of line: the pooled types are complete only there
     CSoundDecoderMSADPCM* GetDecoder(BaseFile* file, const WavRiffHeader& riff,
                                      const WavFormatHeader& format);
     void ReleaseDecoder(CSoundDecoderMSADPCM* decoder);
@@ -100,6 +104,7 @@ class CMSWavPool
 {
 public:
     CMSWavPool(int capacity, int preallocated);
+    ~CMSWavPool(); // out of line: the pooled types are complete only there
     // A WAV decoder on the file at path; null when the file cannot be used.
     CSoundDecoderMSWAV* GetDecoder(const char* path);
     void ReleaseDecoder(CSoundDecoderMSWAV* decoder);
@@ -112,6 +117,7 @@ class CStaticSoundsPool
 {
 public:
     CStaticSoundsPool(int capacity, int preallocated);
+    ~CStaticSoundsPool(); // out of line: the pooled types are complete only there
     // Null without data (or data without a buffer).
     StaticSound* GetSound(CSoundData* data);
     void ReleaseSound(StaticSound* sound);
@@ -126,6 +132,7 @@ public:
     static constexpr int kBufferBytes = 32656;
 
     CStreamingPool(int capacity, int preallocated);
+    ~CStreamingPool(); // out of line: the pooled types are complete only there
     // Null when the data is not streamed or has no decoder.
     StreamingSound* GetSound(CSoundData* data);
     void ReleaseSound(StreamingSound* sound);

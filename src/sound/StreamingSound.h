@@ -57,6 +57,8 @@ public:
     int GetSamplesPerDecode() const { return m_nSamplesPerDecode; }
     int GetBufferCount() const { return static_cast<int>(m_ring.size()); }
     int GetBufferSize() const { return m_nBufferSize; }
+    // Buffer i of the ring (null outside it).
+    const uint8_t* GetBuffer(int i) const { return i >= 0 && i < GetBufferCount() ? m_ring[i] : nullptr; }
     ISoundDecoder* GetDecoder() const { return m_pDecoder; }
 
     static CSoundBuffers* s_pBuffersPool; // not owned; null: each sound has its own buffers
