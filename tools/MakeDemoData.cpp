@@ -5,6 +5,7 @@
 #include "ByteWriter.h"
 #include "CarArchiveWriter.h"
 #include "DemoObjects.h"
+#include "DemoSoundSets.h"
 #include "PresetFileWriter.h"
 #include "SpriteRecordWriter.h"
 #include "TextPackWriter.h"
@@ -235,6 +236,7 @@ int main(int argc, char** argv)
         {"demo_car.ba0", DemoCar()},
         {"demo_track.ba2", DemoTrack()},
         {"AI.bin", tools::WriteAIFile(tools::AIFileSpec())},
+        {"EngineSoundSets.bin", tools::WriteEngineSoundSets(tools::DemoEngineSoundSets())},
         {"shaderSettings.bar", PresetFile()},
         {"objects.ba5", tools::DemoObjects(kTitleTexture)},
     };

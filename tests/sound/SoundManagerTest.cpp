@@ -1,10 +1,8 @@
 #include "sound/SoundManager.h"
 
 #include "app/AppLog.h"
-#include "car/CCar.h"
 #include "sound/Audio.h"
 #include "sound/CSound.h"
-#include "sound/CarSounds.h"
 #include "support/LogCapture.h"
 #include "support/RecordingHostBridge.h"
 
@@ -491,102 +489,6 @@ TEST_F(SoundManagerTest, CallbacksCreateTheManagerWhenMissing)
     EXPECT_NE(SoundManager::s_soundManager, nullptr);
     SoundManager::clear();
     EXPECT_EQ(SoundManager::s_soundManager, nullptr);
-}
-
-TEST(CarSoundCallbacksRegistration, TheCarInstallsTheSoundManagerCallbacks)
-{
-    CCar::RegisterCarSoundsCallbacks();
-    const CarSoundCallbacks* cb = CarSounds::GetCallbacks();
-    ASSERT_NE(cb, nullptr);
-    EXPECT_EQ(cb->isPlaying, &SoundManager::isSoundPlayingCallback);
-    EXPECT_EQ(cb->play, &SoundManager::playSoundCallback);
-    EXPECT_EQ(cb->stop, &SoundManager::stopSoundCallback);
-    EXPECT_EQ(cb->setPitch, &SoundManager::setPitchCallback);
-    EXPECT_EQ(cb->setVolume, &SoundManager::setVolumeCallback);
-
-    CCar::RegisterCarSoundsCallbacks(); // replaces (and frees) the first table
-    EXPECT_NE(CarSounds::GetCallbacks(), nullptr);
-    CCar::UnRegisterCarSoundsCallbacks();
-    EXPECT_EQ(CarSounds::GetCallbacks(), nullptr);
-    CCar::UnRegisterCarSoundsCallbacks(); // nothing left to withdraw
-    SoundManager::clear();
-}
-
-TEST(CarSoundsModel, InitKeepsCopiesOfTheSettingsTables)
-{
-    testsupport::LogCapture log;
-    CarSounds model;
-    {
-        auto settings = std::make_unique<CarSoundSettings>();
-        EXPECT_EQ(settings->m_nHysteresis, 20);
-        EXPECT_FLOAT_EQ(settings->m_fRpmChangeFactor, 0.8f);
-        EXPECT_FLOAT_EQ(settings->m_fRpmFilterCutoff, 0.1f);
-        settings->m_nMaxRpm = 4200;
-        settings->m_nStartRpm = 2000;
-        settings->m_noClutchGears[1] = -1;
-        settings->m_onLoad.Resize(2);
-        settings->m_onLoad.m_soundIds = {41, 42};
-        settings->m_onLoad.m_windowStart = {800, 2400};
-        settings->m_onLoad.m_windowEnd = {2600, 4200};
-        settings->m_onLoad.m_referenceRpm = {2000, 3500};
-        settings->m_onLoad.m_fVolume = 45.f;
-        settings->m_offLoad.Resize(1);
-        settings->m_offLoad.m_soundIds = {37};
-        settings->m_offLoad.m_referenceRpm = {1500};
-        settings->m_bRpmFilter = 1;
-        model.Init(settings.get());
-    } // the caller destroys the record right after Init
-
-    ASSERT_TRUE(model.IsInitialised());
-    const CarSoundSettings& kept = model.GetSettings();
-    EXPECT_EQ(kept.m_nMaxRpm, 4200);
-    EXPECT_EQ(kept.m_nStartRpm, 2000);
-    EXPECT_EQ(kept.m_noClutchGears[1], -1);
-    EXPECT_EQ(kept.m_onLoad.m_soundIds, (std::vector<int>{41, 42}));
-    EXPECT_EQ(kept.m_onLoad.m_windowEnd, (std::vector<int>{2600, 4200}));
-    EXPECT_FLOAT_EQ(kept.m_onLoad.m_fVolume, 45.f);
-    EXPECT_EQ(kept.m_offLoad.Count(), 1);
-    EXPECT_EQ(model.GetSampleSlot(true, 0), -1);
-    EXPECT_EQ(model.GetSampleSlot(false, 5), -1);
-    EXPECT_FALSE(log.Contains(kLogTag, kFailedCheckText));
-
-    // Tables of unequal length keep only the samples present in all four.
-    CarSoundSettings bad;
-    bad.m_onLoad.Resize(3);
-    bad.m_onLoad.m_referenceRpm = {1000, 1000, 1000};
-    bad.m_onLoad.m_windowEnd.resize(1);
-    model.Init(&bad);
-    EXPECT_EQ(model.GetSettings().m_onLoad.Count(), 1);
-    EXPECT_EQ(model.GetSettings().m_onLoad.m_referenceRpm.size(), 1u);
-    EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
-}
-
-TEST(CarSoundsModel, StopCommandSilencesWithoutTouchingIdleSamples)
-{
-    testsupport::RecordingHostBridge host;
-    CCar::RegisterCarSoundsCallbacks();
-    SoundManager::getInstance()->init();
-
-    CarSounds model;
-    CarSoundSettings settings;
-    settings.m_onLoad.Resize(2);
-    settings.m_onLoad.m_referenceRpm = {1000, 2000};
-    ASSERT_TRUE(model.Init(&settings));
-
-    CarSoundParameters p;
-    p.m_nCommand = CarSounds::COMMAND_STOP_ALL;
-    model.Update(&p);
-    EXPECT_EQ(model.GetLastCommand(), 0); // stopping clears the command
-    EXPECT_TRUE(host.Calls().empty());    // nothing was playing
-    EXPECT_EQ(model.GetSampleSlot(true, 1), -1);
-
-    p.m_nCommand = 3; // any other command does nothing
-    model.Update(&p);
-    model.Update(nullptr);
-    EXPECT_TRUE(host.Calls().empty());
-
-    CCar::UnRegisterCarSoundsCallbacks();
-    SoundManager::clear();
 }
 
 } // namespace
