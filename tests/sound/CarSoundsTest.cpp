@@ -626,16 +626,24 @@ TEST(CarSoundsSweep, DemoSetUpCallsFollowTheWindows)
     EXPECT_EQ(started, (std::vector<int>(settings.m_onLoad.m_soundIds.begin() + 1,
                                          settings.m_onLoad.m_soundIds.end())));
     // Every volume sent stays within the effects volume; pitch = rpm / reference.
+    int topPitches = 0;
     for (const std::string& call : drive(7200, 1))
     {
         int id = -1;
         float value = 0.f;
         if (std::sscanf(call.c_str(), "SetVolume(%d,0,%f)", &id, &value) == 2)
+        {
             EXPECT_LE(value, 1.f) << call;
-        if (std::sscanf(call.c_str(), "SetPitch(%d,0,%f)", &id, &value) == 2 && id == 40)
+        }
+        else if (std::sscanf(call.c_str(), "SetPitch(%d,0,%f)", &id, &value) == 2 &&
+                 id == settings.m_onLoad.m_soundIds[nOn - 1])
+        {
+            ++topPitches;
             EXPECT_NEAR(value, model.GetRpm() / static_cast<float>(settings.m_onLoad.m_referenceRpm[nOn - 1]),
                         1e-3);
+        }
     }
+    EXPECT_EQ(topPitches, 1);
 
     // Down without throttle: the on-load set stops after the cross-fade, and
     // off-load samples stop as the speed leaves their windows.
