@@ -6,6 +6,7 @@
 #include "CarArchiveWriter.h"
 #include "DemoCareer.h"
 #include "DemoObjects.h"
+#include "DemoSoundSets.h"
 #include "DemoTrack.h"
 #include "PresetFileWriter.h"
 #include "SpriteRecordWriter.h"
@@ -226,6 +227,7 @@ int main(int argc, char** argv)
         {"demo_car.ba0", DemoCar()},
         {"demo_track.ba2", tools::DemoTrack(kTitleTexture)},
         {"AI.bin", tools::WriteAIFile(tools::AIFileSpec())},
+        {"EngineSoundSets.bin", tools::WriteEngineSoundSets(tools::DemoEngineSoundSets())},
         {"shaderSettings.bar", PresetFile()},
         {"objects.ba5", tools::DemoObjects(kTitleTexture)},
         {"demo_event.ba1", tools::DemoEvent()},

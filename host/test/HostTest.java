@@ -320,7 +320,7 @@ public final class HostTest {
 
     private static void render(int frames) {
         for (int i = 0; i < frames; i++) {
-            GameRenderer.nativeRender();
+            GameRenderer.drawFrame();
             HostMain.sleep(16);
         }
     }
@@ -332,7 +332,7 @@ public final class HostTest {
         return surface;
     }
 
-    private static void mainScenario() throws IOException {
+    private static void mainScenario() throws IOException, InterruptedException {
         check(GameRenderer.nativeRender() == 0, "a render call before the start does nothing");
         long surface = start();
         if (surface == 0) {
@@ -391,6 +391,8 @@ public final class HostTest {
         check(GameRenderer.nativeInit(1) == 1, "a second nativeInit only records the lost context");
         render(2);
 
+        soundChecks();
+        interruptChecks();
         bridgeChecks();
 
         File png = new File(System.getProperty("tarmiqtest.dir"), "frame.png");
@@ -404,6 +406,54 @@ public final class HostTest {
             GameRenderer.nativeDone();
             failures.add("nativeDone returned");
         }
+    }
+
+    /** What the media player is asked to play, and the ends it reports on the renderer thread. */
+    private static void soundChecks() {
+        UpCalls.clear();
+        CVMediaPlayer.setPlayFrames(5);
+        check(HostProbe.playEffect(31, false) == 0, "the race start-up sound starts");
+        check(HostProbe.playEffect(14, true) == 0, "the grind loop starts");
+        List<String> calls = UpCalls.calls();
+        check(calls.size() == 4 && calls.get(0).equals("setPitch(31,0,1.0)") && calls.get(1).startsWith("playSound(31,0,")
+                  && calls.get(1).endsWith(",0)") && calls.get(3).startsWith("playSound(14,0,")
+                  && calls.get(3).endsWith(",1)"),
+              "pitch, then play, with the loop flag: " + calls);
+        check(HostProbe.isMediaPlaying(31) == 1, "the host reports the sound playing");
+        render(4);
+        check(UpCalls.count("stopSound") == 0, "nothing ends before its frames: " + UpCalls.calls());
+        render(1);
+        check(CVMediaPlayer.endsReported().equals(List.of("31,0@GLThread")),
+              "the end is reported on the renderer thread: " + CVMediaPlayer.endsReported());
+        check(UpCalls.count("stopSound(31,0)") == 1, "the library stops the ended sound: " + UpCalls.calls());
+        check(HostProbe.isMediaPlaying(31) == 0 && HostProbe.isMediaPlaying(14) == 1, "the loop still plays");
+        render(10);
+        check(UpCalls.count("stopSound") == 1, "a looping sound never ends");
+        CVMediaPlayer.setPlayFrames(CVMediaPlayer.DEFAULT_PLAY_FRAMES);
+    }
+
+    /**
+     * The host pauses and resumes the game from its own thread while the
+     * renderer thread keeps drawing: only between frames, as nativeCanInterrupt
+     * allows. The suspension pauses every sound.
+     */
+    private static void interruptChecks() throws InterruptedException {
+        UpCalls.clear();
+        final boolean[] done = {false, false};
+        Thread hostThread = new Thread(() -> {
+            done[0] = Tarmiq.onPause();
+            HostMain.sleep(50);
+            done[1] = Tarmiq.onResume();
+        }, "HostThread");
+        hostThread.start();
+        while (hostThread.isAlive()) {
+            GameRenderer.drawFrame();
+            HostMain.sleep(2);
+        }
+        hostThread.join();
+        check(done[0] && done[1], "the host's thread could pause and resume");
+        check(UpCalls.count("pauseSound(14,0)") == 1, "the pause pauses the loop: " + UpCalls.calls());
+        render(4); // the countdown after a resume
     }
 
     /** The JNI bridge's calls the game makes rarely or never, through the probe. */

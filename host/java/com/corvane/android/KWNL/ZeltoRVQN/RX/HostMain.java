@@ -123,7 +123,7 @@ public final class HostMain {
                 return;
             }
             for (int i = 0; i < frames; i++) {
-                GameRenderer.nativeRender();
+                GameRenderer.drawFrame();
                 sleep(frameMs);
             }
             if (!HostEgl.writePng(surface, png.getPath())) {
