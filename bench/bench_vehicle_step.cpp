@@ -129,6 +129,15 @@ public:
         return nullptr;
     }
     int GetStabilityAid() const override { return 0; }
+    int GetCarCount() const override { return 0; }
+    CCarBase* GetCar(int) const override { return nullptr; }
+    const CCarBase* GetCarByDistanceOrder(int) const override { return nullptr; }
+    const NavLine* GetRacingLine(int) const override { return nullptr; }
+    int GetWeather() const override { return 0; }
+    int GetRaceLaps() const override { return 1; }
+    float GetDistanceToLeader(const CCarBase&) const override { return 0.f; }
+    float GetTiltRoll() const override { return 0.f; }
+    void SetTiltRoll(float) override {}
     void UpdateCheckPoints(bool) override {}
     void OnTimeAttackLap(bool) override {}
     CarControlBase* CreateCarControl(CarControlKind, CCar*) override { return nullptr; }

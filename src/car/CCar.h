@@ -111,6 +111,9 @@ public:
     void UpdateDrivingAids();
     // Friction-circle limits through the grip curves, slide flags, drift start.
     void UpdateGrip();
+    // Puts the car on its section's centre, at rest, facing along the road
+    // (the player's back-on-road key, and a car left with a broken state).
+    void PutBackOnRoad();
 
 private:
     // Entry trunc(ratio / 0.05) of the grip curve of the higher surface code of
@@ -162,4 +165,5 @@ public:
     int m_nSurfaceInstance = -1;
     int m_nSkidInstance = -1;
     float m_skidLevel = 0.f; // 0..1
+    float m_tractionLimit = 100.f; // 20..100: the traction control's throttle limit
 };
