@@ -1,5 +1,6 @@
 #include "CarTestRig.h"
 
+#include "DemoSoundSets.h"
 #include "car/CCarSettings.h"
 #include "career/CarSettings.h"
 
@@ -69,6 +70,8 @@ tools::CarArchiveSpec DrivableCarSpec()
 CarRig::CarRig(const tools::CarArchiveSpec& spec)
 {
     folders.WriteAsset("a.ba0", Padded(tools::WriteCarArchive(spec)));
+    // The local human car's engine sound model reads its set.
+    folders.WriteAsset("EngineSoundSets.bin", tools::WriteEngineSoundSets(tools::DemoEngineSoundSets()));
     cars.Init();
     g_pCarManager = &cars;
     setup.m_nCarIndex = 0;

@@ -1,5 +1,6 @@
 // What the car tests share: a race context with fixed values, a scripted
-// controller, and a car database of one test car written with the tools.
+// controller, and a car database of one test car with the demo engine sound
+// sets, written with the tools.
 #pragma once
 
 #include "car/CCar.h"
