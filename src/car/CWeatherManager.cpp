@@ -214,11 +214,10 @@ void CWeatherManager::RespawnDrop(int i, const Matrix* camera)
 
 void CWeatherManager::Render(const Matrix& camera, int preset)
 {
-    if (!m_bEnabled || !m_pDrops || !g_pLib3D)
+    if (!m_bEnabled || !m_pDrops)
         return;
-    Lib3D& core = *g_pLib3D;
-    if (core.m_pShaderMgr)
-        core.m_pShaderMgr->SetShader(preset >= 0 ? preset : kDefaultPreset);
+    if (g_pLib3D && g_pLib3D->m_pShaderMgr)
+        g_pLib3D->m_pShaderMgr->SetShader(preset >= 0 ? preset : kDefaultPreset);
     const Matrix m = camera;
     const float a = static_cast<float>(m_nDriftAngle);
     const float dx = std::trunc(std::cos(a)) * static_cast<float>(m_nDropHalfWidth);
@@ -246,6 +245,9 @@ void CWeatherManager::Render(const Matrix& camera, int preset)
         if (--d.life < 0)
             RespawnDrop(i, &m);
     }
+    if (!g_pLib3D)
+        return;
+    Lib3D& core = *g_pLib3D;
     Texture* texture = nullptr;
     if (g_pTexLib)
     {

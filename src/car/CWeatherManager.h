@@ -78,9 +78,10 @@ public:
     // player's speed (km/h, clamped to -20..100) and the drift towards its
     // target.
     void Update(float speed);
-    // Only when enabled: moves and draws the active drops. camera is the
-    // camera-to-world matrix (render space) that respawned drops are placed
-    // with; preset is the scene's current render preset, -1 for none (5).
+    // Only when enabled: moves the active drops and draws them (when a render
+    // core exists). camera is the camera-to-world matrix (render space,
+    // CCamera::GetCameraMatrix) that respawned drops are placed with; preset
+    // is the scene's current render preset, -1 for none (5).
     void Render(const Matrix& camera, int preset = -1);
     // Only when enabled: paints and fades the screen drops with the Game's
     // sprite 2 (snow) or 1 (other types).

@@ -49,16 +49,17 @@ void AIRaceRig::Place(int count, int raceLaps)
     const int sections = map.m_road.m_nMainSections;
     for (int i = 0; i < count; ++i)
     {
-        const int section = sections - 1 - i / 2;
-        const RoadSection& s = map.m_road.GetSectionRef(section);
-        const RoadSection& next = *map.m_road.GetNextSection(section, 1);
-        Vector3d centre = (s.Centre() + next.Centre()) * 0.5f;
-        rig.angles = Vector3d(0.f, s.m_yaw, 0.f);
-        rig.start = centre;
+        // Two cars per quad behind the lap line: the car's section is the one
+        // whose line lies ahead of it.
+        const int ahead = sections - 1 - i / 2;
+        const RoadSection& behind = map.m_road.GetSectionRef(ahead - 1);
+        const RoadSection& next = map.m_road.GetSectionRef(ahead);
+        rig.angles = Vector3d(0.f, behind.m_yaw, 0.f);
+        rig.start = (behind.Centre() + next.Centre()) * 0.5f;
         auto car = std::make_unique<CCar>(&rig.context);
         CCarSettings settings;
         settings.m_pSetup = &rig.setup;
-        settings.m_nSection = section;
+        settings.m_nSection = ahead;
         settings.m_pPosition = &rig.start;
         settings.m_pAngles = &rig.angles;
         settings.m_nRank = i + 1;
