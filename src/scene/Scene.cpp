@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "Lib3D/RMVertList.h"
+#include "car/CCar.h"
 #include "game/Game.h"
 
 Scene::Scene()
@@ -18,4 +19,11 @@ void Scene::PrepareInterrupt()
 void Scene::Resume()
 {
     ReplayRMVerts();
+}
+
+void Scene::MuteAllCarSounds()
+{
+    for (CCar* car : m_cars)
+        if (car && (car->m_nFlags & CCarBase::kFlagHuman))
+            car->StopAllCarSounds();
 }

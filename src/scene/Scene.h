@@ -22,6 +22,8 @@ class Scene
     void PrepareInterrupt();
     // After the GL context is rebuilt: replays the render-mesh upload list.
     void Resume();
+    // Stops the sounds of every car that makes sound (the local human cars).
+    void MuteAllCarSounds();
 
     int m_nPlayerCar = 0;                        // index in m_cars of the local player's car
     int m_nPlayerRank = 0;                       // rank of the player's car, 1..12; 0 before ranking
