@@ -283,7 +283,7 @@ bool GS_LoadMainMenu::CreateCareerManagers(const bool& cancel)
 {
     if (!CreateManager(g_pMissionManager, [](MissionManager& m) { return m.Init(); }))
     {
-        Fail("the mission manager cannot be initialised");
+        Fail("the mission manager cannot be initialised (\"License.bin\" cannot be read)");
         return false;
     }
     if (cancel)
@@ -304,7 +304,7 @@ bool GS_LoadMainMenu::ChooseFirstCar()
     const int cls = cars->GetCarClass(car);
     if (cls < 0)
     {
-        Fail("the car catalogue has no car to start with");
+        Fail("the car catalogue (\".ba0\" archives) has no car to start with");
         return false;
     }
     CarSetup& player = game->m_carSetups[0];

@@ -188,8 +188,51 @@ TEST_P(MainMenuLoaderFailureTest, AFailedStartIsLoggedAndEndsInTheErrorState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainMenuLoaderFailureTest,
-                         ::testing::Values(FailureCase{false, true, 4, "the mission manager cannot be initialised"},
+                         ::testing::Values(FailureCase{false, true, 4, "the mission manager cannot be initialised (\"License.bin\" cannot be read)"},
                                            FailureCase{true, false, 5,
-                                                       "the car catalogue has no car to start with"}));
+                                                       "the car catalogue (\".ba0\" archives) has no car to start with"}));
+
+} // namespace
+
+#include "DemoMenus.h"
+
+#include "gameswf/character.h"
+#include "gameswf/movie_definition.h"
+#include "gameswf/root.h"
+
+namespace
+{
+
+// The movie played by the SWF player: every clip the loaders and the title
+// splash look up exists under its name.
+TEST(DemoMenuMoviesTest, TheMoviesHoldEveryClipTheLoadersAndTheTitleLookUp)
+{
+    struct Case
+    {
+        std::vector<uint8_t> movie;
+        std::vector<std::string> paths;
+    };
+    std::vector<std::string> frontEnd = {"txtClickToContinue", "txtRights", "MainMenu.btnQuickRace"};
+    for (int i = 0; i < GS_LoadMainMenu::kMainMenuScreens; ++i)
+        frontEnd.push_back(GS_LoadMainMenu::ScreenName(i));
+    const Case cases[] = {
+        {tools::DemoMainMenuMovie(), frontEnd},
+        {tools::DemoLoadingMovie(),
+         {"_root.loadingMenu.loadingMC.txtLoading", "_root.loadingMenu.modeGeneralTips.txtGeneralTips.field",
+          "_root.loadingMenu.modeGeneralTips.mcTrackText.trackText"}},
+        {tools::DemoRewardsMovie(), {"FirstEventsScreen", "secondEventsScreen", "ThirdEventsScreen"}},
+    };
+    for (const Case& c : cases)
+    {
+        gameswf::smart_ptr<gameswf::movie_definition> def =
+            gameswf::create_movie_from_memory(c.movie.data(), c.movie.size());
+        ASSERT_TRUE(def);
+        gameswf::smart_ptr<gameswf::root> root = new gameswf::root(def.get_ptr());
+        root->advance(0.f, false); // the first frame places the clips
+        for (const std::string& path : c.paths)
+            EXPECT_NE(root->find_target(path.c_str()), nullptr) << path;
+        EXPECT_EQ(root->find_target("NoSuchMenu"), nullptr);
+    }
+}
 
 } // namespace
