@@ -17,7 +17,7 @@
 #include <new>
 
 XPRAD* cGS_XPR::xpr = nullptr;
-bool cGS_XPR::state_xpr = false;
+std::atomic<bool> cGS_XPR::state_xpr{false};
 uint8_t cGS_XPR::from_state_xpr = 0;
 uint32_t cGS_XPR::T_old = 0;
 cGS_XPR::ModuleFactory cGS_XPR::s_factory = nullptr;

@@ -160,6 +160,7 @@ TEST_F(MainMenuLoaderTest, ACancelledStepDoesItsFirstPartOnlyAndPrintsNothing)
 
 struct FailureCase
 {
+    const char* name;
     bool withLicences;
     bool withCar;
     int step;
@@ -187,10 +188,13 @@ TEST_P(MainMenuLoaderFailureTest, AFailedStartIsLoggedAndEndsInTheErrorState)
     EXPECT_FALSE(log->Contains("CORVANE", "Switch = " + std::to_string(c.step)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MainMenuLoaderFailureTest,
-                         ::testing::Values(FailureCase{false, true, 4, "the mission manager cannot be initialised (\"License.bin\" cannot be read)"},
-                                           FailureCase{true, false, 5,
-                                                       "the car catalogue (\".ba0\" archives) has no car to start with"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainMenuLoaderFailureTest,
+    ::testing::Values(
+        FailureCase{"NoLicenceTable", false, true, 4,
+                    "the mission manager cannot be initialised (\"License.bin\" cannot be read)"},
+        FailureCase{"NoCar", true, false, 5, "the car catalogue (\".ba0\" archives) has no car to start with"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -113,7 +113,7 @@ TEST_F(PromotionStateTest, AModuleThatFinishesAfterThreeStepsLeavesThroughTheMai
 {
     game->m_pMainMenuFX = new MenuFX();
     cGS_XPR* xpr = Enter(3);
-    EXPECT_TRUE(cGS_XPR::state_xpr);
+    EXPECT_TRUE(cGS_XPR::state_xpr.load());
     EXPECT_EQ(ScreenName(), "XPR_SEC");
     EXPECT_EQ(ScriptedModule::s_calls.front(), "init " + std::to_string(OS_SCREEN_H) + " " + std::to_string(OS_SCREEN_W));
 
@@ -129,7 +129,7 @@ TEST_F(PromotionStateTest, AModuleThatFinishesAfterThreeStepsLeavesThroughTheMai
     EXPECT_EQ(ScriptedModule::Count("release"), 1);
     EXPECT_EQ(ScriptedModule::s_live, 0);
     EXPECT_EQ(cGS_XPR::xpr, nullptr);
-    EXPECT_FALSE(cGS_XPR::state_xpr);
+    EXPECT_FALSE(cGS_XPR::state_xpr.load());
     ASSERT_TRUE(CurrentIs(STATE_KIND_LOADER));
 
     EXPECT_LT(FramesUntilKind(STATE_KIND_MENU, 20), 20);
@@ -167,11 +167,11 @@ TEST_F(PromotionStateTest, AResumeReplacesTheStateWithAFreshOneAndFreesTheOldMod
     EXPECT_NE(dynamic_cast<cGS_XPR*>(Current()), nullptr);
     EXPECT_EQ(ScriptedModule::s_made, 2);
     EXPECT_EQ(ScriptedModule::s_live, 1);
-    EXPECT_TRUE(cGS_XPR::state_xpr);
+    EXPECT_TRUE(cGS_XPR::state_xpr.load());
 
     game->ClearStateStack(); // leaving another way frees the module too
     EXPECT_EQ(ScriptedModule::s_live, 0);
-    EXPECT_FALSE(cGS_XPR::state_xpr);
+    EXPECT_FALSE(cGS_XPR::state_xpr.load());
 }
 
 TEST_F(PromotionStateTest, TouchesFromTheInputThreadReachTheModuleOnTheGameThread)
