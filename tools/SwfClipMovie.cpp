@@ -84,7 +84,8 @@ SwfClipSpec PanelClip(const std::string& name, const SwfRect& bounds, SwfRgba co
     return c;
 }
 
-SwfClipSpec TextClip(const std::string& name, const SwfRect& bounds, SwfRgba colour, const std::string& initialText)
+SwfClipSpec TextClip(const std::string& name, const SwfRect& bounds, SwfRgba colour,
+                     const std::string& initialText)
 {
     SwfClipSpec c;
     c.name = name;

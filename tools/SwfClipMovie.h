@@ -15,10 +15,10 @@ namespace tools
 
 struct SwfClipSpec
 {
-    std::string name;   // instance name
-    SwfRect bounds;     // twips in the parent's space; an empty rectangle draws no panel
-    SwfRgba colour;     // of the panel, or of the text
-    bool text = false;  // an edit-text field (read-only, no font) instead of a sprite
+    std::string name;  // instance name
+    SwfRect bounds;    // twips in the parent's space; an empty rectangle draws no panel
+    SwfRgba colour;    // of the panel, or of the text
+    bool text = false; // an edit-text field (read-only, no font) instead of a sprite
     std::string initialText;
     std::vector<SwfClipSpec> children; // sprites only
 };

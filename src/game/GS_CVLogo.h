@@ -23,8 +23,8 @@ public:
     int Elapsed() const { return m_nElapsed; }
 
 private:
-    int m_nElapsed = 0;         // ms shown so far (the first two updates add nothing)
-    int m_nUpdates = 0;         // updates seen
-    int m_nHold = 0;            // always 0; while non-zero the state neither draws nor leaves
+    int m_nElapsed = 0;           // ms shown so far (the first two updates add nothing)
+    int m_nUpdates = 0;           // updates seen
+    int m_nHold = 0;              // always 0; while non-zero the state neither draws nor leaves
     uint8_t m_bStringsLoaded = 0; // the text packs were loaded
 };

@@ -60,6 +60,6 @@ private:
     // them missing (a return from the background during the legal notice
     // rebuilds the front end without the splash).
     uint8_t m_bFirstStart = 0;
-    int m_nMenuStep = 0;       // next step, 0..13 (and on while the thread runs)
-    int m_nFailedStep = -1;    // step whose sub-step failed, -1 none
+    int m_nMenuStep = 0;    // next step, 0..13 (and on while the thread runs)
+    int m_nFailedStep = -1; // step whose sub-step failed, -1 none
 };

@@ -31,7 +31,7 @@ public:
     static bool IsClickTextShown(int blinkClock) { return (blinkClock / kBlinkMs) % 2 == 0; }
 
 private:
-    int m_nBlinkClock = 0;                          // ms since the splash appeared
-    gameswf::character* m_pClickText = nullptr;     // "txtClickToContinue", null when the movie has none
-    gameswf::character* m_pRightsText = nullptr;    // "txtRights", null when the movie has none
+    int m_nBlinkClock = 0;                       // ms since the splash appeared
+    gameswf::character* m_pClickText = nullptr;  // "txtClickToContinue", null when the movie has none
+    gameswf::character* m_pRightsText = nullptr; // "txtRights", null when the movie has none
 };

@@ -382,10 +382,10 @@ public:
     uint8_t m_bAutoLock = 0;              // CGameSettings::CheckAutoLock
     int m_nTouched = 0;                   // 2 after any touch release
     uint8_t m_bNoTextureMipmaps = 0;
-    uint8_t m_bFlushTexturesToVRam = 0;   // also: the loaders' Render uploads cached textures
-    uint8_t m_bUnloadSwfTextures = 0;     // the next loader Render drops the SWF textures
+    uint8_t m_bFlushTexturesToVRam = 0;    // also: the loaders' Render uploads cached textures
+    uint8_t m_bUnloadSwfTextures = 0;      // the next loader Render drops the SWF textures
     uint8_t m_bForceSwfTexturesToVRam = 0; // the next loader Render uploads the SWF textures
-    uint8_t m_bRaceResumeByte = 0;        // cleared by the main-menu loader and the race state's Resume
+    uint8_t m_bRaceResumeByte = 0;         // cleared by the main-menu loader and the race state's Resume
     uint8_t m_bTouchInvalidation = 0;     // set by Resume; next frame releases queued touches
     int m_nMPType = MP_NONE;
     NetworkManager* m_pNetworkManager = nullptr; // owned, null in single player

@@ -53,7 +53,8 @@ public:
     // The module's entry object while the state runs; null before the first
     // Create and after the module was freed. Owned by this class.
     static XPRAD* xpr;
-    static std::atomic<bool> state_xpr; // set while the promotion state runs; read by the touch entry (any thread)
+    static std::atomic<bool>
+        state_xpr;                 // set while the promotion state runs; read by the touch entry (any thread)
     static uint8_t from_state_xpr; // cleared by the main-menu loader
     static uint32_t T_old;         // s on the monotonic clock at the last Render or start
 

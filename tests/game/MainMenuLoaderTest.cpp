@@ -111,8 +111,8 @@ TEST_F(MainMenuLoaderTest, TheFrontEndHasItsFiftyFiveScreensOnTheirBases)
         const char* name;
         bool carRendering;
     };
-    const Case cases[] = {{"MainMenu", false},    {"DeleteMenu", false},  {"QR_ModeMenu", true},
-                          {"CarSelectionMenu", true}, {"TunningMenu", true}, {"LeaderboardsMenu", false},
+    const Case cases[] = {{"MainMenu", false},          {"DeleteMenu", false}, {"QR_ModeMenu", true},
+                          {"CarSelectionMenu", true},   {"TunningMenu", true}, {"LeaderboardsMenu", false},
                           {"AftermarketSubMenu", false}};
     for (const Case& c : cases)
     {
@@ -182,7 +182,7 @@ TEST_P(MainMenuLoaderFailureTest, AFailedStartIsLoggedAndEndsInTheErrorState)
     EXPECT_EQ(Current(), game->m_pErrorState);
     EXPECT_EQ(game->StateCount(), 1);
     EXPECT_TRUE(log->Contains("CORVANE", "Main menu loading failed at step " + std::to_string(c.step) + ": " +
-                                              c.reason));
+                                             c.reason));
     // Nothing after the failed step ran.
     EXPECT_EQ(game->m_pMainMenuFX, nullptr);
     EXPECT_FALSE(log->Contains("CORVANE", "Switch = " + std::to_string(c.step)));
@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NoLicenceTable", false, true, 4,
                     "the mission manager cannot be initialised (\"License.bin\" cannot be read)"},
-        FailureCase{"NoCar", true, false, 5, "the car catalogue (\".ba0\" archives) has no car to start with"}),
+        FailureCase{"NoCar", true, false, 5,
+                    "the car catalogue (\".ba0\" archives) has no car to start with"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace

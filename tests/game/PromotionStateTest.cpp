@@ -115,7 +115,8 @@ TEST_F(PromotionStateTest, AModuleThatFinishesAfterThreeStepsLeavesThroughTheMai
     cGS_XPR* xpr = Enter(3);
     EXPECT_TRUE(cGS_XPR::state_xpr.load());
     EXPECT_EQ(ScreenName(), "XPR_SEC");
-    EXPECT_EQ(ScriptedModule::s_calls.front(), "init " + std::to_string(OS_SCREEN_H) + " " + std::to_string(OS_SCREEN_W));
+    EXPECT_EQ(ScriptedModule::s_calls.front(),
+              "init " + std::to_string(OS_SCREEN_H) + " " + std::to_string(OS_SCREEN_W));
 
     Frame(); // the first update frees the front end
     EXPECT_EQ(game->m_pMainMenuFX, nullptr);
@@ -179,11 +180,13 @@ TEST_F(PromotionStateTest, TouchesFromTheInputThreadReachTheModuleOnTheGameThrea
     Enter(1000);
     Frame();
     OS_SCREEN_H = 480;
-    std::thread input([] {
-        appOnTouch(1, 100, 40, 0);
-        appOnTouch(2, 110, 50, 0);
-        appOnTouch(0, 120, 60, 0);
-    });
+    std::thread input(
+        []
+        {
+            appOnTouch(1, 100, 40, 0);
+            appOnTouch(2, 110, 50, 0);
+            appOnTouch(0, 120, 60, 0);
+        });
     input.join();
     EXPECT_EQ(CTouchScreen::s_MouseEvenQueueLength, 0); // not for the game's touch queue
     EXPECT_EQ(cGS_XPR::QueuedTouchCount(), 3);

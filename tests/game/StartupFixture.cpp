@@ -115,13 +115,13 @@ void StartupFixture::WriteAssets(bool withLicences, bool withCar)
     sprites[kTitleSprite] = SpriteOf(kTitleTexture, kTitleWidth, kTitleHeight, false);
     sprites[kNoticeSprite] = SpriteOf(kNoticeTexture, kNoticeWidth, kNoticeHeight, true);
     folders->WriteAsset("sprites.bar", tools::WriteBarArchive(sprites));
-    folders->WriteAsset("sprites.ba4",
-                        tools::WriteBa4Archive({kTitleTexture, kNoticeTexture},
-                                               {tools::WriteRGBARecord(kTitleWidth, kTitleHeight,
-                                                                       Solid(kTitleWidth, kTitleHeight, kTitleColour)),
-                                                tools::WriteRGBARecord(kNoticeWidth, kNoticeHeight,
-                                                                       Solid(kNoticeWidth, kNoticeHeight,
-                                                                             kNoticeColour))}));
+    folders->WriteAsset(
+        "sprites.ba4",
+        tools::WriteBa4Archive({kTitleTexture, kNoticeTexture},
+                               {tools::WriteRGBARecord(kTitleWidth, kTitleHeight,
+                                                       Solid(kTitleWidth, kTitleHeight, kTitleColour)),
+                                tools::WriteRGBARecord(kNoticeWidth, kNoticeHeight,
+                                                       Solid(kNoticeWidth, kNoticeHeight, kNoticeColour))}));
     if (withCar)
         folders->WriteAsset("demo_car.ba0", Car());
     if (withLicences)

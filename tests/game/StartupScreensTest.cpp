@@ -22,14 +22,18 @@
 
 #include <gtest/gtest.h>
 
-extern "C" {
-JNIEXPORT jint JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeInit(JNIEnv*, jclass, jint);
-JNIEXPORT jint JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeRender(JNIEnv*, jclass);
-JNIEXPORT void JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnSize(JNIEnv*, jclass,
-                                                                                                   jint, jint);
-JNIEXPORT void JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnTouch(JNIEnv*, jclass,
-                                                                                                    jint, jint, jint,
-                                                                                                    jint);
+extern "C"
+{
+    JNIEXPORT jint JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeInit(JNIEnv*, jclass,
+                                                                                              jint);
+    JNIEXPORT jint JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeRender(JNIEnv*,
+                                                                                                jclass);
+    JNIEXPORT void JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnSize(JNIEnv*,
+                                                                                                     jclass,
+                                                                                                     jint,
+                                                                                                     jint);
+    JNIEXPORT void JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnTouch(
+        JNIEnv*, jclass, jint, jint, jint, jint);
 }
 
 using startuptest::StartupFixture;
@@ -48,7 +52,8 @@ protected:
     }
     void Touch(int action, int x, int y)
     {
-        Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnTouch(nullptr, nullptr, action, x, y, 0);
+        Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnTouch(nullptr, nullptr, action,
+                                                                                   x, y, 0);
     }
 };
 

@@ -143,11 +143,13 @@ public final class HostMain {
         return code[0];
     }
 
-    /** A press and release at the centre of the surface, sent from another thread as the phone's input thread does. */
+    /** A press and release at the surface's centre, sent from another thread as the phone's input thread does. */
     private static void tapCentre() {
         Thread input = new Thread(() -> {
-            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2, 0);
-            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2, 0);
+            int x = SURFACE_WIDTH / 2;
+            int y = SURFACE_HEIGHT / 2;
+            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, 0);
+            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, 0);
         }, "InputThread");
         input.start();
         try {
