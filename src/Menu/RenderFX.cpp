@@ -1,6 +1,7 @@
 #include "Menu/RenderFX.h"
 
 #include "app/AppShell.h"
+#include "gameswf/player_context.h"
 
 gameswf::player_context* RenderFX::s_default_context = nullptr;
 gameswf::orientation_mode RenderFX::s_orientation = gameswf::ORIENTATION_NORMAL;
@@ -57,16 +58,15 @@ gameswf::orientation_mode RenderFX::GetOrientation()
 
 void RenderFX::UnloadTextures(gameswf::player_context* context)
 {
-    // A context holds the players of its movies; without a player linked in no
-    // movie has a bitmap whose texture could be dropped.
-    (void)context;
+    // Unbinds: the images stay, so the textures can be made again.
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->unload_textures();
 }
 
 void RenderFX::ForceTexturesToVRAM(bool draw, gameswf::player_context* context)
 {
-    // As UnloadTextures: no movie of any context has a bitmap to upload.
-    (void)draw;
-    (void)context;
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->force_textures_to_vram(draw);
 }
 
 // --- one movie ---

@@ -3,6 +3,7 @@
 #include "Menu/GS_InGameMenuFlash.h"
 #include "Menu/MenuFX.h"
 #include "Menu/RenderFX.h"
+#include "gameswf/player_context.h"
 #include "Menu/ReplayMenu.h"
 #include "app/AppShell.h"
 #include "game/Game.h"
