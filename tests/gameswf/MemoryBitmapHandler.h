@@ -27,6 +27,8 @@ public:
     }
     uint8_t* lock() override { return m_pixels.data(); }
     void unlock() override { ++uploads; }
+    void layout() override { ++layouts; }
+    void Unbind() override { ++unbinds; }
     void set_writable(bool w) override { writable = w; }
     int get_width() const override { return m_width; }
     int get_height() const override { return m_height; }
@@ -37,6 +39,8 @@ public:
     int bytes_per_pixel() const { return m_bpp; }
 
     int uploads = 0;
+    int layouts = 0;
+    int unbinds = 0;
     bool writable = false;
 
 private:
@@ -57,6 +61,12 @@ public:
     gameswf::bitmap_info* create_bitmap_info_rgba(const gameswf::image& im) override
     {
         auto* b = new MemoryBitmap(im.m_width, im.m_height, 4);
+        std::memcpy(b->lock(), im.m_data.data(), im.m_data.size());
+        return b;
+    }
+    gameswf::bitmap_info* create_bitmap_info_rgb(const gameswf::image& im) override
+    {
+        auto* b = new MemoryBitmap(im.m_width, im.m_height, 3);
         std::memcpy(b->lock(), im.m_data.data(), im.m_data.size());
         return b;
     }
