@@ -59,6 +59,7 @@ public:
     void set_matrix(const gameswf::matrix& m) override { m_matrix = m; }
     void set_cxform(const gameswf::cxform& cx) override { m_cxform = cx; }
     void draw_mesh_strip(const float* coords, int vertex_count) override;
+    using gameswf::render_handler::draw_triangle_list;
     void draw_triangle_list(const float* coords, int vertex_count, const uint16_t* indices,
                             int index_count) override;
     // Only strips of exactly 5 points (a rectangle's outline) are drawn.

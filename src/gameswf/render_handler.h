@@ -73,8 +73,19 @@ public:
         (void)coords, (void)vertex_count;
     }
     // Three vertices per triangle; with indices, index_count indices into coords.
+    // A back end that draws only unindexed lists may override the short form:
+    // the long one hands it unindexed lists (and drops indexed ones).
     virtual void draw_triangle_list(const float* coords, int vertex_count, const uint16_t* indices,
-                                    int index_count) = 0;
+                                    int index_count)
+    {
+        if (!indices)
+            draw_triangle_list(coords, vertex_count);
+        (void)index_count;
+    }
+    virtual void draw_triangle_list(const float* coords, int vertex_count)
+    {
+        (void)coords, (void)vertex_count;
+    }
     virtual void draw_line_strip(const float* coords, int vertex_count) = 0;
     // Replays what a cache recorded.
     virtual void draw(render_cache* cache) { (void)cache; }

@@ -63,7 +63,7 @@ public:
     void line_style_disable() override {}
     void line_style_color(const gameswf::rgba&) override {}
     void line_style_width(float) override {}
-    void draw_triangle_list(const float*, int vertex_count, const uint16_t*, int) override
+    void draw_triangle_list(const float*, int vertex_count) override
     {
         calls.push_back("tri " + Hex(m_fill) + " " + std::to_string(vertex_count));
     }
