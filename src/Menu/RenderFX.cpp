@@ -1,10 +1,13 @@
 #include "Menu/RenderFX.h"
 
 #include "app/AppShell.h"
+#include "Menu/render_handler_irrlicht.h"
 #include "gameswf/player_context.h"
+#include "gameswf/render_handler.h"
 
 gameswf::player_context* RenderFX::s_default_context = nullptr;
 gameswf::orientation_mode RenderFX::s_orientation = gameswf::ORIENTATION_NORMAL;
+gameswf::render_handler* RenderFX::s_render_handler = nullptr;
 
 namespace
 {
@@ -18,6 +21,13 @@ void RenderFX::Initialize(InitializationParameters& parameters)
 {
     if (s_default_context)
         return;
+    // The back end first: the contexts' glyph atlases take their textures from it.
+    s_render_handler = gameswf::create_render_handler_irrlicht(parameters.videoDriver);
+    s_render_handler->open();
+    s_render_handler->set_antialiased(true);
+    gameswf::set_render_handler(s_render_handler);
+    if (parameters.textureLoader)
+        gameswf::register_texture_loader_callback(parameters.textureLoader);
     s_default_context = CreateContext(parameters);
 }
 
@@ -25,6 +35,11 @@ void RenderFX::Finalize()
 {
     DestroyContext(s_default_context);
     s_default_context = nullptr;
+    if (gameswf::get_render_handler() == s_render_handler)
+        gameswf::set_render_handler(nullptr);
+    delete s_render_handler;
+    s_render_handler = nullptr;
+    gameswf::register_texture_loader_callback(nullptr);
     s_orientation = gameswf::ORIENTATION_NORMAL;
 }
 
@@ -49,6 +64,14 @@ void RenderFX::DestroyContext(gameswf::player_context* context)
 void RenderFX::SetOrientation(gameswf::orientation_mode mode)
 {
     s_orientation = mode;
+    if (s_render_handler)
+        s_render_handler->set_orientation(mode);
+}
+
+void RenderFX::SetWireFrame(bool on)
+{
+    if (s_render_handler)
+        s_render_handler->set_wire_frame(on);
 }
 
 gameswf::orientation_mode RenderFX::GetOrientation()
@@ -63,10 +86,34 @@ void RenderFX::UnloadTextures(gameswf::player_context* context)
         c->unload_textures();
 }
 
+void RenderFX::ReloadTextures(bool flag, gameswf::player_context* context)
+{
+    (void)flag;
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->reload_textures();
+}
+
 void RenderFX::ForceTexturesToVRAM(bool draw, gameswf::player_context* context)
 {
     if (gameswf::player_context* c = context ? context : s_default_context)
         c->force_textures_to_vram(draw);
+}
+
+void RenderFX::ClearGlyphTextureCaches(gameswf::player_context* context)
+{
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->clear_glyph_texture_caches();
+}
+
+void RenderFX::ClearFonts(gameswf::player_context* context)
+{
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->clear_fonts();
+}
+
+void RenderFX::UnloadFont(gameswf::player_context* context)
+{
+    ClearFonts(context);
 }
 
 // --- one movie ---

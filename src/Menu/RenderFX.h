@@ -7,6 +7,11 @@
 
 #include "gameswf/gameswf.h"
 
+namespace gameswf
+{
+class render_handler;
+}
+
 #include <string>
 #include <vector>
 
@@ -112,10 +117,18 @@ public:
     // Orientation of the render back end (shared by every movie).
     static void SetOrientation(gameswf::orientation_mode mode);
     static gameswf::orientation_mode GetOrientation();
-    // Context-wide texture operations over the movies of a context (null = the
-    // default context).
+    // Draws every primitive on its own (no batching).
+    static void SetWireFrame(bool on);
+    // The OpenGL ES back end made by Initialize (null before and after).
+    static gameswf::render_handler* GetRenderHandler() { return s_render_handler; }
+    // Context-wide texture and font operations over the movies of a context
+    // (null = the default context).
     static void UnloadTextures(gameswf::player_context* context);
+    static void ReloadTextures(bool flag, gameswf::player_context* context);
     static void ForceTexturesToVRAM(bool draw, gameswf::player_context* context);
+    static void ClearGlyphTextureCaches(gameswf::player_context* context);
+    static void ClearFonts(gameswf::player_context* context);
+    static void UnloadFont(gameswf::player_context* context);
 
     RenderFX();
     virtual ~RenderFX();
@@ -212,6 +225,7 @@ protected:
 
 private:
     static gameswf::player_context* s_default_context; // created by Initialize
+    static gameswf::render_handler* s_render_handler;   // owned, created by Initialize
     static gameswf::orientation_mode s_orientation;
 
     std::vector<gameswf::character*> m_foundClips;       // FindCharacters result
