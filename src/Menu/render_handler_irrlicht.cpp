@@ -270,10 +270,16 @@ void render_handler_irrlicht::queueBuffer(const float* positions, const float* u
     if (n <= 0)
         return;
     vertex_queue& q = m_queue;
-    if (q.count + n + 2 >= q.capacity || (q.count > 0 && q.mode != mode))
+    if (q.count > 0 && q.mode != mode)
         flush();
-    if (n + 2 >= q.capacity)
-        ensure_capacity(std::max(q.capacity * 2, n + 3));
+    if (q.count + n + 2 >= q.capacity)
+    {
+        // A run longer than the queue: drawn in two calls this time, in one
+        // from the next frame on.
+        const bool overflow = q.count > 0;
+        flush();
+        ensure_capacity(std::max(overflow ? std::min(q.capacity * 2, kMaxCapacity) : q.capacity, n + 3));
+    }
     q.mode = mode;
     auto append = [&](int i)
     {
@@ -308,10 +314,14 @@ void render_handler_irrlicht::queueIndexedTriangles(const float* positions, cons
     if (count <= 0)
         return;
     vertex_queue& q = m_queue;
-    if (q.count + count >= q.capacity || (q.count > 0 && q.mode != GL_TRIANGLES))
+    if (q.count > 0 && q.mode != GL_TRIANGLES)
         flush();
-    if (count >= q.capacity)
-        ensure_capacity(std::max(q.capacity * 2, count + 1));
+    if (q.count + count >= q.capacity)
+    {
+        const bool overflow = q.count > 0;
+        flush();
+        ensure_capacity(std::max(overflow ? std::min(q.capacity * 2, kMaxCapacity) : q.capacity, count + 1));
+    }
     q.mode = GL_TRIANGLES;
     for (int k = 0; k < count; ++k)
     {

@@ -30,6 +30,7 @@ public:
     };
 
     static constexpr int kInitialCapacity = 256; // vertices of the queue
+    static constexpr int kMaxCapacity = 65536;   // an overflowing queue doubles up to this
     static constexpr float kMaskDepthStep = 0.001f;
     // Blend mode values besides the SWF ones.
     static constexpr int kBlendMask = -1;     // mask drawing: blending and alpha test off
@@ -98,6 +99,7 @@ public:
     float get_current_depth() const { return m_current_depth; }
     int get_mask_level() const { return m_mask_level; }
     int get_queued_vertices() const { return m_queue.count; }
+    int get_queue_capacity() const { return m_queue.capacity; }
 
 private:
     struct style

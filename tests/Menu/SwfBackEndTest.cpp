@@ -155,14 +155,23 @@ TEST_F(SwfBackEndTest, QueueJoinsStripsAndFlushesOnTextureAndBlendChanges)
     EXPECT_EQ(handler->get_statistics().draw_calls, 3); // red, blue, blue under the new mode
     handler->set_blend_mode(0);
 
-    // More strips than the queue holds: all drawn, in several calls.
-    handler->reset_statistics();
-    for (int i = 0; i < 100; ++i)
-        Quad(static_cast<float>(i % 10) * 6, 48 + static_cast<float>(i / 10), static_cast<float>(i % 10) * 6 + 6,
-             49 + static_cast<float>(i / 10), Color(0, 255, 0));
-    handler->flush();
-    EXPECT_GT(handler->get_statistics().draw_calls, 1);
-    EXPECT_EQ(handler->get_statistics().vertices, 100 * 4 + 2 * 100 - handler->get_statistics().draw_calls);
+    // More strips than the queue holds: all drawn, in several calls; the
+    // queue doubles at each overflow, so the same run soon takes one call.
+    EXPECT_EQ(handler->get_queue_capacity(), render_handler_irrlicht::kInitialCapacity);
+    int calls[3] = {};
+    for (int& pass_calls : calls)
+    {
+        handler->reset_statistics();
+        for (int i = 0; i < 100; ++i)
+            Quad(static_cast<float>(i % 10) * 6, 48 + static_cast<float>(i / 10),
+                 static_cast<float>(i % 10) * 6 + 6, 49 + static_cast<float>(i / 10), Color(0, 255, 0));
+        handler->flush();
+        pass_calls = handler->get_statistics().draw_calls;
+        EXPECT_EQ(handler->get_statistics().vertices, 100 * 4 + 2 * 100 - pass_calls);
+    }
+    EXPECT_GT(calls[0], 1);
+    EXPECT_EQ(calls[2], 1);
+    EXPECT_GT(handler->get_queue_capacity(), 600);
 
     // Without batching every call draws at once.
     handler->reset_statistics();
