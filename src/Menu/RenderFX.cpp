@@ -2,6 +2,8 @@
 
 #include "app/AppShell.h"
 #include "Menu/render_handler_irrlicht.h"
+#include "gameswf/character.h"
+#include "gameswf/filter_engine.h"
 #include "gameswf/player_context.h"
 #include "gameswf/render_handler.h"
 
@@ -332,6 +334,37 @@ bool RenderFX::SetCursor(const char* path, int controller)
         return false;
     m_controllers[controller].cursor = Find(path);
     return m_controllers[controller].cursor != nullptr;
+}
+
+bool RenderFX::SetColorFilter(gameswf::character* clip, int index, unsigned colour)
+{
+    if (!clip || index < 0 || static_cast<size_t>(index) >= clip->get_effect().m_filters.size())
+        return false;
+    gameswf::effect copy = clip->get_effect();
+    gameswf::filter& f = copy.m_filters[static_cast<size_t>(index)];
+    if (f.m_type != gameswf::filter::DROP_SHADOW && f.m_type != gameswf::filter::GLOW)
+        return false;
+    f.m_color = colour;
+    clip->set_effect(copy);
+    return true;
+}
+
+bool RenderFX::SetColorFilter(const char* path, int index, unsigned colour)
+{
+    return SetColorFilter(Find(path), index, colour);
+}
+
+void RenderFX::PreloadGlyphs(const unsigned short* codes, int count, const char* fontName, int size, bool bold,
+                             bool italic, const gameswf::filter* filter)
+{
+    if (gameswf::player_context* c = m_pPlayerContext ? m_pPlayerContext : s_default_context)
+        c->preload_glyphs(codes, count, fontName, size, bold, italic, filter);
+}
+
+void RenderFX::PreRender()
+{
+    if (gameswf::filter_engine::s_instance && m_pRoot)
+        gameswf::filter_engine::s_instance->run(m_pRoot->get_root());
 }
 
 // --- input and events ---

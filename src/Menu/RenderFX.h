@@ -10,7 +10,8 @@
 namespace gameswf
 {
 class render_handler;
-}
+struct filter;
+} // namespace gameswf
 
 #include <string>
 #include <vector>
@@ -176,6 +177,17 @@ public:
     bool RegisterDisplayCallback(const char* path, void (*callback)(gameswf::render_state&, void*),
                                  void* user);
     bool SetCursor(const char* path, int controller);
+    // The colour of the shadow or glow at index of the clip's filter list
+    // (0xAARRGGBB); the clip gets its own copy of its effect. False (nothing
+    // changed) for a null clip, an index outside the list or another filter type.
+    bool SetColorFilter(gameswf::character* clip, int index, unsigned colour);
+    bool SetColorFilter(const char* path, int index, unsigned colour);
+    // Rasterises the glyphs of codes (font, pixel size, style, and a text
+    // filter or null) into the movie's glyph atlases now.
+    void PreloadGlyphs(const unsigned short* codes, int count, const char* fontName, int size, bool bold,
+                       bool italic, const gameswf::filter* filter);
+    // Runs the filter engine over the movie when one exists (never in the game).
+    void PreRender();
 
     // Input and events.
     void SetEventListener(EventListener* listener) { m_pListener = listener; }
