@@ -4,6 +4,7 @@
 #include "Menu/render_handler_irrlicht.h"
 #include "gameswf/character.h"
 #include "gameswf/filter_engine.h"
+#include "gameswf/sprite_instance.h"
 #include "gameswf/player_context.h"
 #include "gameswf/render_handler.h"
 
@@ -30,6 +31,7 @@ void RenderFX::Initialize(InitializationParameters& parameters)
     gameswf::set_render_handler(s_render_handler);
     if (parameters.textureLoader)
         gameswf::register_texture_loader_callback(parameters.textureLoader);
+    gameswf::register_sprite_can_handle_mouse_event_callback(&CanHandleMouseEvent);
     s_default_context = CreateContext(parameters);
 }
 
@@ -42,6 +44,7 @@ void RenderFX::Finalize()
     delete s_render_handler;
     s_render_handler = nullptr;
     gameswf::register_texture_loader_callback(nullptr);
+    gameswf::register_sprite_can_handle_mouse_event_callback(nullptr);
     s_orientation = gameswf::ORIENTATION_NORMAL;
 }
 
@@ -334,6 +337,14 @@ bool RenderFX::SetCursor(const char* path, int controller)
         return false;
     m_controllers[controller].cursor = Find(path);
     return m_controllers[controller].cursor != nullptr;
+}
+
+bool RenderFX::CanHandleMouseEvent(gameswf::character* clip)
+{
+    if (!clip || clip->get_name().find("btn") == std::string::npos)
+        return false;
+    gameswf::sprite_instance* sprite = clip->to_sprite();
+    return !sprite || sprite->get_enabled();
 }
 
 bool RenderFX::SetColorFilter(gameswf::character* clip, int index, unsigned colour)

@@ -207,6 +207,12 @@ public:
     void SendEvent(Event& event);
     void FSCommand(const char* command, const char* argument);
 
+    // Whether a clip takes part in mouse handling: a clip named with "btn"
+    // when it is no sprite or an enabled one; any other clip does not (a sprite
+    // with ActionScript mouse handlers of its own always does, by the player).
+    // The player's hook for sprites from Initialize to Finalize.
+    static bool CanHandleMouseEvent(gameswf::character* clip);
+
     // Clip queries used by the screen stack.
     static bool IsSprite(const gameswf::character* clip);
     static bool IsVisible(const gameswf::character* clip);

@@ -13,6 +13,7 @@
 #include "gameswf/movie_definition.h"
 #include "gameswf/player.h"
 #include "gameswf/player_context.h"
+#include "gameswf/sprite_instance.h"
 #include "gameswf/root.h"
 #include "support/EglContext.h"
 
@@ -181,6 +182,17 @@ TEST_F(SwfMenuMovieTest, ColorFiltersChangeShadowsAndGlowsOfTheClipOnly)
         EXPECT_FALSE(fx.SetColorFilter(first, index, 0xFFFFFFFFu)) << index;
     EXPECT_FALSE(fx.SetColorFilter(static_cast<gameswf::character*>(nullptr), 1, 0xFFFFFFFFu));
     EXPECT_EQ(e.m_filters[1].m_color, 0u); // the clip has its own copy
+}
+
+TEST_F(SwfMenuMovieTest, OnlyEnabledButtonsTakePartInMouseHandling)
+{
+    gameswf::sprite_instance* button = root->find_target("btn0")->to_sprite();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(RenderFX::CanHandleMouseEvent(button));
+    button->set_enabled(false);
+    EXPECT_FALSE(RenderFX::CanHandleMouseEvent(button));
+    EXPECT_FALSE(RenderFX::CanHandleMouseEvent(root->find_target("txt0")));
+    EXPECT_FALSE(RenderFX::CanHandleMouseEvent(nullptr));
 }
 
 } // namespace
