@@ -175,6 +175,14 @@ TEST(AIDriver, PassesASlowCarAheadToTheSide)
     // swerves past the car and the target follows it with the margin.
     EXPECT_GT(std::fabs(ai.m_aim), ahead.m_halfWidth);
     EXPECT_FLOAT_EQ(ai.m_targetSpeed, std::max(0.f, 10.f - ai.m_followMargin));
+
+    // On the same spot the other car has no direction: straight ahead, widest.
+    slow.m_pos = fast.m_pos;
+    ai.UpdateNavLine(16);
+    EXPECT_EQ(ai.m_obstacles[1].m_bValid, 1);
+    EXPECT_FLOAT_EQ(ai.m_obstacles[1].m_angle, 0.f);
+    EXPECT_FLOAT_EQ(ai.m_obstacles[1].m_halfWidth, 1.9198622f);
+    EXPECT_TRUE(std::isfinite(ai.m_aim));
 }
 
 TEST(AIDriver, BacksOutAfter25UpdatesAgainstAWall)
