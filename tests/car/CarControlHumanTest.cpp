@@ -5,6 +5,7 @@
 #include "CarTestRig.h"
 
 #include "DemoTrack.h"
+#include "NetDatagramWriter.h"
 #include "Touchscreen/GamePad.h"
 #include "Touchscreen/GamePadManager.h"
 #include "app/AppShell.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -298,41 +300,42 @@ TEST_F(HumanControlTest, SettingsOutsideTheirRangeAreClamped)
 
 // --- remote players ---
 
-TEST(NetCarInputRecord, RoundTripsItsNineFieldsLittleEndian)
+TEST(NetCarInputRecord, ReadsAndWritesTheNineFieldsInOrder)
 {
-    NetCarInput in;
-    in.m_nKeysPressed = 0x8;
-    in.m_nKeysHeld = 0x10008;
-    in.m_accel[0] = 0.25f;
-    in.m_accel[1] = -1.f;
-    in.m_accel[2] = 9.5f;
-    in.m_wheelValue = -55.f;
-    in.m_nWheelHeld = 1;
-    in.m_throttleValue = 1.f;
-    in.m_steer = -0.125f;
-    Packet p(1);
-    ASSERT_TRUE(in.Write(p));
-    ASSERT_EQ(p.GetLength(), NetCarInput::kBytes);
-    const unsigned char* b = p.GetData();
-    EXPECT_EQ(b[4], 0x08);
-    EXPECT_EQ(b[6], 0x01); // held mask 0x10008, little-endian
-    EXPECT_EQ(b[24], 1);   // the wheel-held word
-    EXPECT_EQ(b[28 + 3], 0x3F); // 1.0f = 0x3F800000
-    p.SetCursor(0);
-    NetCarInput out;
-    ASSERT_TRUE(out.Read(p));
-    EXPECT_EQ(out.m_nKeysHeld, in.m_nKeysHeld);
-    EXPECT_FLOAT_EQ(out.m_accel[2], 9.5f);
-    EXPECT_FLOAT_EQ(out.m_wheelValue, -55.f);
-    EXPECT_FLOAT_EQ(out.m_steer, -0.125f);
+    tools::NetCarInputFields f;
+    f.pressed = 0x8;
+    f.held = 0x10008;
+    f.accel[0] = 0.25f;
+    f.accel[1] = -1.f;
+    f.accel[2] = 9.5f;
+    f.wheel = -55.f;
+    f.wheelHeld = 1;
+    f.throttle = 1.f;
+    f.steer = -0.125f;
+    const std::vector<uint8_t> bytes = tools::WriteNetCarInput(f);
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(NetCarInput::kBytes));
+    Packet in(1);
+    ASSERT_TRUE(in.SetData(bytes.data(), static_cast<int>(bytes.size())));
+    NetCarInput record;
+    ASSERT_TRUE(record.Read(in));
+    EXPECT_EQ(record.m_nKeysPressed, 0x8u);
+    EXPECT_EQ(record.m_nKeysHeld, 0x10008u);
+    EXPECT_FLOAT_EQ(record.m_accel[1], -1.f);
+    EXPECT_FLOAT_EQ(record.m_accel[2], 9.5f);
+    EXPECT_FLOAT_EQ(record.m_wheelValue, -55.f);
+    EXPECT_EQ(record.m_nWheelHeld, 1);
+    EXPECT_FLOAT_EQ(record.m_throttleValue, 1.f);
+    EXPECT_FLOAT_EQ(record.m_steer, -0.125f);
+    Packet out(1);
+    ASSERT_TRUE(record.Write(out));
+    EXPECT_EQ(std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength()), bytes);
 
     // Cut short: refused, the record unchanged.
-    Packet shortMessage(1);
-    shortMessage.WriteU32(7);
-    shortMessage.SetCursor(0);
+    Packet cut(1);
+    ASSERT_TRUE(cut.SetData(bytes.data(), NetCarInput::kBytes - 1));
     NetCarInput untouched;
-    EXPECT_FALSE(untouched.Read(shortMessage));
-    EXPECT_EQ(untouched.m_nKeysPressed, 0u);
+    EXPECT_FALSE(untouched.Read(cut));
+    EXPECT_EQ(untouched.m_nKeysHeld, 0u);
 }
 
 TEST(RemoteControl, RefusesWhatItCannotDriveWith)
