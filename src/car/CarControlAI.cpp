@@ -128,9 +128,10 @@ void CarControlAI::Setup(bool rollingStart)
     m_nSkillTimer = (kSkillPeriod / count) * car.m_nRank + kSkillPeriod;
 
     m_bRollingStart = rollingStart ? 1 : 0;
-    m_nCurrentLine = ValidLine(m_nPreferredLine);
+    m_nCurrentLine = 0;
     if (rollingStart)
     {
+        m_nCurrentLine = ValidLine(m_nPreferredLine);
         car.m_speed = kRollingSpeed;
         const float pos = RoadPosition();
         for (int k = 0; k < kLines; ++k)
