@@ -56,7 +56,7 @@ constexpr float kMinImpact = 0.00001f;
 constexpr float kMediumFrom = 0.3f;
 constexpr float kStrongFrom = 0.6f;
 
-constexpr float kGrindFullSpeed = 50.f;   // km/h
+constexpr float kGrindFullSpeed = 50.f;    // km/h
 constexpr float kSurfaceFullSpeed = 200.f; // km/h
 constexpr float kSkidGain = 3.f;
 constexpr float kSkidRate = 0.001f; // per ms
@@ -272,7 +272,8 @@ void CCar::UpdateEngineSound()
     if (m_nSoundCommand == CarSounds::COMMAND_UPDATE)
     {
         const int redline = m_attribInt[kAttrRedline];
-        const int rpm = redline > 0 ? static_cast<int>(static_cast<int64_t>(m_nSoundRPMRange) * m_nRPM / redline) : 0;
+        const int rpm =
+            redline > 0 ? static_cast<int>(static_cast<int64_t>(m_nSoundRPMRange) * m_nRPM / redline) : 0;
         p.m_nRpm = rpm;
         p.m_nGear = m_nGear;
         p.m_nOnLoad = m_nShiftTimer != 0 ? 0 : static_cast<int>(m_throttle);
@@ -293,9 +294,8 @@ void CCar::UpdatePassBySound(int dt, SoundManager& sm, float effects)
     m_nPassByTimer += dt;
     if (m_nPassByTimer <= kPassByDelay)
         return;
-    const float fade = m_nPassByTimer > kPassByFull
-                           ? 1.f
-                           : static_cast<float>(m_nPassByTimer - kPassByDelay) / kPassByFade;
+    const float fade =
+        m_nPassByTimer > kPassByFull ? 1.f : static_cast<float>(m_nPassByTimer - kPassByDelay) / kPassByFade;
     const CarRaceContext* context = GetContext();
     CCarBase* nearest = nullptr;
     int nearestIndex = -1;

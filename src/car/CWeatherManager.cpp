@@ -186,8 +186,9 @@ void CWeatherManager::Update(float speed)
     IntensityFromCounter();
     m_nActiveDrops = m_nDrops * m_nIntensity / kIntensityMax;
     const float v = std::clamp(speed, kSpeedMin, kSpeedMax);
-    const int shown = static_cast<int>(static_cast<float>(m_nIntensity * kMaxShownScreenDrops / kIntensityMax) *
-                                       (v - kSpeedMin) / kSpeedSpan);
+    const int shown =
+        static_cast<int>(static_cast<float>(m_nIntensity * kMaxShownScreenDrops / kIntensityMax) *
+                         (v - kSpeedMin) / kSpeedSpan);
     m_nScreenDrops = std::clamp(shown, 0, kMaxShownScreenDrops);
     m_nDriftSpeed = MoveTowards(m_nDriftSpeed, m_nTargetDriftSpeed, 1);
     m_nDriftAngle = MoveTowards(m_nDriftAngle, m_nTargetDriftAngle, kAngleStep);
@@ -267,7 +268,8 @@ void CWeatherManager::RespawnDecal(int i)
     d.x = static_cast<int16_t>(getRand(0, OS_SCREEN_W));
     d.y = static_cast<int16_t>(getRand(0, OS_SCREEN_H));
     d.module = static_cast<uint8_t>(getRand(0, kScreenModules));
-    d.alpha = static_cast<int16_t>(getRand(kAlphaMin, m_nWeatherType == kSnow ? kSnowAlphaMax : kOtherAlphaMax));
+    d.alpha =
+        static_cast<int16_t>(getRand(kAlphaMin, m_nWeatherType == kSnow ? kSnowAlphaMax : kOtherAlphaMax));
 }
 
 void CWeatherManager::Render2DDecals()
@@ -276,7 +278,8 @@ void CWeatherManager::Render2DDecals()
         return;
     const int fade = m_nWeatherType == kSnow ? kSnowFade : kOtherFade;
     const int index = m_nWeatherType == kSnow ? kSnowSprite : kOtherSprite;
-    Sprite* sprite = (g_pMainGameClass && g_pMainGameClass->m_pSprites) ? g_pMainGameClass->m_pSprites[index] : nullptr;
+    Sprite* sprite =
+        (g_pMainGameClass && g_pMainGameClass->m_pSprites) ? g_pMainGameClass->m_pSprites[index] : nullptr;
     const int shown = std::clamp(m_nScreenDrops, 0, kMaxShownScreenDrops);
     for (int i = 0; i < shown; ++i)
     {

@@ -125,8 +125,8 @@ public:
     int m_spawnMaxZ = 0;
     int m_nScreenDrops = 0; // 0..10
     ScreenDrop m_screenDrops[kMaxScreenDrops];
-    Drop* m_pDrops = nullptr;              // owned, m_nDrops entries
-    DropVertices* m_pVertices = nullptr;   // owned, m_nDrops entries
+    Drop* m_pDrops = nullptr;            // owned, m_nDrops entries
+    DropVertices* m_pVertices = nullptr; // owned, m_nDrops entries
     int m_nIntensityCounter = 0;
     int m_nIntensity = 0; // 100..4195 while enabled, 0 disabled
     int m_nWeatherType = kClear;

@@ -18,20 +18,20 @@ constexpr float kPi = CCarBase::kPi;
 constexpr float kStraightWheel = kPi / 2.f;
 constexpr int kRollingStartState = 7; // race states above it end the rolling start
 constexpr int kRacingState = 8;
-constexpr float kRollingSpeed = 80.f;                  // km/h
-constexpr float kRollingVelocity = 2222.2224f;         // cm/s, 80 km/h
-constexpr float kRollingBodySpeed = 22.222223f;        // m/s, 80 km/h
-constexpr float kSpeedTracking = 15.f;                 // km/h of error for full throttle or brake
-constexpr float kBackOutSpeed = 30.f;                  // km/h at which the back-out throttle is 0
-constexpr float kDriftThrottleFrom = 0.1f;             // front + rear slide from which throttle is cut
+constexpr float kRollingSpeed = 80.f;           // km/h
+constexpr float kRollingVelocity = 2222.2224f;  // cm/s, 80 km/h
+constexpr float kRollingBodySpeed = 22.222223f; // m/s, 80 km/h
+constexpr float kSpeedTracking = 15.f;          // km/h of error for full throttle or brake
+constexpr float kBackOutSpeed = 30.f;           // km/h at which the back-out throttle is 0
+constexpr float kDriftThrottleFrom = 0.1f;      // front + rear slide from which throttle is cut
 constexpr float kDriftThrottleSlope = 0.84999996f / 0.9f;
 constexpr float kDriftThrottleFloor = 0.1f;
-constexpr float kMaxSteerStep = 0.043633234f;          // rad per update, 2.5 degrees
-constexpr float kLookAheadMultiplier = 1.75f;          // for lines the car is not following
-constexpr float kPredictionFrom = 33.333332f;          // ms
-constexpr float kPredictionRange = 966.6667f;          // ms
-constexpr float kWallAngleLimit = 0.87266463f;         // rad, 50 degrees
-constexpr int kWallUpdates = 24;                       // updates against a wall before backing out
+constexpr float kMaxSteerStep = 0.043633234f;  // rad per update, 2.5 degrees
+constexpr float kLookAheadMultiplier = 1.75f;  // for lines the car is not following
+constexpr float kPredictionFrom = 33.333332f;  // ms
+constexpr float kPredictionRange = 966.6667f;  // ms
+constexpr float kWallAngleLimit = 0.87266463f; // rad, 50 degrees
+constexpr int kWallUpdates = 24;               // updates against a wall before backing out
 constexpr int kBackOutUpdates = 40;
 constexpr int kSandSurface = 3;
 constexpr int kRearContactBit = 2;
@@ -158,8 +158,8 @@ void CarControlAI::Setup(bool rollingStart)
         if (std::fabs(from) > kMinRatio)
         {
             const float rpm = static_cast<float>(m_nShiftUpRpm) * to / from - kShiftDownMargin;
-            m_shiftDownRpm[i] = std::isfinite(rpm) ? std::max(kMinShiftDownRpm, static_cast<int>(rpm))
-                                                   : kMinShiftDownRpm;
+            m_shiftDownRpm[i] =
+                std::isfinite(rpm) ? std::max(kMinShiftDownRpm, static_cast<int>(rpm)) : kMinShiftDownRpm;
         }
     }
 }
@@ -209,7 +209,8 @@ void CarControlAI::GetSampleAtDistance(int line, int seg, int sample, float dist
     }
     else
     {
-        j = static_cast<int>(static_cast<float>(sample) + static_cast<float>(kSamples - sample) * distance / rest);
+        j = static_cast<int>(static_cast<float>(sample) +
+                             static_cast<float>(kSamples - sample) * distance / rest);
         if (j == sample)
         {
             j = sample + 1;
@@ -368,8 +369,8 @@ void CarControlAI::UpdateCarControl(int dt)
         UpdateNavLine(dt);
         UpdateState();
         const int count = context ? context->GetCarCount() : 0;
-        m_morale = Clamp(m_morale + static_cast<float>(dt) * k_MORALE_BOOSTS[RankStep(car.m_nRank, count)], -1.f,
-                         1.f);
+        m_morale = Clamp(m_morale + static_cast<float>(dt) * k_MORALE_BOOSTS[RankStep(car.m_nRank, count)],
+                         -1.f, 1.f);
         m_nSkillTimer -= dt;
         if (m_nSkillTimer <= 0)
         {

@@ -20,19 +20,19 @@ class CarControlAI : public CarControlBase
 public:
     static constexpr int kLines = 4;
     static constexpr int kSkills = 11;
-    static constexpr int kRankSteps = 12;   // strategy rows and morale boosts by rank step
-    static constexpr int kMaxObstacles = 3; // cars examined for the line choice
+    static constexpr int kRankSteps = 12;     // strategy rows and morale boosts by rank step
+    static constexpr int kMaxObstacles = 3;   // cars examined for the line choice
     static constexpr int kSkillPeriod = 3000; // ms between two skill updates
     static constexpr int kShiftGears = 7;     // forward gears with a shift-down speed slot
     // Morale change per ms by rank step (rank - 1) x 12 / car count.
-    static constexpr float k_MORALE_BOOSTS[kRankSteps] = {5e-6f,  3e-6f,  2e-6f,  1e-6f,  -5e-7f, -0.f,
-                                                          -0.f,   -3e-7f, -5e-7f, -1e-6f, -2e-6f, -3e-6f};
+    static constexpr float k_MORALE_BOOSTS[kRankSteps] = {5e-6f, 3e-6f,  2e-6f,  1e-6f,  -5e-7f, -0.f,
+                                                          -0.f,  -3e-7f, -5e-7f, -1e-6f, -2e-6f, -3e-6f};
 
     // Driving states.
     static constexpr int kStateNormal = 0;
-    static constexpr int kStateOffRoad = 1;  // every wheel on sand
-    static constexpr int kStateRearHit = 2;  // the rear face touches another car
-    static constexpr int kStateBackOut = 3;  // reversing away from a wall
+    static constexpr int kStateOffRoad = 1; // every wheel on sand
+    static constexpr int kStateRearHit = 2; // the rear face touches another car
+    static constexpr int kStateBackOut = 3; // reversing away from a wall
 
     // One car examined by the line choice, rebuilt every update.
     struct Obstacle
@@ -74,7 +74,8 @@ public:
     // The sample a distance (m) ahead of (seg, sample) along a line: walks at
     // most one lap and never divides by a zero length. Results outside the
     // line log a failed check and are clamped.
-    void GetSampleAtDistance(int line, int seg, int sample, float distance, int& outSeg, int& outSample) const;
+    void GetSampleAtDistance(int line, int seg, int sample, float distance, int& outSeg,
+                             int& outSample) const;
     // Replaces part of the aim by the aim from the predicted position, more the
     // longer the frame: none below 33.3 ms, all at 1000 ms.
     void UpdatePrediction(int dt);
@@ -115,7 +116,7 @@ public:
     int m_nPreferredLine = -1; // from SetInitialRacingLine
     int m_nSkillLine = -1;
     int m_nCurrentLine = 0;
-    int m_nPreviousLine = -1; // line blended away from, -1 none
+    int m_nPreviousLine = -1;  // line blended away from, -1 none
     int m_nLineBlendTimer = 0; // grows while the choice is stable; 80000 ends a blend
     int m_nSkillTimer = 0;     // ms until the next skill update
     int m_nProfile = 0;        // AI profile 0..10
@@ -128,19 +129,19 @@ public:
     float m_skill[kSkills] = {};
     float m_strategyLevel = 0.f;
     float m_strategySpread = 0.f;
-    float m_morale = 0.f; // -1..1
-    float m_speedCap = 0.f;        // km/h
+    float m_morale = 0.f;   // -1..1
+    float m_speedCap = 0.f; // km/h
     float m_speedFactor = 1.f;
     float m_throttleFactor = 0.f;
     float m_offRoadAimFactor = 0.f;
     float m_offRoadSpeedCap = 0.f; // km/h
     float m_bypassWidening = 0.f;
-    float m_followMargin = 0.f;    // km/h
+    float m_followMargin = 0.f; // km/h
     float m_dangerFactor = 0.f;
     float m_rearHitAimFactor = 0.f;
     float m_reverseThrottle = 0.f; // 0..70
     float m_packBlend = 0.f;
-    float m_packRadiusSq = 0.f;    // cm^2
+    float m_packRadiusSq = 0.f; // cm^2
     int m_nShiftUpRpm = 0;
     int m_shiftDownRpm[kShiftGears] = {}; // entry g - 2 for gear g >= 2
     Obstacle m_obstacles[kMaxObstacles];

@@ -22,15 +22,15 @@ constexpr float kSkillTop = 10.f;
 constexpr float kBattleAhead = 30.f; // m ahead of the player where the bonus ends
 constexpr float kBattleBehind = 5.f; // m behind
 constexpr float kBattlePeak = 2.f;
-constexpr float kSkillLineFirst = 7.5f; // skill 9 from which line 0 is taken
-constexpr float kSkillLineSecond = 3.f; // and line 1
-constexpr float kSimilarSpeed = 5.f;    // km/h
-constexpr float kDangerBase = 100.f;    // cm^2
-constexpr float kDangerTop = 1000000.f; // cm^2
-constexpr float kDangerSpeedSq = 900.f; // (km/h)^2 at which the danger zone is largest
-constexpr float kWidestHalf = 1.9198622f;  // rad, 110 degrees
+constexpr float kSkillLineFirst = 7.5f;        // skill 9 from which line 0 is taken
+constexpr float kSkillLineSecond = 3.f;        // and line 1
+constexpr float kSimilarSpeed = 5.f;           // km/h
+constexpr float kDangerBase = 100.f;           // cm^2
+constexpr float kDangerTop = 1000000.f;        // cm^2
+constexpr float kDangerSpeedSq = 900.f;        // (km/h)^2 at which the danger zone is largest
+constexpr float kWidestHalf = 1.9198622f;      // rad, 110 degrees
 constexpr float kNarrowestHalf = 0.017453292f; // rad, 1 degree
-constexpr float kNoSpeed = 1000.f;         // km/h, above any car
+constexpr float kNoSpeed = 1000.f;             // km/h, above any car
 constexpr float kBypassWeightFar = 0.9f;
 constexpr float kBypassWeightSpan = 0.100000024f;
 constexpr float kBypassSpeedSq = 20000.f;
@@ -322,7 +322,8 @@ void CarControlAI::UpdateNavLine(int dt)
             r = 3.f;
         else if (v <= kBlendFast)
             r = 1.f + 2.f * (kBlendFast - v) / (kBlendFast - kBlendSlow);
-        m_nLineBlendTimer = std::min(kBlendTimerCap, m_nLineBlendTimer + static_cast<int>(static_cast<float>(dt) * r));
+        m_nLineBlendTimer =
+            std::min(kBlendTimerCap, m_nLineBlendTimer + static_cast<int>(static_cast<float>(dt) * r));
     }
     else
     {

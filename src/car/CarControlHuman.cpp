@@ -36,13 +36,13 @@ constexpr float kTiltDeadZone = 2.f * kDegToRad; // throttle tilt that changes n
 constexpr float kTiltThrottleRange = 3.f * kDegToRad;
 constexpr float kTiltThrottleSpan = 8.f * kDegToRad; // added at sensitivity 0
 // Steering.
-constexpr float kWheelSpan = 110.f;               // HUD wheel value and button offset divisor
-constexpr float kMaxOffsetChange = 1.9198622f;    // rad per update, 110 degrees
-constexpr float kSnapToCentre = 0.07853982f;      // rad, 4.5 degrees
-constexpr float kWheelDeadZone = 0.034906585f;    // rad, 2 degrees
+constexpr float kWheelSpan = 110.f;                // HUD wheel value and button offset divisor
+constexpr float kMaxOffsetChange = 1.9198622f;     // rad per update, 110 degrees
+constexpr float kSnapToCentre = 0.07853982f;       // rad, 4.5 degrees
+constexpr float kWheelDeadZone = 0.034906585f;     // rad, 2 degrees
 constexpr float kTiltSteerDeadZone = 0.017453292f; // rad, 1 degree
-constexpr float kTiltSteerRange = 10.f;           // degrees at sensitivity 100
-constexpr float kTiltSteerSpan = 35.f;            // degrees added at sensitivity 0
+constexpr float kTiltSteerRange = 10.f;            // degrees at sensitivity 100
+constexpr float kTiltSteerSpan = 35.f;             // degrees added at sensitivity 0
 // Tilt camera.
 constexpr float kCameraDeadZone = 0.08726647f; // rad, 5 degrees
 constexpr float kCameraStepSlope = 0.13788101f / 0.69813174f;
@@ -289,7 +289,8 @@ void CarControlHuman::UpdateCarControl(int dt)
     }
     else
     {
-        int bits = (m_nControlFlags & ~(kFlagAccelerate | kFlagBrake | kFlagReversing)) | CCarBase::kControlReverse;
+        int bits =
+            (m_nControlFlags & ~(kFlagAccelerate | kFlagBrake | kFlagReversing)) | CCarBase::kControlReverse;
         if (m_nControlFlags & kFlagAccelerate)
             bits |= CCarBase::kControlBrake;
         if (m_nControlFlags & kFlagBrake)
@@ -382,8 +383,8 @@ void CarControlHuman::UpdateThrottleAccelerometer()
     const float t = -static_cast<float>(m_settings.verticalCalibration) * kDegToRad -
                     std::atan2(lp[2], std::sqrt(lp[0] * lp[0] + lp[1] * lp[1]));
     m_tiltThrottleAngle = t;
-    const float d =
-        kTiltThrottleRange + static_cast<float>(100 - m_settings.throttleSensitivity) * kTiltThrottleSpan / 100.f;
+    const float d = kTiltThrottleRange +
+                    static_cast<float>(100 - m_settings.throttleSensitivity) * kTiltThrottleSpan / 100.f;
     if (t > kTiltDeadZone)
     {
         m_nControlFlags |= kFlagAccelerate;
@@ -444,7 +445,8 @@ void CarControlHuman::UpdateThrottleAutomatic(int dt)
 
 void CarControlHuman::ApplyWheelOffset(float offset)
 {
-    const float applied = m_lastSteerOffset + Clamp(offset - m_lastSteerOffset, -kMaxOffsetChange, kMaxOffsetChange);
+    const float applied =
+        m_lastSteerOffset + Clamp(offset - m_lastSteerOffset, -kMaxOffsetChange, kMaxOffsetChange);
     m_lastSteerOffset = applied;
     const float lock = m_pCar->m_attrib[CCarBase::kAttrMaxSteer];
     m_pCar->m_wheelAngle = Clamp(kCentre - applied, kCentre - lock, kCentre + lock);
@@ -478,7 +480,8 @@ void CarControlHuman::UpdateSteeringOnscreenButtons(int dt)
     else if (!positive && w > kCentre)
         w = kCentre;
     const float offset = lock * static_cast<float>(s) / kWheelSpan;
-    const float applied = m_lastSteerOffset + Clamp(offset - m_lastSteerOffset, -kMaxOffsetChange, kMaxOffsetChange);
+    const float applied =
+        m_lastSteerOffset + Clamp(offset - m_lastSteerOffset, -kMaxOffsetChange, kMaxOffsetChange);
     m_lastSteerOffset = applied;
     w += positive ? applied : -applied;
     w = Clamp(w, kCentre - lock, kCentre + lock);
@@ -518,9 +521,9 @@ void CarControlHuman::UpdateSteeringAccelerometer()
     angle += static_cast<float>(m_settings.horizontalCalibration) * kDegToRad;
     if (m_nOrientation == 2 || m_nOrientation == 3)
         angle = -angle;
-    const float d =
-        (kTiltSteerRange + static_cast<float>(100 - m_settings.steeringSensitivity) * kTiltSteerSpan / 100.f) *
-        kDegToRad;
+    const float d = (kTiltSteerRange +
+                     static_cast<float>(100 - m_settings.steeringSensitivity) * kTiltSteerSpan / 100.f) *
+                    kDegToRad;
     angle = Clamp(angle, -(d + kTiltSteerDeadZone), d + kTiltSteerDeadZone);
     if (std::fabs(angle) <= kTiltSteerDeadZone)
     {
@@ -568,7 +571,8 @@ void CarControlHuman::UpdateTiltCamera()
     else
         target -= target > 0.f ? kCameraDeadZone : -kCameraDeadZone;
     const float limit =
-        (kTiltSteerRange + static_cast<float>(100 - m_settings.steeringSensitivity) * kTiltSteerSpan / 100.f + 1.f) *
+        (kTiltSteerRange + static_cast<float>(100 - m_settings.steeringSensitivity) * kTiltSteerSpan / 100.f +
+         1.f) *
         kDegToRad;
     target = Clamp(target, -limit, limit);
     if (m_nOrientation == 1)
@@ -613,7 +617,8 @@ void CarControlHuman::UpdateGearAuto()
     {
         if (g >= 2 && car.m_attribInt[kAttrRemoteDownshiftRpm] >= car.m_nRPM)
             RequestShift(false);
-        else if (g >= 1 && g < top && m_throttle > 0.f && car.m_nRPM >= car.m_attribInt[kAttrRemoteUpshiftRpm])
+        else if (g >= 1 && g < top && m_throttle > 0.f &&
+                 car.m_nRPM >= car.m_attribInt[kAttrRemoteUpshiftRpm])
             RequestShift(true);
         return;
     }
@@ -676,7 +681,8 @@ void CarControlHuman::UpdateDrivingAids()
     {
         const bool spinning = (m_nControlFlags & kFlagAccelerate) &&
                               car.m_driveSpeed - std::fabs(car.m_speed) * kMsPerKmh > kWheelSpinLimit;
-        limit = spinning ? std::max(limit - kTractionStep, kTractionFloor) : std::min(limit + kTractionStep, kFull);
+        limit = spinning ? std::max(limit - kTractionStep, kTractionFloor)
+                         : std::min(limit + kTractionStep, kFull);
     }
     m_throttle = std::min(m_throttle, limit);
 
@@ -704,7 +710,8 @@ void CarControlHuman::UpdateDrivingAids()
     }
     else if (over > c)
     {
-        m_throttle = std::min(m_throttle, static_cast<float>(static_cast<int>(100.f - (over - c) * 100.f / (b - c))));
+        m_throttle =
+            std::min(m_throttle, static_cast<float>(static_cast<int>(100.f - (over - c) * 100.f / (b - c))));
     }
 }
 

@@ -28,14 +28,14 @@ public:
     // player's as received.
     struct ControlSettings
     {
-        int throttleMode = 1;           // 0, 1 (or above 4) buttons, 2 slider, 3 tilt, 4 automatic
-        int steeringMode = 2;           // 0 buttons, 1 wheel, 2 tilt
-        int gearMode = 2;               // 0 buttons, 1 tilt flick, 2 automatic
-        int throttleSensitivity = 50;   // %
-        int steeringSensitivity = 50;   // %
-        int gearSensitivity = 50;       // %
-        int verticalCalibration = 0;    // degrees
-        int horizontalCalibration = 0;  // degrees
+        int throttleMode = 1;          // 0, 1 (or above 4) buttons, 2 slider, 3 tilt, 4 automatic
+        int steeringMode = 2;          // 0 buttons, 1 wheel, 2 tilt
+        int gearMode = 2;              // 0 buttons, 1 tilt flick, 2 automatic
+        int throttleSensitivity = 50;  // %
+        int steeringSensitivity = 50;  // %
+        int gearSensitivity = 50;      // %
+        int verticalCalibration = 0;   // degrees
+        int horizontalCalibration = 0; // degrees
         uint8_t tiltCamera = 0;
         uint8_t tractionControl = 0;
         int brakeAssist = 0; // %
@@ -87,10 +87,10 @@ protected:
     // Update input.
     uint32_t m_nPressed = 0;
     uint32_t m_nHeld = 0;
-    float m_slider = 0.f;    // HUD slider -100..100
-    int m_nWheelTouched = 0; // 1 while the HUD wheel is held
+    float m_slider = 0.f;     // HUD slider -100..100
+    int m_nWheelTouched = 0;  // 1 while the HUD wheel is held
     float m_wheelValue = 0.f; // HUD wheel -110..110
-    int m_nOrientation = 1;  // device orientation 0..3
+    int m_nOrientation = 1;   // device orientation 0..3
     ControlSettings m_settings;
     bool m_bRemote = false; // the rules' network variants
     int m_nDt = 0;          // ms of the update
@@ -109,22 +109,22 @@ private:
 
 public:
     // --- data, in the documented order ---
-    float m_accel[3] = {};          // raw sample
-    float m_accelHighPass[3] = {};  // raw minus the second low-pass
+    float m_accel[3] = {};         // raw sample
+    float m_accelHighPass[3] = {}; // raw minus the second low-pass
     float m_accelLowPass2[3] = {};
-    float m_accelLowPass1[3] = {};  // the same values as the second (both 0.4 new + 0.6 old)
+    float m_accelLowPass1[3] = {}; // the same values as the second (both 0.4 new + 0.6 old)
     float m_prevAccel[3] = {};
     float m_prevAccelHighPass[3] = {};
     float m_prevAccelLowPass2[3] = {};
-    float m_tiltAngles[2] = {};     // rad: the orientation's tilt and the cross tilt
-    float m_lastSteerOffset = 0.f;  // rad
-    int m_nGearCooldown = 0;        // ms
-    float m_tiltThrottleAngle = 0.f; // rad
-    uint32_t m_nCarFlags = 0;       // copy of the car's state flags
-    int m_nControlFlags = 0;        // kFlag*
-    float m_throttle = 0.f;         // 0..100
-    float m_brake = 0.f;            // 0..100
-    int m_nUpshiftRpm = 0;          // integer attribute 56
+    float m_tiltAngles[2] = {};                  // rad: the orientation's tilt and the cross tilt
+    float m_lastSteerOffset = 0.f;               // rad
+    int m_nGearCooldown = 0;                     // ms
+    float m_tiltThrottleAngle = 0.f;             // rad
+    uint32_t m_nCarFlags = 0;                    // copy of the car's state flags
+    int m_nControlFlags = 0;                     // kFlag*
+    float m_throttle = 0.f;                      // 0..100
+    float m_brake = 0.f;                         // 0..100
+    int m_nUpshiftRpm = 0;                       // integer attribute 56
     int m_downshiftRpm[kShiftGears] = {};        // entry g - 2 for gear g
     int m_downshiftBrakingRpm[kShiftGears] = {}; // the same while braking
 };

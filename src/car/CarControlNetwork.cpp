@@ -8,9 +8,9 @@
 
 namespace
 {
-constexpr int kThrottleModes = 5; // 0..4
-constexpr int kSteeringModes = 3; // 0..2
-constexpr int kGearModes = 3;     // 0..2
+constexpr int kThrottleModes = 5;     // 0..4
+constexpr int kSteeringModes = 3;     // 0..2
+constexpr int kGearModes = 3;         // 0..2
 constexpr int kRemoteOrientation = 1; // the sender's samples are taken as landscape
 } // namespace
 
@@ -23,8 +23,8 @@ CarControlNetwork::CarControlNetwork(CCar* car) : CarControlHuman(car)
 
 bool CarControlNetwork::SetRemoteInput(const NetCarInput& input)
 {
-    const float values[] = {input.m_accel[0], input.m_accel[1], input.m_accel[2], input.m_wheelValue,
-                            input.m_throttleValue, input.m_steer};
+    const float values[] = {input.m_accel[0],   input.m_accel[1],      input.m_accel[2],
+                            input.m_wheelValue, input.m_throttleValue, input.m_steer};
     for (float v : values)
     {
         if (!std::isfinite(v))

@@ -44,11 +44,11 @@ public:
     int m_nReceivedThrottleMode = 1;
     int m_nReceivedSteeringMode = 2;
     int m_nReceivedGearMode = 2;
-    float m_receivedSlider = 0.f;  // the HUD throttle value
+    float m_receivedSlider = 0.f; // the HUD throttle value
     uint8_t m_bReceivedSAB = 0;
     uint8_t m_bReceivedSA = 0;
-    int m_nReceivedWheelHeld = 0;  // the HUD wheel-held word
-    float m_receivedWheel = 0.f;   // the HUD wheel value
+    int m_nReceivedWheelHeld = 0; // the HUD wheel-held word
+    float m_receivedWheel = 0.f;  // the HUD wheel value
     uint8_t m_bReceivedTraction = 0;
     int m_nReceivedBrakeAssist = 0;
     int m_nReceivedESP = 0;

@@ -23,9 +23,15 @@ float Float(uint32_t u)
 
 bool NetCarInput::Write(Packet& packet) const
 {
-    const uint32_t words[] = {m_nKeysPressed,      m_nKeysHeld,       Bits(m_accel[0]),
-                              Bits(m_accel[1]),    Bits(m_accel[2]),  Bits(m_wheelValue),
-                              static_cast<uint32_t>(m_nWheelHeld), Bits(m_throttleValue), Bits(m_steer)};
+    const uint32_t words[] = {m_nKeysPressed,
+                              m_nKeysHeld,
+                              Bits(m_accel[0]),
+                              Bits(m_accel[1]),
+                              Bits(m_accel[2]),
+                              Bits(m_wheelValue),
+                              static_cast<uint32_t>(m_nWheelHeld),
+                              Bits(m_throttleValue),
+                              Bits(m_steer)};
     if (Packet::kCapacity - packet.GetCursor() < kBytes)
         return false;
     for (uint32_t w : words)

@@ -1,8 +1,8 @@
 #include "AIRaceRig.h"
 
 #include "DemoTrack.h"
-#include "car/CarControlAI.h"
 #include "car/CCarSettings.h"
+#include "car/CarControlAI.h"
 #include "car/CarFrameStep.h"
 #include "car/RoadSection.h"
 #include "game/MemoryFile.h"

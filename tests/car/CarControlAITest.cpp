@@ -241,7 +241,8 @@ TEST(AIDriver, PredictionWeighsInWithLongFrames)
         int dt;
         float expected;
     };
-    const Case cases[] = {{16, 1.f}, {33, 1.f}, {1000, 3.f}, {500, 1.f + 2.f * (500.f - 33.333332f) / 966.6667f}};
+    const Case cases[] = {
+        {16, 1.f}, {33, 1.f}, {1000, 3.f}, {500, 1.f + 2.f * (500.f - 33.333332f) / 966.6667f}};
     for (const Case& c : cases)
         EXPECT_NEAR(CarControlAI::InterpolatePredictionParam(1.f, 3.f, c.dt), c.expected, 1e-5f) << c.dt;
 }
@@ -300,8 +301,8 @@ TEST(AIDriver, GearsShiftAtTheSetUpSpeeds)
         int timer; // the shift order
     };
     const Case cases[] = {
-        {1, 6750, 50.f, 300}, {1, 6749, 50.f, 0},  {1, 6800, 0.f, 0}, {5, 7000, 50.f, 0},
-        {2, 3538, 0.f, -300}, {2, 3600, 0.f, 0},
+        {1, 6750, 50.f, 300}, {1, 6749, 50.f, 0},   {1, 6800, 0.f, 0},
+        {5, 7000, 50.f, 0},   {2, 3538, 0.f, -300}, {2, 3600, 0.f, 0},
     };
     for (const Case& c : cases)
     {
@@ -358,8 +359,9 @@ TEST_F(AISkillsTest, BattleBonusPeaksLevelWithThePlayer)
     {
         float gap, bonus;
     };
-    const Case cases[] = {{0.f, 2.f},   {10.f, 2.f * 20.f / 30.f}, {30.f, 0.f}, {40.f, 0.f},
-                          {-2.5f, 1.f}, {-5.f, 0.f},               {-6.f, 0.f}};
+    const Case cases[] = {
+        {0.f, 2.f}, {10.f, 2.f * 20.f / 30.f}, {30.f, 0.f}, {40.f, 0.f}, {-2.5f, 1.f}, {-5.f, 0.f},
+        {-6.f, 0.f}};
     for (const Case& c : cases)
         EXPECT_NEAR(CarControlAI::BattleBonus(c.gap), c.bonus, 1e-5f) << c.gap;
 }

@@ -212,13 +212,10 @@ TEST_F(HumanControlTest, BrakeAssistThresholds)
     const float raised = 80.f + 0.15f * 16.f; // the button ramp of one update
     const float fallen = raised - 0.3f * 16.f;
     const Case cases[] = {
-        {100, 4.5f, fallen, 100.f, true},
-        {100, 3.f, fallen, 8.f * 100.f / 9.f, true},
-        {50, 60.f, fallen, 100.f, true},
-        {50, 40.f, fallen, 12.5f * 100.f / 24.5f, true},
+        {100, 4.5f, fallen, 100.f, true}, {100, 3.f, fallen, 8.f * 100.f / 9.f, true},
+        {50, 60.f, fallen, 100.f, true},  {50, 40.f, fallen, 12.5f * 100.f / 24.5f, true},
         {50, 20.f, 60.f, 0.f, false}, // throttle cut to 100 - 5 x 100 / 12.5
-        {50, 10.f, raised, 0.f, false},
-        {0, 100.f, raised, 0.f, false},
+        {50, 10.f, raised, 0.f, false},   {0, 100.f, raised, 0.f, false},
     };
     for (const Case& c : cases)
     {

@@ -159,7 +159,8 @@ TEST_F(CarSoundTest, ImpactSeverityChoosesTheSoundAndItsGain)
         float severity;
         bool sounds;
     };
-    const Wall walls[] = {{0x1000, 0, 0.5f, true}, {0x1000, 0, 0.000001f, false}, {0x1000, 0x1000, 0.5f, false}};
+    const Wall walls[] = {
+        {0x1000, 0, 0.5f, true}, {0x1000, 0, 0.000001f, false}, {0x1000, 0x1000, 0.5f, false}};
     for (const Wall& w : walls)
     {
         host.Clear();
@@ -187,8 +188,8 @@ TEST_F(CarSoundTest, NearestOpponentPlaysThePassByLoop)
     Opponent(1500.f);
     Opponent(800.f);
     Opponent(100.f, CCarBase::kFlagAI | CCarBase::kFlagOut); // out of the race: skipped
-    Opponent(-800.f); // as near as car 2, but later in the list
-    Opponent(300.f).m_speed = -5.f; // reversing: skipped
+    Opponent(-800.f);                                        // as near as car 2, but later in the list
+    Opponent(300.f).m_speed = -5.f;                          // reversing: skipped
     car->UpdateCarSounds(4000);
     EXPECT_EQ(car->m_bPassByPlaying, 0); // not before 5 s
     car->UpdateCarSounds(2000);          // 6 s: fade 0.5
