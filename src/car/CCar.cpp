@@ -61,6 +61,8 @@ void CCar::UnRegisterCarSoundsCallbacks()
 void CCar::InitCar(const CCarSettings& settings, int flags)
 {
     CCarBase::InitCar(settings, flags);
+    if (m_nFlags & kFlagHuman)
+        InitPlayerSounds();
     m_nRacingLine = settings.m_nRacingLine;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CarSounds;
+class SoundManager;
 struct CarSoundParameters;
 
 class CCar : public CCarBase
@@ -36,8 +37,8 @@ public:
     // Withdraws (and destroys) the table; called at tear-down.
     static void UnRegisterCarSoundsCallbacks();
 
-    // Base set-up, then the racing line. (The local human car's engine sounds
-    // are set up by the car-sound code once it exists.)
+    // Base set-up; the local human car (kFlagHuman) also gets its engine sound
+    // model from its car's engine sound set; then the racing line.
     void InitCar(const CCarSettings& settings, int flags) override;
     // Gear ratios, static loads, axle geometry, inertias, grip curves, start
     // values and the controllers (made through the race context on demand).
@@ -49,6 +50,26 @@ public:
     void ComputeDisplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& unused, float& height,
                                 bool flag) override;
     void ComputeDisplaySurfaceModifierCarAngle(float& roll, float& pitch) override;
+    // --- car sounds (CCarSounds.cpp) ---
+    // The engine sound model's set-up from the records of an engine sound set
+    // (4 ints each: sound id, window start, reference and window end rpm):
+    // every sample marked for loading, the engine-speed scale from the
+    // second-to-last on-load record (the only one of a set of one). Without
+    // on-load records, or when the model refuses the set-up, the car has no
+    // engine sound model. Resets the instances and the pass-by state.
+    void InitCarSounds(int nOn, const int* on, int nOff, const int* off);
+    // Once per frame for the local player's car: the engine model's command,
+    // the nearest opponent's engine loop (5 s after the set-up, faded in over
+    // 2 s), then the first that applies of an impact, the landing, the wall
+    // grind, a rough-surface loop and the skid (else their loops stop).
+    void UpdateCarSounds(int dt) override;
+    // Silences the engine model, the pass-by loop and every car sound.
+    void StopAllCarSounds() override;
+    // The pass-by loop of this car's engine type (138, 140, 141 or 142).
+    int GetEngineTypeSoundID() override;
+    // rpm x 3500 / 5000.
+    static float GetEngineTypePassByNominalRPM(int rpm);
+
     float GetDriftIntensityFront() override { return m_driftFront; }
     float GetDriftIntensityRear() override { return m_driftRear; }
     void ResetDrafting() override { m_drafting = 0.f; }
@@ -111,8 +132,18 @@ public:
     void UpdateDrivingAids();
     // Friction-circle limits through the grip curves, slide flags, drift start.
     void UpdateGrip();
+    // Puts the car on its section's centre, at rest, facing along the road
+    // (the player's back-on-road key, and a car left with a broken state).
+    void PutBackOnRoad();
 
 private:
+    // Game::m_pSoundManager, or the manager instance without a Game; null
+    // when none exists.
+    SoundManager* Sounds() const;
+    void InitPlayerSounds();
+    void StopPassBy();
+    void UpdateEngineSound();
+    void UpdatePassBySound(int dt, SoundManager& sm, float effects);
     // Entry trunc(ratio / 0.05) of the grip curve of the higher surface code of
     // two wheels; an index outside the curve is a failed check and is clamped.
     float GripCurveFactor(float ratio, int wheelA, int wheelB) const;
@@ -162,4 +193,5 @@ public:
     int m_nSurfaceInstance = -1;
     int m_nSkidInstance = -1;
     float m_skidLevel = 0.f; // 0..1
+    float m_tractionLimit = 100.f; // 20..100: the traction control's throttle limit
 };

@@ -367,4 +367,7 @@ public:
     int m_nRacingLine = 0;
     int m_nControl = 0;  // control bits, written by the controller
     float m_steer = 0.f; // written by the controller; the step scales it by attribute 19
+    // km/h: the ideal line's target speed where the car is (the scene writes it
+    // for the player's car; the brake assist reads it); negative while unknown.
+    float m_advisedSpeed = -1.f;
 };
