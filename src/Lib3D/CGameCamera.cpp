@@ -1,5 +1,6 @@
 #include "Lib3D/CGameCamera.h"
 
+#include "Lib3D/AngleWrap.h"
 #include "Lib3D/CameraRaceContext.h"
 #include "Lib3D/Matrix.h"
 #include "car/CCar.h"
@@ -33,7 +34,7 @@ constexpr float kAngleSmoothing = 200.f;    // ms: the follow pitch and yaw fact
 constexpr float kBorderMargin = 50.f;       // cm the eye stays inside a crossed border
 
 // Intro.
-constexpr float kSideOffset = 170.f;        // cm beside the shot car
+constexpr float kSideOffset = 170.f; // cm beside the shot car
 constexpr float kShotEndAhead = 650.f;
 constexpr float kFirstShotStartAhead = 1500.f;
 constexpr float kShotHeight = 150.f;
@@ -51,17 +52,6 @@ constexpr float kGroundBlendScale = 0.0625f;
 float WrapAbovePi(float a)
 {
     return a > kPi ? a - kTwoPi : a;
-}
-
-// Into [0, 2 pi); a non-finite angle becomes 0.
-float WrapTwoPi(float a)
-{
-    if (!std::isfinite(a))
-        return 0.f;
-    float r = std::fmod(a, kTwoPi);
-    if (r < 0.f)
-        r += kTwoPi;
-    return r >= kTwoPi ? 0.f : r;
 }
 
 // The rotations a view lists after DefRotateY(heading), each multiplied on
@@ -184,6 +174,7 @@ void CGameCamera::Update(int dt, const RoadStruct* road, CCarBase* car, int comm
         }
     }
 
+    m_nFollowedSection = car->m_nSection;
     const float heading = car->m_angles.y + m_headingOffset + static_cast<float>(extraHeading);
     m_headingVector = Direction(heading, {});
     if (IsFollowView(m_nView))
@@ -275,8 +266,9 @@ void CGameCamera::UpdateCamera_Interior(int dt, CCarBase* car)
     Vector3d d;
     if (m_nView == kViewInterior)
     {
-        d = Direction(heading,
-                      {{'z', roll + displayRoll}, {'x', pitch + displayPitch - kInteriorPitch}, {'x', -ground}});
+        d = Direction(
+            heading,
+            {{'z', roll + displayRoll}, {'x', pitch + displayPitch - kInteriorPitch}, {'x', -ground}});
         m_eye.y += kInteriorHeight;
     }
     else if (m_nView == kViewHood)
@@ -343,8 +335,8 @@ void CGameCamera::UpdateCamera_Follow(int dt, const RoadStruct* road, CCarBase* 
     if (advance)
         m_smoothedCarAngle = ((k - 1.f) * m_smoothedCarAngle + groundTilt) / k;
 
-    m_followPitch = WrapTwoPi(m_followPitch);
-    m_followYaw = WrapTwoPi(m_followYaw);
+    m_followPitch = WrapAngleTwoPi(m_followPitch);
+    m_followYaw = WrapAngleTwoPi(m_followYaw);
     if (m_nLastFollowView == m_nView)
     {
         ConstrainAngle(m_followPitch, m_prevFollowPitch);
@@ -417,7 +409,8 @@ float CGameCamera::KeepInsideRoad(const RoadStruct& road, const CCarBase& car, c
         crossed = Vector2d::SegIntersect(c, e, CCollideCar::Flat(prev.m_points[kSecondEdge]),
                                          CCollideCar::Flat(cur.m_points[kSecondEdge]), hit);
         if (crossed)
-            border = CCollideCar::Flat(cur.m_points[kSecondEdge]) - CCollideCar::Flat(prev.m_points[kSecondEdge]);
+            border =
+                CCollideCar::Flat(cur.m_points[kSecondEdge]) - CCollideCar::Flat(prev.m_points[kSecondEdge]);
     }
     // Only an eye outside the road is pulled in, not a car outside looking in.
     if (!crossed || Vector2d::AngleBetween(c - e, border) >= 0.f)

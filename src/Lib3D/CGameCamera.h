@@ -39,10 +39,10 @@ public:
     static constexpr int kLookBackHold = 1;
     static constexpr int kLookBackCancel = 2;
 
-    static constexpr int kBlendTime = 400;      // ms of a blend between two views
-    static constexpr int kLookBackTime = 1000;  // ms of a whole look-back turn
-    static constexpr int kIntroShotTime = 1800; // ms per pair of grid places
-    static constexpr int kIntroSweepTime = 1200; // ms of the final sweep
+    static constexpr int kBlendTime = 400;           // ms of a blend between two views
+    static constexpr int kLookBackTime = 1000;       // ms of a whole look-back turn
+    static constexpr int kIntroShotTime = 1800;      // ms per pair of grid places
+    static constexpr int kIntroSweepTime = 1200;     // ms of the final sweep
     static constexpr float kFrontPitchRange = 1.11f; // rad the front view looks above the car pitch
 
     // Intro phases (m_nIntroPhase).
@@ -91,7 +91,8 @@ private:
     void UpdateBlend(int dt, const CCarBase& car);
     // Pulls the follow distance in when the eye would fall beyond a border of
     // the car's quad (previous section to current section).
-    float KeepInsideRoad(const RoadStruct& road, const CCarBase& car, const Vector3d& d, float distance) const;
+    float KeepInsideRoad(const RoadStruct& road, const CCarBase& car, const Vector3d& d,
+                         float distance) const;
     CCarBase* GridCar(int slot, CCarBase* fallback) const;
 
 public:
@@ -106,41 +107,41 @@ public:
     int m_shakeOffset[2] = {};   // cm; written and read only by the scene's camera bobbing
     int m_shakeStepTimer = 0;    // ms
     int m_shakeHoldTimer = 0;    // ms
-    int m_nFollowedSection = -1;
-    int m_nView = 0;     // see the view constants
+    int m_nFollowedSection = -1; // the filmed car's section at the last update
+    int m_nView = 0;             // see the view constants
     int m_nPrevView = -1;
-    int m_nBaseView = 0; // the view the player chose
+    int m_nBaseView = 0;        // the view the player chose
     int m_nLookBackRequest = 0; // 0 none, 1 hold, 2 cancel (cleared once served)
     float m_headingOffset = 0.f;
-    Vector3d m_headingVector;        // (0, 0, -1) turned by the car heading and the offsets
-    float m_smoothedCarAngle = 0.f;  // follow-camera tilt state (rad)
-    float m_followPitch = 0.f;       // rad
-    float m_followYaw = 0.f;         // rad
-    float m_followDistance = 0.f;    // cm
-    float m_prevFollowPitch = 0.f;   // values at the start of the update
+    Vector3d m_headingVector;       // (0, 0, -1) turned by the car heading and the offsets
+    float m_smoothedCarAngle = 0.f; // follow-camera tilt state (rad)
+    float m_followPitch = 0.f;      // rad
+    float m_followYaw = 0.f;        // rad
+    float m_followDistance = 0.f;   // cm
+    float m_prevFollowPitch = 0.f;  // values at the start of the update
     float m_prevFollowYaw = 0.f;
     float m_prevFollowDistance = 0.f;
     int m_nLastFollowView = -1;
-    int m_nLookBackTimer = 0;        // ms, 0..1000
-    float m_lookBackFraction = 0.f;  // 0..1
-    int m_nLookBackSide = 0;         // -1, 0 or 1
-    float m_followViewYaw = 0.f;     // rad, the yaw the follow view uses (the car models read it)
-    Vector3d m_vCamPos;              // eye after the blend: what the scene places the render camera at
-    Vector3d m_blendOffset;          // old eye relative to the car when a blend starts
-    Vector3d m_lastCarPos;           // car position of the last frame without blend
-    int m_nBlendTimer = 0;           // ms left of the blend, -1 idle
+    int m_nLookBackTimer = 0;       // ms, 0..1000
+    float m_lookBackFraction = 0.f; // 0..1
+    int m_nLookBackSide = 0;        // -1, 0 or 1
+    float m_followViewYaw = 0.f;    // rad, the yaw the follow view uses (the car models read it)
+    Vector3d m_vCamPos;             // eye after the blend: what the scene places the render camera at
+    Vector3d m_blendOffset;         // old eye relative to the car when a blend starts
+    Vector3d m_lastCarPos;          // car position of the last frame without blend
+    int m_nBlendTimer = 0;          // ms left of the blend, -1 idle
     int m_nGroundSection = -1;
-    int m_nGroundLane = 0;           // lane 1..6 under the eye
-    int m_nOffPlane = 0;             // which of the lane's two planes holds the eye
-    float m_groundHeight = 0.f;      // smoothed ground height under the eye (cm)
-    int m_nIntroClock = 0;           // ms; the replay sets it from the replay time
-    int m_nIntroShot = -1;           // grid slot of the current shot (1, 3, 5, ...)
-    int m_nIntroShotCountdown = 0;   // ms
+    int m_nGroundLane = 0;         // lane 1..6 under the eye
+    int m_nOffPlane = 0;           // which of the lane's two planes holds the eye
+    float m_groundHeight = 0.f;    // smoothed ground height under the eye (cm)
+    int m_nIntroClock = 0;         // ms; the replay sets it from the replay time
+    int m_nIntroShot = -1;         // grid slot of the current shot (1, 3, 5, ...)
+    int m_nIntroShotCountdown = 0; // ms
     Vector3d m_shotStart;
     Vector3d m_shotEnd;
-    Vector3d m_introLookAtStart;     // target at the start of the final sweep
-    int m_nIntroPhase = kIntroDone;  // see the intro phases
-    int m_nIntroSideOffset = 0;      // +170 or -170 cm
+    Vector3d m_introLookAtStart;    // target at the start of the final sweep
+    int m_nIntroPhase = kIntroDone; // see the intro phases
+    int m_nIntroSideOffset = 0;     // +170 or -170 cm
 
 private:
     CameraRaceContext* m_pRace = nullptr; // not owned

@@ -5,6 +5,7 @@
 // the height offset of jumps and landings.
 #include "car/CCar.h"
 
+#include "Lib3D/AngleWrap.h"
 #include "car/CarRaceContext.h"
 #include "car/RoadStruct.h"
 #include "game/Random.h"
@@ -53,17 +54,6 @@ constexpr float kTiltWithRoll = 0.25f;
 constexpr float kTiltAlone = 0.5f;
 constexpr uint32_t kRoughFlags = CCarBase::kFlagSurface2 | CCarBase::kFlagSurface3 | CCarBase::kFlagSurface4 |
                                  CCarBase::kFlagSurface8 | CCarBase::kFlagSurface9Or10;
-
-// Into [0, 2 pi); a non-finite angle becomes 0.
-float WrapTwoPi(float a)
-{
-    if (!std::isfinite(a))
-        return 0.f;
-    float r = std::fmod(a, kTwoPi);
-    if (r < 0.f)
-        r += kTwoPi;
-    return r >= kTwoPi ? 0.f : r;
-}
 
 float Sign(float v)
 {
@@ -133,14 +123,14 @@ void CCar::UpdateReplayPhysics(int /*dt*/, int /*weather*/)
     m_pos = m_fromPos + (m_targetPos - m_fromPos) * (t / kReplayInterval);
 
     // The short way round between the two headings.
-    const float to = WrapTwoPi(m_targetAngles.y);
-    float from = WrapTwoPi(m_fromAngles.y);
+    const float to = WrapAngleTwoPi(m_targetAngles.y);
+    float from = WrapAngleTwoPi(m_fromAngles.y);
     const float d = from - to;
     if (d > kPi)
         from -= kTwoPi;
     else if (d < -kPi)
         from += kTwoPi;
-    m_angles.y = WrapTwoPi(from + t * (to - from) / kReplayInterval);
+    m_angles.y = WrapAngleTwoPi(from + t * (to - from) / kReplayInterval);
 
     m_wheelAngle = lerp(m_replayWheelAngle[0], m_replayWheelAngle[1]);
     m_driftFront = lerp(m_replayDrift[0], m_replayDrift[2]);

@@ -48,7 +48,7 @@ public:
     // The race recorder's playback time inside its current 250 ms interval
     // (RaceRecorder::m_nPlaybackTime, 0..249 after a replay step).
     virtual int GetReplayPhase() const = 0;
-    virtual int GetThrottleMode() const = 0;      // the settings' throttle mode (eThrottleMode)
+    virtual int GetThrottleMode() const = 0; // the settings' throttle mode (eThrottleMode)
     // The scene's jump list (Scene::InitJumps), in list order; count 0 when none.
     virtual const CarJump* GetJumps(int& count) const = 0;
     // The settings' stability assist 0..100 % (CGameSettings::m_nESP) for the

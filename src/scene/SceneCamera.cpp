@@ -34,9 +34,9 @@ constexpr int kPreviewState = 0;
 constexpr int kTimeAttackRaceType = 4;
 constexpr int kReplayIntroTail = 1199; // ms after the intro shots a replay still shows the intro
 
-constexpr float kBaseFov = 55.f;           // degrees
+constexpr float kBaseFov = 55.f; // degrees
 constexpr float kVerticalOffsetShare = 0.975f;
-constexpr float kGhostViewOffset = 500.f;  // cm from the ghost along -x, -y and up
+constexpr float kGhostViewOffset = 500.f; // cm from the ghost along -x, -y and up
 
 // Bobbing.
 constexpr int kBobbingSpeed = 200; // km/h from which the camera shakes
@@ -49,8 +49,8 @@ constexpr int kHoldBase = 500;
 // Fixed camera and zoom.
 constexpr float kMinZoom = 0.01f;
 constexpr float kMaxZoom = 0.6f;
-constexpr float kFixedZoomScale = 0.01f;  // hundredths
-constexpr float kMinZoomDistance = 1.f;   // cm: the zoom never divides by less
+constexpr float kFixedZoomScale = 0.01f; // hundredths
+constexpr float kMinZoomDistance = 1.f;  // cm: the zoom never divides by less
 
 // Track preview.
 constexpr float kPreviewSpeed = 2.5f; // cm per ms along the line

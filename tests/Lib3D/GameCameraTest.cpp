@@ -104,16 +104,11 @@ TEST_F(GameCameraTest, ViewCommandsCycleThroughTheSixViewsAndBlendIntoTheFarther
         bool blends;
     };
     const Case cases[] = {
-        {4, CGameCamera::kCommandNextView, 5, true},
-        {5, CGameCamera::kCommandNextView, 6, true},
-        {6, CGameCamera::kCommandNextView, 1, false},
-        {1, CGameCamera::kCommandNextView, 2, false},
-        {3, CGameCamera::kCommandNextView, 4, false},
-        {1, CGameCamera::kCommandPreviousView, 6, false},
-        {6, CGameCamera::kCommandPreviousView, 5, true},
-        {5, CGameCamera::kCommandPreviousView, 4, true},
-        {4, CGameCamera::kCommandPreviousView, 3, false},
-        {2, 0, 2, false},
+        {4, CGameCamera::kCommandNextView, 5, true},      {5, CGameCamera::kCommandNextView, 6, true},
+        {6, CGameCamera::kCommandNextView, 1, false},     {1, CGameCamera::kCommandNextView, 2, false},
+        {3, CGameCamera::kCommandNextView, 4, false},     {1, CGameCamera::kCommandPreviousView, 6, false},
+        {6, CGameCamera::kCommandPreviousView, 5, true},  {5, CGameCamera::kCommandPreviousView, 4, true},
+        {4, CGameCamera::kCommandPreviousView, 3, false}, {2, 0, 2, false},
     };
     for (const Case& c : cases)
     {
@@ -255,9 +250,9 @@ TEST_F(GameCameraTest, TheFrontViewKeepsTheCarPitchAndLooksAlongTheBody)
         float expectedWorkingPitch;
     };
     const Case cases[] = {
-        {0.2f, 2.f, 0.2f},              // the body tilt does not lift the working pitch
-        {0.f, 0.f, 0.f},                //
-        {4.f, 0.f, 4.f - 2.f * kPi},    // above pi it is reduced by 2 pi
+        {0.2f, 2.f, 0.2f},           // the body tilt does not lift the working pitch
+        {0.f, 0.f, 0.f},             //
+        {4.f, 0.f, 4.f - 2.f * kPi}, // above pi it is reduced by 2 pi
     };
     for (const Case& c : cases)
     {
@@ -329,7 +324,9 @@ TEST_F(GameCameraTest, AFollowEyeBeyondARoadBorderIsPulledIn50CmInsideIt)
         EXPECT_NEAR(camera->m_followDistance, expected, 0.05f) << c.name;
         EXPECT_NEAR(HorizontalDistance(camera->m_eye, car.m_pos), expected, 0.05f) << c.name;
         if (c.pulled)
+        {
             EXPECT_LT(std::fabs(camera->m_eye.x), 300.f) << c.name << ": the eye stays on the road";
+        }
     }
 }
 
@@ -342,12 +339,12 @@ TEST_F(GameCameraTest, FollowSmoothingNeverOvershootsAndHoldsStillAtZeroMs)
         float distanceShare; // share of the distance change
     };
     const Case cases[] = {
-        {1000, 1.f, 1.f},           // factors below 1 would extrapolate
-        {640, 1.f, 1.f},            //
-        {200, 1.f, 200.f / 640.f},  //
+        {1000, 1.f, 1.f},          // factors below 1 would extrapolate
+        {640, 1.f, 1.f},           //
+        {200, 1.f, 200.f / 640.f}, //
         {16, 16.f / 200.f, 16.f / 640.f},
         {1, 1.f / 200.f, 1.f / 640.f},
-        {0, 0.f, 0.f},              // nothing moves in a frame of no time
+        {0, 0.f, 0.f}, // nothing moves in a frame of no time
     };
     for (const Case& c : cases)
     {

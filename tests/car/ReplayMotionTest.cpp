@@ -71,13 +71,13 @@ TEST_F(ReplayMotionTest, TheReplayPlacesTheCarBetweenItsSamplesTheShortWayRound)
         float yaw;
     };
     const Case cases[] = {
-        {0, 6.2f, 0.1f, 6.2f},                                      // exactly the older sample
-        {125, 6.2f, 0.1f, (6.2f - kTwoPi + 0.1f) / 2.f + kTwoPi},   // through 2 pi, not back through pi
-        {200, 0.1f, 6.2f, 0.1f + 0.8f * (6.2f - kTwoPi - 0.1f)},    // and the other way
+        {0, 6.2f, 0.1f, 6.2f},                                    // exactly the older sample
+        {125, 6.2f, 0.1f, (6.2f - kTwoPi + 0.1f) / 2.f + kTwoPi}, // through 2 pi, not back through pi
+        {200, 0.1f, 6.2f, 0.1f + 0.8f * (6.2f - kTwoPi - 0.1f)},  // and the other way
         {250, 6.2f, 0.1f, 0.1f},
         {125, 1.f, 2.f, 1.5f},
-        {125, 1.f + 4.f * kTwoPi, 2.f - 6.f * kTwoPi, 1.5f},         // samples many turns out
-        {125, 3e9f, -3e9f, -1.f},                                    // far out: any heading, finite
+        {125, 1.f + 4.f * kTwoPi, 2.f - 6.f * kTwoPi, 1.5f}, // samples many turns out
+        {125, 3e9f, -3e9f, -1.f},                            // far out: any heading, finite
     };
     for (const Case& c : cases)
     {
@@ -101,7 +101,9 @@ TEST_F(ReplayMotionTest, TheReplayPlacesTheCarBetweenItsSamplesTheShortWayRound)
         EXPECT_GE(car->m_angles.y, 0.f) << label;
         EXPECT_LT(car->m_angles.y, kTwoPi) << label;
         if (c.yaw >= 0.f)
+        {
             EXPECT_LT(AngleGap(car->m_angles.y, c.yaw), 2e-4f) << label;
+        }
     }
 }
 
@@ -142,7 +144,9 @@ TEST_F(ReplayMotionTest, TheNetworkCorrectionLandsOnTheReceivedStateWithin500Ms)
             elapsed += c.dt;
         }
         if (elapsed > 0)
+        {
             EXPECT_GT((car->m_targetPos - car->m_pos).Length(), 1.f) << label << ": not there before 500 ms";
+        }
         car->UpdateNetworkPhysics(c.dt, 0);
         // The state travels with the car's own motion: the gap is what closes.
         EXPECT_LT((car->m_targetPos - car->m_pos).Length(), 0.05f) << label;
@@ -204,13 +208,13 @@ TEST_F(ReplayMotionTest, TheSurfaceModifierTiltsTowardsTheWheelsOnARoughSurface)
         float pitch;
     };
     const Case cases[] = {
-        {CCarBase::kFlagSurface2, {2, 0, 2, 0}, kFiveDegrees, 0.f},         // minus side
-        {CCarBase::kFlagSurface2, {0, 2, 0, 2}, -kFiveDegrees, 0.f},        // plus side
-        {CCarBase::kFlagSurface3, {0, 0, 3, 3}, 0.f, kFiveDegrees * 0.5f},  // rear axle alone
+        {CCarBase::kFlagSurface2, {2, 0, 2, 0}, kFiveDegrees, 0.f},                   // minus side
+        {CCarBase::kFlagSurface2, {0, 2, 0, 2}, -kFiveDegrees, 0.f},                  // plus side
+        {CCarBase::kFlagSurface3, {0, 0, 3, 3}, 0.f, kFiveDegrees * 0.5f},            // rear axle alone
         {CCarBase::kFlagSurface3, {3, 3, 3, 0}, kFiveDegrees, -kFiveDegrees * 0.25f}, // side and front
-        {CCarBase::kFlagSurface3 | CCarBase::kFlagSurface2, {2, 2, 2, 0}, 0.f, 0.f}, // 3 comes first
-        {CCarBase::kFlagSurface2, {2, 2, 2, 2}, 0.f, 0.f},                   // all four: level
-        {0, {2, 0, 2, 0}, 0.f, 0.f},                                         // no rough flag
+        {CCarBase::kFlagSurface3 | CCarBase::kFlagSurface2, {2, 2, 2, 0}, 0.f, 0.f},  // 3 comes first
+        {CCarBase::kFlagSurface2, {2, 2, 2, 2}, 0.f, 0.f},                            // all four: level
+        {0, {2, 0, 2, 0}, 0.f, 0.f},                                                  // no rough flag
     };
     for (const Case& c : cases)
     {
@@ -220,9 +224,10 @@ TEST_F(ReplayMotionTest, TheSurfaceModifierTiltsTowardsTheWheelsOnARoughSurface)
         float roll = 0.f;
         float pitch = 0.f;
         car->ComputeDisplaySurfaceModifierCarAngle(roll, pitch);
-        EXPECT_FLOAT_EQ(roll, c.roll) << c.flags << " " << c.wheels[0] << c.wheels[1] << c.wheels[2] << c.wheels[3];
-        EXPECT_FLOAT_EQ(pitch, c.pitch) << c.flags << " " << c.wheels[0] << c.wheels[1] << c.wheels[2]
-                                        << c.wheels[3];
+        EXPECT_FLOAT_EQ(roll, c.roll)
+            << c.flags << " " << c.wheels[0] << c.wheels[1] << c.wheels[2] << c.wheels[3];
+        EXPECT_FLOAT_EQ(pitch, c.pitch)
+            << c.flags << " " << c.wheels[0] << c.wheels[1] << c.wheels[2] << c.wheels[3];
     }
 }
 
@@ -270,7 +275,8 @@ TEST_F(ReplayMotionTest, DisplayAnglesSettleOnTheSurfaceTiltAndCarryTheJumpHeigh
     car->ComputeDisplayReplayCarAngle(pitch, yaw, roll, unused, height, false);
     EXPECT_FLOAT_EQ(pitch, 0.1f);
     EXPECT_FLOAT_EQ(roll, 0.2f);
-    EXPECT_FLOAT_EQ(height, 15.f * (0.2f - kFiveDegrees) / 0.17453292f + 7.5f * (0.1f - kFiveDegrees) / 0.17453292f);
+    EXPECT_FLOAT_EQ(height,
+                    15.f * (0.2f - kFiveDegrees) / 0.17453292f + 7.5f * (0.1f - kFiveDegrees) / 0.17453292f);
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 // type and the choice of the followed car.
 #include "scene/Scene.h"
 
+#include "Lib3D/CCamera.h"
+#include "Lib3D/Lib3D.h"
 #include "RacingLineWriter.h"
 #include "SceneTestTrack.h"
 #include "ScriptResourceWriter.h"
-#include "Lib3D/CCamera.h"
-#include "Lib3D/Lib3D.h"
 #include "app/AppLog.h"
 #include "car/CCar.h"
 #include "career/CGameSettings.h"
@@ -37,7 +37,8 @@ constexpr float kRadius = 8000.f; // cm
 constexpr int kSections = 32;
 constexpr int kSegments = 16;
 
-ScriptWaypoint Waypoint(int16_t id, int16_t type, std::vector<int16_t> first, float section, float radius = kRadius)
+ScriptWaypoint Waypoint(int16_t id, int16_t type, std::vector<int16_t> first, float section,
+                        float radius = kRadius)
 {
     ScriptWaypoint wp;
     wp.id = id;
@@ -83,7 +84,7 @@ protected:
                           Waypoint(60, 3, {}, 22.f)};
         spec.scripts.push_back({0, {}, {}});
         track = std::make_unique<scenetest::InstalledTrack>(tools::WriteScriptResource(spec),
-                                                             std::vector<uint8_t>{1}, std::vector<uint8_t>{1});
+                                                            std::vector<uint8_t>{1}, std::vector<uint8_t>{1});
         scene = std::make_unique<Scene>();
         scene->m_pMap = scenetest::CircleMap(kRadius, kSections).release();
         scene->m_pScriptTargets = &targets;
@@ -173,8 +174,9 @@ TEST_F(SceneCameraTest, ThePreviewFliesAlongRacingLineZeroAndStopsAtEachFixedCam
                            scene->m_nPreviewSample == scene->m_nPreviewEndSample;
         const float roadPos = WalkRoadPos(*scene);
         // Each step takes the time the line needs at 2.5 cm per ms.
-        EXPECT_EQ(scene->m_nPreviewStepTime,
-                  std::max(1, static_cast<int>((scene->m_previewTarget - scene->m_previewStart).Length() / 2.5f)));
+        EXPECT_EQ(
+            scene->m_nPreviewStepTime,
+            std::max(1, static_cast<int>((scene->m_previewTarget - scene->m_previewStart).Length() / 2.5f)));
         scene->UpdateTrackPreview(16);
         if (scene->m_nPreviewRecord == record)
             continue;
@@ -227,11 +229,11 @@ TEST_F(SceneCameraTest, TheFixedCameraAimsAtItsLookAtAndZoomsByDistance)
         float zoom;
     };
     const Case cases[] = {
-        {51, 2000.f, 0.25f},    // 500 / 2000
-        {51, 500.f, 0.6f},      // clamped above
-        {51, 100000.f, 0.01f},  // clamped below
-        {51, 0.f, 0.6f},        // on its target: no division by 0
-        {52, 2000.f, 0.25f},    // the fixed zoom
+        {51, 2000.f, 0.25f},   // 500 / 2000
+        {51, 500.f, 0.6f},     // clamped above
+        {51, 100000.f, 0.01f}, // clamped below
+        {51, 0.f, 0.6f},       // on its target: no division by 0
+        {52, 2000.f, 0.25f},   // the fixed zoom
         {52, 10.f, 0.25f},
     };
     for (const Case& c : cases)
@@ -260,7 +262,8 @@ TEST_F(SceneCameraTest, TheFixedCameraAimsAtItsLookAtAndZoomsByDistance)
     scene->PlaceFixedCameraAtWaypoint();
     scene->UpdateFixedCamera();
     ExpectNear(RenderCamera().GetPos(), WaypointPos(50), 1e-3f, "at the waypoint");
-    ExpectNear(RenderCamera().GetTarget(), Vector3d(-car.m_pos.x, car.m_pos.z, car.m_pos.y), 1e-3f, "at the car");
+    ExpectNear(RenderCamera().GetTarget(), Vector3d(-car.m_pos.x, car.m_pos.z, car.m_pos.y), 1e-3f,
+               "at the car");
 }
 
 TEST_F(SceneCameraTest, TheCameraShakesFrom200KmhWithAHoldThatShrinksWithSpeed)
