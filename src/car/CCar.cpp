@@ -178,26 +178,6 @@ void CCar::InitCarPhysic()
     m_nMaxLap = 1;
 }
 
-void CCar::ComputeDisplayReplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& /*unused*/,
-                                        float& height, bool /*flag*/)
-{
-    pitch = m_displayPitch;
-    roll = m_displayRoll;
-    yaw = m_angles.y;
-    height = 0.f;
-}
-
-void CCar::ComputeDisplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& /*unused*/, float& height,
-                                  bool /*flag*/)
-{
-    pitch = m_displayPitch;
-    roll = m_displayRoll;
-    yaw = m_angles.y;
-    height = 0.f;
-}
-
-void CCar::ComputeDisplaySurfaceModifierCarAngle(float& /*roll*/, float& /*pitch*/) {}
-
 void CCar::CheckDrafting(const CCarBase& other)
 {
     if (&other == this || other.m_speed < kDraftMinSpeed)

@@ -43,13 +43,35 @@ public:
     // Gear ratios, static loads, axle geometry, inertias, grip curves, start
     // values and the controllers (made through the race context on demand).
     void InitCarPhysic() override;
-    // The display state lives in the car-motion code that fills these in; until
-    // then they report the car's own yaw and no tilt or height offset.
-    void ComputeDisplayReplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& unused, float& height,
-                                      bool flag) override;
+    // --- replay motion, network blending and display angles (CCarReplayMotion.cpp) ---
+    // Display pitch, yaw, roll (rad) and height offset (cm, added to the
+    // model's height) of this frame: body tilt from the smoothed load
+    // transfer, the rough-surface shake and the jump and landing height. The
+    // vector and the flag are not used.
     void ComputeDisplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& unused, float& height,
                                 bool flag) override;
+    // The same during a replay: the recorded body tilt between the two
+    // samples, the shake on top (kerb shakes not scaled by speed) and the air
+    // height; the smoothed values and the tilt states stay as they are.
+    void ComputeDisplayReplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& unused, float& height,
+                                      bool flag) override;
+    // With the wheels partly on a rough surface (flags 0x100, 0x80, 0x1000,
+    // 0x400, 0x200, first match): a roll of 5 degrees when only one side's
+    // wheels are on it, a pitch of 5 degrees (a quarter with a roll, else a
+    // half) when only one axle's are. Writes nothing otherwise.
     void ComputeDisplaySurfaceModifierCarAngle(float& roll, float& pitch) override;
+    // Places the car between the recorder's two samples at the replay phase
+    // (the short way round for the heading), with speed, steering, drift,
+    // engine and gear, then its wheels, surface, sections and ground. Neither
+    // argument is used.
+    void UpdateReplayPhysics(int dt, int weather) override;
+    // The vehicle step, then the blend towards the last received state.
+    void UpdateNetworkPhysics(int dt, int weather) override;
+    // A state received for this remote car (cm, m/s, rad, rad/s): the target
+    // of the next 500 ms of correction. False, and nothing changes, when a
+    // value is not finite or the position lies off the map (more than 50 m
+    // outside the extent of its sections).
+    bool ReceiveNetworkState(const Vector3d& pos, const Vector3d& bodyVel, float yaw, float yawRate);
     // --- car sounds (CCarSounds.cpp) ---
     // The engine sound model's set-up from the records of an engine sound set
     // (4 ints each: sound id, window start, reference and window end rpm):
@@ -150,6 +172,13 @@ private:
     // A car left with a non-finite state is put back on its section's centre,
     // at rest and facing along the road.
     void PutBackOnRoadIfBroken();
+    // The recorder's playback time inside its 250 ms interval, 0..250.
+    int ReplayPhase() const;
+    // x as the speed lets the shake show: 0 below 5 km/h, full from 200.
+    float ShakeScale(float x) const;
+    void DrawDisplayShakes(bool scaleKerb);
+    // Counts the frame time off the shake timer and draws at its end (every 40 ms).
+    void UpdateDisplayShakeTimer(bool scaleKerb);
 
 public:
     // --- data, in the documented order ---

@@ -47,7 +47,10 @@ public:
     virtual bool IsRollingStart() const = 0;      // Game::m_bTimeAttack
     virtual int GetFrameTime() const = 0;         // Game::m_nFrameTime, ms 1..1000
     virtual int GetFPS() const = 0;               // Game::m_nFPS
-    virtual int GetThrottleMode() const = 0;      // the settings' throttle mode (eThrottleMode)
+    // The race recorder's playback time inside its current 250 ms interval
+    // (RaceRecorder::m_nPlaybackTime, 0..249 after a replay step).
+    virtual int GetReplayPhase() const = 0;
+    virtual int GetThrottleMode() const = 0; // the settings' throttle mode (eThrottleMode)
     // The scene's jump list (Scene::InitJumps), in list order; count 0 when none.
     virtual const CarJump* GetJumps(int& count) const = 0;
     // The settings' stability assist 0..100 % (CGameSettings::m_nESP) for the

@@ -53,6 +53,7 @@ public:
     bool IsRollingStart() const override { return rolling; }
     int GetFrameTime() const override { return frameTime; }
     int GetFPS() const override { return fps; }
+    int GetReplayPhase() const override { return replayPhase; }
     int GetThrottleMode() const override { return throttleMode; }
     const CarJump* GetJumps(int& count) const override
     {
@@ -110,6 +111,7 @@ public:
     bool rolling = false;
     int frameTime = 16;
     int fps = 60;
+    int replayPhase = 0;
     int throttleMode = 0;
     std::vector<CarJump> jumps;
     int stabilityAid = 0;
