@@ -1,24 +1,50 @@
+// Construction and destruction of the scene, the pause and resume hooks, and
+// the answers the scene gives as the race context of its cars, of the race
+// recorder and of the licence tests.
 #include "scene/Scene.h"
 
 #include "Lib3D/RMVertList.h"
-#include "car/CCar.h"
+#include "app/AppShell.h"
 #include "car/CMap.h"
+#include "car/CarControlFactory.h"
+#include "career/CGameSettings.h"
+#include "career/MissionManager.h"
+#include "game/CSingleton.h"
 #include "game/Game.h"
+#include "network/NetworkManager.h"
 #include "scene/CMiniMap.h"
 #include "scene/NavLine.h"
 
 #include <algorithm>
 
+namespace
+{
+constexpr int kInteriorMargin = 15; // px the default interior frame reaches past each screen edge
+} // namespace
+
 Scene::Scene()
 {
     m_pGame = g_pMainGameClass;
     m_nCarCount = m_pGame ? m_pGame->m_nOpponents + 1 : 1;
+    m_nCarCount = std::clamp(m_nCarCount, 1, kMaxCars);
     m_pNetworkManager = m_pGame ? m_pGame->m_pNetworkManager : nullptr;
+    m_pCarControlFactory = g_pCarControlFactory;
     std::fill(std::begin(m_waypointIndexById), std::end(m_waypointIndexById), int16_t(-1));
+    std::fill(std::begin(m_carModelObjects), std::end(m_carModelObjects), -1);
+    std::fill(std::begin(m_carModelSetups), std::end(m_carModelSetups), -1);
+    m_interiorRect[0] = -kInteriorMargin;
+    m_interiorRect[1] = -kInteriorMargin;
+    m_interiorRect[2] = OS_SCREEN_W + 2 * kInteriorMargin;
+    m_interiorRect[3] = OS_SCREEN_H + 2 * kInteriorMargin;
+    m_ghostMatrix.LoadIdentity();
+    if (m_pNetworkManager)
+        m_pNetworkManager->RegisterListener(this);
 }
 
 Scene::~Scene()
 {
+    FreeGhost();
+    ReleaseLevel();
     ReleaseReflectionTextures();
     for (NavLine*& line : m_racingLines)
     {
@@ -27,21 +53,116 @@ Scene::~Scene()
     }
     delete m_pMiniMap;
     m_pMiniMap = nullptr;
-    for (CCar*& car : m_cars)
-    {
-        delete car;
-        car = nullptr;
-    }
+    DeleteCars();
     delete m_pMap;
     m_pMap = nullptr;
+    if (m_pGame && m_pGame->m_raceRecorder.IsRecording())
+        m_pGame->m_raceRecorder.EndRecordRace(true);
+    if (m_pGame)
+        m_pGame->m_raceRecorder.SetCurrentRace(nullptr);
+    if (g_pMissionManager)
+        g_pMissionManager->SetRaceContext(nullptr);
+    if (m_pNetworkManager && m_pNetworkManager->m_pListener == this)
+        m_pNetworkManager->RegisterListener(nullptr);
 }
 
 void Scene::PrepareInterrupt()
 {
-    // No car model holds GPU objects yet: nothing to unbind.
+    // The car models' GPU objects are unbound by the car model object, which
+    // the car models are made of; no model exists without it.
 }
 
 void Scene::Resume()
 {
     ReplayRMVerts();
+}
+
+bool Scene::IsServer() const
+{
+    return m_pNetworkManager && m_pNetworkManager->IsServer();
+}
+
+// --- CarRaceContext ---
+
+const RoadStruct* Scene::GetRoad() const
+{
+    return m_pMap ? &m_pMap->m_road : nullptr;
+}
+
+int Scene::GetMapRaceType() const
+{
+    return m_pMap ? m_pMap->m_nRaceType : GetGameMode();
+}
+
+int Scene::GetGameMode() const
+{
+    return m_pGame ? m_pGame->m_nGameMode : 0;
+}
+
+bool Scene::IsMissionRace() const
+{
+    return m_pGame && m_pGame->m_bMissionRace;
+}
+
+int Scene::GetMissionEndSection() const
+{
+    if (!g_pMissionManager)
+        return 0;
+    const int target = g_pMissionManager->m_sections[MissionManager::WAYPOINT_TARGET];
+    return target >= 0 ? target : 0;
+}
+
+bool Scene::IsRollingStart() const
+{
+    return m_pGame && m_pGame->m_bTimeAttack;
+}
+
+int Scene::GetFrameTime() const
+{
+    return m_pGame ? m_pGame->m_nFrameTime : 16;
+}
+
+int Scene::GetFPS() const
+{
+    return m_pGame ? m_pGame->m_nFPS : 60;
+}
+
+int Scene::GetThrottleMode() const
+{
+    return CSingleton<CGameSettings>::GetInstance()->m_nThrottleMode;
+}
+
+int Scene::GetStabilityAid() const
+{
+    return CSingleton<CGameSettings>::GetInstance()->m_nESP;
+}
+
+CarControlBase* Scene::CreateCarControl(CarControlKind kind, CCar* car)
+{
+    return m_pCarControlFactory ? m_pCarControlFactory->CreateCarControl(kind, car) : nullptr;
+}
+
+// --- RecorderRaceContext ---
+
+CCar* Scene::GetRecordedCar(int i)
+{
+    return i >= 0 && i < kMaxCars ? m_cars[i] : nullptr;
+}
+
+int Scene::GetNextSectionIndex(int section) const
+{
+    return m_pMap ? m_pMap->m_road.GetNextSectionIndex(section, 1) : section;
+}
+
+int Scene::GetPrevSectionIndex(int section) const
+{
+    return m_pMap ? m_pMap->m_road.GetPrevSectionIndex(section, 1) : section;
+}
+
+// --- MissionRaceContext ---
+
+int Scene::GetPlayerRank() const
+{
+    const CCar* player = GetPlayerCar();
+    return player ? player->m_nRank : 0;
 }

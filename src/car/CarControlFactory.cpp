@@ -1,0 +1,3 @@
+#include "car/CarControlFactory.h"
+
+CarControlFactory* g_pCarControlFactory = nullptr;
