@@ -69,4 +69,35 @@ std::vector<uint8_t> WriteLevelFile(const LevelFileSpec& spec, LevelFileLayout* 
     return w.Take();
 }
 
+namespace
+{
+constexpr uint8_t kLightOmni = 0;
+constexpr uint8_t kLightSpot = 1;
+constexpr uint8_t kLightSpecular = 2;
+
+template <typename Record, typename Writer>
+void Append(LevelFileSpec& spec, uint8_t type, const Record& light, Writer write)
+{
+    ByteWriter w;
+    write(w, light);
+    spec.lightTypes.push_back(type);
+    spec.lightRecords.insert(spec.lightRecords.end(), w.Data().begin(), w.Data().end());
+}
+} // namespace
+
+void AddLight(LevelFileSpec& spec, const OmniLightRecord& light)
+{
+    Append(spec, kLightOmni, light, WriteOmniLight);
+}
+
+void AddLight(LevelFileSpec& spec, const SpotLightRecord& light)
+{
+    Append(spec, kLightSpot, light, WriteSpotLight);
+}
+
+void AddLight(LevelFileSpec& spec, const SpecularLightRecord& light)
+{
+    Append(spec, kLightSpecular, light, WriteSpecularLight);
+}
+
 } // namespace tools
