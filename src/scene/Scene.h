@@ -218,6 +218,8 @@ public:
     // knockout and road-rage rules, the gaps, the state change when the
     // player is done, and the body-tilt dials.
     void UpdateCars(int dt);
+    // The finish, knockout and road-rage rules of the car step, in car order.
+    void UpdateFinishAndElimination();
     // Ranks (finished by time, racing by progress, out of the race by the time
     // they went out) and the distance order; rewrites m_rankToCar.
     void ComputeRanks();
@@ -509,7 +511,6 @@ private:
     void StartCountdownOrRollingStart();
     void UpdateCountdownSound();
     void UpdateTimeAttackRecording();
-    void UpdateFinishAndElimination();
     void PutOutOfRace(int car);
     void UpdateBodyTiltDials();
     void UpdateEndCamera(int dt);

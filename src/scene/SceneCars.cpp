@@ -141,7 +141,9 @@ void Scene::UpdateFinishAndElimination()
                 if (s == kRoadSurface || s == kKerbSurface)
                     offRoad = false;
             }
-            const bool wall = (car->m_nContact & kWallContactBit) != 0 && car->m_wallValue > kWallValueLimit;
+            // The frame's wall contact: the collision clean-up of the car
+            // step has moved it into the previous contact bits by now.
+            const bool wall = (car->m_nPrevContact & kWallContactBit) != 0 && car->m_wallImpact > kWallValueLimit;
             const bool eliminated = rule == kEliminationBySurface ? offRoad
                                     : rule == kEliminationByWall  ? wall
                                                                   : (offRoad || wall);
