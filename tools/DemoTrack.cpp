@@ -84,7 +84,9 @@ std::vector<uint8_t> Script(uint16_t textureId)
     return WriteScriptResource(spec);
 }
 
-std::vector<uint8_t> Level(const std::vector<uint8_t>& line, LevelFileLayout& layout)
+} // namespace
+
+LevelFileSpec DemoTrackLevel(const std::vector<uint8_t>& line)
 {
     LevelFileSpec level;
     level.version = kLevelVersion;
@@ -119,9 +121,8 @@ std::vector<uint8_t> Level(const std::vector<uint8_t>& line, LevelFileLayout& la
     AddLight(level, spot);
     level.racingLines.assign(kRacingLines, line);
     level.extent = {kDemoTrackExtent, kDemoTrackExtent};
-    return WriteLevelFile(level, &layout);
+    return level;
 }
-} // namespace
 
 DemoTrackRecords MakeDemoTrackRecords(uint16_t textureId)
 {
@@ -132,7 +133,8 @@ DemoTrackRecords MakeDemoTrackRecords(uint16_t textureId)
     WriteCollisionMap(map, r.collisionMap);
     r.script = Script(textureId);
     r.racingLine = WriteRacingLine(CircleRacingLine(0.f, 0.f, kDemoTrackRadius, 0.f, kDemoTrackLineSegments));
-    r.level = Level(r.racingLine, r.levelLayout);
+    r.levelSpec = DemoTrackLevel(r.racingLine);
+    r.level = WriteLevelFile(r.levelSpec, &r.levelLayout);
     // A 128 x 96 map: the origin at its centre, the extent 60 pixels from it.
     MinimapSpriteSpec minimap;
     minimap.textureId = textureId;

@@ -26,12 +26,15 @@ struct DemoTrackRecords
 {
     std::vector<uint8_t> collisionMap;
     std::vector<uint8_t> script;
+    LevelFileSpec levelSpec; // what `level` is written from
     std::vector<uint8_t> level;
     LevelFileLayout levelLayout;
     std::vector<uint8_t> racingLine; // the record each of the level's four lines holds
     std::vector<uint8_t> minimap;
 };
 
+// The level of the demo track with `line` as each of its four racing lines.
+LevelFileSpec DemoTrackLevel(const std::vector<uint8_t>& line);
 // Every record textured with textureId where it names a texture.
 DemoTrackRecords MakeDemoTrackRecords(uint16_t textureId);
 // The ".ba2" archive of the track.

@@ -14,6 +14,7 @@
 #include "network/NetworkManager.h"
 #include "scene/CMiniMap.h"
 #include "scene/NavLine.h"
+#include "sound/SoundManager.h"
 
 #include <algorithm>
 
@@ -62,6 +63,8 @@ Scene::~Scene()
         m_pGame->m_raceRecorder.SetCurrentRace(nullptr);
     if (g_pMissionManager)
         g_pMissionManager->SetRaceContext(nullptr);
+    if (m_pGame && m_pGame->m_pSoundManager)
+        m_pGame->m_pSoundManager->FreeStaticGameplaySounds();
     if (m_pNetworkManager && m_pNetworkManager->m_pListener == this)
         m_pNetworkManager->RegisterListener(nullptr);
 }

@@ -143,7 +143,8 @@ void Scene::UpdateFinishAndElimination()
             }
             // The frame's wall contact: the collision clean-up of the car
             // step has moved it into the previous contact bits by now.
-            const bool wall = (car->m_nPrevContact & kWallContactBit) != 0 && car->m_wallImpact > kWallValueLimit;
+            const bool wall =
+                (car->m_nPrevContact & kWallContactBit) != 0 && car->m_wallImpact > kWallValueLimit;
             const bool eliminated = rule == kEliminationBySurface ? offRoad
                                     : rule == kEliminationByWall  ? wall
                                                                   : (offRoad || wall);

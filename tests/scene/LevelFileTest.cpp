@@ -4,10 +4,10 @@
 #include "scene/Scene.h"
 
 #include "LevelFileWriter.h"
+#include "Lib3D/Light.h"
 #include "MinimapSpriteWriter.h"
 #include "RacingLineWriter.h"
 #include "SceneTestTrack.h"
-#include "Lib3D/Light.h"
 #include "car/CMap.h"
 #include "game/MemoryFile.h"
 #include "scene/CMiniMap.h"
@@ -29,7 +29,7 @@ namespace
 constexpr float kRadius = 6000.f;
 constexpr int kSections = 24;
 constexpr int kLineSegments[Scene::kRacingLines] = {8, 9, 10, 11}; // tells the four lines apart
-constexpr int kWideModel = 70000;                                   // needs the 32-bit ids of version 5
+constexpr int kWideModel = 70000;                                  // needs the 32-bit ids of version 5
 
 // Minimap whose extent point lies (60, 40) pixels from its origin.
 std::vector<uint8_t> Minimap()
@@ -110,19 +110,16 @@ protected:
 struct VersionCase
 {
     bool header;
-    int version;   // written after the magic
-    int readAs;    // the version the scene reads
+    int version;                    // written after the magic
+    int readAs;                     // the version the scene reads
     int lines[Scene::kRacingLines]; // segment counts of lines 0..3
     bool extent;
 };
 
 const VersionCase kVersions[] = {
-    {false, 1, 1, {8, 8, 8, 8}, false},
-    {true, 1, 1, {8, 8, 8, 8}, false},
-    {true, 2, 2, {8, 9, 9, 9}, false},
-    {true, 3, 3, {8, 9, 10, 11}, false},
-    {true, 4, 4, {8, 9, 10, 11}, true},
-    {true, 5, 5, {8, 9, 10, 11}, true},
+    {false, 1, 1, {8, 8, 8, 8}, false}, {true, 1, 1, {8, 8, 8, 8}, false},
+    {true, 2, 2, {8, 9, 9, 9}, false},  {true, 3, 3, {8, 9, 10, 11}, false},
+    {true, 4, 4, {8, 9, 10, 11}, true}, {true, 5, 5, {8, 9, 10, 11}, true},
 };
 
 TEST_F(LevelFile, EveryVersionAndTrackKindLoads)
@@ -221,8 +218,12 @@ TEST_F(LevelFile, MalformedRecordsAreRefused)
          Scene::kErrorObject},
         {"a parent that comes later", [](tools::LevelFileSpec& s) { s.objects[1].parents = {2}; },
          Scene::kErrorObject},
-        {"a negative parent", [](tools::LevelFileSpec& s) { s.objects[1].parents = {-1}; }, Scene::kErrorObject},
-        {"more parents than objects before", [](tools::LevelFileSpec& s) { s.objects[1].parents = {0, 0}; },
+        {"a negative parent", [](tools::LevelFileSpec& s) { s.objects[1].parents = {-1}; },
+         Scene::kErrorObject},
+        {"more parents than objects before",
+         [](tools::LevelFileSpec& s) {
+             s.objects[1].parents = {0, 0};
+         },
          Scene::kErrorObject},
         {"a full child list",
          [](tools::LevelFileSpec& s)
@@ -239,9 +240,15 @@ TEST_F(LevelFile, MalformedRecordsAreRefused)
          },
          Scene::kErrorObject},
         {"unknown light type", [](tools::LevelFileSpec& s) { s.lightTypes[0] = 3; }, Scene::kErrorLights},
-        {"four alternatives", [](tools::LevelFileSpec& s) { s.lods[0].alternatives = {1, 2, 3, 4}; },
+        {"four alternatives",
+         [](tools::LevelFileSpec& s) {
+             s.lods[0].alternatives = {1, 2, 3, 4};
+         },
          Scene::kErrorLevel},
-        {"a model listed twice", [](tools::LevelFileSpec& s) { s.lods.push_back({1000, {1004}}); },
+        {"a model listed twice",
+         [](tools::LevelFileSpec& s) {
+             s.lods.push_back({1000, {1004}});
+         },
          Scene::kErrorLevel},
         {"a racing line with a negative count",
          [](tools::LevelFileSpec& s) { s.racingLines[2] = tools::WriteRacingLine(-3, {}); },
@@ -280,7 +287,8 @@ TEST_F(LevelFile, AFileCutShortIsRefusedWhereItEnds)
     {
         SCOPED_TRACE(c.name);
         SetUp();
-        EXPECT_EQ(Load(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(c.size))), c.code);
+        EXPECT_EQ(Load(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(c.size))),
+                  c.code);
     }
 }
 

@@ -66,7 +66,8 @@ std::vector<uint8_t> GridScript(int slots)
     spec.waypoints.push_back(start);
     for (int k = 0; k < slots; ++k)
         spec.waypoints.push_back(Waypoint(static_cast<int16_t>(kGridFirstId + k), Scene::kWaypointGrid,
-                                          -0.2f - 0.3f * static_cast<float>(k), {static_cast<int16_t>(k % 2)}));
+                                          -0.2f - 0.3f * static_cast<float>(k),
+                                          {static_cast<int16_t>(k % 2)}));
     spec.waypoints.push_back(Waypoint(kStartId, 3, 2.5f));
     spec.waypoints.push_back(Waypoint(kTargetId, 3, 10.5f));
     spec.waypoints.push_back(Waypoint(kFourthId, 3, 11.5f));
@@ -119,7 +120,8 @@ protected:
         const tools::DemoTrackRecords demo = tools::MakeDemoTrackRecords(900);
         for (auto& layout : track.layouts)
             layout = {GridScript(slots), demo.level, demo.collisionMap};
-        folders->WriteAsset("t.ba2", testsupport::TempFolders::PaddedToReadBlock(tools::WriteTrackArchive(track)));
+        folders->WriteAsset("t.ba2",
+                            testsupport::TempFolders::PaddedToReadBlock(tools::WriteTrackArchive(track)));
         g_pCarManager = new CarManager();
         g_pCarManager->Init();
         g_pTrackManager = new TrackManager();
@@ -143,7 +145,10 @@ protected:
         return *game->m_pScene;
     }
 
-    static Vector3d SlotPosition(const Scene& scene, int k) { return Scene::RoadPosition(*scene.m_gridSlots[k]); }
+    static Vector3d SlotPosition(const Scene& scene, int k)
+    {
+        return Scene::RoadPosition(*scene.m_gridSlots[k]);
+    }
     std::unique_ptr<scenetest::RecordingNetwork> net; // outlives the scene (freed by the Game first)
 
     static void ExpectAt(const CCar& car, const Vector3d& p)
@@ -270,8 +275,8 @@ TEST_F(SceneGrid, OpponentsAreDrawnFromTheReferenceCarsWindowAndTheirPaintNormal
 {
     // 0 the player's car; 1 in the window; 2 past it; 3 another class; 4
     // unlisted; 5 another class with three colours.
-    Install(4, {Car(8, 0, 10, true, 2), Car(9, 0, 5, true, 4), Car(10, 0, 40, true, 1), Car(11, 1, 10, true, 1),
-                Car(12, 0, 12, false, 1), Car(13, 1, 10, true, 3)});
+    Install(4, {Car(8, 0, 10, true, 2), Car(9, 0, 5, true, 4), Car(10, 0, 40, true, 1),
+                Car(11, 1, 10, true, 1), Car(12, 0, 12, false, 1), Car(13, 1, 10, true, 3)});
     game->m_nOpponents = 4;
     for (CarSetup& s : game->m_carSetups)
     {

@@ -7,6 +7,7 @@
 #include "Lib3D/ObjectsLibrary.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "TextureArchiveWriter.h"
+#include "TrackArchiveWriter.h"
 #include "car/CCar.h"
 #include "car/RoadSection.h"
 #include "car/RoadStruct.h"
@@ -102,13 +103,25 @@ void IntroSkipper::UpdateCamera(int)
         m_pScene->m_bIntroDone = 1;
 }
 
-DemoRace::DemoRace(Game& game, const testsupport::TempFolders& folders, int cars, int laps) : m_game(game)
+DemoRace::DemoRace(Game& game, const testsupport::TempFolders& folders, int cars, int laps,
+                   const std::vector<uint8_t>& level)
+    : m_game(game)
 {
     // An earlier race holds objects of the libraries read again here.
     delete game.m_pScene;
     game.m_pScene = nullptr;
-    folders.WriteAsset("demo_track.ba2",
-                       testsupport::TempFolders::PaddedToReadBlock(tools::DemoTrack(kTexture)));
+    std::vector<uint8_t> track = tools::DemoTrack(kTexture);
+    if (!level.empty())
+    {
+        const tools::DemoTrackRecords demo = tools::MakeDemoTrackRecords(kTexture);
+        tools::TrackArchiveSpec spec;
+        spec.id = tools::kDemoTrackId;
+        for (auto& layout : spec.layouts)
+            layout = {demo.script, level, demo.collisionMap};
+        spec.minimap = demo.minimap;
+        track = tools::WriteTrackArchive(spec);
+    }
+    folders.WriteAsset("demo_track.ba2", testsupport::TempFolders::PaddedToReadBlock(track));
     folders.WriteAsset("demo_car.ba0", testsupport::TempFolders::PaddedToReadBlock(tools::DemoCar()));
     folders.WriteAsset("AI.bin", tools::WriteAIFile(tools::AIFileSpec()));
     folders.WriteAsset("objects.ba5", tools::DemoObjects(kTexture));

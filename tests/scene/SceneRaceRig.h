@@ -88,7 +88,9 @@ public:
 class DemoRace
 {
 public:
-    DemoRace(Game& game, const testsupport::TempFolders& folders, int cars, int laps);
+    // level: the level record of every layout in place of the demo level (empty: the demo's).
+    DemoRace(Game& game, const testsupport::TempFolders& folders, int cars, int laps,
+             const std::vector<uint8_t>& level = {});
 
     // A new scene in Game::m_pScene (replacing the old one) with the rig's
     // drivers and camera, loaded: 0, or the first failing step's code.

@@ -62,6 +62,9 @@ protected:
         frames = 0;
         while (scene->m_nRaceState != Scene::kStateEndMenu && frames < kMaxFrames)
         {
+            // As the race state does: the recording, then the scene.
+            if (game->m_raceRecorder.IsRecording())
+                game->m_raceRecorder.RecordState(kDt, false);
             scene->Update(kDt, true);
             ++frames;
             if (scene->m_nRaceState != states.back())
@@ -123,6 +126,32 @@ TEST_F(SceneRace, RunsFromTheIntroToTheHandOver)
     for (int r = 1; r < kCars; ++r)
         EXPECT_LE(running.m_cars[running.m_rankToCar[r - 1]]->m_nRaceTime,
                   running.m_cars[running.m_rankToCar[r]]->m_nRaceTime);
+}
+
+TEST_F(SceneRace, TheRecordedRaceReplaysFromItsOldestFrame)
+{
+    std::vector<int> states;
+    int frames = 0;
+    RunRace(states, frames);
+    Scene& scene = *game->m_pScene;
+    RaceRecorder& recorder = game->m_raceRecorder;
+    ASSERT_TRUE(recorder.IsRecording());
+    ASSERT_GT(recorder.GetFrameCount(), 10);
+    const RaceRecorder::CarRecord first = RaceRecorder::CarRecord::Read(
+        recorder.GetFrame((recorder.m_nRingStart + 1) % RaceRecorder::kMaxFrames) +
+        RaceRecorder::kCarRecordBytes);
+    game->m_nMusicTrack = 150;
+    recorder.StartReplay(0);
+    EXPECT_EQ(scene.m_nRaceState, Scene::kStateReplay);
+    EXPECT_EQ(game->m_nReplayCamera, 6);
+    EXPECT_EQ(game->m_nMusicTrack, -1);
+    EXPECT_EQ(scene.m_bTrackPreview, 1);
+    EXPECT_EQ(scene.m_cars[1]->m_nRank, first.rank);
+    EXPECT_EQ(scene.m_cars[1]->m_nMaxLap, first.maxLap);
+    EXPECT_EQ(scene.m_cars[1]->m_bFinished, 0);
+    scene.Update(kDt, true);
+    EXPECT_EQ(scene.m_nRaceState, Scene::kStateReplay);
+    EXPECT_GT(race->m_pCamera->m_nReplay, 0);
 }
 
 TEST_F(SceneRace, TheSameRaceTwiceEndsTheSame)
