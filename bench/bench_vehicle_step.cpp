@@ -1,6 +1,7 @@
 // One frame's car step for 12 cars driven by scripted controllers on a flat
 // circular road of 2000 sections: time per frame and heap allocations per
 // frame (the goal is none), counting operator new, malloc, calloc and realloc.
+#include "AllocationCounter.h"
 #include "CarArchiveWriter.h"
 #include "CollisionMapWriter.h"
 #include "app/StoragePaths.h"
@@ -30,77 +31,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::atomic<long long> g_allocations{0}; // heap allocations of any kind since the start
-} // namespace
-
-// Every heap allocation counts: operator new and the C allocation functions
-// (libraries and C code allocate through those), each once. The C functions
-// are replaced through glibc's own entry points; a sanitizer build keeps its
-// interceptors and counts operator new only.
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C"
-{
-    void* __libc_malloc(std::size_t size);
-    void* __libc_calloc(std::size_t count, std::size_t size);
-    void* __libc_realloc(void* p, std::size_t size);
-
-    void* malloc(std::size_t size)
-    {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-        return __libc_malloc(size);
-    }
-    void* calloc(std::size_t count, std::size_t size)
-    {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-        return __libc_calloc(count, size);
-    }
-    void* realloc(void* p, std::size_t size)
-    {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-        return __libc_realloc(p, size);
-    }
-}
-
-namespace
-{
-void* RawMalloc(std::size_t size)
-{
-    return __libc_malloc(size);
-}
-} // namespace
-#else
-namespace
-{
-void* RawMalloc(std::size_t size)
-{
-    return std::malloc(size);
-}
-} // namespace
-#endif
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = RawMalloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// Counting replacements of the global allocation functions; GCC cannot see
-// that the matching replacements below pair them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -288,14 +218,14 @@ void BM_VehicleFrameStep(benchmark::State& state)
     }
     for (int i = 0; i < 300; ++i) // get the cars going
         race.Frame();
-    const long long before = g_allocations.load();
+    const long long before = AllocationCount();
     long long frames = 0;
     for (auto _ : state)
     {
         race.Frame();
         ++frames;
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);
     state.counters["cars"] = kCars;

@@ -54,6 +54,16 @@ struct LevelFileLayout
 
 std::vector<uint8_t> WriteLevelFile(const LevelFileSpec& spec, LevelFileLayout* layout = nullptr);
 
+// A small level of a version, with or without header, of a track kind:
+// object 0 (model 1000 at (100, 200, 30), kind 0x21) under the root with room
+// for one child, object 1 (model 1001, kind 5) its child, object 2 (model
+// 70000 from version 5, else 7000) outside the tree; an omni light at (3000,
+// 4000, 9000); racing lines of 8, 9, 10 and 11 segments on the circle of
+// radius 6000 around the origin, as many as the version holds (1 for version
+// 1, 2 for version 2, 4 from version 3); extent (6000, 4000); model 1000 has
+// the alternatives 1002 and 1003.
+LevelFileSpec SampleLevelSpec(int version, bool header, uint8_t trackKind);
+
 // Appends a light: its type byte and its record.
 void AddLight(LevelFileSpec& spec, const OmniLightRecord& light);
 void AddLight(LevelFileSpec& spec, const SpotLightRecord& light);

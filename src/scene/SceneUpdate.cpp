@@ -4,6 +4,7 @@
 #include "scene/Scene.h"
 
 #include "Menu/MenuFX.h"
+#include "Menu/ReplayMenu.h"
 #include "app/AppLog.h"
 #include "car/CarControlBase.h"
 #include "career/CGameSettings.h"
@@ -470,6 +471,7 @@ void Scene::StartReplay()
     m_nLastSwitchSection = -1;
     if (m_nStartUpScript >= 0)
         RunScript(m_nStartUpScript);
+    ReplayMenu::SetPlayStatus(false);
     if (m_pGame)
     {
         if (m_pGame->m_pSoundManager && m_pGame->m_nMusicTrack >= 0)

@@ -28,8 +28,7 @@ namespace
 
 constexpr float kRadius = 6000.f;
 constexpr int kSections = 24;
-constexpr int kLineSegments[Scene::kRacingLines] = {8, 9, 10, 11}; // tells the four lines apart
-constexpr int kWideModel = 70000;                                  // needs the 32-bit ids of version 5
+constexpr int kWideModel = 70000; // the sample's object 2 from version 5 (32-bit ids)
 
 // Minimap whose extent point lies (60, 40) pixels from its origin.
 std::vector<uint8_t> Minimap()
@@ -42,40 +41,12 @@ std::vector<uint8_t> Minimap()
     return tools::WriteMinimapSprite(spec);
 }
 
-// Three objects: 0 under the root with room for one child, 1 its child, 2
-// outside the tree; an omni light; racing lines of 8, 9, 10 and 11 segments
-// (as many as the version holds); extent (6000, 4000); object 0's model has
-// two alternatives.
+// The writer's sample: three objects in a small tree, an omni light, racing
+// lines of 8, 9, 10 and 11 segments (as many as the version holds), extent
+// (6000, 4000), two alternatives of model 1000.
 tools::LevelFileSpec BaseSpec(int version, bool header, uint8_t kind)
 {
-    tools::LevelFileSpec spec;
-    spec.header = header;
-    spec.version = static_cast<int16_t>(version);
-    spec.trackKind = kind;
-    spec.rootChildCapacity = 1;
-    tools::LevelObject parent;
-    parent.model = 1000;
-    parent.pos = {100.f, 200.f, 30.f};
-    parent.kind = 0x21; // type 1, group 2
-    parent.childCapacity = 1;
-    tools::LevelObject child;
-    child.model = 1001;
-    child.kind = 0x05; // type 5 starts disabled
-    child.parents = {0};
-    tools::LevelObject loose;
-    loose.model = version >= 5 ? kWideModel : 7000;
-    loose.outsideTree = true;
-    spec.objects = {parent, child, loose};
-    tools::OmniLightRecord sun;
-    sun.pos = {3000.f, 4000.f, 9000.f};
-    tools::AddLight(spec, sun);
-    const int lines = version >= 3 ? 4 : version;
-    for (int l = 0; l < lines; ++l)
-        spec.racingLines.push_back(
-            tools::WriteRacingLine(tools::CircleRacingLine(0.f, 0.f, kRadius, 0.f, kLineSegments[l])));
-    spec.extent = {6000, 4000};
-    spec.lods = {{1000, {1002, 1003}}};
-    return spec;
+    return tools::SampleLevelSpec(version, header, kind);
 }
 
 class LevelFile : public ::testing::Test

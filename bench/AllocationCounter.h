@@ -1,0 +1,6 @@
+// Heap allocations of the whole program since its start: a benchmark that
+// links AllocationCounter.cpp replaces operator new and the C allocation
+// functions with counting ones (in a sanitizer build only operator new counts).
+#pragma once
+
+long long AllocationCount();
