@@ -100,7 +100,8 @@ TEST(PlayerRuntimeTest, GotosForwardAndBackKeepPersistingInstances)
     EXPECT_EQ(label->get_parent(), nullptr);
 
     clip->goto_frame(0); // back from a different character: new instances
-    EXPECT_NE(m.Find("clip.box"), replaced);
+    // The replacement is freed here, so its address may come back for the new
+    // instance: the character id tells the instances apart.
     EXPECT_EQ(m.Find("clip.box")->get_id(), 1);
     ASSERT_NE(m.Find("clip.label"), nullptr);
     EXPECT_EQ(m.Find("clip.label")->to_edit_text()->get_text(), "hello");
