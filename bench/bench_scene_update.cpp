@@ -1,5 +1,5 @@
-// One Scene::Update of a 12-car race of the demo track, racing, with
-// road-following drivers: everything a race frame does but drawing. Reports
+// One Scene::Update of a 12-car race of the demo track, racing, with the
+// game's AI driver in every car: everything a race frame does but drawing. Reports
 // the time per frame and the heap allocations per frame (the goal is none
 // after the first frame).
 #include "AllocationCounter.h"
@@ -25,12 +25,14 @@ constexpr int kLaps = 1000; // the race never ends while measured
 constexpr int kDt = 16;
 
 // The host as the race sees it while its music plays: the per-frame question
-// is answered without being recorded (the recording would allocate), so the
-// count is the game's own.
+// and the player's engine and pass-by sound updates are answered without being
+// recorded (the recording would allocate), so the count is the game's own.
 class PlayingHost : public testsupport::RecordingHostBridge
 {
 public:
     int IsMediaPlaying(int) override { return 1; }
+    void SetVolume(int, int, float) override {}
+    void SetPitch(int, int, float) override {}
 };
 
 // A started Game with a race loaded and brought to the racing state.
@@ -51,6 +53,7 @@ struct Race
             return;
         g_appAlive = 1;
         race = std::make_unique<scenetest::DemoRace>(*game, *folders, kCars, kLaps);
+        race->m_drivers = scenetest::DemoRace::Drivers::GameAI;
         if (race->Load() != 0)
             return;
         race->GetScene()->m_bIntroContinue = 1;

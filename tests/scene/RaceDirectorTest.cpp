@@ -2,7 +2,7 @@
 // countdown's boundary, the knockout and road-rage rules, the next followed
 // car, the starting-grid panel, the body-tilt dials, the latency hand-shake of
 // a multiplayer start, the time-attack ghost and a level without lights.
-#include "SceneRaceRig.h"
+#include "DemoRaceFixture.h"
 
 #include "DemoTrack.h"
 #include "Lib3D/LightOmni.h"
@@ -27,33 +27,15 @@ namespace
 
 constexpr int kDt = 16;
 
-class RaceDirector : public testsupport::GameFixture
+class RaceDirector : public scenetest::DemoRaceFixture
 {
 protected:
-    void SetUp() override
-    {
-        GameFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        StartGame();
-    }
-
-    Scene& Load(int cars, int laps = 2, const std::vector<uint8_t>& level = {}, int mode = 0)
-    {
-        race = std::make_unique<scenetest::DemoRace>(*game, *folders, cars, laps, level);
-        game->m_nGameMode = mode;
-        EXPECT_EQ(race->Load(), Scene::kLoadOk);
-        return *race->GetScene();
-    }
-
     // Ranks of cars 0..n-1 after ComputeRanks, as the car order by rank.
     static std::vector<int> RankOrder(Scene& scene)
     {
         scene.ComputeRanks();
         return std::vector<int>(scene.m_rankToCar, scene.m_rankToCar + scene.m_nCarCount);
     }
-
-    std::unique_ptr<scenetest::DemoRace> race;
 };
 
 TEST_F(RaceDirector, RanksFinishedByTimeThenRacingByProgressThenOutByWhenTheyWentOut)

@@ -3,7 +3,7 @@
 // and the replay clock it hands to the race camera, the game's drivers it
 // makes, the weather manager it owns, and the advised speed it writes for the
 // player's car.
-#include "SceneRaceRig.h"
+#include "DemoRaceFixture.h"
 
 #include "car/CCar.h"
 #include "car/CMap.h"
@@ -26,29 +26,7 @@ namespace
 
 constexpr int kDt = 16;
 
-class SceneRaceContext : public testsupport::GameFixture
-{
-protected:
-    void SetUp() override
-    {
-        GameFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        StartGame();
-    }
-
-    Scene& Load(int cars, int weather = 0,
-                scenetest::DemoRace::Drivers drivers = scenetest::DemoRace::Drivers::RoadFollowers)
-    {
-        race = std::make_unique<scenetest::DemoRace>(*game, *folders, cars, 3);
-        race->m_drivers = drivers;
-        game->m_nWeather = weather;
-        EXPECT_EQ(race->Load(), Scene::kLoadOk);
-        return *race->GetScene();
-    }
-
-    std::unique_ptr<scenetest::DemoRace> race;
-};
+using SceneRaceContext = scenetest::DemoRaceFixture;
 
 TEST_F(SceneRaceContext, AnswersFromTheCarTableLinesLapsGapsAndRecorder)
 {
@@ -102,7 +80,7 @@ TEST_F(SceneRaceContext, TheTiltRollAndTheReplayClockAreTheRaceCamerasOwn)
 
 TEST_F(SceneRaceContext, MakesTheGamesDriversForEachKind)
 {
-    Scene& scene = Load(2, 0, scenetest::DemoRace::Drivers::GameAI);
+    Scene& scene = Load(2, 2, {}, 0, 0, scenetest::DemoRace::Drivers::GameAI);
     CCar& player = *scene.GetPlayerCar();
     EXPECT_NE(dynamic_cast<CarControlHuman*>(player.m_pUserControl), nullptr);
     EXPECT_EQ(dynamic_cast<CarControlNetwork*>(player.m_pUserControl), nullptr);
@@ -142,7 +120,7 @@ TEST_F(SceneRaceContext, TheWeatherManagerComesFromTheRaceSetUpAndFollowsEachAct
     for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}})
     {
         SCOPED_TRACE(c.weather);
-        Scene& scene = Load(2, c.weather);
+        Scene& scene = Load(2, 2, {}, 0, c.weather);
         ASSERT_NE(scene.m_pWeather, nullptr);
         EXPECT_EQ(scene.m_pWeather->GetWeatherType(), c.weather);
         EXPECT_EQ(scene.m_pWeather->IsEnabled(), c.enabled);

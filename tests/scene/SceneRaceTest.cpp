@@ -3,7 +3,7 @@
 // race to the hand-over of the result, and the same race twice with the same
 // outcome; with the game's AI driver in every car (the player's too) from the
 // intro to the finish, twice alike.
-#include "SceneRaceRig.h"
+#include "DemoRaceFixture.h"
 
 #include "Lib3D/CCamera.h"
 #include "Lib3D/Lib3D.h"
@@ -42,30 +42,17 @@ struct CarResult
     }
 };
 
-class SceneRace : public testsupport::GameFixture
+class SceneRace : public scenetest::DemoRaceFixture
 {
 protected:
-    void SetUp() override
-    {
-        GameFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        StartGame();
-    }
-
     // One race to the end menu; the states it went through in order, and
     // every car's result then.
     std::vector<CarResult>
     RunRace(std::vector<int>& states, int& frames,
             scenetest::DemoRace::Drivers drivers = scenetest::DemoRace::Drivers::RoadFollowers)
     {
-        race = std::make_unique<scenetest::DemoRace>(*game, *folders, kCars, kLaps);
-        race->m_drivers = drivers;
-        EXPECT_EQ(race->Load(), 0);
-        Scene* scene = race->GetScene();
+        Scene* scene = &Load(kCars, kLaps, {}, 0, 0, drivers);
         std::vector<CarResult> results;
-        if (!scene)
-            return results;
         scene->m_bIntroContinue = 1;
         states.assign(1, scene->m_nRaceState);
         frames = 0;
@@ -87,8 +74,6 @@ protected:
         }
         return results;
     }
-
-    std::unique_ptr<scenetest::DemoRace> race; // the drivers and camera of the scene in the Game
 };
 
 TEST_F(SceneRace, RunsFromTheIntroToTheHandOver)
