@@ -68,7 +68,7 @@ void AbstractMenu::Create()
 {
     m_bHasFocus = false;
     if (m_pOwner)
-        m_pOwner->SetContext(m_character);
+        m_pOwner->SetContext(m_character.get_ptr());
     SetStaticString(nullptr, nullptr);
     m_dragPos = 0.f;
     m_bSkipClick = false;
@@ -118,7 +118,7 @@ void AbstractMenu::UpdateDrag()
     if (!m_pOwner)
         return;
     gameswf::character* saved = m_pOwner->GetContext();
-    m_pOwner->SetContext(m_character);
+    m_pOwner->SetContext(m_character.get_ptr());
     m_pOwner->GotoFrame(kSliderValueClip, static_cast<int>(m_dragPos * kSliderFrames), false);
     m_pOwner->SetContext(saved);
 }
