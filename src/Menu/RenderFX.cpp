@@ -336,7 +336,9 @@ void RenderFX::Update(int ms, bool flag)
             continue;
         if (ms > 0)
             c.pendingMs += ms;
-        if (IsPlayStopped(c.pendingClick.get_ptr()) || c.pendingMs >= kAnimationTimeoutMs)
+        // A clip taken off the stage plays no more: its click goes at once.
+        gameswf::character* clip = c.pendingClick.get_ptr();
+        if (IsPlayStopped(clip) || c.pendingMs >= kAnimationTimeoutMs || !IsOnStage(clip))
             DeliverClick(i);
     }
 }
@@ -1036,12 +1038,11 @@ bool RenderFX::IsOnStage(const character* clip) const
 
 void RenderFX::DropRemovedClips(Controller& c)
 {
-    gameswf::smart_ptr<character>* clips[] = {&c.focus, &c.hover, &c.cursor, &c.pendingClick, &c.pressedClip};
+    // The pending click stays: the click was made, and Update delivers it.
+    gameswf::smart_ptr<character>* clips[] = {&c.focus, &c.hover, &c.cursor, &c.pressedClip};
     for (auto* clip : clips)
         if (*clip && !IsOnStage(clip->get_ptr()))
             *clip = nullptr;
-    if (!c.pendingClick)
-        c.pendingMs = 0;
 }
 
 void RenderFX::GetLocalPosition(character* clip, float x, float y, float* outX, float* outY)

@@ -153,8 +153,9 @@ public:
 
     // The state of one pointer. The five clips are strong references: a clip a
     // script or a screen change takes off the stage stays valid here until the
-    // controller lets it go (it is dropped, without events, at the next sample
-    // or update that finds it off the stage).
+    // controller lets it go. Such a clip is dropped, without events, at the
+    // next sample or update that finds it off the stage; a pending click is
+    // delivered at the next update all the same.
     struct Controller
     {
         float x = 0.f; // screen position of the last sample
