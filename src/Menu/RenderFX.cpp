@@ -11,9 +11,7 @@
 #include "gameswf/edit_text_character.h"
 #include "gameswf/effect.h"
 #include "gameswf/filter_engine.h"
-#include "gameswf/font.h"
 #include "gameswf/geometry.h"
-#include "gameswf/glyph_texture_cache.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/player.h"
 #include "gameswf/player_context.h"
@@ -70,28 +68,6 @@ float Finite(float v)
     return std::isfinite(v) ? v : 0.f;
 }
 
-// A glyph filter from a text filter: a glow's larger blur, a shadow's or a
-// blur's two blurs, truncated to bytes.
-gameswf::filter_info GlyphFilter(const gameswf::filter* f)
-{
-    gameswf::filter_info info;
-    if (!f)
-        return info;
-    auto byte = [](float v)
-    {
-        if (!(v > 0.f))
-            return uint8_t{0};
-        return v >= 255.f ? uint8_t{255} : static_cast<uint8_t>(v);
-    };
-    if (f->m_type == gameswf::filter::GLOW)
-        info.m_glow = byte(std::max(f->m_blur_x, f->m_blur_y));
-    else if (f->m_type == gameswf::filter::DROP_SHADOW || f->m_type == gameswf::filter::BLUR)
-    {
-        info.m_blur_x = byte(f->m_blur_x);
-        info.m_blur_y = byte(f->m_blur_y);
-    }
-    return info;
-}
 } // namespace
 
 // --- process-wide set-up ---
@@ -927,8 +903,9 @@ bool RenderFX::SetColorFilter(character* clip, int index, uint32_t colour)
         return false;
     gameswf::effect e = clip->get_effect();
     gameswf::filter& f = e.m_filters[static_cast<size_t>(index)];
-    if (f.m_type == gameswf::filter::DROP_SHADOW || f.m_type == gameswf::filter::GLOW)
-        f.m_color = colour;
+    if (f.m_type != gameswf::filter::DROP_SHADOW && f.m_type != gameswf::filter::GLOW)
+        return false; // no colour: nothing changes
+    f.m_color = colour;
     clip->set_effect(e);
     return true;
 }
@@ -1359,27 +1336,9 @@ int RenderFX::PreloadGlyphs(const char* utf8, const char* fontName, int size, bo
 int RenderFX::PreloadGlyphs(const uint16_t* codes, int count, const char* fontName, int size, bool bold,
                             bool italic, const gameswf::filter* filter)
 {
-    gameswf::player_context* context = m_pPlayer ? m_pPlayer->get_context() : nullptr;
-    if (!codes || count <= 0 || !fontName || !context || size <= 0)
-        return 0;
-    smart_ptr<gameswf::font> temporary = m_pPlayer->create_temporary_font(fontName, bold, italic);
-    const gameswf::filter_info glyphFilter = GlyphFilter(filter);
-    gameswf::glyph_texture_cache* trueType = context->get_glyph_texture_cache();
-    int prepared = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        gameswf::device_glyph glyph;
-        if (!temporary->get_glyph(context, codes[i], size, &glyph))
-            continue;
-        // A bitmap-font glyph took its atlas region when it was looked up.
-        if (glyph.m_kind == gameswf::device_glyph::TRUETYPE && trueType && glyph.m_bitmap == trueType->get_bitmap())
-        {
-            gameswf::texture_cache::bounds b;
-            trueType->get_glyph_region(codes[i], glyph.m_face, size, glyphFilter, &b);
-        }
-        ++prepared;
-    }
-    return prepared;
+    // The movie's context; the default one for a movie not loaded yet.
+    gameswf::player_context* context = m_pPlayer ? m_pPlayer->get_context() : s_default_context;
+    return context ? context->preload_glyphs(codes, count, fontName, size, bold, italic, filter) : 0;
 }
 
 bool RenderFX::PreloadGlyphs(character* clip)

@@ -376,8 +376,9 @@ public:
     // From two 0xAARRGGBB words: multipliers byte / 255, additive terms the bytes.
     bool SetColorTransform(gameswf::character* clip, uint32_t mul, uint32_t add);
     bool SetColorTransform(const char* path, uint32_t mul, uint32_t add);
-    // The colour of a drop shadow or glow of the clip's filters (a copy of the
-    // effect becomes the clip's own); nothing for a bad index.
+    // The colour (0xAARRGGBB) of a drop shadow or glow of the clip's filters
+    // (a copy of the effect becomes the clip's own); false, nothing changed,
+    // for a bad index or another filter type.
     bool SetColorFilter(gameswf::character* clip, int index, uint32_t colour);
     bool SetColorFilter(const char* path, int index, uint32_t colour);
     // Moves the clip to pixel position x, y of its parent, keeping scale and
@@ -416,7 +417,8 @@ public:
     // --- glyph preloading ---
 
     // Glyph atlas regions made now for the text in a font and size (pixels),
-    // with a filter's blur or glow (null: plain); the number of glyphs found.
+    // plain and, with a filter, baked with its blur or glow; the number of
+    // glyphs the font has.
     int PreloadGlyphs(const char* utf8, const char* fontName, int size, bool bold, bool italic,
                       const gameswf::filter* filter);
     int PreloadGlyphs(const uint16_t* codes, int count, const char* fontName, int size, bool bold, bool italic,

@@ -88,4 +88,15 @@ bool default_bitmap_font_entity::get_glyph_image(uint32_t code, int size, bitmap
     return true;
 }
 
+default_bitmap_glyph_provider::default_bitmap_glyph_provider(int cache_width, int cache_height,
+                                                             bool keep_font_files_in_memory)
+    : bitmap_glyph_provider(cache_width, cache_height, keep_font_files_in_memory)
+{
+}
+
+bitmap_font_entity* default_bitmap_glyph_provider::get_font_entity_impl(const tu_string& file_name)
+{
+    return new default_bitmap_font_entity(this, file_name);
+}
+
 } // namespace gameswf

@@ -39,13 +39,11 @@ private:
 class default_bitmap_glyph_provider : public bitmap_glyph_provider
 {
 public:
-    using bitmap_glyph_provider::bitmap_glyph_provider;
+    default_bitmap_glyph_provider(int cache_width, int cache_height, bool keep_font_files_in_memory);
 
 protected:
-    bitmap_font_entity* get_font_entity_impl(const tu_string& file_name) override
-    {
-        return new default_bitmap_font_entity(this, file_name);
-    }
+    // A default_bitmap_font_entity over the file.
+    bitmap_font_entity* get_font_entity_impl(const tu_string& file_name) override;
 };
 
 } // namespace gameswf

@@ -35,9 +35,6 @@ class font : public character_def
 {
 public:
     explicit font(int id) : character_def(id) {}
-    // A font of no movie that only names a device font (glyph preloading):
-    // no glyphs, no layout.
-    font(const tu_string& name, bool bold, bool italic) : character_def(-1), m_name(name), m_bold(bold), m_italic(italic) {}
     kind get_kind() const override { return FONT; }
 
     // DefineFont2 (tag 48) or DefineFont3 (tag 75) after the id. False when the

@@ -1,6 +1,5 @@
 #include "gameswf/player.h"
 
-#include "gameswf/font.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/player_context.h"
 #include "gameswf/root.h"
@@ -54,11 +53,6 @@ smart_ptr<root> player::load_file(const char* path)
         full = m_workdir + (m_workdir.back() == '/' ? "" : "/") + full;
     smart_ptr<movie_definition> movie = create_movie(full.c_str());
     return movie ? create_root(movie.get_ptr()) : nullptr;
-}
-
-smart_ptr<font> player::create_temporary_font(const char* name, bool bold, bool italic) const
-{
-    return smart_ptr<font>(new font(tu_string(name ? name : ""), bold, italic));
 }
 
 void player::get_roots(array<root*>& out) const

@@ -15,7 +15,6 @@
 namespace gameswf
 {
 
-class font;
 class movie_definition;
 class player_context;
 class root;
@@ -36,9 +35,6 @@ public:
     smart_ptr<root> load_file(const char* path);
     // A root playing an already loaded movie on this player.
     smart_ptr<root> create_root(movie_definition* movie);
-    // A font record of no movie naming a device font of the context (glyph
-    // preloading asks it for glyphs); the caller holds it.
-    smart_ptr<font> create_temporary_font(const char* name, bool bold, bool italic) const;
     // The roots of this player that are still alive.
     void get_roots(array<root*>& out) const;
 

@@ -6,6 +6,7 @@
 #include "gameswf/default_bitmap_glyph_provider.h"
 #include "gameswf/device_glyph_source.h"
 #include "gameswf/edit_text_character.h"
+#include "gameswf/effect.h"
 #include "gameswf/glyph_provider.h"
 #include "gameswf/glyph_texture_cache.h"
 #include "gameswf/movie_definition.h"
@@ -136,6 +137,46 @@ void player_context::force_textures_to_vram(bool draw)
             r->end_display();
         }
     }
+}
+
+int player_context::preload_glyphs(const uint16_t* codes, int count, const char* font_name, int size, bool bold,
+                                    bool italic, const filter* f)
+{
+    if (!codes || !font_name || size <= 0)
+        return 0;
+    filter_info baked;
+    if (f)
+    {
+        auto byte = [](float v) -> uint8_t { return v >= 255.f ? 255 : (v >= 1.f ? static_cast<uint8_t>(v) : 0); };
+        if (f->m_type == filter::GLOW)
+            baked.m_glow = byte(f->m_blur_x > f->m_blur_y ? f->m_blur_x : f->m_blur_y);
+        else if (f->m_type == filter::DROP_SHADOW || f->m_type == filter::BLUR)
+        {
+            baked.m_blur_x = byte(f->m_blur_x);
+            baked.m_blur_y = byte(f->m_blur_y);
+        }
+    }
+    const tu_string name = font_name;
+    texture_cache::bounds b;
+    int found = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        device_glyph g;
+        if (!lookup_device_glyph(this, nullptr, name, bold, italic, codes[i], size, &g))
+            continue;
+        ++found;
+        glyph_texture_cache* tt = get_glyph_texture_cache();
+        bitmap_glyph_texture_cache* bm = get_bitmap_glyph_texture_cache();
+        if (g.m_kind == device_glyph::TRUETYPE && tt)
+        {
+            tt->get_glyph_region(codes[i], g.m_face, size, filter_info(), &b);
+            if (!baked.is_none())
+                tt->get_glyph_region(codes[i], g.m_face, size, baked, &b);
+        }
+        else if (g.m_kind == device_glyph::BITMAP_FONT && bm)
+            bm->get_glyph_region(codes[i], g.m_font, size, &b);
+    }
+    return found;
 }
 
 void player_context::clear_glyph_texture_caches()

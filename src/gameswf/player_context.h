@@ -9,6 +9,7 @@
 #include "gameswf/gameswf.h"
 #include "gameswf/ref_counted.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace gameswf
@@ -21,6 +22,7 @@ class glyph_provider;
 class glyph_source;
 class glyph_texture_cache;
 class player;
+struct filter;
 
 class player_context : public ref_counted
 {
@@ -52,6 +54,12 @@ public:
     // Makes the atlas textures and every bitmap's texture now; with draw, each
     // movie's bitmaps are drawn once (an empty quad) so the driver uploads them.
     void force_textures_to_vram(bool draw);
+    // Makes the atlas regions of the glyphs of codes in a font (pixel size)
+    // now, plain and, with a filter, baked as its text pass bakes them (a glow
+    // by the larger blur, a shadow or blur by both), so that they are not
+    // rasterised while a race runs. The number of codes a font has a glyph for.
+    int preload_glyphs(const uint16_t* codes, int count, const char* font_name, int size, bool bold, bool italic,
+                        const filter* f);
     // Resets both atlases.
     void clear_glyph_texture_caches();
     // Forgets every face and bitmap font, resets both atlases and empties the

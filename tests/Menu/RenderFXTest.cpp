@@ -507,7 +507,7 @@ TEST_F(RenderFXInputTest, PositionColourAndFilterArithmetic)
 
     character* panel = movie.Find("panel");
     EXPECT_TRUE(movie.SetColorFilter(panel, 0, 0x11223344u));
-    EXPECT_TRUE(movie.SetColorFilter(panel, 1, 0x55667788u)); // a blur has no colour
+    EXPECT_FALSE(movie.SetColorFilter(panel, 1, 0x55667788u)); // a blur has no colour
     EXPECT_FALSE(movie.SetColorFilter(panel, 2, 0u));
     EXPECT_FALSE(movie.SetColorFilter(panel, -1, 0u));
     EXPECT_FALSE(movie.SetColorFilter(clip, 0, 0u)); // no filters
@@ -620,12 +620,15 @@ TEST_F(RenderFXInputTest, PreloadedGlyphsFillTheAtlasAhead)
     EXPECT_EQ(movie.PreloadGlyphs("iH", "Sans", 16, false, false, nullptr), 2);
     EXPECT_EQ(atlas->get_used_count(), before + 2); // already there
 
-    gameswf::filter glow;
-    glow.m_type = gameswf::filter::GLOW;
-    glow.m_blur_x = 3.f;
-    glow.m_blur_y = 5.f;
-    EXPECT_EQ(movie.PreloadGlyphs("Hi", "Sans", 16, false, false, &glow), 2);
-    EXPECT_EQ(atlas->get_used_count(), before + 4); // glowing ones are others
+    // A field with a glow: its glowing glyphs too.
+    m.root.FindChild("txtTitle")->filters = [] {
+        tools::SwfFilterListWriter f;
+        f.Glow({255, 255, 255, 255}, 3.f, 5.f, 1.f, 1);
+        return f.Take();
+    }();
+    Load(m);
+    EXPECT_TRUE(movie.PreloadGlyphs(static_cast<character*>(nullptr)));
+    EXPECT_EQ(atlas->get_used_count(), before + 4);
     EXPECT_EQ(movie.PreloadGlyphs("Hi", "NoSuchFace", 16, false, false, nullptr), 0);
     EXPECT_EQ(movie.PreloadGlyphs(static_cast<const char*>(nullptr), "Sans", 16, false, false, nullptr), 0);
 }

@@ -5,11 +5,15 @@
 #include "MenuMovieWriter.h"
 #include "gameswf/FontTestSupport.h"
 
+#include "Menu/RenderFX.h"
 #include "Menu/render_handler_irrlicht.h"
+#include "gameswf/character.h"
+#include "gameswf/effect.h"
 #include "gameswf/glyph_texture_cache.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/player.h"
 #include "gameswf/player_context.h"
+#include "gameswf/sprite_instance.h"
 #include "gameswf/root.h"
 #include "support/EglContext.h"
 
@@ -129,6 +133,66 @@ TEST_F(SwfMenuMovieTest, BufferingCachingAndALostContextDrawTheSamePicture)
     gameswf_unload_images();
     EXPECT_EQ(gameswf_refresh_images(), 0);
     EXPECT_EQ(Frame(), plain);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SwfMenuMovieTest, PreloadedGlyphsNeedNoRegionWhenTheTextIsDrawn)
+{
+    RenderFX fx;
+    fx.Load("missing.swf", context.get()); // no movie: the glyphs belong to the context
+    const unsigned short codes[] = {'M', 'e', 'n', 'u', ' ', '0', '1'};
+    gameswf::filter glow;
+    glow.m_type = gameswf::filter::GLOW;
+    glow.m_blur_x = 2.f;
+    glow.m_blur_y = 3.f;
+    gameswf::glyph_texture_cache* atlas = context->get_glyph_texture_cache();
+    fx.PreloadGlyphs(codes, 7, "Sans", spec.textHeight, false, false, &glow);
+    const size_t preloaded = atlas->get_used_count();
+    EXPECT_EQ(preloaded, 14u); // each plain and glowing
+    Frame();
+    EXPECT_EQ(atlas->get_used_count(), preloaded);
+}
+
+TEST_F(SwfMenuMovieTest, ColorFiltersChangeShadowsAndGlowsOfTheClipOnly)
+{
+    gameswf::character* first = root->find_target("btn0");
+    gameswf::character* second = root->find_target("btn1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    RenderFX fx;
+    // Placed without an effect: the identity, and nothing to colour.
+    EXPECT_FALSE(fx.SetColorFilter(second, 0, 0xFF00FF00u));
+    EXPECT_FALSE(second->has_own_effect());
+
+    gameswf::effect e;
+    e.m_filters.resize(3);
+    e.m_filters[0].m_type = gameswf::filter::BLUR;
+    e.m_filters[1].m_type = gameswf::filter::GLOW;
+    e.m_filters[2].m_type = gameswf::filter::DROP_SHADOW;
+    first->set_effect(e);
+    EXPECT_TRUE(fx.SetColorFilter(first, 1, 0x80FF0000u));
+    EXPECT_TRUE(fx.SetColorFilter(first, 2, 0xFF000080u));
+    EXPECT_EQ(first->get_effect().m_filters[1].m_color, 0x80FF0000u);
+    EXPECT_EQ(first->get_effect().m_filters[2].m_color, 0xFF000080u);
+    for (int index : {-1, 0, 3})
+        EXPECT_FALSE(fx.SetColorFilter(first, index, 0xFFFFFFFFu)) << index;
+    EXPECT_FALSE(fx.SetColorFilter(static_cast<gameswf::character*>(nullptr), 1, 0xFFFFFFFFu));
+    EXPECT_EQ(e.m_filters[1].m_color, 0u); // the clip has its own copy
+}
+
+TEST_F(SwfMenuMovieTest, OnlyEnabledButtonsTakePartInMouseHandling)
+{
+    gameswf::sprite_instance* button = root->find_target("btn0")->to_sprite();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(RenderFX::CanHandleMouseEvent(button));
+    button->set_enabled(false);
+    EXPECT_FALSE(RenderFX::CanHandleMouseEvent(button));
+    EXPECT_FALSE(RenderFX::CanHandleMouseEvent(root->find_target("txt0")));
+    EXPECT_FALSE(RenderFX::CanHandleMouseEvent(nullptr));
 }
 
 } // namespace
