@@ -6,6 +6,7 @@
 #include "Menu/CarRenderingMenu.h"
 #include "Menu/GS_MenuFlash.h"
 #include "Menu/MenuFX.h"
+#include "Menu/ViewCarMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -50,9 +51,9 @@ const char* const kPromotionMarkers[] = {
     "################################################",
 };
 
-// The base each front-end screen is built on until its own class exists. The
-// car screens with a zoom (ViewCarMenu) and the tuning screen (its own
-// constructor) are car-rendering screens.
+// The base each front-end screen is built on until its own class exists: the
+// car screens with a zoom are ViewCarMenu screens, the tuning screen (its own
+// constructor) a car-rendering screen.
 enum class ScreenBase
 {
     Abstract,
@@ -153,6 +154,8 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
     const ScreenEntry& e = kScreens[i];
     if (e.base == ScreenBase::Abstract)
         return new (std::nothrow) AbstractMenu(e.name);
+    if (e.base == ScreenBase::ViewCar)
+        return new (std::nothrow) ViewCarMenu(e.name);
     return new (std::nothrow) CarRenderingMenu(e.name);
 }
 

@@ -368,6 +368,11 @@ public:
     int m_nRewardScreens = 0;
     MenuFXState** m_rewardScreens = nullptr;
     MenuFX* m_pRewardFX = nullptr;        // "RewardsMenu.swf"
+    // The frame-rate text of the movie on screen (the front end's "FPSText",
+    // the HUD's "_root.FPS") and the HUD's "_root.Verts" text; empty while
+    // no movie holds them (a clip that goes with its movie reads as null).
+    gameswf::weak_ptr<gameswf::character> m_pFPSText;
+    gameswf::weak_ptr<gameswf::character> m_pVertsText;
     uint8_t m_bHudControlsFlag = 1;
     HudControls m_hudControls;
     uint8_t m_bPauseRequested = 0;        // a pause menu was queued by a notification or resume
