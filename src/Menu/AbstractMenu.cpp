@@ -52,6 +52,7 @@ constexpr const char* kDefaultReturnMenu = "MainMenu";
 constexpr const char* kNoArgument = "undefined"; // what a movie sends for a missing argument
 constexpr int kMoneyTextSize = 64;
 constexpr int kStaticPathSize = 256;
+constexpr int kStringIdTableShift = 10; // string id = table << 10 | index
 constexpr int kScreenshotRequested = 3;
 constexpr int kTrackFlagFrame = 3;
 constexpr int kTrackMinimapFrame = 1;
@@ -320,6 +321,8 @@ void AbstractMenu::SetStaticString(MenuFXState* state, MenuFX* movie)
     const int count = GetStringNumInTable(table);
     for (int i = 0; i < count; ++i)
     {
+        if (!TestString(table << kStringIdTableShift | i))
+            continue; // beyond the texts the pack holds
         std::string path = UTF16ToUTF8(GetStringIDInTable(table, i));
         if (path.size() >= kStaticPathSize)
             path.resize(kStaticPathSize - 1);
