@@ -4,8 +4,12 @@
 // screen's string table, focus (cash texts, achievement pop-up, music), sprite
 // ticks, clip bounds and the fitted viewport, and the sprite display callbacks.
 #include "Menu/AbstractMenu.h"
+#include "Menu/ChampionshipMenu.h"
 #include "Menu/FSCommand.h"
+#include "Menu/HelpMenu.h"
 #include "Menu/MenuFX.h"
+#include "Menu/SpeedUnitsMenu.h"
+#include "Menu/VisualsMenu.h"
 
 #include "Lib3D/Captured2DQuads.h"
 #include "Lib3D/Lib3D.h"
@@ -22,6 +26,7 @@
 #include "career/StringManager.h"
 #include "career/TrackManager.h"
 #include "game/Game.h"
+#include "game/GS_LoadMainMenu.h"
 #include "game/GameText.h"
 #include "game/MemoryFile.h"
 #include "gameswf/character.h"
@@ -634,6 +639,39 @@ TEST_F(MenuScreenTest, SwitchFlipsByItsFrameAndTheDragDirection)
     Send(sounds, button, RenderFX::FOCUS_OUT);
     EXPECT_EQ(sounds.GetDragStartX(), 0);
     EXPECT_EQ(sounds.GetDragLastX(), 0);
+}
+
+// The front end builds the four screens without behaviour of their own as
+// their classes; their events reach the base's tracking.
+TEST_F(MenuScreenTest, PlainScreensAreTheirClassesAndTrackLikeTheBase)
+{
+    std::map<std::string, std::function<bool(MenuFXState*)>> plain = {
+        {"SpeedUnitsMenu", [](MenuFXState* s) { return dynamic_cast<SpeedUnitsMenu*>(s) != nullptr; }},
+        {"VisualsMenu", [](MenuFXState* s) { return dynamic_cast<VisualsMenu*>(s) != nullptr; }},
+        {"HelpMenu", [](MenuFXState* s) { return dynamic_cast<HelpMenu*>(s) != nullptr; }},
+        {"ChampionshipMenu", [](MenuFXState* s) { return dynamic_cast<ChampionshipMenu*>(s) != nullptr; }},
+    };
+    int found = 0;
+    for (int i = 0; i < GS_LoadMainMenu::kMainMenuScreens; ++i)
+    {
+        const auto it = plain.find(GS_LoadMainMenu::ScreenName(i));
+        if (it == plain.end())
+            continue;
+        std::unique_ptr<MenuFXState> screen(GS_LoadMainMenu::CreateScreen(i));
+        EXPECT_TRUE(it->second(screen.get())) << it->first;
+        ++found;
+    }
+    EXPECT_EQ(found, 4);
+
+    for (AbstractMenu* menu : std::vector<AbstractMenu*>{new SpeedUnitsMenu("SoundsMenu"), new VisualsMenu("SoundsMenu"),
+                                                         new HelpMenu("SoundsMenu")})
+    {
+        screens.emplace_back(menu);
+        movie->RegisterState(menu, nullptr);
+        Pointer(250);
+        Send(*menu, Clip("SoundsMenu", "Switch.btnOnOff"), RenderFX::PRESS);
+        EXPECT_EQ(menu->GetDragStartX(), 250);
+    }
 }
 
 // --- texts and focus ---
