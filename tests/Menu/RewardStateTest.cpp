@@ -92,13 +92,16 @@ protected:
     bool Visible(const char* path) { return game->m_pRewardFX->Find(path)->get_visible(); }
     int PrizesFrame()
     {
-        return game->m_pRewardFX->Find("FirstEventsScreen.screen_events.Prizes")->to_sprite()->get_current_frame();
+        return game->m_pRewardFX->Find("FirstEventsScreen.screen_events.Prizes")
+            ->to_sprite()
+            ->get_current_frame();
     }
     int LabelFrame(const char* label)
     {
         int frame = -1;
-        game->m_pRewardFX->Find("FirstEventsScreen.screen_events.Prizes")->to_sprite()->get_labeled_frame(label,
-                                                                                                           &frame);
+        game->m_pRewardFX->Find("FirstEventsScreen.screen_events.Prizes")
+            ->to_sprite()
+            ->get_labeled_frame(label, &frame);
         return frame;
     }
     int Cars() { return static_cast<int>(profiles->GetProfileData()->m_cars.size()); }
