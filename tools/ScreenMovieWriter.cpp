@@ -31,7 +31,8 @@ public:
         Define(kSwfDefineFont2, DefineFontTag(font));
         m_out.Tag(kSwfSetBackgroundColor, SetBackgroundColorTag(m_movie.background));
         const std::vector<uint16_t> ids = DefineChildren(m_movie.root);
-        WriteTimeline(m_movie.root, ids, [this](int code, const std::vector<uint8_t>& body)
+        WriteTimeline(m_movie.root, ids,
+                      [this](int code, const std::vector<uint8_t>& body)
                       { code == kSwfShowFrame ? m_out.ShowFrame() : m_out.Tag(code, body); });
     }
 
@@ -84,14 +85,15 @@ private:
         const uint16_t id = NextId();
         SwfBitWriter body;
         int frames = 0;
-        WriteTimeline(clip, ids,
-                      [&](int code, const std::vector<uint8_t>& tag)
-                      {
-                          if (code == kSwfShowFrame)
-                              ++frames;
-                          WriteTag(body, code, tag);
-                      },
-                      plateId);
+        WriteTimeline(
+            clip, ids,
+            [&](int code, const std::vector<uint8_t>& tag)
+            {
+                if (code == kSwfShowFrame)
+                    ++frames;
+                WriteTag(body, code, tag);
+            },
+            plateId);
         WriteTag(body, kSwfEnd, {});
         Define(kSwfDefineSprite, DefineSpriteTag(id, body.Take(), frames));
         return id;
@@ -135,7 +137,8 @@ private:
         for (size_t i = 0; i < clip.children.size(); ++i)
         {
             const ScreenClip& child = clip.children[i];
-            sink(child.filters.empty() ? kSwfPlaceObject2 : kSwfPlaceObject3, Place(ChildDepth(i), ids[i], &child));
+            sink(child.filters.empty() ? kSwfPlaceObject2 : kSwfPlaceObject3,
+                 Place(ChildDepth(i), ids[i], &child));
         }
         // PlaceObject2 has no visibility: frame 0 hides the children that start hidden.
         for (const ScreenClip& child : clip.children)

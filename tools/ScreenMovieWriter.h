@@ -27,9 +27,9 @@ namespace tools
 struct ScreenLabel
 {
     std::string name;
-    int frames = 3;                  // frames of the segment (2 at least)
-    bool stops = true;               // false: the last frame goes back to the label (never stops)
-    std::vector<uint8_t> actions;    // Avm1Assembler code run on the last frame, before the stop
+    int frames = 3;                   // frames of the segment (2 at least)
+    bool stops = true;                // false: the last frame goes back to the label (never stops)
+    std::vector<uint8_t> actions;     // Avm1Assembler code run on the last frame, before the stop
     std::vector<std::string> removes; // children taken off at the label's first frame
 };
 
@@ -43,10 +43,10 @@ struct ScreenClip
     };
 
     Kind kind = kClip;
-    std::string name;            // instance name; empty: unnamed
-    int x = 0, y = 0;            // pixels in the parent
-    int width = 40, height = 20; // pixels: the plate, or the field's box
-    bool plate = false;          // clips: draw the plate
+    std::string name;                // instance name; empty: unnamed
+    int x = 0, y = 0;                // pixels in the parent
+    int width = 40, height = 20;     // pixels: the plate, or the field's box
+    bool plate = false;              // clips: draw the plate
     SwfRgba color{200, 40, 40, 255}; // the plate's, or the text's colour
     bool visible = true;
     std::vector<ScreenLabel> labels;
@@ -55,7 +55,7 @@ struct ScreenClip
     std::string text;                       // text fields: initial text
     int textHeight = 16;                    // pixels
     bool html = false;
-    std::string variable; // text fields: bound variable, empty for none
+    std::string variable;         // text fields: bound variable, empty for none
     std::vector<uint8_t> filters; // a whole FILTERLIST (SwfFilterListWriter); placed with PlaceObject3
 
     // The child added (references stay valid until the next child of the

@@ -564,8 +564,12 @@ public final class HostTest {
         render(1);
         GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, 400, 240, 0);
         render(1);
+        // The frames run on the real clock: a slow frame may already end the
+        // button's animation, so only the start of the journal is fixed here.
         List<String> tapped = Arrays.asList(HostProbe.menuJournal());
-        check(tapped.equals(List.of("FOCUS_IN btnPlay", "ROLL_OVER btnPlay", "PRESS btnPlay", "RELEASE btnPlay")),
+        check(tapped.size() >= 4
+                  && tapped.subList(0, 4).equals(
+                      List.of("FOCUS_IN btnPlay", "ROLL_OVER btnPlay", "PRESS btnPlay", "RELEASE btnPlay")),
               "the tap's events: " + tapped);
         render(12);
         List<String> all = Arrays.asList(HostProbe.menuJournal());

@@ -26,6 +26,6 @@ public:
 private:
     const char* m_pScreenName;       // not owned
     int m_fpsRing[kFpsSamples] = {}; // last frame rates, frames per second
-    int m_nFpsCount = 0;                      // samples stored, 0..kFpsSamples
-    int m_nFpsPos = 0;                        // next ring slot
+    int m_nFpsCount = 0;             // samples stored, 0..kFpsSamples
+    int m_nFpsPos = 0;               // next ring slot
 };

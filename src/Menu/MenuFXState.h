@@ -64,10 +64,10 @@ public:
 protected:
     friend class MenuFX; // binds, stacks and animates the screen
 
-    MenuFX* m_pOwner = nullptr;                            // the movie that registered the screen
-    char m_name[kNameSize] = {};                           // also the instance name of its clip
-    gameswf::smart_ptr<gameswf::character> m_character;    // bound clip, null until registered
-    gameswf::smart_ptr<gameswf::character> m_savedFocus;   // focus of controller 0 when covered
-    int m_status = STATE_NONE;                             // StateStatus
-    int m_nHiddenMs = 0; // ms since the hide animation started (STATE_HIDDEN)
+    MenuFX* m_pOwner = nullptr;                          // the movie that registered the screen
+    char m_name[kNameSize] = {};                         // also the instance name of its clip
+    gameswf::smart_ptr<gameswf::character> m_character;  // bound clip, null until registered
+    gameswf::smart_ptr<gameswf::character> m_savedFocus; // focus of controller 0 when covered
+    int m_status = STATE_NONE;                           // StateStatus
+    int m_nHiddenMs = 0;                                 // ms since the hide animation started (STATE_HIDDEN)
 };

@@ -278,7 +278,8 @@ void RenderFX::Load(const char* path, gameswf::player_context* context)
     std::unique_ptr<gameswf::tu_file> file(path ? gameswf::open_file(path) : nullptr);
     gameswf::array<uint8_t> bytes;
     if (file && file->is_open() && file->read_all(bytes, gameswf::movie_definition::kMaxMovieBytes))
-        if (smart_ptr<gameswf::movie_definition> movie = gameswf::create_movie_from_memory(bytes.data(), bytes.size()))
+        if (smart_ptr<gameswf::movie_definition> movie =
+                gameswf::create_movie_from_memory(bytes.data(), bytes.size()))
             m_pRoot = m_pPlayer->create_root(movie.get_ptr());
     m_pSearchContext = GetFlashRoot();
 }
@@ -815,8 +816,8 @@ bool RenderFX::InvokeASCallback(character* clip, const char* method, const games
                                                     result ? result : &ignored);
 }
 
-bool RenderFX::InvokeASCallback(const char* path, const char* method, const gameswf::as_value* args, int count,
-                                gameswf::as_value* result)
+bool RenderFX::InvokeASCallback(const char* path, const char* method, const gameswf::as_value* args,
+                                int count, gameswf::as_value* result)
 {
     return InvokeASCallback(Find(path), method, args, count, result);
 }
@@ -1059,7 +1060,8 @@ void RenderFX::UpdateCursor(Cursor& cursor, int controller)
     const gameswf::movie_definition* movie = m_pRoot->get_movie_definition();
     float frameW = movie ? movie->get_width_pixels() : 0.f;
     float frameH = movie ? movie->get_height_pixels() : 0.f;
-    const gameswf::orientation_mode mode = s_render_handler ? s_render_handler->get_orientation() : s_orientation;
+    const gameswf::orientation_mode mode =
+        s_render_handler ? s_render_handler->get_orientation() : s_orientation;
     if (IsQuarterTurn(mode))
         std::swap(frameW, frameH);
     const float viewW = static_cast<float>(m_pRoot->get_viewport_width());
@@ -1257,7 +1259,7 @@ void RenderFX::UpdateInput(int keys, int controller)
         const gameswf::matrix m = b->get_world_matrix();
         float dx = m.m_[0][2] - origin.m_[0][2];
         float dy = m.m_[1][2] - origin.m_[1][2];
-        const bool left = dx < 0.f, right = dx > 0.f, up = dy < 0.f, down = dy > 0.f;
+        const bool left = dx<0.f, right = dx> 0.f, up = dy<0.f, down = dy> 0.f;
         if (!horizontalKey)
             dx *= kKeyAxisWeight;
         if (!verticalKey)
@@ -1330,7 +1332,8 @@ int RenderFX::PreloadGlyphs(const char* utf8, const char* fontName, int size, bo
     int count = 0;
     while (count < kPreloadCodes && codes[count])
         ++count;
-    return PreloadGlyphs(reinterpret_cast<const uint16_t*>(codes), count, fontName, size, bold, italic, filter);
+    return PreloadGlyphs(reinterpret_cast<const uint16_t*>(codes), count, fontName, size, bold, italic,
+                         filter);
 }
 
 int RenderFX::PreloadGlyphs(const uint16_t* codes, int count, const char* fontName, int size, bool bold,
@@ -1354,7 +1357,8 @@ bool RenderFX::PreloadGlyphs(character* clip)
         const gameswf::font* font = field ? field->get_text_definition().get_font() : nullptr;
         if (!font)
             continue;
-        const int size = gameswf::device_glyph_source::get_pixel_size(field->get_text_definition().get_text_height());
+        const int size =
+            gameswf::device_glyph_source::get_pixel_size(field->get_text_definition().get_text_height());
         const char* text = field->get_text().c_str();
         const char* name = font->get_name().c_str();
         for (const gameswf::filter& f : field->get_effect().m_filters)
@@ -1391,8 +1395,8 @@ void RenderFX::TraceClip(character* clip, int flags, int depth)
     else if (s)
     {
         gameswf::log_msg("%s sprite: '%s' f=%d %s @ 0x%x\n", indent.c_str(), clip->get_name().c_str(),
-                         s->get_current_frame(), s->get_play_state() == sprite_instance::STOP ? "STOP" : "PLAY",
-                         address);
+                         s->get_current_frame(),
+                         s->get_play_state() == sprite_instance::STOP ? "STOP" : "PLAY", address);
         for (int i = 0; i < s->get_child_count(); ++i)
             TraceClip(s->get_child(i), flags, depth + 1);
     }

@@ -34,8 +34,8 @@ public:
     static constexpr int kControllerCount = 4;
     static constexpr int kTwipsPerPixel = 20;
     static constexpr int kEventPathSize = 256;
-    static constexpr int kMaxPathLevels = 32;      // ancestors a clip path names at most
-    static constexpr int kTextBufferSize = 8192;   // FormatText / FormatHTML
+    static constexpr int kMaxPathLevels = 32;    // ancestors a clip path names at most
+    static constexpr int kTextBufferSize = 8192; // FormatText / FormatHTML
     // A "released" or "clicked" animation that has not stopped after this long
     // delivers its click all the same, so that a segment that never stops
     // cannot lock its controller (or hide animations of its movie) for good.
@@ -254,7 +254,8 @@ public:
     // the RenderFX that plays the clip's movie; messages go to standard
     // output while the player parses verbosely, errors also to standard error.
     static gameswf::tu_file* file_opener(const char* path);
-    static void fscommand_callback_handler(gameswf::character* clip, const char* command, const char* argument);
+    static void fscommand_callback_handler(gameswf::character* clip, const char* command,
+                                           const char* argument);
     static void log_callback(bool error, const char* text);
 
     RenderFX();
@@ -280,7 +281,7 @@ public:
     void Render();
     void BeginDisplay();
     void EndDisplay();
-    void SetViewport(int x, int y, int width, int height); // pixels
+    void SetViewport(int x, int y, int width, int height);  // pixels
     void SetBounds(float x0, float y0, float x1, float y1); // twips
     // Runs the filter engine on the root when one exists.
     void PreRender();
@@ -357,14 +358,15 @@ public:
     bool SetLocalVariable(const char* path, const char* name, const gameswf::as_value& value);
     // The clip's ActionScript method in the environment of the clip (a sprite)
     // or of its parent (a sprite); false when neither, or no such method.
-    bool InvokeASCallback(gameswf::character* clip, const char* method, const gameswf::as_value* args, int count,
-                          gameswf::as_value* result = nullptr);
+    bool InvokeASCallback(gameswf::character* clip, const char* method, const gameswf::as_value* args,
+                          int count, gameswf::as_value* result = nullptr);
     bool InvokeASCallback(const char* path, const char* method, const gameswf::as_value* args, int count,
                           gameswf::as_value* result = nullptr);
     // False when the clip is null.
     bool RegisterDisplayCallback(gameswf::character* clip, void (*callback)(gameswf::render_state&, void*),
                                  void* user);
-    bool RegisterDisplayCallback(const char* path, void (*callback)(gameswf::render_state&, void*), void* user);
+    bool RegisterDisplayCallback(const char* path, void (*callback)(gameswf::render_state&, void*),
+                                 void* user);
     // Replaces the clip by a bitmap character made from the texture.
     bool SetTexture(gameswf::character* clip, void* videoTexture);
     bool SetTexture(const char* path, void* videoTexture);
@@ -421,8 +423,8 @@ public:
     // glyphs the font has.
     int PreloadGlyphs(const char* utf8, const char* fontName, int size, bool bold, bool italic,
                       const gameswf::filter* filter);
-    int PreloadGlyphs(const uint16_t* codes, int count, const char* fontName, int size, bool bold, bool italic,
-                      const gameswf::filter* filter);
+    int PreloadGlyphs(const uint16_t* codes, int count, const char* fontName, int size, bool bold,
+                      bool italic, const gameswf::filter* filter);
     // Every edit text below clip (the root movie clip when null): once per
     // filter of the field and once plain, in the field's font and size.
     bool PreloadGlyphs(gameswf::character* clip);
@@ -444,9 +446,9 @@ public:
 
 private:
     static gameswf::player_context* s_default_context; // created by Initialize
-    static gameswf::render_handler* s_render_handler;   // owned, created by Initialize
+    static gameswf::render_handler* s_render_handler;  // owned, created by Initialize
     static gameswf::orientation_mode s_orientation;
-    static char s_textBuffer[kTextBufferSize];          // FormatText / FormatHTML
+    static char s_textBuffer[kTextBufferSize]; // FormatText / FormatHTML
 
     gameswf::character* DepthSearch(const char* path, gameswf::character* clip);
     void CollectCharacters(gameswf::character* clip, const char* pattern, int flags);
@@ -466,8 +468,8 @@ private:
     std::vector<gameswf::character*> m_foundClips; // FindCharacters result
     SearchIndex m_searchIndex;
     DepthSearchData m_depthSearch;
-    gameswf::smart_ptr<gameswf::player> m_pPlayer; // made by Load
-    gameswf::smart_ptr<gameswf::root> m_pRoot;     // null while no movie plays
+    gameswf::smart_ptr<gameswf::player> m_pPlayer;          // made by Load
+    gameswf::smart_ptr<gameswf::root> m_pRoot;              // null while no movie plays
     gameswf::weak_ptr<gameswf::character> m_pSearchContext; // not owned
     std::string m_path;
     Controller m_controllers[kControllerCount];

@@ -40,8 +40,8 @@ private:
     int TouchDistance() const; // pixels between the two records
 
     gameswf::weak_ptr<gameswf::character> m_pDragCar; // "btnDragCar" of the screen
-    TouchRecord m_touches[2];                          // of controllers 0 and 1
-    int m_nPrevDistance = 0;                           // pixels
+    TouchRecord m_touches[2];                         // of controllers 0 and 1
+    int m_nPrevDistance = 0;                          // pixels
     int m_nDistance = 0;
     int m_nFirstController = -1;  // controller of the first touch, -1 none
     int m_nSecondController = -1; // controller of the second touch, -1 none

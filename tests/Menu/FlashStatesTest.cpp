@@ -30,7 +30,9 @@ constexpr uint32_t kBlue = 0x1050C0FF; // RGBA (16, 80, 192)
 class JournalMenu : public AbstractMenu
 {
 public:
-    JournalMenu(const char* name, std::vector<std::string>* journal) : AbstractMenu(name), m_journal(journal) {}
+    JournalMenu(const char* name, std::vector<std::string>* journal) : AbstractMenu(name), m_journal(journal)
+    {
+    }
     void OnEvent(RenderFX::Event& e) override
     {
         m_journal->push_back(std::string(menutest::EventTypeName(e.type)) + " " + e.name);
@@ -86,7 +88,7 @@ protected:
         ASSERT_NE(game->m_pMainMenuFX->GetRoot(), nullptr);
         game->m_pMainMenuFX->Update(0, false);
         game->m_nMainMenuScreens = 1;
-        game->m_mainMenuScreens = new MenuFXState*[1]{new JournalMenu("MainMenu", &journal)};
+        game->m_mainMenuScreens = new MenuFXState* [1] { new JournalMenu("MainMenu", &journal) };
         game->m_pMainMenuFX->RegisterStates(game->m_mainMenuScreens, 1);
         game->m_pMainMenuFX->SetInputBehavior(RenderFX::INPUT_LOCK_WHILE_PRESSED);
     }
@@ -136,13 +138,14 @@ TEST_F(FlashStateTest, TouchesOfTheFrameBecomePointerSamples)
     frame(16);
     appOnTouch(0, 400, 240, 0);
     frame(16);
-    EXPECT_THAT(journal, ElementsAre("FOCUS_IN btnPlay", "ROLL_OVER btnPlay", "PRESS btnPlay", "RELEASE btnPlay"));
+    EXPECT_THAT(journal,
+                ElementsAre("FOCUS_IN btnPlay", "ROLL_OVER btnPlay", "PRESS btnPlay", "RELEASE btnPlay"));
     for (int i = 0; i < 4; ++i)
         frame(40);
     // The click when "released" has stopped; the second released sample of
     // the release, off the movie, was ignored while the click waited.
-    EXPECT_THAT(journal, ElementsAre("FOCUS_IN btnPlay", "ROLL_OVER btnPlay", "PRESS btnPlay", "RELEASE btnPlay",
-                                     "CLICKED btnPlay"));
+    EXPECT_THAT(journal, ElementsAre("FOCUS_IN btnPlay", "ROLL_OVER btnPlay", "PRESS btnPlay",
+                                     "RELEASE btnPlay", "CLICKED btnPlay"));
     EXPECT_STREQ(game->m_pMainMenuFX->GetFocus(0)->get_name().c_str(), "btnPlay");
 
     // The next release rolls the finger off the movie.

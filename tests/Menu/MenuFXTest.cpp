@@ -3,8 +3,8 @@
 // animation stops (and never for good), events to the screen that owns the
 // clip and FSCommands to the top, the buttons registration enables, and the
 // focus behaviours.
-#include "Menu/AbstractMenu.h"
 #include "Menu/MenuFX.h"
+#include "Menu/AbstractMenu.h"
 #include "ScreenMovieFixture.h"
 
 #include "Avm1Assembler.h"
@@ -27,7 +27,9 @@ using tools::ScreenMovie;
 class JournalScreen : public MenuFXState
 {
 public:
-    JournalScreen(const char* name, std::vector<std::string>* journal) : MenuFXState(name), m_journal(journal) {}
+    JournalScreen(const char* name, std::vector<std::string>* journal) : MenuFXState(name), m_journal(journal)
+    {
+    }
     void Create() override { Note("Create"); }
     void Show() override { Note("Show"); }
     void Hide() override { Note("Hide"); }
@@ -35,7 +37,10 @@ public:
     void LostFocus() override { Note("LostFocus"); }
     void Update(int) override { Note("Update"); }
     void UpdateBackground(int) override { Note("UpdateBackground"); }
-    void OnEvent(RenderFX::Event& e) override { Note(std::string(menutest::EventTypeName(e.type)) + " " + e.name); }
+    void OnEvent(RenderFX::Event& e) override
+    {
+        Note(std::string(menutest::EventTypeName(e.type)) + " " + e.name);
+    }
     void OnFSCommand(const char* command, const char* argument) override
     {
         Note(std::string("FSCommand ") + command + " " + argument);
@@ -152,7 +157,7 @@ TEST_F(MenuFXMovieTest, HiddenScreenStaysVisibleUntilItsAnimationStops)
 {
     ScreenMovie m = StackMovie();
     m.root.FindChild("C")->labels[1].stops = false; // "hide" never ends
-    m.root.FindChild("btnA")->labels[0].frames = 5;  // "clicked" outlasts a "hide"
+    m.root.FindChild("btnA")->labels[0].frames = 5; // "clicked" outlasts a "hide"
     Load(m);
     movie.SetInputBehavior(RenderFX::INPUT_LOCK_WHILE_PRESSED | RenderFX::INPUT_HIT_FROM_ROOT);
     movie.PushMenu("A");
@@ -204,9 +209,10 @@ TEST_F(MenuFXMovieTest, EventsGoToTheOwningScreenAndCommandsToTheTop)
     Tap(60, 50); // btnA of the covered screen
     movie.Update(40, true);
     movie.Update(40, true);
-    EXPECT_THAT(journal, ElementsAre("A: FOCUS_IN btnA", "A: ROLL_OVER btnA", "A: PRESS btnA", "A: RELEASE btnA",
-                                     "B: Update", "A: UpdateBackground", "B: FSCommand PushMenu C",
-                                     "A: CLICKED btnA", "B: Update", "A: UpdateBackground"));
+    EXPECT_THAT(journal,
+                ElementsAre("A: FOCUS_IN btnA", "A: ROLL_OVER btnA", "A: PRESS btnA", "A: RELEASE btnA",
+                            "B: Update", "A: UpdateBackground", "B: FSCommand PushMenu C", "A: CLICKED btnA",
+                            "B: Update", "A: UpdateBackground"));
 
     EXPECT_EQ(movie.GetStateHandler(movie.Find("btnB")), &b);
     EXPECT_EQ(movie.GetStateHandler(a.GetCharacter()), &a);
@@ -269,7 +275,8 @@ TEST_F(MenuFXMovieTest, ManagedFocusAndDisabledCoveredScreens)
     // A tap on the focused button; the pop restores the saved focus.
     journal.clear();
     Tap(160, 50);
-    EXPECT_THAT(journal, ElementsAre("B: ROLL_OVER btnB", "B: PRESS btnB", "B: RELEASE btnB", "B: CLICKED btnB"));
+    EXPECT_THAT(journal,
+                ElementsAre("B: ROLL_OVER btnB", "B: PRESS btnB", "B: RELEASE btnB", "B: CLICKED btnB"));
     movie.PopMenu();
     EXPECT_STREQ(movie.GetFocus(0)->get_name().c_str(), "btnA");
     EXPECT_TRUE(a.GetCharacter()->to_sprite()->get_enabled());

@@ -132,8 +132,8 @@ TEST_F(RenderFXInputTest, EventSequences)
          lock,
          "",
          {{'P', 60, 50}, {'R', 60, 50}, {'O'}, {'U', 16}, {'U', 40}, {'O'}, {'U', 40}, {'O'}},
-         {"FOCUS_IN btnReleased", "ROLL_OVER btnReleased", "PRESS btnReleased", "RELEASE btnReleased", "U", "U",
-          "U", "CLICKED btnReleased", "FOCUS_OUT btnReleased", "ROLL_OUT btnReleased"}},
+         {"FOCUS_IN btnReleased", "ROLL_OVER btnReleased", "PRESS btnReleased", "RELEASE btnReleased", "U",
+          "U", "U", "CLICKED btnReleased", "FOCUS_OUT btnReleased", "ROLL_OUT btnReleased"}},
         {"unlocked: the finger leaves while the animation runs",
          0,
          "",
@@ -150,7 +150,8 @@ TEST_F(RenderFXInputTest, EventSequences)
          lock,
          "",
          {{'P', 260, 50}, {'R', 260, 50}},
-         {"FOCUS_IN btnPlain", "ROLL_OVER btnPlain", "PRESS btnPlain", "RELEASE btnPlain", "CLICKED btnPlain"}},
+         {"FOCUS_IN btnPlain", "ROLL_OVER btnPlain", "PRESS btnPlain", "RELEASE btnPlain",
+          "CLICKED btnPlain"}},
         {"drag off and release outside",
          0,
          "",
@@ -161,7 +162,8 @@ TEST_F(RenderFXInputTest, EventSequences)
          0,
          "",
          {{'P', 260, 50}, {'R', 200, 200}},
-         {"FOCUS_IN btnPlain", "ROLL_OVER btnPlain", "PRESS btnPlain", "FOCUS_OUT btnPlain", "ROLL_OUT btnPlain"}},
+         {"FOCUS_IN btnPlain", "ROLL_OVER btnPlain", "PRESS btnPlain", "FOCUS_OUT btnPlain",
+          "ROLL_OUT btnPlain"}},
         {"focus on press keeps the focus for a release outside",
          RenderFX::INPUT_FOCUS_ON_PRESS,
          "",
@@ -374,8 +376,9 @@ TEST_F(RenderFXInputTest, KeysMoveTheFocusToTheNearestButton)
         const char* focus;
     };
     const Case cases[] = {
-        {RenderFX::KEY_RIGHT, "btnPlain"},   {RenderFX::KEY_RIGHT, "btnLoop"},   {RenderFX::KEY_RIGHT, "btnLoop"},
-        {RenderFX::KEY_LEFT, "btnPlain"},    {RenderFX::KEY_DOWN, "btnFocus"},  {RenderFX::KEY_UP, "btnReleased"},
+        {RenderFX::KEY_RIGHT, "btnPlain"}, {RenderFX::KEY_RIGHT, "btnLoop"},
+        {RenderFX::KEY_RIGHT, "btnLoop"},  {RenderFX::KEY_LEFT, "btnPlain"},
+        {RenderFX::KEY_DOWN, "btnFocus"},  {RenderFX::KEY_UP, "btnReleased"},
         {RenderFX::KEY_UP, "btnReleased"},
     };
     for (const Case& c : cases)
@@ -413,10 +416,17 @@ TEST_F(RenderFXInputTest, FindByDottedPath)
         const char* found; // dotted path of the clip found, null for none
     };
     const Case cases[] = {
-        {"b", "Menu.b"},           {"a.b", "Menu.a.x.b"},      {"x.b", "Menu.a.x.b"},
-        {"Menu.b", "Menu.b"},      {"Menu.a.b", "Menu.a.x.b"}, {"dup", "Menu.p1.dup"},
-        {"p2.dup", "Menu.p2.dup"}, {"a.zz", nullptr},          {"zz", nullptr},
-        {"onlyHere", "Other.onlyHere"}, {"_root.Menu.a", "Menu.a"},
+        {"b", "Menu.b"},
+        {"a.b", "Menu.a.x.b"},
+        {"x.b", "Menu.a.x.b"},
+        {"Menu.b", "Menu.b"},
+        {"Menu.a.b", "Menu.a.x.b"},
+        {"dup", "Menu.p1.dup"},
+        {"p2.dup", "Menu.p2.dup"},
+        {"a.zz", nullptr},
+        {"zz", nullptr},
+        {"onlyHere", "Other.onlyHere"},
+        {"_root.Menu.a", "Menu.a"},
     };
     for (const Case& c : cases)
     {
@@ -621,7 +631,8 @@ TEST_F(RenderFXInputTest, PreloadedGlyphsFillTheAtlasAhead)
     EXPECT_EQ(atlas->get_used_count(), before + 2); // already there
 
     // A field with a glow: its glowing glyphs too.
-    m.root.FindChild("txtTitle")->filters = [] {
+    m.root.FindChild("txtTitle")->filters = []
+    {
         tools::SwfFilterListWriter f;
         f.Glow({255, 255, 255, 255}, 3.f, 5.f, 1.f, 1);
         return f.Take();

@@ -20,9 +20,8 @@ namespace menutest
 
 inline const char* EventTypeName(int type)
 {
-    static const char* const names[] = {"FOCUS_IN", "FOCUS_OUT",       "CLICKED",   "KEY_INPUT", "PRESS",
-                                        "DRAG",     "RELEASE",         "RELEASE_OUTSIDE", "ROLL_OVER",
-                                        "ROLL_OUT"};
+    static const char* const names[] = {"FOCUS_IN", "FOCUS_OUT", "CLICKED",         "KEY_INPUT", "PRESS",
+                                        "DRAG",     "RELEASE",   "RELEASE_OUTSIDE", "ROLL_OVER", "ROLL_OUT"};
     return type >= 0 && type <= RenderFX::ROLL_OUT ? names[type] : "?";
 }
 
@@ -45,7 +44,7 @@ public:
     }
 
     std::vector<std::string> lines;
-    std::string refuseFocus;                        // FOCUS_IN of this clip is refused
+    std::string refuseFocus;                       // FOCUS_IN of this clip is refused
     std::function<void(RenderFX::Event&)> onEvent; // run after the line is written
 };
 

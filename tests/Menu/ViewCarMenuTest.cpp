@@ -1,7 +1,7 @@
 // The two-finger zoom of the car screens and the glyph preloading of a field.
+#include "Menu/ViewCarMenu.h"
 #include "Menu/MenuFX.h"
 #include "Menu/PreloadGlyph.h"
-#include "Menu/ViewCarMenu.h"
 #include "ScreenMovieFixture.h"
 
 #include "Touchscreen/CTouchScreen.h"
@@ -130,7 +130,7 @@ TEST_F(ViewCarMenuTest, FieldGlyphsArePreloadedOncePerFilterAndPlain)
 
     EXPECT_EQ(PreloadGlyph("345", hud.Find("txtLap"), &hud, 1.f), 6); // glowing run and plain run
     EXPECT_EQ(atlas->get_used_count(), before + 6);
-    EXPECT_EQ(CacheCurrentChText("txtLap", &hud), 4); // its own "12"
+    EXPECT_EQ(CacheCurrentChText("txtLap", &hud), 4);                 // its own "12"
     EXPECT_EQ(PreloadGlyph("345", hud.Find("txtLap"), &hud, 2.f), 6); // twice the size: new regions
     EXPECT_EQ(atlas->get_used_count(), before + 6 + 4 + 6);
     EXPECT_EQ(PreloadGlyph("345", hud.Find("HUD"), &hud, 1.f), 0); // not a text field
