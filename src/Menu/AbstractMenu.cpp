@@ -240,7 +240,8 @@ void AbstractMenu::GotFocus()
     if (m_pOwner)
     {
         unsigned short money[kMoneyTextSize] = {};
-        game->FormatMoney(g_pProfileManager ? g_pProfileManager->GetMoney() : 0, money, kMoneyTextSize, false);
+        game->FormatMoney(g_pProfileManager ? g_pProfileManager->GetMoney() : 0, money, kMoneyTextSize,
+                          false);
         m_pOwner->SetText(kCashText, UTF16ToUTF8(money).c_str(), false);
         m_pOwner->SetText(kEarningsText, GetStringUTF8(kCashTextId).c_str(), false);
     }
@@ -576,7 +577,8 @@ void AbstractMenu::RenderTrackMinimap(gameswf::render_state& state, void*)
     SpritePass pass;
     const Game* game = g_pMainGameClass;
     FittedPaint paint;
-    paint.slot = game && Game::GetTrackDirection(game->m_nTrackVariant) ? kReverseMinimapSlot : kNormalMinimapSlot;
+    paint.slot =
+        game && Game::GetTrackDirection(game->m_nTrackVariant) ? kReverseMinimapSlot : kNormalMinimapSlot;
     paint.sizeFrame = kTrackMinimapFrame;
     PaintFitted(SelectedTrackSprite(), state, paint);
 }
@@ -633,8 +635,9 @@ void AbstractMenu::OnFSCommand(const char* command, const char* argument)
     }
     case FSCommand::ENABLE_TUTO:
     {
-        ProfileData* profile =
-            g_pProfileManager && g_pProfileManager->IsProfileActive() ? g_pProfileManager->GetProfileData() : nullptr;
+        ProfileData* profile = g_pProfileManager && g_pProfileManager->IsProfileActive()
+                                   ? g_pProfileManager->GetProfileData()
+                                   : nullptr;
         if (!profile)
             break;
         if (std::strcmp(arg, "false") == 0)

@@ -25,8 +25,8 @@
 #include "career/ProfileManager.h"
 #include "career/StringManager.h"
 #include "career/TrackManager.h"
-#include "game/Game.h"
 #include "game/GS_LoadMainMenu.h"
+#include "game/Game.h"
 #include "game/GameText.h"
 #include "game/MemoryFile.h"
 #include "gameswf/character.h"
@@ -246,7 +246,10 @@ protected:
         return text ? text : "<none>";
     }
     AbstractMenu& Screen(const char* name) { return *static_cast<AbstractMenu*>(movie->GetState(name)); }
-    character* Clip(const char* screen, const char* path) { return movie->Find(path, Screen(screen).GetCharacter()); }
+    character* Clip(const char* screen, const char* path)
+    {
+        return movie->Find(path, Screen(screen).GetCharacter());
+    }
     int Frame(character* clip) { return clip->to_sprite()->get_current_frame(); }
 
     // Active touch 0 (controller 0) at x.
@@ -413,7 +416,8 @@ TEST_F(CommandTest, CommandsThatDependOnTheGameState)
         std::function<void()> setUp;
         Lines effects;
     };
-    auto race = [this](int cars, bool error) {
+    auto race = [this](int cars, bool error)
+    {
         game->m_pScene = new Scene();
         game->m_pScene->m_nCarCount = cars;
         game->m_pScene->m_bNetworkError = error ? 1 : 0;
@@ -421,8 +425,11 @@ TEST_F(CommandTest, CommandsThatDependOnTheGameState)
     auto inGameMenu = [this] { game->PushState(NewState("in-race menu", STATE_KIND_INGAME_MENU)); };
     const Case cases[] = {
         {"two connected cars", "Disconnect", "", [&] { race(2, false); }, {}},
-        {"network error, in-race menu", "Disconnect", "",
-         [&] {
+        {"network error, in-race menu",
+         "Disconnect",
+         "",
+         [&]
+         {
              race(2, true);
              inGameMenu();
          },
@@ -430,11 +437,25 @@ TEST_F(CommandTest, CommandsThatDependOnTheGameState)
         {"alone in the race", "Disconnect", "", [&] { race(1, false); }, {"action 5 0"}},
         {"tutorials on", "ENABLE_TUTO", "true", [] {}, {"tutorial=0"}},
         {"no active profile", "ENABLE_TUTO", "false", [] { g_pProfileManager->m_bProfileLoaded = 0; }, {}},
-        {"multiplayer", "ResumeGame", "", [this] { game->m_pNetworkManager = new NetworkManagerWLAN(); },
+        {"multiplayer",
+         "ResumeGame",
+         "",
+         [this] { game->m_pNetworkManager = new NetworkManagerWLAN(); },
          {"action 2 0", "refreshHud=1"}},
-        {"no event", "NextRace", "", [] { g_pEventManager->m_nActiveEvent = -1; },
+        {"no event",
+         "NextRace",
+         "",
+         [] { g_pEventManager->m_nActiveEvent = -1; },
          {"action 6 0", "recording=0", "savedBrake=-1"}},
-        {"single screen", "PopMenu", "", [this] { movie->PopMenu(); movie->journal.clear(); }, {}},
+        {"single screen",
+         "PopMenu",
+         "",
+         [this]
+         {
+             movie->PopMenu();
+             movie->journal.clear();
+         },
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -471,7 +492,8 @@ TEST_F(CommandTest, LongArgumentsAreTruncated)
     AbstractMenu& garage = Screen("GarageMenu");
     const std::string longName(400, 'x');
     garage.OnFSCommand("BackOnline", longName.c_str());
-    EXPECT_EQ(std::string(AbstractMenu::m_strBackOnline), longName.substr(0, AbstractMenu::kBackOnlineSize - 1));
+    EXPECT_EQ(std::string(AbstractMenu::m_strBackOnline),
+              longName.substr(0, AbstractMenu::kBackOnlineSize - 1));
     garage.OnFSCommand("StartGame", longName.c_str());
     EXPECT_EQ(std::string(game->m_sReturnMenu), longName.substr(0, sizeof(game->m_sReturnMenu) - 1));
     garage.OnFSCommand("TakeScreenshot", longName.c_str());
@@ -663,8 +685,8 @@ TEST_F(MenuScreenTest, PlainScreensAreTheirClassesAndTrackLikeTheBase)
     }
     EXPECT_EQ(found, 4);
 
-    for (AbstractMenu* menu : std::vector<AbstractMenu*>{new SpeedUnitsMenu("SoundsMenu"), new VisualsMenu("SoundsMenu"),
-                                                         new HelpMenu("SoundsMenu")})
+    for (AbstractMenu* menu : std::vector<AbstractMenu*>{
+             new SpeedUnitsMenu("SoundsMenu"), new VisualsMenu("SoundsMenu"), new HelpMenu("SoundsMenu")})
     {
         screens.emplace_back(menu);
         movie->RegisterState(menu, nullptr);
@@ -687,7 +709,8 @@ TEST_F(MenuScreenTest, StaticTextsComeFromTheTableNamedAfterTheScreen)
     ASSERT_EQ(game->m_pStringManager->RefreshPacks(1), StringManager::kRefreshOk);
     Screen("HomeMenu").SetStaticString(&Screen("AllOptionsMenu"), movie.get());
     EXPECT_EQ(Text(Clip("AllOptionsMenu", "txtTitle")), "Optionen");
-    EXPECT_EQ(Text(Clip("AllOptionsMenu", "Panel.txtBack")), "Zur\xc3\xbc" "ck");
+    EXPECT_EQ(Text(Clip("AllOptionsMenu", "Panel.txtBack")), "Zur\xc3\xbc"
+                                                             "ck");
 }
 
 TEST_F(MenuScreenTest, FocusShowsTheCashTheAchievementsAndStartsTheScreensMusic)
@@ -704,7 +727,7 @@ TEST_F(MenuScreenTest, FocusShowsTheCashTheAchievementsAndStartsTheScreensMusic)
     EXPECT_EQ(Text("_root.CurrentCash.CashTexts.txtCash"), UTF16ToUTF8(money));
     EXPECT_EQ(Text("_root.CurrentCash.CashTexts.txtEarnings"), "Earnings");
     EXPECT_EQ(game->m_achievements[0].m_nFlags & Achievement::kWaiting, 0); // shown
-    EXPECT_EQ(host->Count("PlaySound("), 0); // no music of its own
+    EXPECT_EQ(host->Count("PlaySound("), 0);                                // no music of its own
     home.LostFocus();
     EXPECT_FALSE(home.HasFocus());
 
@@ -912,8 +935,8 @@ TEST_F(MenuScreenTest, BoundsScaleXByTheWidthAndYByTheHeightRatio)
         float x0, y0, x1, y1; // pixels
     };
     const Case cases[] = {
-        {480, 320, 100, 60, 200, 100}, // the movie's size
-        {960, 320, 200, 60, 400, 100}, // wider
+        {480, 320, 100, 60, 200, 100},  // the movie's size
+        {960, 320, 200, 60, 400, 100},  // wider
         {480, 640, 100, 120, 200, 200}, // narrower
         {800, 480, 100 * 800 / 480.f, 90, 200 * 800 / 480.f, 150},
     };
