@@ -243,7 +243,7 @@ void AbstractMenu::GotFocus()
         game->FormatMoney(g_pProfileManager ? g_pProfileManager->GetMoney() : 0, money, kMoneyTextSize,
                           false);
         m_pOwner->SetText(kCashText, UTF16ToUTF8(money).c_str(), false);
-        m_pOwner->SetText(kEarningsText, GetStringUTF8(kCashTextId).c_str(), false);
+        m_pOwner->SetText(kEarningsText, GetStringUTF8(kEarningsTextId).c_str(), false);
     }
 
     SoundManager* sound = game->m_pSoundManager;

@@ -21,11 +21,11 @@ public:
     static constexpr int kTextBufferSize = 256;
     static constexpr int kBackOnlineSize = 32;
     static constexpr int kNoMusic = -1;
-    static constexpr int kSliderFrames = 100;  // frames 0..100 of "OptionsDrag.Value"
-    static constexpr int kSkipClickPixels = 2; // a slider drag beyond this swallows the next click
-    static constexpr int kSpriteTickMs = 100;  // menu sprites advance one step per tick
-    static constexpr int kLoadingSprite = 5;   // entry of Game::m_pSprites: the loading spinner
-    static constexpr int kCashTextId = 67759;  // the earnings label beside the cash
+    static constexpr int kSliderFrames = 100;     // frames 0..100 of "OptionsDrag.Value"
+    static constexpr int kSkipClickPixels = 2;    // a slider drag beyond this swallows the next click
+    static constexpr int kSpriteTickMs = 100;     // menu sprites advance one step per tick
+    static constexpr int kLoadingSprite = 5;      // entry of Game::m_pSprites: the loading spinner
+    static constexpr int kEarningsTextId = 67759; // the earnings label beside the cash
     static constexpr unsigned kSpinnerPaintFlags = 0x20;
 
     explicit AbstractMenu(const char* clipName);
