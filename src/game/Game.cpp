@@ -31,6 +31,7 @@
 #include "game/CProperty.h"
 #include "game/CSingleton.h"
 #include "game/Memory.h"
+#include "gameswf/character.h"
 #include "game/GS_Error.h"
 #include "game/GS_TrailerMovie.h"
 #include "game/GameClock.h"

@@ -12,7 +12,11 @@ constexpr int kMaxUtf8PerChar = 3; // UTF-16 units are written as 1..3 bytes
 
 std::string GetStringUTF8(int id)
 {
-    const unsigned short* text = GetStringShort(id);
+    return UTF16ToUTF8(GetStringShort(id));
+}
+
+std::string UTF16ToUTF8(const unsigned short* text)
+{
     if (!text)
         return std::string();
     int n = 0;

@@ -105,6 +105,9 @@ public:
     // The topmost clip taking mouse events at a point of the parent's coordinates.
     virtual character* get_topmost_mouse_entity(float x, float y);
     virtual bool can_handle_mouse_event() { return false; }
+    // The player's own mouse flag: whether the clip takes part in mouse
+    // handling without asking the game's hook.
+    virtual bool get_mouse_flag() { return can_handle_mouse_event(); }
 
     bool get_member(const tu_string& name, as_value* out) override;
     bool set_member(const tu_string& name, const as_value& value) override;

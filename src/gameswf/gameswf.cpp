@@ -11,6 +11,7 @@ namespace
 constexpr int kLogLineSize = 1024;
 log_callback s_logCallback = nullptr;
 fscommand_callback s_fscommandCallback = nullptr;
+bool s_verboseParse = false;
 } // namespace
 
 void register_fscommand_callback(fscommand_callback callback)
@@ -22,6 +23,16 @@ void call_fscommand(character* clip, const char* command, const char* argument)
 {
     if (s_fscommandCallback)
         s_fscommandCallback(clip, command ? command : "", argument ? argument : "");
+}
+
+void set_verbose_parse(bool verbose)
+{
+    s_verboseParse = verbose;
+}
+
+bool get_verbose_parse()
+{
+    return s_verboseParse;
 }
 
 void register_log_callback(log_callback callback)

@@ -80,6 +80,11 @@ void call_fscommand(character* clip, const char* command, const char* argument);
 using sprite_can_handle_mouse_event_callback = bool (*)(character* clip);
 void register_sprite_can_handle_mouse_event_callback(sprite_can_handle_mouse_event_callback callback);
 
+// The verbose-parse switch: while it is on, the loader logs every tag it
+// reads (and RenderFX::Initialize routes the player's log to standard output).
+void set_verbose_parse(bool verbose);
+bool get_verbose_parse();
+
 // The player's message hook; null silences the player.
 using log_callback = void (*)(const char* text);
 void register_log_callback(log_callback callback);

@@ -59,6 +59,9 @@ bool movie_definition::read_tags(stream& in, sprite_definition& timeline)
         const int code = in.open_tag();
         if (code < 0)
             return false;
+        if (get_verbose_parse())
+            log_msg("parse: tag %d in frame %d of character %d\n", code, timeline.get_loading_frame(),
+                    timeline.get_id());
         if (code == kTagEnd)
         {
             in.close_tag();

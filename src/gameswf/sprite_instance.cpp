@@ -1,6 +1,7 @@
 #include "gameswf/sprite_instance.h"
 
 #include "gameswf/action_interpreter.h"
+#include "gameswf/bitmap_character.h"
 #include "gameswf/edit_text_character.h"
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/execute_tag.h"
@@ -50,6 +51,9 @@ smart_ptr<character> create_character(character_def* def, movie_definition* movi
     case character_def::EDIT_TEXT:
         return smart_ptr<character>(
             new edit_text_character(static_cast<edit_text_character_def*>(def), movie, owner, parent, depth));
+    case character_def::BITMAP:
+        return smart_ptr<character>(
+            new bitmap_character(static_cast<bitmap_character_def*>(def), movie, owner, parent, depth));
     default:
         return smart_ptr<character>(new character(def, movie, owner, parent, depth));
     }
@@ -573,13 +577,39 @@ bool sprite_instance::can_handle_mouse_event()
 {
     if (!m_enabled)
         return false;
+    if (get_mouse_flag())
+        return true;
+    return s_mouse_hook ? s_mouse_hook(this) : false;
+}
+
+bool sprite_instance::get_mouse_flag()
+{
+    if (!m_enabled)
+        return false;
     for (const char* handler : kMouseHandlers)
     {
         auto it = m_members.find(handler);
         if (it != m_members.end() && it->second.to_function())
             return true;
     }
-    return s_mouse_hook ? s_mouse_hook(this) : false;
+    return false;
+}
+
+character* sprite_instance::replace_child(character* child, character_def* def)
+{
+    if (!child || !def || child->get_parent() != this)
+        return nullptr;
+    const int depth = child->get_depth();
+    if (m_display_list.get_at_depth(depth) != child)
+        return nullptr;
+    smart_ptr<character> fresh = create_character(def, get_movie(), get_root(), this, depth);
+    if (!fresh)
+        return nullptr;
+    fresh->set_name(child->get_name());
+    fresh->set_visible(child->get_visible());
+    m_display_list.replace_display_object(fresh.get_ptr(), depth, nullptr, nullptr, nullptr, -1,
+                                          child->get_clip_depth());
+    return fresh.get_ptr();
 }
 
 bool sprite_instance::get_member(const tu_string& name, as_value* out)

@@ -74,6 +74,12 @@ public:
     // False when disabled; true with ActionScript mouse handlers; else the
     // game's hook decides.
     bool can_handle_mouse_event() override;
+    // Enabled, with ActionScript mouse handlers of its own.
+    bool get_mouse_flag() override;
+    // Puts a new instance of def in place of child (same depth, name, matrix,
+    // colour transform and effect); the new clip, or null when child is not
+    // one of this sprite's children.
+    character* replace_child(character* child, character_def* def);
 
     bool get_member(const tu_string& name, as_value* out) override;
     bool call_native_method(const tu_string& name, const as_value* args, int arg_count,
