@@ -155,11 +155,11 @@ struct environment
     std::map<tu_string, as_value>* m_locals = nullptr; // null at frame level
     array<tu_string> m_pool;
     array<as_value> m_stack;
+    as_value m_registers[kRegisterCount]; // each script and each function call has its own
 };
 
 int s_depth = 0;        // nested runs (function calls)
 int s_action_count = 0; // actions run since the outermost run began
-as_value s_registers[kRegisterCount];
 
 as_value pop(environment& env)
 {
@@ -453,7 +453,7 @@ bool push_values(environment& env, record_reader& in)
         case 4:
         {
             const int reg = in.u8();
-            env.m_stack.push_back(reg < kRegisterCount ? s_registers[reg] : as_value());
+            env.m_stack.push_back(reg < kRegisterCount ? env.m_registers[reg] : as_value());
             break;
         }
         case 5:
@@ -638,7 +638,9 @@ void run(environment& env, const uint8_t* code, size_t size, as_value* result)
         case ACTION_GET_MEMBER:
         {
             const tu_string name = pop(env).to_string();
-            as_object* o = pop(env).to_object();
+            // The popped value may hold the object's only reference.
+            const as_value object = pop(env);
+            as_object* o = object.to_object();
             as_value v;
             if (!o || !o->get_member(name, &v))
                 v = as_value();
@@ -649,7 +651,8 @@ void run(environment& env, const uint8_t* code, size_t size, as_value* result)
         {
             const as_value value = pop(env);
             const tu_string name = pop(env).to_string();
-            if (as_object* o = pop(env).to_object())
+            const as_value object = pop(env);
+            if (as_object* o = object.to_object())
                 o->set_member(name, value);
             break;
         }
@@ -661,9 +664,9 @@ void run(environment& env, const uint8_t* code, size_t size, as_value* result)
             const tu_string path = pop(env).to_string();
             character* from = env.m_timeline ? env.m_timeline->to_character() : nullptr;
             character* ch = path.empty() ? from : action_interpreter::resolve_target(from, path);
-            const int i = std::isfinite(index) ? static_cast<int>(index) : -1;
-            const bool known =
-                i >= 0 && i < static_cast<int>(sizeof(kPropertyNames) / sizeof(kPropertyNames[0]));
+            constexpr double kCount = sizeof(kPropertyNames) / sizeof(kPropertyNames[0]);
+            const bool known = index >= 0.0 && index < kCount;
+            const int i = known ? static_cast<int>(index) : -1;
             if (op == ACTION_SET_PROPERTY)
             {
                 if (ch && known)
@@ -849,13 +852,13 @@ void run(environment& env, const uint8_t* code, size_t size, as_value* result)
             env.m_stack.push_back(type_of(pop(env)));
             break;
         case ACTION_TRACE:
-            log_msg("%s\n", pop(env).to_string().c_str());
+            trace_msg(pop(env).to_string().c_str());
             break;
         case ACTION_STORE_REGISTER:
         {
             const int reg = in.u8();
             if (in.ok() && reg < kRegisterCount)
-                s_registers[reg] = env.m_stack.empty() ? as_value() : env.m_stack.back();
+                env.m_registers[reg] = env.m_stack.empty() ? as_value() : env.m_stack.back();
             break;
         }
         case ACTION_NEW_OBJECT:

@@ -10,6 +10,7 @@
 #include "gameswf/root.h"
 #include "gameswf/shape_character.h"
 
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -29,6 +30,11 @@ const char* const kMouseHandlers[] = {"onPress",   "onRelease",  "onReleaseOutsi
 void register_sprite_can_handle_mouse_event_callback(sprite_can_handle_mouse_event_callback callback)
 {
     s_mouse_hook = callback;
+}
+
+sprite_can_handle_mouse_event_callback get_sprite_can_handle_mouse_event_callback()
+{
+    return s_mouse_hook;
 }
 
 smart_ptr<character> create_character(character_def* def, movie_definition* movie, root* owner,
@@ -372,16 +378,21 @@ bool sprite_instance::goto_value(const as_value& target)
             goto_frame(frame);
             return true;
         }
-        const double n = target.to_number();
-        if (!std::isfinite(n))
-            return false;
-        goto_frame(static_cast<int>(n) - 1);
-        return true;
     }
-    const double n = target.to_number();
-    if (!std::isfinite(n))
+    int frame = 0;
+    if (!frame_from_number(target.to_number(), &frame))
         return false;
-    goto_frame(static_cast<int>(n) - 1);
+    goto_frame(frame);
+    return true;
+}
+
+bool sprite_instance::frame_from_number(double number, int* frame)
+{
+    // Frame numbers count from 1; NaN, the infinities and numbers outside the
+    // int range name no frame.
+    if (!(number >= static_cast<double>(INT_MIN) + 1.0 && number <= static_cast<double>(INT_MAX)))
+        return false;
+    *frame = static_cast<int>(number) - 1;
     return true;
 }
 

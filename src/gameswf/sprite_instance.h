@@ -43,6 +43,9 @@ public:
     // False (nothing done) when the label does not exist.
     bool goto_labeled_frame(const char* label);
     bool get_labeled_frame(const char* label, int* frame) const;
+    // The 0-based frame of a 1-based ActionScript frame number (truncated);
+    // false for NaN, the infinities and numbers outside the int range.
+    static bool frame_from_number(double number, int* frame);
 
     bool get_enabled() const { return m_enabled; }
     void set_enabled(bool enabled) { m_enabled = enabled; }
