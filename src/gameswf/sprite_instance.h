@@ -1,17 +1,20 @@
 // A placed sprite (and the root movie clip): its display list, its play state
 // and current frame, the frame loop with gotos forward and back (instances
-// that persist across a rebuild are kept), its ActionScript variables, the
-// MovieClip methods and properties, display with masks and blend modes, and
-// hit testing.
+// that persist across a rebuild are kept, clips made by script stay), its
+// ActionScript variables, its clip events (onClipEvent handlers and the
+// onLoad / onEnterFrame... methods), the MovieClip methods and properties,
+// display with masks and blend modes, and hit testing.
 #pragma once
 
 #include "gameswf/character.h"
+#include "gameswf/clip_event.h"
 #include "gameswf/display_list.h"
 #include "gameswf/sprite_definition.h"
 
 namespace gameswf
 {
 
+class edit_text_character;
 class place_object_tag;
 
 class sprite_instance : public character
@@ -46,6 +49,8 @@ public:
     // The 0-based frame of a 1-based ActionScript frame number (truncated);
     // false for NaN, the infinities and numbers outside the int range.
     static bool frame_from_number(double number, int* frame);
+    // The DoAction records of a frame, run now on this clip (ActionCall).
+    void run_frame_actions(int frame);
 
     bool get_enabled() const { return m_enabled; }
     void set_enabled(bool enabled) { m_enabled = enabled; }
@@ -64,6 +69,39 @@ public:
     // The clip a variable of this sprite names gets the display callback.
     void attach_display_callback(const char* variable, display_callback callback, void* user);
 
+    // Clips made by script (MovieClip API). Depths are ActionScript depths
+    // (the SWF depth - 16384); a clip already at the depth is replaced. Null
+    // when nothing was made.
+    sprite_instance* attach_movie(const tu_string& symbol, const tu_string& name, int depth, as_object* init);
+    sprite_instance* create_empty_movie_clip(const tu_string& name, int depth);
+    edit_text_character* create_text_field(const tu_string& name, int depth, const rect& bounds);
+    // A copy of this clip in its parent (same definition, matrix, colour and
+    // clip events, not its variables) at frame 1.
+    sprite_instance* duplicate(const tu_string& name, int depth, as_object* init);
+    // removeMovieClip: only clips made by script (depth 0 and above) go.
+    void remove_clip();
+    // unloadMovie: every child goes and the timeline stops.
+    void unload();
+    // Takes the child at a SWF depth off (removeTextField).
+    void remove_child_at(int depth) { m_display_list.remove_display_object(depth); }
+    int get_next_highest_depth() const;
+    character* get_instance_at_depth(int depth) const;
+    // swapDepths of a child with another depth (a clip there moves here).
+    bool swap_child_depths(character* child, int depth);
+
+    // Clip events: the placing tag's handlers, and the dispatch of one event
+    // (handlers and the event's method, queued as frame actions).
+    void set_clip_events(clip_event_list* events) { m_events = events; }
+    clip_event_list* get_clip_events() const { return m_events.get_ptr(); }
+    bool has_event(uint32_t event) const;
+    void queue_event(uint32_t event, int key_code = 0);
+    // Queues enterFrame for this clip and its descendants (before the frame).
+    void queue_enter_frame();
+    // Sends event (mouse or key broadcast) to this clip and its descendants.
+    void broadcast_event(uint32_t event, int key_code = 0);
+    void on_button_event(uint32_t event) override;
+    void on_removed() override;
+
     void display(display_context& context) override;
     void advance() override;
     rect get_bound() const override;
@@ -74,8 +112,12 @@ public:
     bool can_handle_mouse_event() override;
 
     bool get_member(const tu_string& name, as_value* out) override;
+    bool has_own_property(const tu_string& name) override;
+    void enumerate(array<tu_string>& names) override;
     bool call_native_method(const tu_string& name, const as_value* args, int arg_count,
                             as_value* result) override;
+
+    static constexpr int kDepthOffset = 16384; // SWF depth of ActionScript depth 0
 
 protected:
     bool get_property(const tu_string& name, as_value* out) override;
@@ -88,6 +130,11 @@ private:
     void rebuild_to(int frame);
     void queue_frame_actions(int frame);
     smart_ptr<character> create_child(int character_id, int depth, const tu_string* name);
+    // The class constructor, init events and first frame of a new child clip;
+    // immediate runs them now (clips made by script), else they are queued.
+    void start_child(sprite_instance* child, as_object* init, bool immediate);
+    // Puts a clip made by script at an ActionScript depth.
+    void add_script_clip(character* ch, int depth);
     bool goto_value(const as_value& target); // a frame number (1-based) or a label
     // Whether a point of this sprite's coordinates lies inside the mask that
     // covers the child at index (true when none does).
@@ -99,10 +146,11 @@ private:
     play_state m_play_state = PLAY;
     bool m_enabled = true;
     int m_created_tick = 0; // the root's frame step it was built in
+    smart_ptr<clip_event_list> m_events;
 };
 
-// A new clip for a definition of the movie: sprite, shape, edit text, or a plain
-// character that draws nothing.
+// A new clip for a definition of the movie: sprite, shape, edit text, button,
+// or a plain character that draws nothing; with its class prototype.
 smart_ptr<character> create_character(character_def* def, movie_definition* movie, root* owner,
                                       character* parent, int depth);
 
