@@ -96,30 +96,30 @@ bool as_global::clear_timer(int id)
 void as_global::run_timers()
 {
     smart_ptr<as_global> hold(this);
-    array<int> ids;
-    for (const timer& t : m_timers)
-        ids.push_back(t.m_id);
-    for (int id : ids)
+    // Due timers fire in the order they fell due, each at most
+    // kMaxTimerCatchUp times per call.
+    std::map<int, int> fired;
+    for (;;)
     {
-        for (int fired = 0; fired < kMaxTimerCatchUp; ++fired)
-        {
-            auto it = std::find_if(m_timers.begin(), m_timers.end(), [id](const timer& t) { return t.m_id == id; });
-            if (it == m_timers.end() || it->m_next > m_time_ms)
-                break;
-            timer t = *it; // the call may clear or add timers
-            it->m_next += it->m_interval;
-            if (t.m_once)
-                m_timers.erase(it);
-            as_value result;
-            if (t.m_method.empty())
-                action_interpreter::call_function(t.m_function.to_function(), nullptr, t.m_args.data(),
-                                                  static_cast<int>(t.m_args.size()));
-            else if (as_object* o = t.m_function.to_object())
-                action_interpreter::call_method(o, t.m_method, t.m_args.data(), static_cast<int>(t.m_args.size()),
-                                                &result);
-            if (t.m_once)
-                break;
-        }
+        auto due = m_timers.end();
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
+            if (it->m_next <= m_time_ms && fired[it->m_id] < kMaxTimerCatchUp &&
+                (due == m_timers.end() || it->m_next < due->m_next))
+                due = it;
+        if (due == m_timers.end())
+            break;
+        timer t = *due; // the call may clear or add timers
+        ++fired[t.m_id];
+        due->m_next += due->m_interval;
+        if (t.m_once)
+            m_timers.erase(due);
+        as_value result;
+        if (t.m_method.empty())
+            action_interpreter::call_function(t.m_function.to_function(), nullptr, t.m_args.data(),
+                                              static_cast<int>(t.m_args.size()));
+        else if (as_object* o = t.m_function.to_object())
+            action_interpreter::call_method(o, t.m_method, t.m_args.data(), static_cast<int>(t.m_args.size()),
+                                            &result);
     }
     // Time that passed while a timer could not keep up is skipped.
     for (timer& t : m_timers)
