@@ -1187,8 +1187,9 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             if (!ch)
                 ch = action_interpreter::resolve_target(target_clip(ctx), source.to_string());
             sprite_instance* sprite = ch ? ch->to_sprite() : nullptr;
-            if (sprite && depth >= -16384.0 && depth <= 2130690045.0)
-                sprite->duplicate(name, static_cast<int>(depth), nullptr);
+            // The depth is the SWF depth (duplicateMovieClip adds 16384).
+            if (sprite && depth >= 0.0 && depth <= 2130706429.0)
+                sprite->duplicate(name, static_cast<int>(depth) - sprite_instance::kDepthOffset, nullptr);
             break;
         }
         case ACTION_REMOVE_SPRITE:

@@ -215,6 +215,24 @@ void button_character_instance::on_button_event(uint32_t event)
     }
 }
 
+bool button_character_instance::call_native_method(const tu_string& name, const as_value*, int, as_value* result)
+{
+    *result = as_value();
+    for (const transition& t : kTransitions)
+    {
+        const char* method = clip_event_method(t.m_event);
+        if (method && name == method)
+        {
+            smart_ptr<button_character_instance> hold(this);
+            on_button_event(t.m_event);
+            if (root* r = get_root())
+                r->do_actions();
+            return true;
+        }
+    }
+    return false;
+}
+
 void button_character_instance::on_removed()
 {
     for (auto& ch : m_children)

@@ -40,6 +40,11 @@ public:
     // bits 24..31): the state changes, the actions run.
     void on_button_event(uint32_t event) override;
     void on_removed() override;
+    // The handler names of the events ("onPress", "onRelease", ...) run the
+    // button's transition when the button has no member of that name (the
+    // game's events call them).
+    bool call_native_method(const tu_string& name, const as_value* args, int arg_count,
+                            as_value* result) override;
 
 protected:
     bool get_property(const tu_string& name, as_value* out) override;

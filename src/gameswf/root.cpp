@@ -272,6 +272,7 @@ void root::process_mouse()
     const auto broadcast = [&](uint32_t event, const char* method)
     {
         m_root_movie->broadcast_event(event);
+        do_actions();
         m_global->broadcast(mouse_object, method);
     };
     if (moved)
@@ -333,10 +334,11 @@ void root::notify_key_event(int key_code, int ascii, bool down)
     smart_ptr<root> hold(this);
     m_global->set_key_state(key_code, ascii, down);
     vm_scope scope(m_global.get_ptr(), m_global->get_version());
+    m_root_movie->broadcast_event(down ? EVENT_KEY_DOWN : EVENT_KEY_UP);
+    do_actions();
     as_value key;
     if (m_global->get_member("Key", &key))
         m_global->broadcast(key.to_object(), down ? "onKeyDown" : "onKeyUp");
-    m_root_movie->broadcast_event(down ? EVENT_KEY_DOWN : EVENT_KEY_UP);
     if (down)
     {
         const int code = button_key_code(key_code, ascii);

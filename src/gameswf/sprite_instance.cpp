@@ -201,7 +201,7 @@ smart_ptr<character> sprite_instance::create_child(int character_id, int depth, 
     return ch;
 }
 
-void sprite_instance::start_child(sprite_instance* child, as_object* init, bool immediate)
+void sprite_instance::start_child(sprite_instance* child, as_object* init)
 {
     smart_ptr<sprite_instance> hold(child);
     root* r = get_root();
@@ -229,20 +229,27 @@ void sprite_instance::start_child(sprite_instance* child, as_object* init, bool 
                 child->set_member(n, v);
         }
     }
-    if (immediate)
-    {
-        if (f)
-            action_interpreter::call_function(f, child, nullptr, 0);
-        child->construct();
-        child->queue_event(EVENT_LOAD);
-        return;
-    }
-    child->queue_event(EVENT_INITIALIZE);
-    child->queue_event(EVENT_CONSTRUCT);
-    if (f && r)
-        r->queue_function(child, f);
+    // The initialize and construct handlers and the class constructor run at
+    // once; the clip's first frame actions and its load event are queued
+    // (after the actions of the frame that placed it, unless made by script).
+    child->run_event_now(EVENT_INITIALIZE);
+    child->run_event_now(EVENT_CONSTRUCT);
+    if (f)
+        action_interpreter::call_function(f, child, nullptr, 0);
+    if (child->get_parent() != this)
+        return; // the constructor took it off again
     child->construct();
     child->queue_event(EVENT_LOAD);
+}
+
+void sprite_instance::run_event_now(uint32_t event)
+{
+    if (!m_events || !(m_events->m_all_events & event))
+        return;
+    smart_ptr<clip_event_list> events = m_events;
+    for (const clip_event_handler& h : events->m_handlers)
+        if (h.m_events & event)
+            action_interpreter::execute(this, events->m_code.get_ptr(), h.m_start, h.m_length);
 }
 
 void sprite_instance::execute_place(const place_object_tag& tag)
@@ -285,7 +292,7 @@ void sprite_instance::execute_place(const place_object_tag& tag)
     if (sprite_instance* s = ch->to_sprite())
     {
         s->set_clip_events(tag.m_events.get_ptr());
-        start_child(s, nullptr, false);
+        start_child(s, nullptr);
     }
 }
 
@@ -439,7 +446,7 @@ void sprite_instance::rebuild_to(int frame)
         if (sprite_instance* sprite = fresh->to_sprite())
         {
             sprite->set_clip_events(s.m_tag ? s.m_tag->m_events.get_ptr() : nullptr);
-            start_child(sprite, nullptr, false);
+            start_child(sprite, nullptr);
         }
     }
 }
@@ -573,7 +580,7 @@ sprite_instance* sprite_instance::attach_movie(const tu_string& symbol, const tu
     smart_ptr<character> ch = create_character(def, movie, get_root(), this, depth + kDepthOffset);
     ch->set_name(name);
     add_script_clip(ch.get_ptr(), depth);
-    start_child(ch->to_sprite(), init, true);
+    start_child(ch->to_sprite(), init);
     return ch->get_parent() == this ? ch->to_sprite() : nullptr;
 }
 
@@ -585,7 +592,7 @@ sprite_instance* sprite_instance::create_empty_movie_clip(const tu_string& name,
     smart_ptr<character> ch = create_character(empty.get_ptr(), get_movie(), get_root(), this, depth + kDepthOffset);
     ch->set_name(name);
     add_script_clip(ch.get_ptr(), depth);
-    start_child(ch->to_sprite(), nullptr, true);
+    start_child(ch->to_sprite(), nullptr);
     return ch->get_parent() == this ? ch->to_sprite() : nullptr;
 }
 
@@ -618,7 +625,7 @@ sprite_instance* sprite_instance::duplicate(const tu_string& name, int depth, as
     copy->set_visible(get_visible());
     copy->set_clip_events(m_events.get_ptr());
     copy->set_proto(get_proto());
-    parent->start_child(copy, init, true);
+    parent->start_child(copy, init);
     return copy->get_parent() == parent ? copy : nullptr;
 }
 
@@ -737,6 +744,7 @@ void sprite_instance::display(display_context& context)
 {
     if (!get_visible() || !context.m_handler)
         return;
+    smart_ptr<sprite_instance> hold(this);
     render_handler& handler = *context.m_handler;
     const int mode = get_effect().m_blend_mode;
     const bool set_blend = mode != 0 && !context.m_blend_set;
@@ -749,7 +757,8 @@ void sprite_instance::display(display_context& context)
     bool masking = false;
     for (int i = 0; i < m_display_list.size(); ++i)
     {
-        character* ch = m_display_list.get(i);
+        // A display callback may take the child (or this clip) off the list.
+        smart_ptr<character> ch = m_display_list.get(i);
         if (masking && ch->get_depth() > mask_end)
         {
             handler.disable_mask();

@@ -95,6 +95,8 @@ public:
     clip_event_list* get_clip_events() const { return m_events.get_ptr(); }
     bool has_event(uint32_t event) const;
     void queue_event(uint32_t event, int key_code = 0);
+    // The handlers of the event, run now (initialize, construct).
+    void run_event_now(uint32_t event);
     // Queues enterFrame for this clip and its descendants (before the frame).
     void queue_enter_frame();
     // Sends event (mouse or key broadcast) to this clip and its descendants.
@@ -130,9 +132,8 @@ private:
     void rebuild_to(int frame);
     void queue_frame_actions(int frame);
     smart_ptr<character> create_child(int character_id, int depth, const tu_string* name);
-    // The class constructor, init events and first frame of a new child clip;
-    // immediate runs them now (clips made by script), else they are queued.
-    void start_child(sprite_instance* child, as_object* init, bool immediate);
+    // The class, init object, initialize events and first frame of a new child clip.
+    void start_child(sprite_instance* child, as_object* init);
     // Puts a clip made by script at an ActionScript depth.
     void add_script_clip(character* ch, int depth);
     bool goto_value(const as_value& target); // a frame number (1-based) or a label
