@@ -114,7 +114,7 @@ public:
     void set_userdata(void* user) { m_userdata = user; }
 
     static constexpr int kMaxFrameStepsPerAdvance = 8; // a long stall skips time, not frames
-    static constexpr size_t kMaxQueuedActions = 100000; // runaway scripts queueing frames stop here
+    static constexpr size_t kMaxQueuedActions = 20000; // runaway scripts queueing frames stop here
     static constexpr int kCollectAfterObjects = 20000;   // objects made between two cycle collections
 
 private:

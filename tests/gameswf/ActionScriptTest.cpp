@@ -429,16 +429,9 @@ const ScriptCase kScripts[] = {
 class ActionScriptTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_log.clear();
-        gameswf::register_log_callback(CaptureLog);
-    }
-    void TearDown() override
-    {
-        gameswf::register_log_callback(nullptr);
-        gameswf::register_fscommand_callback(nullptr);
-    }
+    void SetUp() override { g_log.clear(); }
+
+    ScopedHook<gameswf::log_callback> m_log{gameswf::get_log_callback, gameswf::register_log_callback, CaptureLog};
 };
 
 TEST_F(ActionScriptTest, ScriptTable)
@@ -467,7 +460,8 @@ TEST_F(ActionScriptTest, TraceAndFsCommandsReachTheirCallbacks)
     };
     static std::vector<Command> commands;
     commands.clear();
-    gameswf::register_fscommand_callback(
+    ScopedHook<gameswf::fscommand_callback> hook(
+        gameswf::get_fscommand_callback, gameswf::register_fscommand_callback,
         [](gameswf::character* clip, const char* command, const char* arg) {
             commands.push_back({clip, command, arg});
         });

@@ -2,9 +2,11 @@
 // movie that holds every tag kind, flipped bytes, and hand-made bad records.
 #include "Avm1Assembler.h"
 #include "NativeImageWriter.h"
+#include "RuntimeFixtures.h"
 #include "SwfWriter.h"
 
 #include "gameswf/movie_definition.h"
+#include "gameswf/root.h"
 
 #include <gtest/gtest.h>
 
@@ -109,18 +111,50 @@ TEST(CorruptMovieTest, EveryCutOfAMovieIsRefused)
     }
 }
 
-TEST(CorruptMovieTest, FlippedBytesNeverCrash)
+TEST(CorruptMovieTest, FlippedBytesAreRefusedWithALogLineOrPlay)
 {
     const std::vector<uint8_t> whole = RichMovie().Fws();
     std::mt19937 random(12345);
+    int refused = 0, played = 0;
     for (int round = 0; round < 2000; ++round)
     {
+        SCOPED_TRACE(round);
         std::vector<uint8_t> bytes = whole;
         const int flips = 1 + static_cast<int>(random() % 4);
         for (int i = 0; i < flips; ++i)
             bytes[8 + random() % (bytes.size() - 8)] ^= static_cast<uint8_t>(1u << (random() % 8));
-        Loads(bytes);
+        gameswf_test::TraceCapture capture;
+        gameswf::smart_ptr<gameswf::movie_definition> movie =
+            gameswf::create_movie_from_memory(bytes.data(), bytes.size());
+        if (!movie)
+        {
+            // Refused: and the player said why.
+            EXPECT_FALSE(capture.log.empty());
+            ++refused;
+            continue;
+        }
+        // Loaded: it builds its first frame and moves on frame by frame.
+        gameswf_test::RecordingRenderHandler handler;
+        gameswf::render_handler* previous = gameswf::get_render_handler();
+        gameswf::set_render_handler(&handler);
+        gameswf::smart_ptr<gameswf::root> r = new gameswf::root(movie.get_ptr());
+        r->advance(0.f, false);
+        ASSERT_TRUE(r->is_started());
+        ASSERT_NE(r->get_root_movie(), nullptr);
+        const float rate = movie->get_frame_rate() > 0.f ? movie->get_frame_rate() : 12.f;
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            r->advance(1.f / rate + 1e-4f);
+            EXPECT_EQ(r->get_tick(), frame);
+        }
+        r->display();
+        r = nullptr;
+        gameswf::set_render_handler(previous);
+        ++played;
     }
+    // The damage reaches both kinds (else the test tells nothing).
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(played, 0);
 }
 
 struct BadCase
@@ -210,8 +244,6 @@ TEST(CorruptMovieTest, BadRecordsAreRefused)
     }
 }
 
-std::vector<std::string> g_fontLog;
-
 // Two glyphs 'a' and 'b' with a layout and two kerning pairs; no name, so the
 // offset table starts at byte 7 of the body (after id, flags, language, name
 // length and count).
@@ -265,18 +297,13 @@ TEST(CorruptMovieTest, BrokenFontTablesCostOnlyTheirTable)
         w.Tag(c.version == 3 ? kSwfDefineFont3 : kSwfDefineFont2, body);
         w.ShowFrame();
         const std::vector<uint8_t> bytes = w.Fws();
-        g_fontLog.clear();
-        gameswf::register_log_callback([](const char* text) { g_fontLog.emplace_back(text); });
+        gameswf_test::TraceCapture capture;
         gameswf::smart_ptr<gameswf::movie_definition> m =
             gameswf::create_movie_from_memory(bytes.data(), bytes.size());
-        gameswf::register_log_callback(nullptr);
         ASSERT_TRUE(m); // the movie stays
         gameswf::font* f = m->get_font(1);
         ASSERT_NE(f, nullptr);
-        bool logged = false;
-        for (const std::string& line : g_fontLog)
-            logged = logged || line.find(c.logged) != std::string::npos;
-        EXPECT_TRUE(logged);
+        EXPECT_TRUE(capture.Logged(c.logged));
         ASSERT_EQ(f->get_glyph_count(), 2);
         EXPECT_EQ(f->get_glyph_index('b'), 1);
         EXPECT_EQ(f->get_glyph(0)->get_paths().empty(), !c.outlines);

@@ -86,7 +86,7 @@ struct PlayedMovie
     gameswf::smart_ptr<gameswf::root> root;
     RecordingRenderHandler handler;
 
-    explicit PlayedMovie(const std::vector<uint8_t>& swf)
+    explicit PlayedMovie(const std::vector<uint8_t>& swf) : previous_handler(gameswf::get_render_handler())
     {
         movie = gameswf::create_movie_from_memory(swf.data(), swf.size());
         EXPECT_TRUE(movie);
@@ -94,7 +94,14 @@ struct PlayedMovie
             root = new gameswf::root(movie.get_ptr());
         gameswf::set_render_handler(&handler);
     }
-    ~PlayedMovie() { gameswf::set_render_handler(nullptr); }
+    ~PlayedMovie()
+    {
+        root = nullptr;
+        gameswf::set_render_handler(previous_handler);
+    }
+    PlayedMovie(const PlayedMovie&) = delete;
+    PlayedMovie& operator=(const PlayedMovie&) = delete;
+    gameswf::render_handler* previous_handler;
 
     gameswf::sprite_instance* Movie() const { return root->get_root_movie(); }
     gameswf::character* Find(const char* path) const { return root->find_target(path); }
