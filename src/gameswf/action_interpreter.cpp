@@ -142,6 +142,7 @@ enum function2_flags
 };
 
 constexpr int kFrameRegisterCount = 4;
+long s_max_actions = action_interpreter::kMaxActionsPerRun;
 constexpr size_t kMaxStackSize = 1u << 20; // values; a script pushing more is stopped
 constexpr int kMaxInitCount = 1 << 16;     // elements of InitArray / InitObject
 constexpr char kFsCommandPrefix[] = "FSCommand:";
@@ -603,7 +604,7 @@ void report_throw_at_top(as_global& g)
 }
 
 // Calls f: a fresh stack region and registers each time.
-as_value invoke(frame_context* caller, as_global& g, const as_value& function, const as_value& this_value,
+as_value invoke(frame_context* caller, const as_value& function, const as_value& this_value,
                 const array<as_value>& args, as_object* home, bool is_new = false)
 {
     as_function* f = function.to_function();
@@ -1007,10 +1008,9 @@ status run_block(frame_context& ctx, size_t start, size_t end)
     {
         if (g.m_aborting)
             return STATUS_STOP;
-        if (++g.m_action_count > action_interpreter::kMaxActionsPerRun)
+        if (++g.m_action_count > s_max_actions)
         {
-            log_msg("error: ActionScript ran more than %ld actions, stopped\n",
-                    action_interpreter::kMaxActionsPerRun);
+            log_msg("error: ActionScript ran more than %ld actions, stopped\n", s_max_actions);
             g.m_aborting = true;
             return STATUS_STOP;
         }
@@ -1490,7 +1490,7 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             if (function.to_function())
             {
                 as_value self = ctx.m_this;
-                r = invoke(&ctx, g, function, self, args, nullptr);
+                r = invoke(&ctx, function, self, args, nullptr);
             }
             else if (!ctx.m_target.to_object() ||
                      !ctx.m_target.to_object()->call_native_method(name, args.data(),
@@ -1515,17 +1515,17 @@ status run_block(frame_context& ctx, size_t start, size_t end)
                     as_function* ctor = super->get_constructor();
                     as_object* up = super->get_home() ? super->get_home()->get_proto() : nullptr;
                     if (ctor)
-                        r = invoke(&ctx, g, as_value(static_cast<as_object*>(ctor)), super->get_this(), args, up,
+                        r = invoke(&ctx, as_value(static_cast<as_object*>(ctor)), super->get_this(), args, up,
                                    true);
                 }
                 else
-                    r = invoke(&ctx, g, object, as_value(), args, nullptr);
+                    r = invoke(&ctx, object, as_value(), args, nullptr);
             }
             else if (super)
             {
                 as_value function;
                 if (super->get_member(name, &function) && function.to_function())
-                    r = invoke(&ctx, g, function, super->get_this(), args, super->found_in());
+                    r = invoke(&ctx, function, super->get_this(), args, super->found_in());
                 else
                     log_msg("error: no method '%s' above this class\n", name.c_str());
             }
@@ -1536,7 +1536,7 @@ status run_block(frame_context& ctx, size_t start, size_t end)
                 if (holder && holder->get_member(name, &function) && function.to_function())
                 {
                     const as_value self = object.is_object() ? object : as_value(holder.get_ptr());
-                    r = invoke(&ctx, g, function, self, args, find_owner(holder.get_ptr(), name));
+                    r = invoke(&ctx, function, self, args, find_owner(holder.get_ptr(), name));
                 }
                 else if (!holder || !holder->call_native_method(name, args.data(), static_cast<int>(args.size()), &r))
                     log_msg("error: no method '%s'\n", name.c_str());
@@ -1872,6 +1872,16 @@ void run_frame_code(sprite_instance* target, action_buffer* code, size_t start, 
 }
 
 } // namespace
+
+long action_interpreter::get_max_actions_per_run()
+{
+    return s_max_actions;
+}
+
+void action_interpreter::set_max_actions_per_run(long limit)
+{
+    s_max_actions = limit > 0 ? limit : kMaxActionsPerRun;
+}
 
 void action_interpreter::execute(sprite_instance* target, const uint8_t* code, size_t size)
 {

@@ -48,7 +48,11 @@ public:
     static character* resolve_target(character* from, const tu_string& path);
 
     static constexpr int kMaxCallDepth = 256;
-    static constexpr long kMaxActionsPerRun = 4000000; // a script still running after this many is stopped
+    static constexpr long kMaxActionsPerRun = 1000000; // a script still running after this many is stopped
+    // The action limit in force (kMaxActionsPerRun unless set; the fuzzer
+    // lowers it to spend its time on other inputs than endless loops).
+    static long get_max_actions_per_run();
+    static void set_max_actions_per_run(long limit);
 };
 
 } // namespace gameswf

@@ -1,6 +1,7 @@
 #include "gameswf/gc.h"
 
 #include "gameswf/as_object.h"
+#include "gameswf/vm_context.h"
 
 #include <unordered_map>
 
@@ -99,6 +100,9 @@ int get_objects_created_since_collection()
 
 int collect_garbage()
 {
+    // C++ frames of a running script hold objects the counts do not show.
+    if (get_vm_scope_depth() > 0)
+        return 0;
     s_created = 0;
     std::unordered_map<as_object*, gc_entry> counts;
     counts.reserve(static_cast<size_t>(s_count));

@@ -5,7 +5,8 @@
 // references of other objects is held from outside (a clip, the player, C++)
 // and everything it reaches lives; the rest is unlinked and freed. Clips are
 // not collected (the display list owns them and scripts hold them weakly).
-// Runs at safe points only: between frames and when a player goes.
+// Runs at safe points only: between frames and when a player goes, never
+// while a script runs.
 #pragma once
 
 namespace gameswf
@@ -24,7 +25,8 @@ protected:
 };
 
 // Frees the objects kept alive only by cycles among themselves; answers how
-// many were freed.
+// many were freed. Does nothing (0) while a script runs: a player that goes
+// from inside another movie's script leaves its cycles to the next collection.
 int collect_garbage();
 // Objects the collector watches (every ActionScript object except clips).
 int get_tracked_object_count();

@@ -7,7 +7,13 @@ namespace
 {
 as_global* s_global = nullptr;
 int s_version = kDefaultVersion;
+int s_depth = 0;
 } // namespace
+
+int get_vm_scope_depth()
+{
+    return s_depth;
+}
 
 int get_current_version()
 {
@@ -23,10 +29,12 @@ vm_scope::vm_scope(as_global* global, int version) : m_previous_global(s_global)
 {
     s_global = global;
     s_version = version;
+    ++s_depth;
 }
 
 vm_scope::~vm_scope()
 {
+    --s_depth;
     s_global = m_previous_global;
     s_version = m_previous_version;
 }

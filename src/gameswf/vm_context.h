@@ -12,6 +12,8 @@ class as_global;
 
 int get_current_version();
 as_global* get_current_global();
+// How many vm_scope are open (0: no script runs anywhere).
+int get_vm_scope_depth();
 // Names compare case-sensitively from SWF 7 on.
 inline bool names_case_sensitive()
 {
