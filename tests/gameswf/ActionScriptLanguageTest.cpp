@@ -267,6 +267,19 @@ TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
              Trace(a, Method(New("Array", {N(3)}), "toString"));
          },
          {"5", "[type Function]", "undefined,undefined,undefined"}},
+        {"with puts an object first in the scope", 8,
+         [](Avm1Assembler& a)
+         {
+             SetVar(a, "o", Obj({{"a", N(1)}, {"b", N(0)}}));
+             Avm1Assembler body;
+             Trace(body, V("a"));
+             SetVar(body, "b", N(2));
+             SetVar(body, "c", N(3));
+             V("o")(a);
+             a.With(body);
+             Trace(a, Join({M(V("o"), "b"), M(V("o"), "c"), V("c")}));
+         },
+         {"1", "2,undefined,3"}},
         {"temporaries in member calls live through the call", 8,
          [](Avm1Assembler& a)
          {

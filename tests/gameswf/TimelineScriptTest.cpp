@@ -260,6 +260,24 @@ TEST(TimelineScriptTest, GotosFromFunctions)
              RunOn(m, [](Avm1Assembler& a) { Trace(a, Frames()); });
          },
          {"1,2", "1,3", "1,3", "1,1"}},
+        {"ActionCall runs another frame's script here; WaitForFrame skips for missing frames",
+         [](SwfWriter& w)
+         {
+             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
+                       a.Stop().PushString("helper").Call();
+                       Trace(a, V("_currentframe"));
+                       a.WaitForFrame(5, 2);
+                       Trace(a, S("skipped"));
+                       a.WaitForFrame(1, 2);
+                       Trace(a, S("kept"));
+                   }));
+             w.ShowFrame();
+             w.Tag(kSwfFrameLabel, FrameLabelTag("helper"));
+             w.Tag(kSwfDoAction, Traced("helper runs"));
+             w.ShowFrame();
+         },
+         nullptr,
+         {"helper runs", "1", "kept"}},
     };
     RunTimeline(cases);
 }
@@ -664,6 +682,9 @@ TEST(TimelineScriptTest, MovieClipApi)
                        Trace(a, Join({M(V("t"), "text"), M(V("t"), "_width"), Method(V("t"), "getDepth")}));
                        Do(a, Method(V("box"), "startDrag", {B(true), N(0), N(0), N(200), N(200)}));
                        a.Stop();
+                       // The SWF 4 form on the field: lock centre, constrained to 0..50 x 0..60.
+                       a.PushInt(0).PushInt(0).PushInt(50).PushInt(60).PushBool(true).PushBool(true);
+                       a.PushString("t").StartDrag();
                    }));
              w.ShowFrame();
          },
@@ -671,13 +692,15 @@ TEST(TimelineScriptTest, MovieClipApi)
          {
              m.root->notify_mouse_state(150, 300, 0);
              RunOn(m, [](Avm1Assembler& a) {
-                 Trace(a, Join({M(V("box"), "_x"), M(V("box"), "_y")}));
+                 Trace(a, Join({M(V("box"), "_x"), M(V("box"), "_y"), M(V("t"), "_x"), M(V("t"), "_y")}));
+                 a.EndDrag();
+                 Do(a, Method(V("box"), "startDrag", {B(true), N(0), N(0), N(200), N(200)}));
                  Do(a, Method(V("box"), "stopDrag"));
              });
              m.root->notify_mouse_state(10, 10, 0);
-             RunOn(m, [](Avm1Assembler& a) { Trace(a, M(V("box"), "_x")); });
+             RunOn(m, [](Avm1Assembler& a) { Trace(a, Join({M(V("box"), "_x"), M(V("t"), "_x")})); });
          },
-         {"hi,100,8", "150,200", "150"}},
+         {"hi,100,8", "0,0,50,60", "150,50"}}, // a centred drag moves the clip to the pointer at once
     };
     RunTimeline(cases);
 }
