@@ -35,7 +35,8 @@ std::vector<uint8_t> LoopScript()
     a.PushConstant(0).PushConstant(1).PushInt(3).PushConstant(2).PushInt(2).PushInt(2).InitObject().SetVariable();
     Avm1Assembler f;
     f.PushRegister(1).PushInt(1).Add2().Return();
-    a.DefineFunction2("f", 2, 0, {{1, "x"}}, f);
+    // As compilers write it: what the body does not use is suppressed.
+    a.DefineFunction2("f", 2, tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper, {{1, "x"}}, f);
     a.PushConstant(4).PushInt(0).SetVariable();
     a.PushConstant(5).PushInt(0).SetVariable();
     a.Label("loop");

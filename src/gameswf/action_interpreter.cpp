@@ -143,6 +143,33 @@ enum function2_flags
 
 constexpr int kFrameRegisterCount = 4;
 long s_max_actions = action_interpreter::kMaxActionsPerRun;
+int s_nesting = 0; // nested runs of any kind, of every player
+
+// Counts one nested run; false (logged once) when there are too many.
+class nesting_guard
+{
+public:
+    nesting_guard() : m_entered(s_nesting < action_interpreter::kMaxNesting)
+    {
+        if (m_entered)
+            ++s_nesting;
+        else if (!s_reported)
+        {
+            s_reported = true;
+            log_msg("error: ActionScript runs nested deeper than %d, stopped\n", action_interpreter::kMaxNesting);
+        }
+    }
+    ~nesting_guard()
+    {
+        if (m_entered && --s_nesting == 0)
+            s_reported = false;
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    bool m_entered;
+    inline static bool s_reported = false;
+};
 constexpr size_t kMaxStackSize = 1u << 20; // values; a script pushing more is stopped
 constexpr int kMaxInitCount = 1 << 16;     // elements of InitArray / InitObject
 constexpr char kFsCommandPrefix[] = "FSCommand:";
@@ -360,6 +387,15 @@ array<as_value> pop_args(frame_context& ctx)
 
 // ---- helpers ----
 
+// The text of a name operand, without a copy when it is a string.
+const tu_string& name_text(const as_value& v, tu_string& scratch)
+{
+    if (v.is_string())
+        return v.get_string();
+    scratch = v.to_string();
+    return scratch;
+}
+
 sprite_instance* as_sprite(const as_value& v)
 {
     character* ch = v.to_character();
@@ -472,11 +508,11 @@ as_value get_variable(frame_context& ctx, const tu_string& name)
     as_value v;
     if (!name.empty() && name.find_first_of(".:/") != tu_string::npos && get_path_variable(ctx, name, &v))
         return v;
-    if (name == "this")
+    if (name.size() == 4 && name == "this")
         return ctx.m_this;
-    if (name == "_global")
+    if (name.size() == 7 && name == "_global")
         return as_value(static_cast<as_object*>(ctx.m_global));
-    if (name == "super" && ctx.m_is_function)
+    if (name.size() == 5 && ctx.m_is_function && name == "super")
         return as_value(static_cast<as_object*>(new as_super(ctx.m_this, ctx.m_home)));
     for (size_t i = ctx.m_scope.size(); i-- > 0;)
     {
@@ -999,6 +1035,1138 @@ int property_index(double index)
     return static_cast<int>(index);
 }
 
+// The timeline actions act on the target (held while they run).
+smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
+{
+    return smart_ptr<sprite_instance>(as_sprite(ctx.m_target));
+}
+
+// One function per action family: the interpreter loop keeps a small frame,
+// so nested calls (functions, ActionCall) use little stack each.
+// ACTION_NEXT_FRAME, ACTION_PREV_FRAME
+[[gnu::noinline]] status action_next_frame(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        if (smart_ptr<sprite_instance> timeline = timeline_of(ctx))
+        {
+            timeline->set_play_state(sprite_instance::STOP);
+            timeline->goto_frame(timeline->get_current_frame() + (op == ACTION_NEXT_FRAME ? 1 : -1));
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_PLAY, ACTION_STOP
+[[gnu::noinline]] status action_play(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        if (smart_ptr<sprite_instance> timeline = timeline_of(ctx))
+            timeline->set_play_state(op == ACTION_PLAY ? sprite_instance::PLAY : sprite_instance::STOP);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GOTO_FRAME
+[[gnu::noinline]] status action_goto_frame(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const int frame = in.u16();
+        smart_ptr<sprite_instance> timeline = timeline_of(ctx);
+        if (timeline && in.ok())
+            timeline->goto_frame(frame);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GOTO_LABEL
+[[gnu::noinline]] status action_goto_label(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string label = in.string();
+        smart_ptr<sprite_instance> timeline = timeline_of(ctx);
+        if (timeline && in.ok())
+            timeline->goto_labeled_frame(label.c_str());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GOTO_FRAME2
+[[gnu::noinline]] status action_goto_frame2(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const int flags = in.u8();
+        const int bias = (flags & 0x02) ? in.u16() : 0;
+        const as_value frame = pop(ctx);
+        goto_value(ctx, frame, (flags & 0x01) != 0, frame.is_string() ? 0 : bias);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_WAIT_FOR_FRAME, ACTION_WAIT_FOR_FRAME2
+[[gnu::noinline]] status action_wait_for_frame(frame_context& ctx, record_reader& in, int op, size_t, size_t end, size_t& next)
+{
+    const uint8_t* code = ctx.m_code->m_code.data();
+    do
+    {
+        // Every frame is loaded once the movie is: only frames beyond the
+        // timeline are waited for, and then the actions are skipped.
+        int frame = 0;
+        bool known = false;
+        smart_ptr<sprite_instance> timeline = timeline_of(ctx);
+        if (op == ACTION_WAIT_FOR_FRAME)
+        {
+            frame = in.u16();
+            known = true;
+        }
+        const int skip = in.u8();
+        if (op == ACTION_WAIT_FOR_FRAME2)
+        {
+            const as_value f = pop(ctx);
+            known = timeline && ((f.is_string() && timeline->get_labeled_frame(f.get_string().c_str(), &frame)) ||
+                                 sprite_instance::frame_from_number(f.to_number(), &frame));
+        }
+        if (timeline && known && frame >= timeline->get_frame_count())
+        {
+            for (int i = 0; i < skip && next < end; ++i)
+            {
+                const int skipped = code[next];
+                if (skipped >= 0x80)
+                {
+                    if (end - next < 3)
+                        break;
+                    next += 3 + (code[next + 1] | code[next + 2] << 8);
+                }
+                else
+                    ++next;
+            }
+            if (next > end)
+                next = end;
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_SET_TARGET, ACTION_SET_TARGET2
+[[gnu::noinline]] status action_set_target(frame_context& ctx, record_reader& in, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        tu_string path;
+        if (op == ACTION_SET_TARGET)
+            path = in.string();
+        else
+        {
+            const as_value v = pop(ctx);
+            if (character* ch = v.to_character())
+            {
+                ctx.m_target = v;
+                (void)ch;
+                break;
+            }
+            path = v.to_string();
+        }
+        if (path.empty())
+            ctx.m_target = ctx.m_original_target;
+        else
+        {
+            character* from = ctx.m_original_target.to_character();
+            character* found = action_interpreter::resolve_target(from, path);
+            if (!found)
+                log_msg("error: tellTarget '%s' names no clip\n", path.c_str());
+            ctx.m_target = found ? as_value(static_cast<as_object*>(found)) : as_value();
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_PROPERTY, ACTION_SET_PROPERTY
+[[gnu::noinline]] status action_get_property(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value value = op == ACTION_SET_PROPERTY ? pop(ctx) : as_value();
+        const int index = property_index(pop(ctx).to_number());
+        const as_value where = pop(ctx);
+        character* ch = where.to_character();
+        if (!ch)
+        {
+            const tu_string path = where.to_string();
+            ch = path.empty() ? target_clip(ctx) : action_interpreter::resolve_target(target_clip(ctx), path);
+        }
+        smart_ptr<character> hold(ch);
+        if (op == ACTION_SET_PROPERTY)
+        {
+            if (ch && index >= 0)
+                ch->set_member(kPropertyNames[index], value);
+            break;
+        }
+        as_value v;
+        if (!ch || index < 0 || !ch->get_member(kPropertyNames[index], &v))
+            v = as_value();
+        push(ctx, v);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CLONE_SPRITE
+[[gnu::noinline]] status action_clone_sprite(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const double depth = pop(ctx).to_number();
+        const tu_string name = pop(ctx).to_string();
+        const as_value source = pop(ctx);
+        character* ch = source.to_character();
+        if (!ch)
+            ch = action_interpreter::resolve_target(target_clip(ctx), source.to_string());
+        sprite_instance* sprite = ch ? ch->to_sprite() : nullptr;
+        // The depth is the SWF depth (duplicateMovieClip adds 16384).
+        if (sprite && depth >= 0.0 && depth <= 2130706429.0)
+            sprite->duplicate(name, static_cast<int>(depth) - sprite_instance::kDepthOffset, nullptr);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_REMOVE_SPRITE
+[[gnu::noinline]] status action_remove_sprite(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value what = pop(ctx);
+        character* ch = what.to_character();
+        if (!ch)
+            ch = action_interpreter::resolve_target(target_clip(ctx), what.to_string());
+        if (sprite_instance* sprite = ch ? ch->to_sprite() : nullptr)
+            sprite->remove_clip();
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_START_DRAG
+[[gnu::noinline]] status action_start_drag(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value what = pop(ctx);
+        const bool lock = pop(ctx).to_bool();
+        const bool constrain = pop(ctx).to_bool();
+        drag_state drag;
+        drag.m_lock_center = lock;
+        if (constrain)
+        {
+            drag.m_constrained = true;
+            drag.m_y1 = pop(ctx).to_number();
+            drag.m_x1 = pop(ctx).to_number();
+            drag.m_y0 = pop(ctx).to_number();
+            drag.m_x0 = pop(ctx).to_number();
+        }
+        character* ch = what.to_character();
+        if (!ch)
+            ch = action_interpreter::resolve_target(target_clip(ctx), what.to_string());
+        if (ch && ch->get_root())
+            ch->get_root()->start_drag(ch, drag);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_END_DRAG
+[[gnu::noinline]] status action_end_drag(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        if (character* ch = target_clip(ctx))
+            if (ch->get_root())
+                ch->get_root()->stop_drag();
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_URL
+[[gnu::noinline]] status action_get_url(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string url = in.string();
+        const tu_string target = in.string();
+        if (in.ok())
+            send_get_url(ctx, url, target);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_URL2
+[[gnu::noinline]] status action_get_url2(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        in.u8(); // method and load flags: nothing is loaded
+        const as_value target = pop(ctx);
+        const as_value url = pop(ctx);
+        send_get_url(ctx, url.to_string(), target.to_string());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TARGET_PATH
+[[gnu::noinline]] status action_target_path(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+    {
+        const as_value v = pop(ctx);
+        character* ch = v.to_character();
+        push(ctx, ch ? as_value(ch->get_target_path()) : as_value());
+        break;
+    }
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_PUSH
+[[gnu::noinline]] status action_push(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        if (!push_values(ctx, in))
+        {
+            log_msg("error: bad Push record\n");
+            return STATUS_STOP;
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CONSTANT_POOL
+[[gnu::noinline]] status action_constant_pool(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const int count = in.u16();
+        smart_ptr<constant_pool> pool = new constant_pool;
+        for (int i = 0; i < count && in.ok(); ++i)
+            pool->m_strings.push_back(in.string());
+        if (!in.ok())
+        {
+            log_msg("error: bad ConstantPool record\n");
+            return STATUS_STOP;
+        }
+        ctx.m_pool = pool;
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_PUSH_DUPLICATE
+[[gnu::noinline]] status action_push_duplicate(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value v = top(ctx);
+        push(ctx, v);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STACK_SWAP
+[[gnu::noinline]] status action_stack_swap(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, std::move(a));
+        push(ctx, std::move(b));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STORE_REGISTER
+[[gnu::noinline]] status action_store_register(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+    {
+        const size_t reg = in.u8();
+        if (in.ok() && reg < ctx.m_registers.size())
+            ctx.m_registers[reg] = top(ctx);
+        break;
+    }
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_VARIABLE
+[[gnu::noinline]] status action_get_variable(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value name = pop(ctx);
+        tu_string scratch;
+        push(ctx, get_variable(ctx, name_text(name, scratch)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_SET_VARIABLE
+[[gnu::noinline]] status action_set_variable(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value value = pop(ctx);
+        const as_value name = pop(ctx);
+        tu_string scratch;
+        set_variable(ctx, name_text(name, scratch), value);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DEFINE_LOCAL
+[[gnu::noinline]] status action_define_local(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value value = pop(ctx);
+        const as_value name = pop(ctx);
+        define_local(ctx, name.to_string(), value);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DEFINE_LOCAL2
+[[gnu::noinline]] status action_define_local2(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string name = pop(ctx).to_string();
+        if (ctx.m_activation)
+        {
+            if (!ctx.m_activation->has_own_property(name))
+                ctx.m_activation->set_own(name, as_value());
+        }
+        else if (as_object* base = scope_base(ctx))
+        {
+            as_value existing;
+            if (!base->get_member(name, &existing))
+                base->set_member(name, as_value());
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DELETE
+[[gnu::noinline]] status action_delete(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string name = pop(ctx).to_string();
+        const as_value object = pop(ctx);
+        as_object* o = object.to_object();
+        push(ctx, as_value(o && o->delete_member(name)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DELETE2
+[[gnu::noinline]] status action_delete2(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string name = pop(ctx).to_string();
+        push(ctx, as_value(delete_variable(ctx, name)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_MEMBER
+[[gnu::noinline]] status action_get_member(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value name_value = pop(ctx);
+        tu_string scratch;
+        const tu_string& name = name_text(name_value, scratch);
+        // The popped value may hold the object's only reference.
+        const as_value object = pop(ctx);
+        as_value v;
+        if (!get_member_of(ctx, object, name, &v))
+            v = as_value();
+        push(ctx, std::move(v));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_SET_MEMBER
+[[gnu::noinline]] status action_set_member(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value value = pop(ctx);
+        const as_value name_value = pop(ctx);
+        tu_string scratch;
+        const tu_string& name = name_text(name_value, scratch);
+        const as_value object = pop(ctx);
+        if (as_object* o = object.to_object())
+            o->set_member(name, value);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_INIT_ARRAY
+[[gnu::noinline]] status action_init_array(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        int count = pop_count(ctx, kMaxInitCount);
+        smart_ptr<as_array> a = new_array();
+        while (count-- > 0)
+            a->push(pop(ctx));
+        push(ctx, as_value(static_cast<as_object*>(a.get_ptr())));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_INIT_OBJECT
+[[gnu::noinline]] status action_init_object(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        int count = pop_count(ctx, kMaxInitCount);
+        smart_ptr<as_object> o = new as_object(g.get_object_proto());
+        while (count-- > 0)
+        {
+            const as_value value = pop(ctx);
+            o->set_member(pop(ctx).to_string(), value);
+        }
+        push(ctx, as_value(o.get_ptr()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_ENUMERATE, ACTION_ENUMERATE2
+[[gnu::noinline]] status action_enumerate(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value v = op == ACTION_ENUMERATE ? get_variable(ctx, pop(ctx).to_string()) : pop(ctx);
+        push(ctx, as_value::null_value());
+        smart_ptr<as_object> o = v.to_object();
+        if (!o)
+            break;
+        array<tu_string> names;
+        o->enumerate(names);
+        // The loop pops the first name first.
+        for (size_t i = names.size(); i-- > 0;)
+            push(ctx, as_value(names[i]));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_NEW_OBJECT
+[[gnu::noinline]] status action_new_object(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        const tu_string name = pop(ctx).to_string();
+        const array<as_value> args = pop_args(ctx);
+        const as_value ctor = get_variable(ctx, name);
+        smart_ptr<as_object> made = construct(ctx, ctor, args);
+        if (!made && !g.m_throwing)
+            log_msg("error: new %s: not a constructor\n", name.c_str());
+        push(ctx, made ? as_value(made.get_ptr()) : as_value());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_NEW_METHOD
+[[gnu::noinline]] status action_new_method(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        const as_value method = pop(ctx);
+        const as_value object = pop(ctx);
+        const array<as_value> args = pop_args(ctx);
+        as_value ctor = object;
+        const tu_string name = method.is_undefined() ? tu_string() : method.to_string();
+        if (!name.empty() && !get_member_of(ctx, object, name, &ctor))
+            ctor = as_value();
+        smart_ptr<as_object> made = construct(ctx, ctor, args);
+        if (!made && !g.m_throwing)
+            log_msg("error: new %s: not a constructor\n", name.c_str());
+        push(ctx, made ? as_value(made.get_ptr()) : as_value());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_INSTANCE_OF
+[[gnu::noinline]] status action_instance_of(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value ctor = pop(ctx);
+        const as_value object = pop(ctx);
+        push(ctx, as_value(instance_of(object, ctor)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CAST_OP
+[[gnu::noinline]] status action_cast_op(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value object = pop(ctx);
+        const as_value ctor = pop(ctx);
+        push(ctx, instance_of(object, ctor) ? object : as_value::null_value());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_IMPLEMENTS_OP
+[[gnu::noinline]] status action_implements_op(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value ctor = pop(ctx);
+        const array<as_value> interfaces = pop_args(ctx);
+        as_function* f = ctor.to_function();
+        if (as_object* proto = f ? f->get_prototype() : nullptr)
+            proto->set_own("__interfaces__", make_array(interfaces), PROP_DONT_ENUM);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_EXTENDS
+[[gnu::noinline]] status action_extends(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value super_class = pop(ctx);
+        const as_value sub_class = pop(ctx);
+        as_function* sub = sub_class.to_function();
+        as_function* super = super_class.to_function();
+        if (!sub || !super)
+            break;
+        smart_ptr<as_object> proto = new as_object(super->get_prototype());
+        proto->set_own("__constructor__", super_class, PROP_DONT_ENUM);
+        sub->set_own("prototype", as_value(proto.get_ptr()), PROP_DONT_ENUM);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TYPE_OF
+[[gnu::noinline]] status action_type_of(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        push(ctx, as_value(pop(ctx).type_of()));
+        break;
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DEFINE_FUNCTION, ACTION_DEFINE_FUNCTION2
+[[gnu::noinline]] status action_define_function(frame_context& ctx, record_reader& in, int op, size_t, size_t end, size_t& next)
+{
+    do
+    {
+        if (!define_function(ctx, op, in, end, &next))
+        {
+            log_msg("error: bad DefineFunction record\n");
+            return STATUS_STOP;
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CALL_FUNCTION
+[[gnu::noinline]] status action_call_function(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value name_value = pop(ctx);
+        tu_string scratch;
+        const tu_string& name = name_text(name_value, scratch);
+        const array<as_value> args = pop_args(ctx);
+        const as_value function = get_variable(ctx, name);
+        as_value r;
+        if (function.to_function())
+        {
+            as_value self = ctx.m_this;
+            r = invoke(&ctx, function, self, args, nullptr);
+        }
+        else if (!ctx.m_target.to_object() ||
+                 !ctx.m_target.to_object()->call_native_method(name, args.data(),
+                                                                static_cast<int>(args.size()), &r))
+            log_msg("error: '%s' is not a function\n", name.c_str());
+        push(ctx, r);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CALL_METHOD
+[[gnu::noinline]] status action_call_method(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value method = pop(ctx);
+        const as_value object = pop(ctx);
+        const array<as_value> args = pop_args(ctx);
+        as_value r;
+        const tu_string name = method.is_undefined() ? tu_string() : method.to_string();
+        as_super* super = dynamic_cast<as_super*>(object.to_object());
+        if (name.empty())
+        {
+            if (super)
+            {
+                // super(...): the superclass constructor on this object.
+                as_function* ctor = super->get_constructor();
+                as_object* up = super->get_home() ? super->get_home()->get_proto() : nullptr;
+                if (ctor)
+                    r = invoke(&ctx, as_value(static_cast<as_object*>(ctor)), super->get_this(), args, up,
+                               true);
+            }
+            else
+                r = invoke(&ctx, object, as_value(), args, nullptr);
+        }
+        else if (super)
+        {
+            as_value function;
+            if (super->get_member(name, &function) && function.to_function())
+                r = invoke(&ctx, function, super->get_this(), args, super->found_in());
+            else
+                log_msg("error: no method '%s' above this class\n", name.c_str());
+        }
+        else
+        {
+            smart_ptr<as_object> holder = member_holder(ctx, object);
+            as_value function;
+            if (holder && holder->get_member(name, &function) && function.to_function())
+            {
+                const as_value self = object.is_object() ? object : as_value(holder.get_ptr());
+                r = invoke(&ctx, function, self, args, find_owner(holder.get_ptr(), name));
+            }
+            else if (!holder || !holder->call_native_method(name, args.data(), static_cast<int>(args.size()), &r))
+                log_msg("error: no method '%s'\n", name.c_str());
+        }
+        push(ctx, r);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_JUMP, ACTION_IF
+[[gnu::noinline]] status action_jump(frame_context& ctx, record_reader& in, int op, size_t start, size_t end, size_t& next)
+{
+    do
+    {
+        const int16_t offset = static_cast<int16_t>(in.u16());
+        if (!in.ok())
+            return STATUS_STOP;
+        if (op == ACTION_IF && !pop(ctx).to_bool())
+            break;
+        const long target = static_cast<long>(next) + offset;
+        if (target < 0 || static_cast<size_t>(target) > ctx.m_code->m_code.size())
+        {
+            log_msg("error: branch outside its action buffer\n");
+            return STATUS_STOP;
+        }
+        if (static_cast<size_t>(target) < start || static_cast<size_t>(target) > end)
+        {
+            ctx.m_branch_target = static_cast<size_t>(target);
+            return STATUS_BRANCH;
+        }
+        next = static_cast<size_t>(target);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_WITH
+[[gnu::noinline]] status action_with(frame_context& ctx, record_reader& in, int, size_t start, size_t end, size_t& next)
+{
+    do
+    {
+        const status s = do_with(ctx, in, start, end, &next);
+        if (s != STATUS_NORMAL)
+            return s;
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TRY
+[[gnu::noinline]] status action_try(frame_context& ctx, record_reader& in, int, size_t start, size_t end, size_t& next)
+{
+    do
+    {
+        const status s = do_try(ctx, in, start, end, &next);
+        if (s != STATUS_NORMAL)
+            return s;
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_EQUALS2, ACTION_STRICT_EQUALS
+[[gnu::noinline]] status action_equals2(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, as_value(op == ACTION_EQUALS2 ? b.equals(a) : b.strictly_equals(a)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_LESS2
+[[gnu::noinline]] status action_less2(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, less_than(b, a));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GREATER
+[[gnu::noinline]] status action_greater(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, less_than(a, b));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_EQUALS
+[[gnu::noinline]] status action_string_equals(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, truth(ctx, b.to_string() == a.to_string()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_LESS, ACTION_STRING_GREATER
+[[gnu::noinline]] status action_string_less(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+    {
+        const tu_string a = pop(ctx).to_string(), b = pop(ctx).to_string();
+        push(ctx, truth(ctx, op == ACTION_STRING_LESS ? b < a : b > a));
+        break;
+    }
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_ADD2
+[[gnu::noinline]] status action_add2(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        if (a.is_number() && b.is_number())
+        {
+            push(ctx, as_value(b.get_number() + a.get_number()));
+            break;
+        }
+        const as_value pa = a.to_primitive(a.to_object() ? a.to_object()->get_default_hint() : as_value::HINT_NUMBER);
+        const as_value pb = b.to_primitive(b.to_object() ? b.to_object()->get_default_hint() : as_value::HINT_NUMBER);
+        if (pa.is_string() || pb.is_string())
+            push(ctx, as_value(pb.to_string() + pa.to_string()));
+        else
+            push(ctx, as_value(pb.to_number() + pa.to_number()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_ADD, ACTION_SUBTRACT, ACTION_MULTIPLY, ACTION_DIVIDE, ACTION_MODULO
+[[gnu::noinline]] status action_add(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
+        if (op == ACTION_DIVIDE && a == 0.0 && ctx.m_version < 5)
+            push(ctx, as_value("#ERROR#"));
+        else
+            push(ctx, as_value(arithmetic(op, a, b)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_INCREMENT, ACTION_DECREMENT
+[[gnu::noinline]] status action_increment(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        push(ctx, as_value(pop(ctx).to_number() + (op == ACTION_INCREMENT ? 1.0 : -1.0)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_BIT_AND, ACTION_BIT_OR, ACTION_BIT_XOR, ACTION_BIT_LSHIFT, ACTION_BIT_RSHIFT, ACTION_BIT_URSHIFT
+[[gnu::noinline]] status action_bit_and(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const int32_t a = pop(ctx).to_int32(), b = pop(ctx).to_int32();
+        const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+        double r = 0.0;
+        switch (op)
+        {
+        case ACTION_BIT_AND:
+            r = static_cast<int32_t>(ub & ua);
+            break;
+        case ACTION_BIT_OR:
+            r = static_cast<int32_t>(ub | ua);
+            break;
+        case ACTION_BIT_XOR:
+            r = static_cast<int32_t>(ub ^ ua);
+            break;
+        case ACTION_BIT_LSHIFT:
+            r = static_cast<int32_t>(ub << (ua & 31));
+            break;
+        case ACTION_BIT_RSHIFT:
+            r = b >> (ua & 31);
+            break;
+        default:
+            r = static_cast<double>(ub >> (ua & 31));
+            break;
+        }
+        push(ctx, as_value(r));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TO_INTEGER
+[[gnu::noinline]] status action_to_integer(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const double v = pop(ctx).to_number();
+        push(ctx, as_value(std::isnan(v) ? 0.0 : std::trunc(v)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TO_NUMBER
+[[gnu::noinline]] status action_to_number(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        push(ctx, as_value(pop(ctx).to_number()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TO_STRING
+[[gnu::noinline]] status action_to_string(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        push(ctx, as_value(pop(ctx).to_string()));
+        break;
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_ADD
+[[gnu::noinline]] status action_string_add(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, as_value(b.to_string() + a.to_string()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_LENGTH, ACTION_MB_STRING_LENGTH
+[[gnu::noinline]] status action_string_length(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string s = pop(ctx).to_string();
+        const bool chars = op == ACTION_MB_STRING_LENGTH || ctx.m_version >= 6;
+        push(ctx, as_value(static_cast<double>(chars ? utf8_length(s) : s.size())));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_EXTRACT, ACTION_MB_STRING_EXTRACT
+[[gnu::noinline]] status action_string_extract(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const double count = pop(ctx).to_number();
+        const double index = pop(ctx).to_number();
+        const tu_string s = pop(ctx).to_string();
+        const bool chars = op == ACTION_MB_STRING_EXTRACT || ctx.m_version >= 6;
+        push(ctx, as_value(extract_string(s, index, count, chars)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CHAR_TO_ASCII, ACTION_MB_CHAR_TO_ASCII
+[[gnu::noinline]] status action_char_to_ascii(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string s = pop(ctx).to_string();
+        const bool chars = op == ACTION_MB_CHAR_TO_ASCII || ctx.m_version >= 6;
+        if (s.empty())
+            push(ctx, as_value(0));
+        else if (chars)
+            push(ctx, as_value(static_cast<double>(utf8_code_at(s, 0))));
+        else
+            push(ctx, as_value(static_cast<double>(static_cast<uint8_t>(s[0]))));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_ASCII_TO_CHAR, ACTION_MB_ASCII_TO_CHAR
+[[gnu::noinline]] status action_ascii_to_char(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+    {
+        const double code_point = pop(ctx).to_number();
+        const uint32_t c = static_cast<uint32_t>(as_value::to_int32(code_point)) & 0xFFFF;
+        const bool chars = op == ACTION_MB_ASCII_TO_CHAR || ctx.m_version >= 6;
+        tu_string out;
+        if (chars)
+            append_utf8(out, c);
+        else
+            out += static_cast<char>(c & 0xFF);
+        push(ctx, as_value(out));
+        break;
+    }
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TRACE
+[[gnu::noinline]] status action_trace(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value v = pop(ctx);
+        trace_msg(v.is_undefined() ? "undefined" : v.to_string().c_str());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_TIME
+[[gnu::noinline]] status action_get_time(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        push(ctx, as_value(std::floor(g.get_time_ms())));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_RANDOM_NUMBER
+[[gnu::noinline]] status action_random_number(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        const double max = pop(ctx).to_number();
+        const double n = std::isfinite(max) && max >= 1.0 ? std::floor(max) : 0.0;
+        push(ctx, as_value(n > 0.0 ? std::floor(g.random() * n) : 0.0));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// default
+[[gnu::noinline]] status action_unknown(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        if (!ctx.m_reported_unknown)
+        {
+            log_msg("error: unsupported action 0x%02X\n", op);
+            ctx.m_reported_unknown = true;
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
 status run_block(frame_context& ctx, size_t start, size_t end)
 {
     as_global& g = *ctx.m_global;
@@ -1041,112 +2209,35 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             next = pc + 3 + length;
         }
         record_reader in(code + pc + 3, length);
-        smart_ptr<sprite_instance> timeline = as_sprite(ctx.m_target);
+        status result = STATUS_NORMAL;
         switch (op)
         {
         // ---- timeline ----
         case ACTION_NEXT_FRAME:
         case ACTION_PREV_FRAME:
-            if (timeline)
-            {
-                timeline->set_play_state(sprite_instance::STOP);
-                timeline->goto_frame(timeline->get_current_frame() + (op == ACTION_NEXT_FRAME ? 1 : -1));
-            }
+            result = action_next_frame(ctx, in, op, start, end, next);
             break;
         case ACTION_PLAY:
         case ACTION_STOP:
-            if (timeline)
-                timeline->set_play_state(op == ACTION_PLAY ? sprite_instance::PLAY : sprite_instance::STOP);
+            result = action_play(ctx, in, op, start, end, next);
             break;
         case ACTION_GOTO_FRAME:
-        {
-            const int frame = in.u16();
-            if (timeline && in.ok())
-                timeline->goto_frame(frame);
+            result = action_goto_frame(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_GOTO_LABEL:
-        {
-            const tu_string label = in.string();
-            if (timeline && in.ok())
-                timeline->goto_labeled_frame(label.c_str());
+            result = action_goto_label(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_GOTO_FRAME2:
-        {
-            const int flags = in.u8();
-            const int bias = (flags & 0x02) ? in.u16() : 0;
-            const as_value frame = pop(ctx);
-            goto_value(ctx, frame, (flags & 0x01) != 0, frame.is_string() ? 0 : bias);
+            result = action_goto_frame2(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_WAIT_FOR_FRAME:
         case ACTION_WAIT_FOR_FRAME2:
-        {
-            // Every frame is loaded once the movie is: only frames beyond the
-            // timeline are waited for, and then the actions are skipped.
-            int frame = 0;
-            bool known = false;
-            if (op == ACTION_WAIT_FOR_FRAME)
-            {
-                frame = in.u16();
-                known = true;
-            }
-            const int skip = in.u8();
-            if (op == ACTION_WAIT_FOR_FRAME2)
-            {
-                const as_value f = pop(ctx);
-                known = timeline && ((f.is_string() && timeline->get_labeled_frame(f.get_string().c_str(), &frame)) ||
-                                     sprite_instance::frame_from_number(f.to_number(), &frame));
-            }
-            if (timeline && known && frame >= timeline->get_frame_count())
-            {
-                for (int i = 0; i < skip && next < end; ++i)
-                {
-                    const int skipped = code[next];
-                    if (skipped >= 0x80)
-                    {
-                        if (end - next < 3)
-                            break;
-                        next += 3 + (code[next + 1] | code[next + 2] << 8);
-                    }
-                    else
-                        ++next;
-                }
-                if (next > end)
-                    next = end;
-            }
+            result = action_wait_for_frame(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_SET_TARGET:
         case ACTION_SET_TARGET2:
-        {
-            tu_string path;
-            if (op == ACTION_SET_TARGET)
-                path = in.string();
-            else
-            {
-                const as_value v = pop(ctx);
-                if (character* ch = v.to_character())
-                {
-                    ctx.m_target = v;
-                    (void)ch;
-                    break;
-                }
-                path = v.to_string();
-            }
-            if (path.empty())
-                ctx.m_target = ctx.m_original_target;
-            else
-            {
-                character* from = ctx.m_original_target.to_character();
-                character* found = action_interpreter::resolve_target(from, path);
-                if (!found)
-                    log_msg("error: tellTarget '%s' names no clip\n", path.c_str());
-                ctx.m_target = found ? as_value(static_cast<as_object*>(found)) : as_value();
-            }
+            result = action_set_target(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_CALL:
             call_frame(ctx, pop(ctx));
             break;
@@ -1155,395 +2246,115 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             break; // no quality switch and no sounds of the player's own
         case ACTION_GET_PROPERTY:
         case ACTION_SET_PROPERTY:
-        {
-            const as_value value = op == ACTION_SET_PROPERTY ? pop(ctx) : as_value();
-            const int index = property_index(pop(ctx).to_number());
-            const as_value where = pop(ctx);
-            character* ch = where.to_character();
-            if (!ch)
-            {
-                const tu_string path = where.to_string();
-                ch = path.empty() ? target_clip(ctx) : action_interpreter::resolve_target(target_clip(ctx), path);
-            }
-            smart_ptr<character> hold(ch);
-            if (op == ACTION_SET_PROPERTY)
-            {
-                if (ch && index >= 0)
-                    ch->set_member(kPropertyNames[index], value);
-                break;
-            }
-            as_value v;
-            if (!ch || index < 0 || !ch->get_member(kPropertyNames[index], &v))
-                v = as_value();
-            push(ctx, v);
+            result = action_get_property(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_CLONE_SPRITE:
-        {
-            const double depth = pop(ctx).to_number();
-            const tu_string name = pop(ctx).to_string();
-            const as_value source = pop(ctx);
-            character* ch = source.to_character();
-            if (!ch)
-                ch = action_interpreter::resolve_target(target_clip(ctx), source.to_string());
-            sprite_instance* sprite = ch ? ch->to_sprite() : nullptr;
-            // The depth is the SWF depth (duplicateMovieClip adds 16384).
-            if (sprite && depth >= 0.0 && depth <= 2130706429.0)
-                sprite->duplicate(name, static_cast<int>(depth) - sprite_instance::kDepthOffset, nullptr);
+            result = action_clone_sprite(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_REMOVE_SPRITE:
-        {
-            const as_value what = pop(ctx);
-            character* ch = what.to_character();
-            if (!ch)
-                ch = action_interpreter::resolve_target(target_clip(ctx), what.to_string());
-            if (sprite_instance* sprite = ch ? ch->to_sprite() : nullptr)
-                sprite->remove_clip();
+            result = action_remove_sprite(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_START_DRAG:
-        {
-            const as_value what = pop(ctx);
-            const bool lock = pop(ctx).to_bool();
-            const bool constrain = pop(ctx).to_bool();
-            drag_state drag;
-            drag.m_lock_center = lock;
-            if (constrain)
-            {
-                drag.m_constrained = true;
-                drag.m_y1 = pop(ctx).to_number();
-                drag.m_x1 = pop(ctx).to_number();
-                drag.m_y0 = pop(ctx).to_number();
-                drag.m_x0 = pop(ctx).to_number();
-            }
-            character* ch = what.to_character();
-            if (!ch)
-                ch = action_interpreter::resolve_target(target_clip(ctx), what.to_string());
-            if (ch && ch->get_root())
-                ch->get_root()->start_drag(ch, drag);
+            result = action_start_drag(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_END_DRAG:
-            if (character* ch = target_clip(ctx))
-                if (ch->get_root())
-                    ch->get_root()->stop_drag();
+            result = action_end_drag(ctx, in, op, start, end, next);
             break;
         case ACTION_GET_URL:
-        {
-            const tu_string url = in.string();
-            const tu_string target = in.string();
-            if (in.ok())
-                send_get_url(ctx, url, target);
+            result = action_get_url(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_GET_URL2:
-        {
-            in.u8(); // method and load flags: nothing is loaded
-            const as_value target = pop(ctx);
-            const as_value url = pop(ctx);
-            send_get_url(ctx, url.to_string(), target.to_string());
+            result = action_get_url2(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_TARGET_PATH:
-        {
-            const as_value v = pop(ctx);
-            character* ch = v.to_character();
-            push(ctx, ch ? as_value(ch->get_target_path()) : as_value());
+            result = action_target_path(ctx, in, op, start, end, next);
             break;
-        }
-
         // ---- stack ----
         case ACTION_PUSH:
-            if (!push_values(ctx, in))
-            {
-                log_msg("error: bad Push record\n");
-                return STATUS_STOP;
-            }
+            result = action_push(ctx, in, op, start, end, next);
             break;
         case ACTION_CONSTANT_POOL:
-        {
-            const int count = in.u16();
-            smart_ptr<constant_pool> pool = new constant_pool;
-            for (int i = 0; i < count && in.ok(); ++i)
-                pool->m_strings.push_back(in.string());
-            if (!in.ok())
-            {
-                log_msg("error: bad ConstantPool record\n");
-                return STATUS_STOP;
-            }
-            ctx.m_pool = pool;
+            result = action_constant_pool(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_POP:
             pop(ctx);
             break;
         case ACTION_PUSH_DUPLICATE:
-        {
-            const as_value v = top(ctx);
-            push(ctx, v);
+            result = action_push_duplicate(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_STACK_SWAP:
-        {
-            as_value a = pop(ctx), b = pop(ctx);
-            push(ctx, std::move(a));
-            push(ctx, std::move(b));
+            result = action_stack_swap(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_STORE_REGISTER:
-        {
-            const size_t reg = in.u8();
-            if (in.ok() && reg < ctx.m_registers.size())
-                ctx.m_registers[reg] = top(ctx);
+            result = action_store_register(ctx, in, op, start, end, next);
             break;
-        }
-
         // ---- variables and members ----
         case ACTION_GET_VARIABLE:
-        {
-            const as_value name = pop(ctx);
-            push(ctx, get_variable(ctx, name.to_string()));
+            result = action_get_variable(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_SET_VARIABLE:
-        {
-            const as_value value = pop(ctx);
-            const as_value name = pop(ctx);
-            set_variable(ctx, name.to_string(), value);
+            result = action_set_variable(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_DEFINE_LOCAL:
-        {
-            const as_value value = pop(ctx);
-            const as_value name = pop(ctx);
-            define_local(ctx, name.to_string(), value);
+            result = action_define_local(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_DEFINE_LOCAL2:
-        {
-            const tu_string name = pop(ctx).to_string();
-            if (ctx.m_activation)
-            {
-                if (!ctx.m_activation->has_own_property(name))
-                    ctx.m_activation->set_own(name, as_value());
-            }
-            else if (as_object* base = scope_base(ctx))
-            {
-                as_value existing;
-                if (!base->get_member(name, &existing))
-                    base->set_member(name, as_value());
-            }
+            result = action_define_local2(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_DELETE:
-        {
-            const tu_string name = pop(ctx).to_string();
-            const as_value object = pop(ctx);
-            as_object* o = object.to_object();
-            push(ctx, as_value(o && o->delete_member(name)));
+            result = action_delete(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_DELETE2:
-        {
-            const tu_string name = pop(ctx).to_string();
-            push(ctx, as_value(delete_variable(ctx, name)));
+            result = action_delete2(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_GET_MEMBER:
-        {
-            const tu_string name = pop(ctx).to_string();
-            // The popped value may hold the object's only reference.
-            const as_value object = pop(ctx);
-            as_value v;
-            if (!get_member_of(ctx, object, name, &v))
-                v = as_value();
-            push(ctx, std::move(v));
+            result = action_get_member(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_SET_MEMBER:
-        {
-            const as_value value = pop(ctx);
-            const tu_string name = pop(ctx).to_string();
-            const as_value object = pop(ctx);
-            if (as_object* o = object.to_object())
-                o->set_member(name, value);
+            result = action_set_member(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_INIT_ARRAY:
-        {
-            int count = pop_count(ctx, kMaxInitCount);
-            smart_ptr<as_array> a = new_array();
-            while (count-- > 0)
-                a->push(pop(ctx));
-            push(ctx, as_value(static_cast<as_object*>(a.get_ptr())));
+            result = action_init_array(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_INIT_OBJECT:
-        {
-            int count = pop_count(ctx, kMaxInitCount);
-            smart_ptr<as_object> o = new as_object(g.get_object_proto());
-            while (count-- > 0)
-            {
-                const as_value value = pop(ctx);
-                o->set_member(pop(ctx).to_string(), value);
-            }
-            push(ctx, as_value(o.get_ptr()));
+            result = action_init_object(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_ENUMERATE:
         case ACTION_ENUMERATE2:
-        {
-            const as_value v = op == ACTION_ENUMERATE ? get_variable(ctx, pop(ctx).to_string()) : pop(ctx);
-            push(ctx, as_value::null_value());
-            smart_ptr<as_object> o = v.to_object();
-            if (!o)
-                break;
-            array<tu_string> names;
-            o->enumerate(names);
-            // The loop pops the first name first.
-            for (size_t i = names.size(); i-- > 0;)
-                push(ctx, as_value(names[i]));
+            result = action_enumerate(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_NEW_OBJECT:
-        {
-            const tu_string name = pop(ctx).to_string();
-            const array<as_value> args = pop_args(ctx);
-            const as_value ctor = get_variable(ctx, name);
-            smart_ptr<as_object> made = construct(ctx, ctor, args);
-            if (!made && !g.m_throwing)
-                log_msg("error: new %s: not a constructor\n", name.c_str());
-            push(ctx, made ? as_value(made.get_ptr()) : as_value());
+            result = action_new_object(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_NEW_METHOD:
-        {
-            const as_value method = pop(ctx);
-            const as_value object = pop(ctx);
-            const array<as_value> args = pop_args(ctx);
-            as_value ctor = object;
-            const tu_string name = method.is_undefined() ? tu_string() : method.to_string();
-            if (!name.empty() && !get_member_of(ctx, object, name, &ctor))
-                ctor = as_value();
-            smart_ptr<as_object> made = construct(ctx, ctor, args);
-            if (!made && !g.m_throwing)
-                log_msg("error: new %s: not a constructor\n", name.c_str());
-            push(ctx, made ? as_value(made.get_ptr()) : as_value());
+            result = action_new_method(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_INSTANCE_OF:
-        {
-            const as_value ctor = pop(ctx);
-            const as_value object = pop(ctx);
-            push(ctx, as_value(instance_of(object, ctor)));
+            result = action_instance_of(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_CAST_OP:
-        {
-            const as_value object = pop(ctx);
-            const as_value ctor = pop(ctx);
-            push(ctx, instance_of(object, ctor) ? object : as_value::null_value());
+            result = action_cast_op(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_IMPLEMENTS_OP:
-        {
-            const as_value ctor = pop(ctx);
-            const array<as_value> interfaces = pop_args(ctx);
-            as_function* f = ctor.to_function();
-            if (as_object* proto = f ? f->get_prototype() : nullptr)
-                proto->set_own("__interfaces__", make_array(interfaces), PROP_DONT_ENUM);
+            result = action_implements_op(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_EXTENDS:
-        {
-            const as_value super_class = pop(ctx);
-            const as_value sub_class = pop(ctx);
-            as_function* sub = sub_class.to_function();
-            as_function* super = super_class.to_function();
-            if (!sub || !super)
-                break;
-            smart_ptr<as_object> proto = new as_object(super->get_prototype());
-            proto->set_own("__constructor__", super_class, PROP_DONT_ENUM);
-            sub->set_own("prototype", as_value(proto.get_ptr()), PROP_DONT_ENUM);
+            result = action_extends(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_TYPE_OF:
-            push(ctx, as_value(pop(ctx).type_of()));
+            result = action_type_of(ctx, in, op, start, end, next);
             break;
-
         // ---- functions ----
         case ACTION_DEFINE_FUNCTION:
         case ACTION_DEFINE_FUNCTION2:
-            if (!define_function(ctx, op, in, end, &next))
-            {
-                log_msg("error: bad DefineFunction record\n");
-                return STATUS_STOP;
-            }
+            result = action_define_function(ctx, in, op, start, end, next);
             break;
         case ACTION_CALL_FUNCTION:
-        {
-            const tu_string name = pop(ctx).to_string();
-            const array<as_value> args = pop_args(ctx);
-            const as_value function = get_variable(ctx, name);
-            as_value r;
-            if (function.to_function())
-            {
-                as_value self = ctx.m_this;
-                r = invoke(&ctx, function, self, args, nullptr);
-            }
-            else if (!ctx.m_target.to_object() ||
-                     !ctx.m_target.to_object()->call_native_method(name, args.data(),
-                                                                    static_cast<int>(args.size()), &r))
-                log_msg("error: '%s' is not a function\n", name.c_str());
-            push(ctx, r);
+            result = action_call_function(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_CALL_METHOD:
-        {
-            const as_value method = pop(ctx);
-            const as_value object = pop(ctx);
-            const array<as_value> args = pop_args(ctx);
-            as_value r;
-            const tu_string name = method.is_undefined() ? tu_string() : method.to_string();
-            as_super* super = dynamic_cast<as_super*>(object.to_object());
-            if (name.empty())
-            {
-                if (super)
-                {
-                    // super(...): the superclass constructor on this object.
-                    as_function* ctor = super->get_constructor();
-                    as_object* up = super->get_home() ? super->get_home()->get_proto() : nullptr;
-                    if (ctor)
-                        r = invoke(&ctx, as_value(static_cast<as_object*>(ctor)), super->get_this(), args, up,
-                                   true);
-                }
-                else
-                    r = invoke(&ctx, object, as_value(), args, nullptr);
-            }
-            else if (super)
-            {
-                as_value function;
-                if (super->get_member(name, &function) && function.to_function())
-                    r = invoke(&ctx, function, super->get_this(), args, super->found_in());
-                else
-                    log_msg("error: no method '%s' above this class\n", name.c_str());
-            }
-            else
-            {
-                smart_ptr<as_object> holder = member_holder(ctx, object);
-                as_value function;
-                if (holder && holder->get_member(name, &function) && function.to_function())
-                {
-                    const as_value self = object.is_object() ? object : as_value(holder.get_ptr());
-                    r = invoke(&ctx, function, self, args, find_owner(holder.get_ptr(), name));
-                }
-                else if (!holder || !holder->call_native_method(name, args.data(), static_cast<int>(args.size()), &r))
-                    log_msg("error: no method '%s'\n", name.c_str());
-            }
-            push(ctx, r);
+            result = action_call_method(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_RETURN:
             ctx.m_return = pop(ctx);
             return STATUS_RETURN;
@@ -1551,40 +2362,14 @@ status run_block(frame_context& ctx, size_t start, size_t end)
         // ---- control ----
         case ACTION_JUMP:
         case ACTION_IF:
-        {
-            const int16_t offset = static_cast<int16_t>(in.u16());
-            if (!in.ok())
-                return STATUS_STOP;
-            if (op == ACTION_IF && !pop(ctx).to_bool())
-                break;
-            const long target = static_cast<long>(next) + offset;
-            if (target < 0 || static_cast<size_t>(target) > ctx.m_code->m_code.size())
-            {
-                log_msg("error: branch outside its action buffer\n");
-                return STATUS_STOP;
-            }
-            if (static_cast<size_t>(target) < start || static_cast<size_t>(target) > end)
-            {
-                ctx.m_branch_target = static_cast<size_t>(target);
-                return STATUS_BRANCH;
-            }
-            next = static_cast<size_t>(target);
+            result = action_jump(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_WITH:
-        {
-            const status s = do_with(ctx, in, start, end, &next);
-            if (s != STATUS_NORMAL)
-                return s;
+            result = action_with(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_TRY:
-        {
-            const status s = do_try(ctx, in, start, end, &next);
-            if (s != STATUS_NORMAL)
-                return s;
+            result = action_try(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_THROW:
             g.m_exception = pop(ctx);
             g.m_throwing = true;
@@ -1603,11 +2388,8 @@ status run_block(frame_context& ctx, size_t start, size_t end)
         }
         case ACTION_EQUALS2:
         case ACTION_STRICT_EQUALS:
-        {
-            const as_value a = pop(ctx), b = pop(ctx);
-            push(ctx, as_value(op == ACTION_EQUALS2 ? b.equals(a) : b.strictly_equals(a)));
+            result = action_equals2(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_EQUALS:
         {
             const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
@@ -1621,64 +2403,32 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             break;
         }
         case ACTION_LESS2:
-        {
-            const as_value a = pop(ctx), b = pop(ctx);
-            push(ctx, less_than(b, a));
+            result = action_less2(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_GREATER:
-        {
-            const as_value a = pop(ctx), b = pop(ctx);
-            push(ctx, less_than(a, b));
+            result = action_greater(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_STRING_EQUALS:
-        {
-            const as_value a = pop(ctx), b = pop(ctx);
-            push(ctx, truth(ctx, b.to_string() == a.to_string()));
+            result = action_string_equals(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_STRING_LESS:
         case ACTION_STRING_GREATER:
-        {
-            const tu_string a = pop(ctx).to_string(), b = pop(ctx).to_string();
-            push(ctx, truth(ctx, op == ACTION_STRING_LESS ? b < a : b > a));
+            result = action_string_less(ctx, in, op, start, end, next);
             break;
-        }
-
         // ---- arithmetic ----
         case ACTION_ADD2:
-        {
-            const as_value a = pop(ctx), b = pop(ctx);
-            if (a.is_number() && b.is_number())
-            {
-                push(ctx, as_value(b.get_number() + a.get_number()));
-                break;
-            }
-            const as_value pa = a.to_primitive(a.to_object() ? a.to_object()->get_default_hint() : as_value::HINT_NUMBER);
-            const as_value pb = b.to_primitive(b.to_object() ? b.to_object()->get_default_hint() : as_value::HINT_NUMBER);
-            if (pa.is_string() || pb.is_string())
-                push(ctx, as_value(pb.to_string() + pa.to_string()));
-            else
-                push(ctx, as_value(pb.to_number() + pa.to_number()));
+            result = action_add2(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_ADD:
         case ACTION_SUBTRACT:
         case ACTION_MULTIPLY:
         case ACTION_DIVIDE:
         case ACTION_MODULO:
-        {
-            const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
-            if (op == ACTION_DIVIDE && a == 0.0 && ctx.m_version < 5)
-                push(ctx, as_value("#ERROR#"));
-            else
-                push(ctx, as_value(arithmetic(op, a, b)));
+            result = action_add(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_INCREMENT:
         case ACTION_DECREMENT:
-            push(ctx, as_value(pop(ctx).to_number() + (op == ACTION_INCREMENT ? 1.0 : -1.0)));
+            result = action_increment(ctx, in, op, start, end, next);
             break;
         case ACTION_BIT_AND:
         case ACTION_BIT_OR:
@@ -1686,125 +2436,53 @@ status run_block(frame_context& ctx, size_t start, size_t end)
         case ACTION_BIT_LSHIFT:
         case ACTION_BIT_RSHIFT:
         case ACTION_BIT_URSHIFT:
-        {
-            const int32_t a = pop(ctx).to_int32(), b = pop(ctx).to_int32();
-            const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
-            double r = 0.0;
-            switch (op)
-            {
-            case ACTION_BIT_AND:
-                r = static_cast<int32_t>(ub & ua);
-                break;
-            case ACTION_BIT_OR:
-                r = static_cast<int32_t>(ub | ua);
-                break;
-            case ACTION_BIT_XOR:
-                r = static_cast<int32_t>(ub ^ ua);
-                break;
-            case ACTION_BIT_LSHIFT:
-                r = static_cast<int32_t>(ub << (ua & 31));
-                break;
-            case ACTION_BIT_RSHIFT:
-                r = b >> (ua & 31);
-                break;
-            default:
-                r = static_cast<double>(ub >> (ua & 31));
-                break;
-            }
-            push(ctx, as_value(r));
+            result = action_bit_and(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_TO_INTEGER:
-        {
-            const double v = pop(ctx).to_number();
-            push(ctx, as_value(std::isnan(v) ? 0.0 : std::trunc(v)));
+            result = action_to_integer(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_TO_NUMBER:
-            push(ctx, as_value(pop(ctx).to_number()));
+            result = action_to_number(ctx, in, op, start, end, next);
             break;
         case ACTION_TO_STRING:
-            push(ctx, as_value(pop(ctx).to_string()));
+            result = action_to_string(ctx, in, op, start, end, next);
             break;
-
         // ---- strings ----
         case ACTION_STRING_ADD:
-        {
-            const as_value a = pop(ctx), b = pop(ctx);
-            push(ctx, as_value(b.to_string() + a.to_string()));
+            result = action_string_add(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_STRING_LENGTH:
         case ACTION_MB_STRING_LENGTH:
-        {
-            const tu_string s = pop(ctx).to_string();
-            const bool chars = op == ACTION_MB_STRING_LENGTH || ctx.m_version >= 6;
-            push(ctx, as_value(static_cast<double>(chars ? utf8_length(s) : s.size())));
+            result = action_string_length(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_STRING_EXTRACT:
         case ACTION_MB_STRING_EXTRACT:
-        {
-            const double count = pop(ctx).to_number();
-            const double index = pop(ctx).to_number();
-            const tu_string s = pop(ctx).to_string();
-            const bool chars = op == ACTION_MB_STRING_EXTRACT || ctx.m_version >= 6;
-            push(ctx, as_value(extract_string(s, index, count, chars)));
+            result = action_string_extract(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_CHAR_TO_ASCII:
         case ACTION_MB_CHAR_TO_ASCII:
-        {
-            const tu_string s = pop(ctx).to_string();
-            const bool chars = op == ACTION_MB_CHAR_TO_ASCII || ctx.m_version >= 6;
-            if (s.empty())
-                push(ctx, as_value(0));
-            else if (chars)
-                push(ctx, as_value(static_cast<double>(utf8_code_at(s, 0))));
-            else
-                push(ctx, as_value(static_cast<double>(static_cast<uint8_t>(s[0]))));
+            result = action_char_to_ascii(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_ASCII_TO_CHAR:
         case ACTION_MB_ASCII_TO_CHAR:
-        {
-            const double code_point = pop(ctx).to_number();
-            const uint32_t c = static_cast<uint32_t>(as_value::to_int32(code_point)) & 0xFFFF;
-            const bool chars = op == ACTION_MB_ASCII_TO_CHAR || ctx.m_version >= 6;
-            tu_string out;
-            if (chars)
-                append_utf8(out, c);
-            else
-                out += static_cast<char>(c & 0xFF);
-            push(ctx, as_value(out));
+            result = action_ascii_to_char(ctx, in, op, start, end, next);
             break;
-        }
-
         // ---- misc ----
         case ACTION_TRACE:
-        {
-            const as_value v = pop(ctx);
-            trace_msg(v.is_undefined() ? "undefined" : v.to_string().c_str());
+            result = action_trace(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_GET_TIME:
-            push(ctx, as_value(std::floor(g.get_time_ms())));
+            result = action_get_time(ctx, in, op, start, end, next);
             break;
         case ACTION_RANDOM_NUMBER:
-        {
-            const double max = pop(ctx).to_number();
-            const double n = std::isfinite(max) && max >= 1.0 ? std::floor(max) : 0.0;
-            push(ctx, as_value(n > 0.0 ? std::floor(g.random() * n) : 0.0));
+            result = action_random_number(ctx, in, op, start, end, next);
             break;
-        }
         default:
-            if (!ctx.m_reported_unknown)
-            {
-                log_msg("error: unsupported action 0x%02X\n", op);
-                ctx.m_reported_unknown = true;
-            }
+            result = action_unknown(ctx, in, op, start, end, next);
             break;
         }
+        if (result != STATUS_NORMAL)
+            return result;
         if (g.m_throwing)
             return STATUS_THROW;
         pc = next;
@@ -1853,6 +2531,12 @@ void run_frame_code(sprite_instance* target, action_buffer* code, size_t start, 
     as_global* g = global_of(target);
     if (!g || !code || start > code->m_code.size() || code->m_code.size() - start < length)
         return;
+    nesting_guard nesting;
+    if (!nesting.entered())
+    {
+        g->m_aborting = g->m_run_depth > 0;
+        return;
+    }
     smart_ptr<sprite_instance> hold(target);
     run_guard guard(*g);
     vm_scope scope(g, g->get_version());
@@ -1911,6 +2595,12 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
     {
         log_msg("error: ActionScript calls nested deeper than %d in '%s', stopped\n", kMaxCallDepth,
                 f.m_name.c_str());
+        g->m_aborting = true;
+        return;
+    }
+    nesting_guard nesting;
+    if (!nesting.entered())
+    {
         g->m_aborting = true;
         return;
     }
@@ -2010,6 +2700,9 @@ as_value action_interpreter::call_function(as_function* function, as_object* thi
     as_global* g = global_of(this_object);
     if (!g)
         g = get_current_global();
+    nesting_guard nesting;
+    if (!nesting.entered())
+        return as_value();
     smart_ptr<as_function> hold(function);
     smart_ptr<as_object> hold_this(this_object);
     as_value result;
@@ -2031,6 +2724,9 @@ bool action_interpreter::call_method(as_object* object, const tu_string& name, c
 {
     *result = as_value();
     if (!object)
+        return false;
+    nesting_guard nesting;
+    if (!nesting.entered())
         return false;
     smart_ptr<as_object> hold(object);
     as_global* g = global_of(object);

@@ -48,6 +48,9 @@ public:
     static character* resolve_target(character* from, const tu_string& path);
 
     static constexpr int kMaxCallDepth = 256;
+    // Nested runs of any kind (frame code through ActionCall, calls from C++
+    // and built-ins such as toString of an array that holds itself).
+    static constexpr int kMaxNesting = 2 * kMaxCallDepth + 16;
     static constexpr long kMaxActionsPerRun = 1000000; // a script still running after this many is stopped
     // The action limit in force (kMaxActionsPerRun unless set; the fuzzer
     // lowers it to spend its time on other inputs than endless loops).

@@ -13,7 +13,7 @@ namespace gameswf
 
 namespace
 {
-const char kProtoName[] = "__proto__";
+const tu_string kProtoName = "__proto__";
 
 bool same_name(const tu_string& a, const tu_string& b)
 {

@@ -195,7 +195,7 @@ double normalized_degrees(double radians)
 
 bool character::get_property(const tu_string& name, as_value* out)
 {
-    if (name.empty() || (name[0] != '_' && name != "this"))
+    if (name.empty() || (name[0] != '_' && !(name.size() == 4 && name == "this")))
         return false;
     const matrix& m = get_matrix();
     if (name == "_x")

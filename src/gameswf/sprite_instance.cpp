@@ -920,6 +920,8 @@ void sprite_instance::enumerate(array<tu_string>& names)
 
 bool sprite_instance::get_property(const tu_string& name, as_value* out)
 {
+    if (name.empty() || (name[0] != '_' && name[0] != 'e' && name[0] != 't'))
+        return false; // no property of a clip starts otherwise
     if (name == "_currentframe")
         *out = as_value(get_current_frame() + 1);
     else if (name == "_totalframes" || name == "_framesloaded")
@@ -938,6 +940,8 @@ bool sprite_instance::get_property(const tu_string& name, as_value* out)
 
 bool sprite_instance::set_property(const tu_string& name, const as_value& value)
 {
+    if (name.empty() || (name[0] != '_' && name[0] != 'e'))
+        return false;
     if (name == "enabled")
     {
         m_enabled = value.to_bool();

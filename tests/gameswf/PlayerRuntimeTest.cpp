@@ -517,6 +517,30 @@ TEST(PlayerRuntimeTest, CallDepthIsCapped)
     EXPECT_TRUE(capture.Logged("calls nested deeper than"));
 }
 
+TEST(PlayerRuntimeTest, NestedRunsOfEveryKindAreCapped)
+{
+    // A frame that calls itself with ActionCall, and an array that holds
+    // itself (its toString joins itself): both stop at the nesting cap.
+    TraceCapture capture;
+    tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
+    w.Tag(tools::kSwfFrameLabel, tools::FrameLabelTag("again"));
+    w.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) {
+              a.Stop().PushString("again").Call();
+          }));
+    w.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) {
+              using namespace gameswf_test;
+              SetVar(a, "self", Arr({}));
+              Do(a, Method(V("self"), "push", {V("self")}));
+              Trace(a, Op(Un(Add(S(""), V("self")), &tools::Avm1Assembler::TypeOf), S("string"),
+                          &tools::Avm1Assembler::StrictEquals));
+          }));
+    w.ShowFrame();
+    PlayedMovie m(w.Fws());
+    m.root->advance(0.f, false);
+    EXPECT_TRUE(capture.Logged("runs nested deeper than"));
+    EXPECT_EQ(capture.traces, (Lines{"true"}));
+}
+
 TEST(PlayerRuntimeTest, QueuedActionsAreCapped)
 {
     // Frames 1 and 2 of a clip jump to each other while actions run: every
