@@ -113,8 +113,10 @@ constexpr int kRepetitions = 5;
 BENCHMARK(BM_FileLayer)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
-// Console output as usual, plus the fastest real time per iteration of each
-// benchmark over its repetitions (the least disturbed by other load).
+// Console output as usual, plus the real time per iteration of each benchmark:
+// the fastest of its repetitions (the least disturbed by other load), or, when
+// only the aggregates are reported (--benchmark_report_aggregates_only or
+// --benchmark_display_aggregates_only), their median.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -122,17 +124,36 @@ public:
     {
         for (const Run& run : runs)
         {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
             const std::string& name = run.run_name.function_name;
             const double t = run.GetAdjustedRealTime();
-            const auto it = times.find(name);
-            if (it == times.end() || t < it->second)
-                times[name] = t;
+            if (run.run_type == Run::RT_Iteration)
+            {
+                const auto it = fastest.find(name);
+                if (it == fastest.end() || t < it->second)
+                    fastest[name] = t;
+            }
+            else if (run.aggregate_name == "median")
+            {
+                medians[name] = t;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    // The time of a benchmark, 0 when it was not measured.
+    double Time(const std::string& name) const
+    {
+        const auto best = fastest.find(name);
+        if (best != fastest.end())
+            return best->second;
+        const auto median = medians.find(name);
+        return median != medians.end() ? median->second : 0.0;
+    }
+
+private:
+    std::map<std::string, double> fastest;
+    std::map<std::string, double> medians;
 };
 } // namespace
 
@@ -145,14 +166,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto layer = reporter.times.find("BM_FileLayer");
-    const auto zlib = reporter.times.find("BM_ZlibUncompress");
-    if (layer == reporter.times.end() || zlib == reporter.times.end() || zlib->second <= 0.0)
+    const double layer = reporter.Time("BM_FileLayer");
+    const double zlib = reporter.Time("BM_ZlibUncompress");
+    if (layer <= 0.0 || zlib <= 0.0)
     {
         std::printf("file layer / raw zlib: not measured\n");
         return 0;
     }
-    const double ratio = layer->second / zlib->second;
+    const double ratio = layer / zlib;
     std::printf("file layer / raw zlib: %.3f (goal: at most 1.10)\n", ratio);
     return 0;
 }

@@ -1,7 +1,7 @@
 // PVRTC decode throughput for a 1024 x 1024 texture, 4 bpp (and 2 bpp for
 // comparison), reported in megapixels per second (counter "Mpixel", a rate).
 #include "PvrtcWriter.h"
-#include "platform/pvrtc/PVRTDecompress.h"
+#include "platform/pvrtc/PVRTCDecompress.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,7 @@ void Decode(benchmark::State& state, bool twoBpp)
     for (auto _ : state)
     {
         const size_t used =
-            platform::PVRTDecompress(data.data(), data.size(), twoBpp, kSide, kSide, rgba.data());
+            platform::PVRTCDecompress(data.data(), data.size(), twoBpp, kSide, kSide, rgba.data());
         benchmark::DoNotOptimize(used);
         benchmark::DoNotOptimize(rgba.data());
         benchmark::ClobberMemory();

@@ -1,6 +1,6 @@
 // One frame's car step for 12 cars driven by scripted controllers on a flat
 // circular road of 2000 sections: time per frame and heap allocations per
-// frame (the goal is none).
+// frame (the goal is none), counting operator new, malloc, calloc and realloc.
 #include "CarArchiveWriter.h"
 #include "CollisionMapWriter.h"
 #include "app/StoragePaths.h"
@@ -33,13 +33,58 @@
 
 namespace
 {
-std::atomic<long long> g_allocations{0};
+std::atomic<long long> g_allocations{0}; // heap allocations of any kind since the start
 } // namespace
+
+// Every heap allocation counts: operator new and the C allocation functions
+// (libraries and C code allocate through those), each once. The C functions
+// are replaced through glibc's own entry points; a sanitizer build keeps its
+// interceptors and counts operator new only.
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C"
+{
+    void* __libc_malloc(std::size_t size);
+    void* __libc_calloc(std::size_t count, std::size_t size);
+    void* __libc_realloc(void* p, std::size_t size);
+
+    void* malloc(std::size_t size)
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        return __libc_malloc(size);
+    }
+    void* calloc(std::size_t count, std::size_t size)
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        return __libc_calloc(count, size);
+    }
+    void* realloc(void* p, std::size_t size)
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        return __libc_realloc(p, size);
+    }
+}
+
+namespace
+{
+void* RawMalloc(std::size_t size)
+{
+    return __libc_malloc(size);
+}
+} // namespace
+#else
+namespace
+{
+void* RawMalloc(std::size_t size)
+{
+    return std::malloc(size);
+}
+} // namespace
+#endif
 
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
+    if (void* p = RawMalloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }

@@ -2,7 +2,7 @@
 // log2 sizes, the rest is the data, of any length. The output buffer is exactly
 // width x height x 4 bytes and the data is exactly what is left, so a read or
 // write past either is caught by AddressSanitizer.
-#include "platform/pvrtc/PVRTDecompress.h"
+#include "platform/pvrtc/PVRTCDecompress.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const uint32_t w = (bytes[0] & 0x40) && (bytes[1] & 1) ? width + 1 : width;
     const std::vector<uint8_t> data(bytes + 2, bytes + size);
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * height * 4);
-    const size_t used = platform::PVRTDecompress(data.empty() ? nullptr : data.data(), data.size(), twoBpp, w,
-                                                 height, rgba.data());
+    const size_t used = platform::PVRTCDecompress(data.empty() ? nullptr : data.data(), data.size(), twoBpp,
+                                                  w, height, rgba.data());
     if (used > data.size())
         std::abort();
     if (used != 0 && used != platform::PvrtcDataSize(w, height, twoBpp))

@@ -11,6 +11,7 @@ TARMIQ_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  iproute2 python3
 )
 
 tarmiq_install_deps() {

@@ -19,9 +19,15 @@ build/play/tools/make_demo_data "$out/assets"
 
 export TARMIQ_ASSET_DIR="$out/assets/"
 export TARMIQ_SAVE_DIR="$out/saves"
+status=0
 java -cp build/play/host/tarmiq_host.jar -Djava.library.path=build/play/src:build/play/host \
-  com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain --frames "$frames" --out "$out" 2> "$out/log.txt" || {
-  echo "the host failed; see $out/log.txt"; exit 1; }
+  com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain --frames "$frames" --out "$out" 2> "$out/log.txt" ||
+  status=$?
+if [ "$status" -ne 0 ]; then
+  echo "The game did not play (host exit code $status). Last lines of $out/log.txt:"
+  tail -n 5 "$out/log.txt"
+  exit 1
+fi
 echo "Played $frames frames."
 echo "Last frame: $out/frame.png"
 echo "Log:        $out/log.txt"

@@ -48,7 +48,7 @@ std::vector<uint8_t> DemoSmokeRecord(uint16_t textureId)
     return WriteParticleRecord({puff});
 }
 
-std::vector<uint8_t> DemoPennantRecord()
+AniObjectRecord DemoPennantObject()
 {
     AniObjectRecord r;
     r.formats = {{9, 1, 4, 0}};
@@ -80,7 +80,12 @@ std::vector<uint8_t> DemoPennantRecord()
     wave.channels[6] = SplineCurve(kCurveBSpline, 1, 3, ClampedKnots(3, 1),
                                    {120.f, 60.f, 0.f, 110.f, 40.f, 30.f, 120.f, 60.f, 0.f});
     r.animations.push_back(wave);
-    return WriteAniObjectRecord(r);
+    return r;
+}
+
+std::vector<uint8_t> DemoPennantRecord()
+{
+    return WriteAniObjectRecord(DemoPennantObject());
 }
 
 std::vector<uint8_t> DemoObjects(uint16_t textureId)

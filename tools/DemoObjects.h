@@ -15,7 +15,11 @@ constexpr uint32_t kDemoPennantId = 3000;
 
 std::vector<uint8_t> DemoCubeRecord(uint16_t textureId);
 std::vector<uint8_t> DemoSmokeRecord(uint16_t textureId);
+struct AniObjectRecord;
+
 std::vector<uint8_t> DemoPennantRecord();
+// The pennant's record before it is written (tests add to it).
+AniObjectRecord DemoPennantObject();
 // The archive of the three, every one textured with textureId where it has a
 // texture.
 std::vector<uint8_t> DemoObjects(uint16_t textureId);

@@ -4,12 +4,14 @@
 #include "BarIndexWriter.h"
 #include "ByteWriter.h"
 #include "CarArchiveWriter.h"
+#include "DemoCareer.h"
 #include "DemoObjects.h"
+#include "DemoSoundSets.h"
+#include "DemoTrack.h"
 #include "PresetFileWriter.h"
 #include "SpriteRecordWriter.h"
 #include "TextPackWriter.h"
 #include "TextureArchiveWriter.h"
-#include "TrackArchiveWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -143,12 +145,12 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     return tools::WriteTextPack(tables);
 }
 
-// One listed class-C car (id 8, the car offered first) with a flat torque curve,
-// one track available in every layout, and the AI tables the car database reads.
+// One listed class-C car (id 8, the car offered first) with a flat torque curve
+// and the AI tables the car database reads.
 std::vector<uint8_t> DemoCar()
 {
     tools::CarArchiveSpec car;
-    car.descriptor[0] = 8;      // id
+    car.descriptor[0] = tools::kDemoCarId;
     car.descriptor[17] = 1;     // unlocked
     car.descriptor[18] = 1;     // listed
     car.descriptor[21] = 1;     // offered in multiplayer
@@ -160,16 +162,6 @@ std::vector<uint8_t> DemoCar()
     car.brand = u"Demo";
     car.model = u"Roadster";
     return tools::WriteCarArchive(car);
-}
-
-std::vector<uint8_t> DemoTrack()
-{
-    tools::TrackArchiveSpec track;
-    track.id = 1;
-    track.availability = 1;
-    track.weatherMode = 2;
-    track.name = u"Demo Circuit";
-    return tools::WriteTrackArchive(track);
 }
 
 // "shaderSettings.bar": opaque, depth-tested, back-culled textured presets,
@@ -233,10 +225,14 @@ int main(int argc, char** argv)
     }
     const std::pair<const char*, std::vector<uint8_t>> catalogues[] = {
         {"demo_car.ba0", DemoCar()},
-        {"demo_track.ba2", DemoTrack()},
+        {"demo_track.ba2", tools::DemoTrack(kTitleTexture)},
         {"AI.bin", tools::WriteAIFile(tools::AIFileSpec())},
+        {"EngineSoundSets.bin", tools::WriteEngineSoundSets(tools::DemoEngineSoundSets())},
         {"shaderSettings.bar", PresetFile()},
         {"objects.ba5", tools::DemoObjects(kTitleTexture)},
+        {"demo_event.ba1", tools::DemoEvent()},
+        {"demo_test.ba3", tools::DemoLicenceTest()},
+        {"License.bin", tools::DemoLicenseTable()},
     };
     for (const auto& [name, bytes] : catalogues)
     {

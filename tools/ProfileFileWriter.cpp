@@ -115,11 +115,13 @@ std::vector<uint8_t> WriteProfileFile(const ProfileFileFields& s)
     w.Bytes(s.settings.empty() ? DefaultProfileSettings() : s.settings);
     Utf16Field(w, s.videoUser, 32);
     FixedBytes(w, s.videoPasswordField, 64);
+    w.Bytes(s.videoPasswordCheck);
     return w.Take();
 }
 
 std::vector<uint8_t> WriteOnlineProfile(bool remember, const std::string& user,
-                                        const std::vector<uint8_t>& passwordField)
+                                        const std::vector<uint8_t>& passwordField,
+                                        const std::vector<uint8_t>& keyCheck)
 {
     ByteWriter w;
     w.Text("_Vornel_Profile_Head_V_0.0.0.1", true);
@@ -127,6 +129,7 @@ std::vector<uint8_t> WriteOnlineProfile(bool remember, const std::string& user,
     for (size_t i = 0; i < 16; ++i)
         w.U8(i < user.size() && i < 15 ? static_cast<uint8_t>(user[i]) : 0);
     FixedBytes(w, passwordField, 16);
+    w.Bytes(keyCheck);
     return w.Take();
 }
 

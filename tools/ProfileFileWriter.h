@@ -75,14 +75,17 @@ struct ProfileFileFields
     std::vector<uint8_t> settings; // empty: DefaultProfileSettings()
     std::u16string videoUser;
     std::vector<uint8_t> videoPasswordField; // 64 bytes as stored; empty: zeros
+    std::vector<uint8_t> videoPasswordCheck; // key check after the field, as stored; empty: none
 };
 
 // The settings part as a fresh settings object stores it.
 std::vector<uint8_t> DefaultProfileSettings();
 std::vector<uint8_t> WriteProfileFile(const ProfileFileFields& fields);
 
-// "profile.sav": header text, remember flag, user name, password field.
+// "profile.sav": header text, remember flag, user name, password field, then
+// the key check as given (empty: none, as in files of earlier saves).
 std::vector<uint8_t> WriteOnlineProfile(bool remember, const std::string& user,
-                                        const std::vector<uint8_t>& passwordField);
+                                        const std::vector<uint8_t>& passwordField,
+                                        const std::vector<uint8_t>& keyCheck = {});
 
 } // namespace tools

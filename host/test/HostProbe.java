@@ -16,6 +16,8 @@ final class HostProbe {
     static native int noOfTouch();
     static native int isWifiAlive();
     static native void playSound(int id, int instance, float volume, int loop);
+    /** SoundManager::play on the game's sound manager, as a screen or a car would start a sound. */
+    static native int playEffect(int id, boolean loop);
     static native void openBrowser(String url);
     static native void openXPR(int value);
     /** The string and array calls n times in one native frame; the sum of their answers. */

@@ -77,6 +77,8 @@ public final class HostTest {
             checkMissingRun(missing);
             Run quit = runChild(base, "quit", null);
             checkQuitRun(quit);
+            Run failed = runHostMain(base, "nostart");
+            checkFailedStartRun(failed, base.resolve("nostart"));
         } finally {
             deleteTree(base);
         }
@@ -111,12 +113,8 @@ public final class HostTest {
         Files.write(path, file.array());
     }
 
-    private static Run runChild(Path base, String mode, String classPathFirst)
-        throws IOException, InterruptedException {
-        Path dir = base.resolve(mode);
-        Path assets = Files.createDirectories(dir.resolve("assets"));
-        writePresetFile(assets.resolve("shaderSettings.bar"));
-        Path saves = Files.createDirectories(dir.resolve("saves"));
+    /** The java command with JNI checks, the class path and the libraries' properties. */
+    private static List<String> javaCommand(String classPathFirst) {
         String classPath = System.getProperty("java.class.path");
         if (classPathFirst != null) {
             classPath = classPathFirst + File.pathSeparator + classPath;
@@ -129,9 +127,34 @@ public final class HostTest {
         for (String p : new String[] {"tarmiq.lib", "tarmiq.hostlib", "tarmiq.probelib"}) {
             command.add("-D" + p + "=" + System.getProperty(p, ""));
         }
+        return command;
+    }
+
+    private static Run runChild(Path base, String mode, String classPathFirst)
+        throws IOException, InterruptedException {
+        Path dir = base.resolve(mode);
+        Path assets = Files.createDirectories(dir.resolve("assets"));
+        writePresetFile(assets.resolve("shaderSettings.bar"));
+        List<String> command = javaCommand(classPathFirst);
         command.add("-Dtarmiqtest.dir=" + dir);
         command.add(HostTest.class.getName());
         command.add(mode);
+        return execute(dir, assets, command, mode);
+    }
+
+    /** The host's own driver, as the run script starts it, on assets without the preset file. */
+    private static Run runHostMain(Path base, String mode) throws IOException, InterruptedException {
+        Path dir = base.resolve(mode);
+        Path assets = Files.createDirectories(dir.resolve("assets"));
+        List<String> command = javaCommand(null);
+        command.add(HostMain.class.getName());
+        command.addAll(List.of("--frames", "5", "--frame-ms", "0", "--out", dir.resolve("out").toString()));
+        return execute(dir, assets, command, mode);
+    }
+
+    private static Run execute(Path dir, Path assets, List<String> command, String mode)
+        throws IOException, InterruptedException {
+        Path saves = Files.createDirectories(dir.resolve("saves"));
         ProcessBuilder pb = new ProcessBuilder(command);
         pb.environment().put("TARMIQ_ASSET_DIR", assets.toString() + "/");
         pb.environment().put("TARMIQ_SAVE_DIR", saves.toString());
@@ -214,6 +237,23 @@ public final class HostTest {
               "quit: the host's exception at start is reported");
     }
 
+    private static void checkFailedStartRun(Run run, Path dir) {
+        check(run.exitCode == HostMain.EXIT_START_FAILED,
+              "nostart: exit code " + run.exitCode + " (a failed start is not a played run)");
+        check(run.log.contains("I/CORVANE: Failed to initialize 3D shaders!"), "nostart: the cause is logged");
+        check(!run.log.contains("I/CORVANE: App initialized successfully"), "nostart: no success line");
+        check(run.out.stream().anyMatch(l -> l.startsWith("the game failed to start")),
+              "nostart: the host reports the failed start");
+        check(!Files.exists(dir.resolve("out").resolve("frame.png")), "nostart: no frame written");
+        List<String> all = new ArrayList<>(run.out);
+        all.addAll(run.log);
+        for (String line : all) {
+            check(!isJniCheckReport(line), "nostart: JNI check: " + line);
+            check(!line.contains("ERROR: AddressSanitizer") && !line.contains("runtime error:"),
+                  "nostart: sanitizer: " + line);
+        }
+    }
+
     /** A report of -Xcheck:jni: a pending exception, a leaked local reference, a bad argument. */
     private static boolean isJniCheckReport(String line) {
         return line.contains("WARNING in native method") || line.contains("FATAL ERROR in native method")
@@ -280,7 +320,7 @@ public final class HostTest {
 
     private static void render(int frames) {
         for (int i = 0; i < frames; i++) {
-            GameRenderer.nativeRender();
+            GameRenderer.drawFrame();
             HostMain.sleep(16);
         }
     }
@@ -288,10 +328,11 @@ public final class HostTest {
     private static long start() {
         long surface = HostMain.startOnRendererThread();
         check(surface != 0, "headless EGL context");
+        check(surface == 0 || HostMain.startResult() == 1, "the game starts (nativeInit answers 1)");
         return surface;
     }
 
-    private static void mainScenario() throws IOException {
+    private static void mainScenario() throws IOException, InterruptedException {
         check(GameRenderer.nativeRender() == 0, "a render call before the start does nothing");
         long surface = start();
         if (surface == 0) {
@@ -350,6 +391,8 @@ public final class HostTest {
         check(GameRenderer.nativeInit(1) == 1, "a second nativeInit only records the lost context");
         render(2);
 
+        soundChecks();
+        interruptChecks();
         bridgeChecks();
 
         File png = new File(System.getProperty("tarmiqtest.dir"), "frame.png");
@@ -363,6 +406,54 @@ public final class HostTest {
             GameRenderer.nativeDone();
             failures.add("nativeDone returned");
         }
+    }
+
+    /** What the media player is asked to play, and the ends it reports on the renderer thread. */
+    private static void soundChecks() {
+        UpCalls.clear();
+        CVMediaPlayer.setPlayFrames(5);
+        check(HostProbe.playEffect(31, false) == 0, "the race start-up sound starts");
+        check(HostProbe.playEffect(14, true) == 0, "the grind loop starts");
+        List<String> calls = UpCalls.calls();
+        check(calls.size() == 4 && calls.get(0).equals("setPitch(31,0,1.0)") && calls.get(1).startsWith("playSound(31,0,")
+                  && calls.get(1).endsWith(",0)") && calls.get(3).startsWith("playSound(14,0,")
+                  && calls.get(3).endsWith(",1)"),
+              "pitch, then play, with the loop flag: " + calls);
+        check(HostProbe.isMediaPlaying(31) == 1, "the host reports the sound playing");
+        render(4);
+        check(UpCalls.count("stopSound") == 0, "nothing ends before its frames: " + UpCalls.calls());
+        render(1);
+        check(CVMediaPlayer.endsReported().equals(List.of("31,0@GLThread")),
+              "the end is reported on the renderer thread: " + CVMediaPlayer.endsReported());
+        check(UpCalls.count("stopSound(31,0)") == 1, "the library stops the ended sound: " + UpCalls.calls());
+        check(HostProbe.isMediaPlaying(31) == 0 && HostProbe.isMediaPlaying(14) == 1, "the loop still plays");
+        render(10);
+        check(UpCalls.count("stopSound") == 1, "a looping sound never ends");
+        CVMediaPlayer.setPlayFrames(CVMediaPlayer.DEFAULT_PLAY_FRAMES);
+    }
+
+    /**
+     * The host pauses and resumes the game from its own thread while the
+     * renderer thread keeps drawing: only between frames, as nativeCanInterrupt
+     * allows. The suspension pauses every sound.
+     */
+    private static void interruptChecks() throws InterruptedException {
+        UpCalls.clear();
+        final boolean[] done = {false, false};
+        Thread hostThread = new Thread(() -> {
+            done[0] = Tarmiq.onPause();
+            HostMain.sleep(50);
+            done[1] = Tarmiq.onResume();
+        }, "HostThread");
+        hostThread.start();
+        while (hostThread.isAlive()) {
+            GameRenderer.drawFrame();
+            HostMain.sleep(2);
+        }
+        hostThread.join();
+        check(done[0] && done[1], "the host's thread could pause and resume");
+        check(UpCalls.count("pauseSound(14,0)") == 1, "the pause pauses the loop: " + UpCalls.calls());
+        render(4); // the countdown after a resume
     }
 
     /** The JNI bridge's calls the game makes rarely or never, through the probe. */

@@ -83,8 +83,9 @@ public:
     int GetMeshGroupVerts(int mesh, int group) override;
     int GetMeshGroupFaces(int mesh, int group) override;
     void UnbindObject() override {}
-    // After a context loss: new buffer names, the index array and (car models)
-    // the vertex data uploaded again.
+    // After a context loss: the lost context's buffer names are forgotten (not
+    // deleted), new ones are made and the index array and (car models) the
+    // vertex data uploaded again. InitObj binds car models the first time.
     void BindObject() override;
 
     // The load's stages (public for the tools and tests; each returns 0 or -1).

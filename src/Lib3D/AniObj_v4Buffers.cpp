@@ -387,8 +387,10 @@ void AniObj_v4::BindObject()
 {
     if (!m_bCarModel || !m_pIndices)
         return;
-    // The names of the lost context are given up; new ones are made.
-    FreeGPU();
+    // The names of the lost context are given up, never deleted: the new
+    // context may already have handed the same numbers to other buffers.
+    m_nVertexBuffer = 0;
+    m_nIndexBuffer = 0;
     GLuint names[2] = {0, 0};
     glGenBuffers(2, names);
     m_nVertexBuffer = names[0];

@@ -253,6 +253,14 @@ class Lib3D
     int Pending2DQuads() const { return m_n2DQuads; }
     int Get2DTextureKey() const { return m_n2DTexKey; }
 
+    // --- vertex-coloured strips ---
+    // One untextured triangle strip of count vertices (xyz floats, rgba bytes
+    // per vertex) in the current modelview and projection: texturing on unit 0
+    // is switched off, the vertex and colour arrays are left enabled, the
+    // texture-coordinate and normal arrays disabled. Fewer than 3 vertices draw
+    // nothing. Counts one draw call, count vertices and count - 2 triangles.
+    void DrawColoredStrip(const float* positions, const uint8_t* colours, int count);
+
     // --- billboards ---
     // One camera-facing quad around centre (w x h cm, times the camera
     // distance when scaleWithDistance), texture rectangle (s0, t0)-(s1, t1).

@@ -442,3 +442,22 @@ void Lib3D::flushBillboard()
     ForceClientArray(1, false);
     m_nBillboards = 0;
 }
+
+void Lib3D::DrawColoredStrip(const float* positions, const uint8_t* colours, int count)
+{
+    if (!positions || !colours || count < 3)
+        return;
+    DisableTexMap(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EnableClientStateNormalArray(false);
+    SetClientActiveTextureARB(0);
+    EnableClientStateTextureCoordArray(false);
+    EnableClientStateVertexArray(true);
+    EnableClientStateColorArray(true);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    ++m_nDrawCalls;
+    m_nVerts += count;
+    m_nPolys += count - 2;
+}

@@ -103,6 +103,35 @@ void ParticleManager::RemoveEmitter(ParticleEmitterGroup* group)
         m_groups.erase(it);
 }
 
+void ParticleManager::DetachObject(const SceneObject* object)
+{
+    if (!object)
+        return;
+    for (ParticleEmitterGroup* g : m_groups)
+    {
+        bool moved = false;
+        for (const auto& e : g->m_emitters)
+        {
+            if (e->m_pObject != object)
+                continue;
+            e->m_pObject = nullptr;
+            e->m_nPlaceholder = -1;
+            // The group's position, which its emitters take from now on,
+            // becomes where the object last put them.
+            if (!moved && g->m_pObject == object)
+            {
+                g->m_pos = e->m_pos;
+                moved = true;
+            }
+        }
+        if (g->m_pObject == object)
+        {
+            g->m_pObject = nullptr;
+            g->m_nPlaceholder = -1;
+        }
+    }
+}
+
 void ParticleManager::SetupRenderGroups()
 {
     CleanRenderGroups();

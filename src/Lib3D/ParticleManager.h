@@ -43,6 +43,10 @@ public:
     // Takes the group out of the list; the caller deletes it. Unknown groups
     // change nothing.
     void RemoveEmitter(ParticleEmitterGroup* group);
+    // Every group and emitter attached to object is detached (placeholder -1);
+    // a detached group stays where the object last put its first emitter. The
+    // scene objects call it when they go.
+    void DetachObject(const SceneObject* object);
 
     // Assigns every emitter to the first render group of its texture id and
     // blend mode (a new one when none matches) and allocates the buffers. Call

@@ -30,7 +30,15 @@ extern RMVertList* g_pVertList;
 bool CreateRMVerts();
 // Frees every record, then the list, and clears g_pVertList. Safe to call again.
 void CleanRMVerts();
-// Repeats every recorded upload in order after a context loss (whole-buffer
-// records bind and allocate, sub-range records upload), then unbinds the last
-// target. Nothing without a list.
+// Changes whenever a list is created or freed: a record kept from another
+// generation no longer exists.
+unsigned RMVertsGeneration();
+// Repeats every recorded upload in order after a context loss, then unbinds the
+// last target. The recorded buffer names belonged to the lost context and the
+// new one may already have handed them to other buffers, so each whole-buffer
+// record gets a fresh name (re-recorded in it and in the sub-range records of
+// the same old name) before it binds and allocates; sub-range records bind that
+// fresh name and upload. A sub-range record of a name no whole-buffer record
+// before it gave (a failed check) is skipped; one of name 0 uploads into the
+// buffer bound last. Nothing without a list.
 void ReplayRMVerts();

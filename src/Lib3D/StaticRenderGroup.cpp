@@ -130,7 +130,11 @@ void StaticRenderGroup::Init(StaticRenderObject** objects, int count)
         auto* record = new (std::nothrow)
             RM_VertexData{GL_ARRAY_BUFFER, bytes, 0, nullptr, GL_STATIC_DRAW, m_nBuffer, 0};
         if (record)
+        {
             g_pVertList->push_back(record);
+            m_pBufferRecord = record;
+            m_nRecordGeneration = RMVertsGeneration();
+        }
     }
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
 
@@ -246,13 +250,14 @@ void StaticRenderGroup::FillVBOBuffer(unsigned char* dst)
         return;
     // One upload of the whole copy, recorded once for the replay after a
     // context loss.
-    if (m_nBuffer)
-        glBindBuffer(GL_ARRAY_BUFFER, m_nBuffer);
+    const unsigned buffer = BufferName();
+    if (buffer)
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferSubData(GL_ARRAY_BUFFER, current_subdata_offset, bytes, start);
     if (g_pVertList)
     {
-        auto* record = new (std::nothrow) RM_VertexData{
-            GL_ARRAY_BUFFER, bytes, current_subdata_offset, start, GL_STATIC_DRAW, m_nBuffer, 1};
+        auto* record = new (std::nothrow)
+            RM_VertexData{GL_ARRAY_BUFFER, bytes, current_subdata_offset, start, GL_STATIC_DRAW, buffer, 1};
         if (record)
             g_pVertList->push_back(record);
     }
@@ -290,7 +295,7 @@ void StaticRenderGroup::BindBuffer()
         return;
     }
     Lib3D& core = *g_pLib3D;
-    glBindBuffer(GL_ARRAY_BUFFER, m_nBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, BufferName());
     glVertexPointer(3, GL_FLOAT, kVertexSize, BufferOffset(0));
     glColorPointer(4, GL_UNSIGNED_BYTE, kVertexSize, BufferOffset(kColorOffset));
     core.EnableClientStateVertexArray(true);
@@ -451,10 +456,18 @@ void StaticRenderGroup::RenderGroup(int row)
     modelview.PopMatrix();
 }
 
+unsigned StaticRenderGroup::BufferName() const
+{
+    if (m_pBufferRecord && g_pVertList && m_nRecordGeneration == RMVertsGeneration())
+        return m_pBufferRecord->buffer;
+    return m_nBuffer;
+}
+
 void StaticRenderGroup::RemoveUploadRecords()
 {
     if (!g_pVertList)
         return;
+    const unsigned buffer = BufferName();
     const unsigned char* first = m_pVertexCopy.get();
     const unsigned char* end = first ? first + static_cast<size_t>(m_nTotalVerts) * kVertexSize : nullptr;
     auto ours = [&](const RM_VertexData* r)
@@ -464,7 +477,7 @@ void StaticRenderGroup::RemoveUploadRecords()
         const auto* data = static_cast<const unsigned char*>(r->data);
         const bool inCopy = first && data && std::less_equal<const unsigned char*>()(first, data) &&
                             std::less<const unsigned char*>()(data, end);
-        return (m_nBuffer && r->buffer == m_nBuffer) || inCopy;
+        return (buffer && r->buffer == buffer) || inCopy;
     };
     RMVertList& list = *g_pVertList;
     auto keep =
@@ -476,13 +489,17 @@ void StaticRenderGroup::RemoveUploadRecords()
 
 void StaticRenderGroup::Clean()
 {
-    // Records that point into the copy must not outlive it.
+    // Records that point into the copy must not outlive it. The name deleted
+    // is the one of this context (a replay's fresh name after a loss).
+    const unsigned buffer = BufferName();
     RemoveUploadRecords();
-    if (m_nBuffer)
+    m_pBufferRecord = nullptr;
+    if (buffer)
     {
-        glDeleteBuffers(1, &m_nBuffer);
-        m_nBuffer = 0;
+        const GLuint name = buffer;
+        glDeleteBuffers(1, &name);
     }
+    m_nBuffer = 0;
     ClearRenderItems();
     m_pIndexArray.reset();
     m_pVertexCopy.reset();

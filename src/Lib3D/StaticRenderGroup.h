@@ -15,6 +15,7 @@
 extern int current_subdata_offset;
 
 class StaticRenderObject;
+struct RM_VertexData;
 
 class StaticRenderGroup
 {
@@ -70,7 +71,9 @@ public:
     // before the next Init; the objects are not touched (they may be gone).
     void Clean();
 
-    unsigned GetBuffer() const { return m_nBuffer; }
+    // The buffer's GL name: after a replay of the upload list (a context loss)
+    // the fresh name the replay recorded for it.
+    unsigned GetBuffer() const { return BufferName(); }
     int GetTotalVertices() const { return m_nTotalVerts; }
     int GetTotalIndices() const { return m_nTotalIndices; }
     int GetItemCount() const { return m_nItems; }                                       // over all objects
@@ -101,8 +104,16 @@ private:
     // Draws the run with the texture and preset of its last item and resets it.
     void DrawRun(const StaticRenderItem* last);
     void RemoveUploadRecords();
+    // The name of m_pBufferRecord while that record exists, else m_nBuffer.
+    unsigned BufferName() const;
 
-    unsigned m_nBuffer = 0;                          // GL buffer name, 0 none
+    unsigned m_nBuffer = 0; // GL buffer name as made by Init, 0 none
+    // The whole-buffer upload record of this build in g_pVertList (owned by the
+    // list), valid while the list's generation is m_nRecordGeneration; a replay
+    // re-records the buffer's name in it. Null when none was recorded. The
+    // race tear-down cleans the group before it frees the list.
+    const RM_VertexData* m_pBufferRecord = nullptr;
+    unsigned m_nRecordGeneration = 0;
     std::unique_ptr<unsigned short[]> m_pIndexArray; // every mesh's indices back to back
     StaticRenderObject** m_ppObjects = nullptr;      // not owned
     int m_nObjects = 0;

@@ -7,7 +7,7 @@
 #include "game/BaseFile.h"
 #include "game/Game.h"
 #include "game/Memory.h"
-#include "platform/pvrtc/PVRTDecompress.h"
+#include "platform/pvrtc/PVRTCDecompress.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -93,11 +93,13 @@ int64_t Remaining(BaseFile* file)
 
 // Reads the payload length and the payload into a VideoAlloc buffer. Null when
 // the length is negative, above what the file holds or kMaxPayloadBytes, the buffer
-// cannot be allocated or the read comes up short; *length receives L.
+// cannot be allocated or the read comes up short; *length receives L, or 0 when
+// nothing was read.
 uint8_t* ReadPayload(BaseFile* file, int* length)
 {
     const int32_t len = file->readInt();
-    *length = len;
+    // A refused length is not kept: the texture's size would count it.
+    *length = 0;
     if (file->HasShortRead() || len < 0 || len > Texture::kMaxPayloadBytes || len > Remaining(file))
     {
         LogFailedCheck();
@@ -116,6 +118,7 @@ uint8_t* ReadPayload(BaseFile* file, int* length)
         VideoFree(bytes);
         return nullptr;
     }
+    *length = len;
     return bytes;
 }
 
@@ -300,6 +303,14 @@ void Texture::ReleaseAll()
 
 void Texture::OnPause()
 {
+    Dealloc(m_pGLNames);
+    m_pGLNames = nullptr;
+    m_nFrameCount = 0;
+    Unload();
+}
+
+void Texture::Unload()
+{
     ReleaseAll();
     m_nWidth = 0;
     m_nHeight = 0;
@@ -379,21 +390,30 @@ int Texture::Load(BaseFile* file, unsigned int flags)
         LogFailedCheck();
         return -1;
     }
+    int result = -1;
     switch (format)
     {
     case kFormatJpeg2000:
-        return LoadRGBA_JPG(file);
+        result = LoadRGBA_JPG(file);
+        break;
     case kFormatPvrtcA:
     case kFormatPvrtcB:
-        return LoadPVRTC(file, flags);
+        result = LoadPVRTC(file, flags);
+        break;
     case kFormatRGBA8888:
-        return LoadRGBA(file, flags);
+        result = LoadRGBA(file, flags);
+        break;
     case kFormatEmpty:
-        return 0;
+        result = 0;
+        break;
     default:
         LogFailedCheck();
-        return -1;
+        break;
     }
+    // A texture that did not load binds as 0 and counts no bytes.
+    if (result != 0)
+        m_nByteSize = 0;
+    return result;
 }
 
 int Texture::LoadRGBA(BaseFile* file, unsigned int flags)
@@ -545,8 +565,8 @@ int Texture::LoadPVRTC(BaseFile* file, unsigned int)
         m_pPixels = nullptr;
         return -3;
     }
-    if (platform::PVRTDecompress(m_pPixels + headerSize, available, twoBpp, static_cast<uint32_t>(m_nWidth),
-                                 static_cast<uint32_t>(m_nHeight), rgba) == 0)
+    if (platform::PVRTCDecompress(m_pPixels + headerSize, available, twoBpp, static_cast<uint32_t>(m_nWidth),
+                                  static_cast<uint32_t>(m_nHeight), rgba) == 0)
     {
         VideoFree(rgba);
         return refuse();
@@ -683,7 +703,7 @@ int Texture::ModifyRGBAColorData(unsigned char* destination, TextureData* base, 
     {
         // Blanked by a context loss or never made: a fresh tinted load.
         const int archiveId = m_nArchiveId;
-        OnPause();
+        Unload();
         m_nArchiveId = archiveId;
         return LoadRGBAColorData(destination, base, mask, colours, flags);
     }

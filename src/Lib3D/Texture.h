@@ -49,7 +49,8 @@ public:
     // (format 512 included); -1 unknown format, truncated or inconsistent record
     // or no memory for the payload; -2 no memory for the name array; -3 no memory
     // for a PVRTC decode. A failure leaves the texture without GL name (it binds
-    // as 0). Lib3D's bind cache switch is off during the load and restored after.
+    // as 0) and with a byte size of 0. Lib3D's bind cache switch is off during
+    // the load and restored after.
     int Load(BaseFile* file, unsigned int flags);
     // The format loaders; each starts at the payload length.
     int LoadRGBA(BaseFile* file, unsigned int flags);
@@ -81,9 +82,14 @@ public:
     // Draws a 1 x 1 quad off screen with this texture (by archive id) through the
     // 2D batch, so the driver uploads it now. Needs the render core.
     void ForceFlushToVRam();
-    // After a context loss: deletes the GL names, frees every buffer and resets
-    // every field to the constructor values. The object stays usable for a reload.
+    // After a context loss: the GL names are forgotten, never deleted (they
+    // belonged to the lost context, and the new one hands the same numbers out
+    // to other objects); every buffer is freed and every field reset to the
+    // constructor values. The object stays usable for a reload.
     void OnPause();
+    // The same blanking in the context that made the names: they are deleted.
+    // For a reload or re-tint in the same context.
+    void Unload();
 
     // GL name of a frame, clamped to the frames there are; 0 (no texture) when
     // the texture has no names.
@@ -112,7 +118,7 @@ public:
     int m_nWrapS = 1;               // last S wrap set: 0 clamp, other repeat
     int m_nWrapT = 1;
     int m_nPixelFormat = 0;         // GL format of the upload
-    int m_nByteSize = 0;            // payload length read from the record
+    int m_nByteSize = 0;            // payload length of a loaded record; 0 when the load failed
     int16_t m_nFourth = 0;          // fourth header word, stored only
     uint32_t* m_pGLNames = nullptr; // m_nFrameCount GL names (Alloc), owned; null = binds as 0
     uint8_t* m_pCPUCopy = nullptr;  // tiled formats only; owned; null otherwise

@@ -9,9 +9,11 @@
 #include "game/IFileReadI.h"
 #include "game/LZMAFile.h"
 #include "game/Memory.h"
+#include "game/MemoryFile.h"
 #include "game/ResourceFileList.h"
 
 #include <new>
+#include <utility>
 
 TexturesLibrary* g_pTexLib = nullptr;
 
@@ -21,6 +23,9 @@ constexpr const char* kArchivePattern = ".ba4";
 constexpr unsigned kCountBytes = 2;      // u16 entry count
 constexpr unsigned kTableEntryBytes = 6; // u32 record offset, u16 id
 constexpr float kIndexSlack = 1.5f;      // id index sized to 1.5 x its entries
+// Largest unpacked texture record read whole: the header words, the payload
+// length and the largest payload a record may claim.
+constexpr uint64_t kMaxRecordBytes = 12 + static_cast<uint64_t>(Texture::kMaxPayloadBytes);
 
 // Little-endian value of n raw bytes of the reader; false on a short read.
 bool ReadRaw(IFileReadI* reader, unsigned n, uint32_t& value)
@@ -185,16 +190,27 @@ int TexturesLibrary::LoadTextureIdx(int index, bool flush, int flags)
     return 0;
 }
 
-void TexturesLibrary::ReLoadTextureIdx(int index, bool flush, int flags)
+int TexturesLibrary::ReLoadTextureIdx(int index, bool flush, int flags)
 {
     TextureDesc& entry = *m_entries[index];
     if (!entry.m_pTexture)
-        return;
-    entry.m_pTexture->OnPause(); // deletes any GL name left from before
+        return -1;
+    // A context loss went through OnPause, which forgot the lost names: any
+    // name still held here was made in this context.
+    entry.m_pTexture->Unload();
     if (!StreamFor(index))
-        return; // stays blank (binds as 0)
+        return -1; // stays blank (binds as 0)
     ReadRecord(index, flags);
     entry.m_bFlush = flush ? 1 : 0;
+    entry.m_bMadeFromData = 0;
+    entry.m_bReloadPending = 0;
+    return 0;
+}
+
+int TexturesLibrary::ReLoadTextureType(int id, bool flush, int flags)
+{
+    const int index = GetTexIdx(id);
+    return index < 0 ? -1 : ReLoadTextureIdx(index, flush, flags);
 }
 
 int TexturesLibrary::FreeTextureIdx(int index)
@@ -353,17 +369,15 @@ TextureData* TexturesLibrary::GetTextureIdxData(int index)
     return data;
 }
 
-int TexturesLibrary::LoadColorTextureFromDataIdx(int index, unsigned char* destination, TextureData* base,
-                                                 TextureData* mask, OVERLAY_COLOR* colours, int flags)
+Texture* TexturesLibrary::PrepareTintedEntry(int index, bool& counted)
 {
-    if (!IsValidIndex(index))
-        return -1;
     TextureDesc& entry = *m_entries[index];
     const bool blanked = entry.m_pTexture && entry.m_pTexture->GetGLName(0) == 0;
-    if (entry.m_nRefCount > 0 && !blanked)
+    counted = entry.m_nRefCount > 0 && !blanked;
+    if (counted)
     {
         ++entry.m_nRefCount;
-        return 0;
+        return entry.m_pTexture;
     }
     // A texture blanked by a context loss is tinted again in its own object.
     if (!entry.m_pTexture)
@@ -371,16 +385,83 @@ int TexturesLibrary::LoadColorTextureFromDataIdx(int index, unsigned char* desti
     if (!entry.m_pTexture)
     {
         LogFailedCheck();
-        return -1;
+        return nullptr;
     }
-    entry.m_pTexture->OnPause();
-    if (entry.m_pTexture->LoadRGBAColorData(destination, base, mask, colours, flags) != 0)
-        LogFailedCheck();
+    entry.m_pTexture->Unload(); // any name it holds was made in this context
+    return entry.m_pTexture;
+}
+
+void TexturesLibrary::FinishTintedEntry(int index)
+{
+    TextureDesc& entry = *m_entries[index];
     entry.m_bMadeFromData = 1;
     entry.m_bReloadPending = 0;
     ++entry.m_nRefCount;
     entry.m_bFlush = 1;
     entry.m_pTexture->m_nArchiveId = entry.m_nId;
+}
+
+int TexturesLibrary::LoadColorTextureFromDataIdx(int index, unsigned char* destination, TextureData* base,
+                                                 TextureData* mask, OVERLAY_COLOR* colours, int flags)
+{
+    if (!IsValidIndex(index))
+        return -1;
+    bool counted = false;
+    Texture* tex = PrepareTintedEntry(index, counted);
+    if (counted)
+        return 0;
+    if (!tex)
+        return -1;
+    if (tex->LoadRGBAColorData(destination, base, mask, colours, flags) != 0)
+        LogFailedCheck();
+    FinishTintedEntry(index);
+    return 0;
+}
+
+bool TexturesLibrary::ReadUnpackedRecord(int index, std::vector<uint8_t>& out)
+{
+    IFileReadI* stream = StreamFor(index);
+    LZMAFile* packed = Packed();
+    if (!stream || !packed)
+        return false;
+    bool ok = stream->FSeek(m_entries[index]->m_nOffset) == 0 && packed->OpenAttached(stream);
+    const uint64_t size = ok ? packed->fileSize() : 0;
+    ok = ok && size <= kMaxRecordBytes;
+    if (ok && size > 0)
+    {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(size));
+        packed->read(out.data() + at, static_cast<unsigned>(size));
+        ok = !packed->HasShortRead();
+    }
+    packed->CloseAttached();
+    if (!ok)
+        LogFailedCheck();
+    return ok;
+}
+
+int TexturesLibrary::LoadColorTextureIdx(int index, int baseIndex, OVERLAY_COLOR* colours)
+{
+    if (!IsValidIndex(index) || !IsValidIndex(baseIndex) || !IsValidIndex(baseIndex + 1))
+        return -1;
+    bool counted = false;
+    Texture* tex = PrepareTintedEntry(index, counted);
+    if (counted)
+        return 0;
+    if (!tex)
+        return -1;
+    // Both records unpacked back to back: the base at 0, the mask after it.
+    std::vector<uint8_t> records;
+    bool ok = ReadUnpackedRecord(baseIndex, records);
+    const int maskOffset = static_cast<int>(records.size());
+    ok = ok && ReadUnpackedRecord(baseIndex + 1, records);
+    if (ok)
+    {
+        MemoryFile file(std::move(records));
+        if (tex->LoadRGBAColor(&file, 0, maskOffset, colours) != 0)
+            LogFailedCheck();
+    }
+    FinishTintedEntry(index);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Lib3D/KeptArchiveStream.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -56,13 +57,22 @@ public:
     void PrepareLoading() {}
     // Closes the kept archive stream.
     void DoneLoading();
-    // Context loss: every loaded texture is blanked in its slot (GL names
-    // deleted) and marked for reload; reference counts are kept, so holders'
-    // releases after the resume still count.
+    // Context loss (called once the new context exists): every loaded texture
+    // is blanked in its slot and marked for reload. The lost context's GL names
+    // are forgotten, never deleted: the new context may already have handed
+    // the same numbers to other objects. Reference counts are kept, so
+    // holders' releases after the resume still count.
     void OnPause();
-    // Reloads every blanked archive texture into its own object, by entry;
+    // Reloads every blanked archive texture into its own object, by entry (an
+    // id repeated in a later archive does not redirect an earlier entry);
     // textures made from data only lose the mark (their owner rebuilds them).
     void OnResume();
+    // Reloads the loaded texture of an id from its archive into the same
+    // object, with the given flush mark and load flags; its own GL names, made
+    // in this context, are deleted first. 0, or -1 for an absent id, an entry
+    // holding no texture or an archive that cannot be opened (the texture
+    // stays blank then).
+    int ReLoadTextureType(int id, bool flush, int flags);
     // Raw copy of an entry's record; the caller owns it (delete). Null for a bad
     // index, an archive that cannot be opened or a truncated record.
     TextureData* GetTextureIdxData(int index);
@@ -81,6 +91,16 @@ public:
                                        TextureData* mask, OVERLAY_COLOR* colours, int flags);
     int ReLoadColorTextureFromDataType(int id, unsigned char* destination, TextureData* base,
                                        TextureData* mask, OVERLAY_COLOR* colours, int flags);
+    // Tinted texture at `index` from two archive records: the base picture is
+    // the record of `baseIndex`, the mask the record of the entry after it (both
+    // RGBA8888 of one size; Texture::LoadRGBAColor). -1 for a bad index or a
+    // base without a following entry; a held entry only counts the reference.
+    // A record that cannot be read or tinted logs a failed check and leaves an
+    // empty texture that counts the reference. The entry counts as made from
+    // data (its owner tints it again after a context loss) and gets the flush mark.
+    int LoadColorTextureIdx(int index, int baseIndex, OVERLAY_COLOR* colours);
+    // Debug hook of the reference counts: does nothing in this build.
+    void DebugTextureRefCount(int /*index*/) {}
 
     int GetEntryCount() const { return m_nEntries; }
     int GetArchiveCount() const { return m_nArchives; }
@@ -96,12 +116,21 @@ private:
     IFileReadI* StreamFor(int index);
     // Reads the entry's record into its existing texture object.
     void ReadRecord(int index, int flags);
-    // Reloads a blanked entry into its own object (old GL names deleted first).
-    void ReLoadTextureIdx(int index, bool flush, int flags);
+    // Reloads an entry into its own object; names it still holds were made in
+    // this context and are deleted first. 0, or -1 as ReLoadTextureType.
+    int ReLoadTextureIdx(int index, bool flush, int flags);
+    // The unpacked bytes of an entry's record appended to out; false (failed
+    // check) when the archive or the record cannot be read.
+    bool ReadUnpackedRecord(int index, std::vector<uint8_t>& out);
+    // A held entry that is not blanked only counts the reference (true); else
+    // its texture object, made when missing, is emptied for a tinted load.
+    Texture* PrepareTintedEntry(int index, bool& counted);
+    // Marks a freshly tinted entry: made from data, flush, one more reference.
+    void FinishTintedEntry(int index);
     LZMAFile* Packed();
 
-    KeptArchiveStream m_stream; // kept between loads of one archive
-    int m_nEntries = 0;         // entries over all archives
+    KeptArchiveStream m_stream;                          // kept between loads of one archive
+    int m_nEntries = 0;                                  // entries over all archives
     std::vector<std::unique_ptr<TextureDesc>> m_entries; // index order; each entry stays put
     std::unordered_map<int, int> m_idIndex;              // texture id to entry index
     int m_nArchives = 0;                                 // ".ba4" files found

@@ -54,7 +54,7 @@ void QueueAction(int type)
 void ClearMissionRace()
 {
     if (g_pMissionManager)
-        g_pMissionManager->m_bMissionLoaded = 0;
+        g_pMissionManager->LeaveMission();
     if (g_pMainGameClass)
         g_pMainGameClass->m_bMissionRace = 0;
 }
@@ -212,6 +212,8 @@ void AbstractMenu::OnFSCommand(const char* command, const char* argument)
                 game->m_nGameMode = 0;
         }
         QueueAction(kActionNextRace);
+        if (g_pMissionManager)
+            g_pMissionManager->ResetAutoBrakeControl();
         break;
     case FSCommand::POP_MENU:
         if (m_pOwner && m_pOwner->GetStackSize() > 1)

@@ -89,6 +89,7 @@ extern "C" int appInit()
     if (!InitStoragePaths())
         appDebugLog(kLogTag, "storage folder path too long");
     appDebugLog(kLogTag, g_appPath);
+    CreateSaveFolder();
 
     g_bGameInitOk = false;
     g_pMainGameClass = new (std::nothrow) Game();
@@ -142,7 +143,9 @@ extern "C" int appUpdate()
         if (m_timerForResume == 0)
         {
             m_bOpenIGM = 0;
-            GameResume();
+            // After a failed start the Game is half-built: nothing resumes it.
+            if (g_bGameInitOk)
+                GameResume();
             m_bPauseApp = 0;
         }
         return 1;

@@ -12,7 +12,9 @@ class Game;
 extern Game* g_pMainGameClass;
 // 0 until the first GameRenderer.nativeInit has run appInit, then 1.
 extern int g_appAlive;
-// Set when every start step succeeded; appUpdate does no game work without it.
+// Set when every start step succeeded. Without it appPause, appResume, the
+// resume countdown of appUpdate and FocusChanged leave the Game alone and
+// appUpdate does no game work.
 extern bool g_bGameInitOk;
 extern unsigned char m_bPauseApp;   // 1 between appPause and appResume
 extern int m_timerForResume;        // post-resume countdown, 3 after appResume

@@ -43,12 +43,15 @@ const char* AssetFolderNow(std::string& keep)
     return keep.c_str();
 }
 
+// The save folder, or null when it does not fit g_savePath: such a folder is
+// refused whether or not the shell has recorded the folders yet, so no save
+// ever goes to another place.
 const char* SaveFolderNow(std::string& keep)
 {
     if (g_savePath[0])
         return g_savePath;
     keep = platform::SaveFolder();
-    return keep.c_str();
+    return keep.size() < kSavePathSize ? keep.c_str() : nullptr;
 }
 } // namespace
 
@@ -59,10 +62,41 @@ bool InitStoragePaths()
     return okSave && okApp;
 }
 
+bool GetSaveFolder(char* out, size_t outSize)
+{
+    std::string keep;
+    const char* folder = SaveFolderNow(keep);
+    if (!out || outSize == 0)
+        return false;
+    out[0] = '\0';
+    return folder && Join(out, outSize, folder, "", "");
+}
+
+bool CreateSaveFolder()
+{
+    char folder[kSavePathSize];
+    if (!GetSaveFolder(folder, sizeof(folder)))
+    {
+        appDebugLog(kLogTag, "the save folder path is too long: nothing is saved");
+        return false;
+    }
+    int error = 0;
+    if (platform::MakeFolders(folder, &error))
+        return true;
+    appPrint("the save folder %s cannot be created: %s", folder, std::strerror(error));
+    return false;
+}
+
 bool GetSaveFilePath(char* out, size_t outSize, const char* name)
 {
     std::string keep;
     const char* folder = SaveFolderNow(keep);
+    if (!folder)
+    {
+        if (out && outSize > 0)
+            out[0] = '\0';
+        return false;
+    }
     const char* sep = (folder[0] && folder[std::strlen(folder) - 1] == '/') ? "" : "/";
     bool ok = Join(out, outSize, folder, sep, name);
     if (ok)

@@ -17,8 +17,18 @@ extern char g_savePath[kSavePathSize];
 // the buffer is left empty and false is returned.
 bool InitStoragePaths();
 
+// The save folder every save path starts with: g_savePath once recorded, else
+// the platform's. A folder too long for g_savePath is refused here and by every
+// function below, before and after InitStoragePaths: false, out empty.
+bool GetSaveFolder(char* out, size_t outSize);
+// Makes the save folder and its parents when they are missing (the start does
+// this). False, with a log line naming the folder and the cause, when it
+// cannot, or when the folder is refused.
+bool CreateSaveFolder();
+
 // "%s/%s" of the save folder and name into out (outSize bytes), logged under
-// "CORVANE". False (out empty) when the result does not fit.
+// "CORVANE". False (out empty) when the result does not fit or the save folder
+// is refused.
 bool GetSaveFilePath(char* out, size_t outSize, const char* name);
 // The same with the asset folder as the folder (asset folder + name).
 bool GetSaveFilePath_Kst(char* out, size_t outSize, const char* name);

@@ -177,6 +177,9 @@ public:
     void ComputeGroundRotMtx(float& pitch, float& roll, float& unused);
     // Centre of the previous section to the centre of the current one (cm).
     Vector3d GetRoadVectorUnderCar() const;
+    // The surface flag a wheel on a lane of this surface code gets (0 for the
+    // kerb, code 6, whose flag depends on the wheel, and for unknown codes).
+    static uint32_t SurfaceFlags(int code);
 
     // --- collisions (CCarCollision.cpp) ---
     // End of frame: the contact bits become the previous ones, the colliding

@@ -301,6 +301,11 @@ Vector3d CCarBase::GetRoadVectorUnderCar() const
     return m_pRoad->GetSectionRef(m_nSection).Centre() - m_pRoad->GetSectionRef(m_nPrevSection).Centre();
 }
 
+uint32_t CCarBase::SurfaceFlags(int code)
+{
+    return code >= 0 && code < CCar::kSurfaceCodes ? kSurfaceTable[code].flag : 0u;
+}
+
 void CCar::UpdateRoadSurface(int keepColour, int wet)
 {
     CCarBase::UpdateRoadSurface(keepColour, wet);

@@ -1,9 +1,11 @@
 #include "car/CCollideCar.h"
 
 #include "app/AppLog.h"
+#include "car/CCarBase.h"
 #include "car/RoadSection.h"
 #include "car/RoadStruct.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -23,6 +25,24 @@ double Cross2D(const Vector2d& p, const Vector2d& a, const Vector2d& b)
 int SideOf(const Vector2d& p, const Vector3d& a, const Vector3d& b)
 {
     return CCollideCar::CheckPoint2DPosition(p, CCollideCar::Flat(a), CCollideCar::Flat(b));
+}
+
+// Surface flags under which the pavement takes the kerb side's height.
+constexpr uint32_t kKerbHeightFlags =
+    CCarBase::kFlagSurface8 | CCarBase::kFlagSurface5 | CCarBase::kFlagSurface9Or10;
+constexpr int kLastLowSideLane = 3; // lanes 0..3 lie on the side of point 0
+
+// Height (cm) of one section's part of the pavement of a lane.
+float LaneHeight(const RoadSection& s, int lane, bool kerbSide)
+{
+    if (!kerbSide)
+        return 0.5f * (s.m_points[lane].y + s.m_points[lane + 1].y);
+    const int first = lane <= kLastLowSideLane ? 0 : lane;
+    const int last = lane <= kLastLowSideLane ? lane + 1 : RoadSection::kPointCount - 1;
+    float highest = s.m_points[first].y;
+    for (int k = first + 1; k <= last; ++k)
+        highest = std::max(highest, s.m_points[k].y);
+    return highest;
 }
 
 // > 0 when p lies ahead of the section's line in the driving direction.
@@ -117,4 +137,42 @@ void CCollideCar::UpdateSection(CarRoadSections& car, const RoadStruct* road, co
         car.m_nNext = road->GetNextSectionIndex(r, 1);
         car.m_nPrevious = road->GetPrevSectionIndex(r, 1);
     }
+}
+
+float CCollideCar::FindPavementYSub(const RoadSection& from, const RoadSection& to, int lane, int fraction)
+{
+    if (lane < 0 || lane >= RoadSection::kLaneCount)
+    {
+        LogFailedCheck();
+        lane = RoadSection::kFirstDrivableLane;
+    }
+    const int f = std::clamp(fraction, 0, kFractionOne - 1);
+    const bool kerbSide = (CCarBase::SurfaceFlags(to.m_laneSurface[lane]) & kKerbHeightFlags) != 0;
+    const float y0 = LaneHeight(from, lane, kerbSide);
+    const float y1 = LaneHeight(to, lane, kerbSide);
+    return y0 + (y1 - y0) * static_cast<float>(f) / static_cast<float>(kFractionOne);
+}
+
+float CCollideCar::FindPavementY2(const RoadStruct& road, int section, int lane, int fraction)
+{
+    const RoadSection& to = road.GetSectionRef(section);
+    const RoadSection& from = road.GetSectionRef(road.GetPrevSectionIndex(section, 1));
+    return FindPavementYSub(from, to, lane, fraction);
+}
+
+float CCollideCar::FindPavementY(const RoadStruct& road, const Vector3d& p, int section)
+{
+    const int prev = road.GetPrevSectionIndex(section, 1);
+    const RoadSection& to = road.GetSectionRef(section);
+    const RoadSection& from = road.GetSectionRef(prev);
+    const int lane = ComputeLaneForPosition(Flat(p), &to, &from);
+    // Position along the quad: p projected on the step between the centre points.
+    const double ux = double(to.Centre().x) - from.Centre().x, uz = double(to.Centre().z) - from.Centre().z;
+    const double uu = ux * ux + uz * uz;
+    double t =
+        uu > 0.0 ? ((double(p.x) - from.Centre().x) * ux + (double(p.z) - from.Centre().z) * uz) / uu : 0.0;
+    if (!(t > 0.0)) // also a position that is not a number
+        t = 0.0;
+    const double scaled = std::min(t * kFractionOne, kFractionOne - 1.0);
+    return FindPavementYSub(from, to, lane, static_cast<int>(scaled));
 }

@@ -76,6 +76,28 @@ public:
     static void UpdateSection(CarRoadSections& car, const RoadStruct* road, const Vector3d& p, int& section,
                               bool commit);
 
+    // --- pavement heights (CCollideCar.cpp) ---
+    // Positions along a section quad are a 12-bit fraction: 0 at the earlier
+    // section's line, 4095 just before the later one's.
+    static constexpr int kFractionBits = 12;
+    static constexpr int kFractionOne = 1 << kFractionBits;
+    // Height (cm) of lane `lane` (0..7, else reported and read as lane 1) of
+    // the quad from section `from` to section `to` at `fraction` (clamped to
+    // 0..4095): each section's height is interpolated linearly between them.
+    // A section's height of the lane is the mean of its two edge points; on a
+    // surface that raises flag 0x400, 0x800 or 0x1000 (codes 5, 8, 9, 10; the
+    // surface of the lane in `to`, whose line ends the quad) it is the highest
+    // point from the lane to the road edge on its side (points 0..lane + 1 for
+    // lanes 0..3, lane..8 for lanes 4..7): the kerb side.
+    static float FindPavementYSub(const RoadSection& from, const RoadSection& to, int lane, int fraction);
+    // The same for the quad that ends at the line of `section` (car
+    // convention: from the section before it).
+    static float FindPavementY2(const RoadStruct& road, int section, int lane, int fraction);
+    // The pavement height under p, whose section (the one whose line lies just
+    // ahead of p) is `section`: its lane (1..6) from ComputeLaneForPosition and
+    // its fraction from its position along the centre points of the quad.
+    static float FindPavementY(const RoadStruct& road, const Vector3d& p, int section);
+
     // --- car against car and against the road edges (CCollideCarBodies.cpp) ---
     // Mode bits 0 and 1 force car a's push share to 0 (bit 0) or 1 (bit 1);
     // both set skips the test. The game passes 12. On contact: contact bits,
@@ -98,4 +120,28 @@ public:
     // Largest distance (cm) of the car's four test corners beyond the line a-b
     // on the given side (1: edge of points 1, else edge of points 7); 0 when none.
     static float CollideCarWithPlane(const CCarBase& car, const Vector3d& a, const Vector3d& b, int edge);
+
+    // Edge numbers of the borders: the lines through points 1 and points 7.
+    static constexpr int kBorderNone = 0;
+    static constexpr int kBorderPoint1 = 1;
+    static constexpr int kBorderPoint7 = 7;
+    // Squared overlap (cm^2, truncated; at most INT_MAX) of the bounding
+    // spheres of two boxes in 3D: (ra + rb - d)^2, d being the distance of the
+    // centres, when d < ra + rb; else 0.
+    static int TestDistance2(const CCollisionBody& a, const CCollisionBody& b);
+    // Pushes the car back inside the edges of points 1 and 7 of its section
+    // quad (the section before m_nSection to m_nSection) so that no test corner
+    // (CollideCarWithPlane) lies beyond them; only x and z move. Returns the
+    // edge it touched (kBorderPoint1 or kBorderPoint7, the later one when a car
+    // wider than the road touches both), kBorderNone when inside or without road.
+    static int CollideCarWithBorders(CCarBase& car);
+    // Moves a sphere (centre in cm, radius in cm) in the ground plane until it
+    // lies inside the edges of points 1 and 7 of the quad from p to s (its
+    // section); returns the edge it touched as CollideCarWithBorders does.
+    static int CollideSphereWithBorders(Vector3d& centre, float radius, const RoadSection& s,
+                                        const RoadSection& p);
+    // Finds the sphere's section by walking from `section` (written back: the
+    // section whose line lies just ahead of the centre), then keeps the sphere
+    // inside that section's edges; returns the touched edge.
+    static int ConstrainSphereToRoad(const RoadStruct& road, Vector3d& centre, float radius, int& section);
 };

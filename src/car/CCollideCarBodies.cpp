@@ -1,13 +1,16 @@
 // Car against car (sphere pre-test, swept box test in the ground plane,
-// push-apart by mass) and the test corners of a car against the road edges.
+// push-apart by mass), the test corners of a car against the road edges, and
+// cars and spheres kept inside the edges.
 #include "app/AppLog.h"
 #include "car/CCarBase.h"
 #include "car/CCollideCar.h"
 #include "car/CCollisionBody.h"
 #include "car/CarRaceContext.h"
 #include "car/RoadSection.h"
+#include "car/RoadStruct.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -56,6 +59,21 @@ int FramesPerSecond(const CCarBase& car)
 {
     const int fps = car.m_pContext ? car.m_pContext->GetFPS() : 0;
     return fps > 0 ? fps : 1;
+}
+
+// Unit normal (x, z) of the edge line a-b pointing onto the road: edge 1 lies
+// on the right of the driving direction's left-hand normal, edge 7 opposite.
+// False for an edge of no length.
+bool EdgeNormal(const Vector3d& a, const Vector3d& b, int edge, float& nx, float& nz)
+{
+    const float lx = b.x - a.x, lz = b.z - a.z;
+    const float len = std::sqrt(lx * lx + lz * lz);
+    if (!(len > 0.f) || !std::isfinite(len))
+        return false;
+    const float sign = edge == CCollideCar::kBorderPoint1 ? 1.f : -1.f;
+    nx = sign * lz / len;
+    nz = -sign * lx / len;
+    return true;
 }
 
 // Signed angle (rad) from the car's heading to the direction towards p.
@@ -215,14 +233,9 @@ bool CCollideCar::CollideCars(CCarBase& a, CCarBase& b, unsigned mode)
 
 float CCollideCar::CollideCarWithPlane(const CCarBase& car, const Vector3d& a, const Vector3d& b, int edge)
 {
-    const float lx = b.x - a.x, lz = b.z - a.z;
-    const float len = std::sqrt(lx * lx + lz * lz);
-    if (!(len > 0.f))
+    float nx = 0.f, nz = 0.f;
+    if (!EdgeNormal(a, b, edge, nx, nz))
         return 0.f;
-    // Unit normal of the edge line pointing onto the road: edge 1 lies on the
-    // right of the driving direction's left-hand normal, edge 7 opposite.
-    const float sign = edge == 1 ? 1.f : -1.f;
-    const float nx = sign * lz / len, nz = -sign * lx / len;
 
     const float f = std::trunc(car.m_frontLength);
     const float r = std::trunc(car.m_rearLength);
@@ -278,4 +291,75 @@ bool CCollideCar::IsCarCollideWithWall(const CCarBase& car, const RoadSection& s
         return true;
     }
     return false;
+}
+
+int CCollideCar::TestDistance2(const CCollisionBody& a, const CCollisionBody& b)
+{
+    const double r = double(a.m_radius) + b.m_radius;
+    const double dx = double(b.m_centre.x) - a.m_centre.x;
+    const double dy = double(b.m_centre.y) - a.m_centre.y;
+    const double dz = double(b.m_centre.z) - a.m_centre.z;
+    const double overlap = r - std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(overlap > 0.0)) // apart, touching, or not a number
+        return 0;
+    const double squared = overlap * overlap;
+    return squared >= double(INT_MAX) ? INT_MAX : static_cast<int>(squared);
+}
+
+int CCollideCar::CollideCarWithBorders(CCarBase& car)
+{
+    if (!car.m_pRoad)
+        return kBorderNone;
+    const RoadStruct& road = *car.m_pRoad;
+    const RoadSection& s = road.GetSectionRef(car.m_nSection);
+    const RoadSection& p = road.GetSectionRef(road.GetPrevSectionIndex(car.m_nSection, 1));
+    int touched = kBorderNone;
+    for (int edge : {kBorderPoint1, kBorderPoint7})
+    {
+        float nx = 0.f, nz = 0.f;
+        if (!EdgeNormal(p.m_points[edge], s.m_points[edge], edge, nx, nz))
+            continue;
+        const float depth = CollideCarWithPlane(car, p.m_points[edge], s.m_points[edge], edge);
+        if (!(depth > 0.f))
+            continue;
+        car.m_pos.x += nx * depth;
+        car.m_pos.z += nz * depth;
+        car.m_bBodyValid = 0;
+        touched = edge;
+    }
+    return touched;
+}
+
+int CCollideCar::CollideSphereWithBorders(Vector3d& centre, float radius, const RoadSection& s,
+                                          const RoadSection& p)
+{
+    int touched = kBorderNone;
+    for (int edge : {kBorderPoint1, kBorderPoint7})
+    {
+        const Vector3d& a = p.m_points[edge];
+        float nx = 0.f, nz = 0.f;
+        if (!EdgeNormal(a, s.m_points[edge], edge, nx, nz))
+            continue;
+        const float inside = (centre.x - a.x) * nx + (centre.z - a.z) * nz; // cm onto the road
+        if (!(inside < radius))
+            continue;
+        const float push = radius - inside;
+        if (!std::isfinite(push))
+            continue;
+        centre.x += nx * push;
+        centre.z += nz * push;
+        touched = edge;
+    }
+    return touched;
+}
+
+int CCollideCar::ConstrainSphereToRoad(const RoadStruct& road, Vector3d& centre, float radius, int& section)
+{
+    CarRoadSections walk;
+    walk.m_nCurrent = section;
+    walk.m_nPrevious = road.GetPrevSectionIndex(section, 1);
+    walk.m_nNext = road.GetNextSectionIndex(section, 1);
+    UpdateSection(walk, &road, centre, section, false);
+    return CollideSphereWithBorders(centre, radius, road.GetSectionRef(section),
+                                    road.GetSectionRef(road.GetPrevSectionIndex(section, 1)));
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppLog.h"
 #include "car/CCollideCar.h"
+#include "career/TrackManager.h"
 #include "game/BaseFile.h"
 
 #include <algorithm>
@@ -198,6 +199,15 @@ int CMap::Init(int track, BaseFile* stream, CCarBase** /*cars*/, int /*carCount*
     m_nLaps = kDefaultLaps;
     m_nRaceType = 0;
     return kLoadOk;
+}
+
+int CMap::Init(int track, int variant, CCarBase** cars, int carCount, const Vector3d* start)
+{
+    BaseFile* stream = g_pTrackManager ? g_pTrackManager->GetTrackCollision(track, variant) : nullptr;
+    const int result = Init(track, stream, cars, carCount, start);
+    if (stream)
+        BaseFile::Close(stream);
+    return result;
 }
 
 int CMap::ReadSections(BaseFile* stream, int first, int count)

@@ -41,6 +41,10 @@ public:
     // becomes section 0. The stream stays the caller's. On failure logs the
     // reason and returns a negative code; the map is then empty (no sections).
     int Init(int track, BaseFile* stream, CCarBase** cars, int carCount, const Vector3d* start);
+    // The same with the layout's collision-map record, opened through the track
+    // database (g_pTrackManager, track index and layout) and closed again;
+    // kErrorNoStream when there is no such record.
+    int Init(int track, int variant, CCarBase** cars, int carCount, const Vector3d* start);
     void SetupRace(int raceType, int laps);
 
     // True when p lies between the line of section i and the next section's
@@ -68,6 +72,12 @@ public:
                                           Vector3d& endB);
 
     const RoadStruct& GetRoad() const { return m_road; }
+
+    // Draws each section's quad to the next section as a triangle strip of
+    // the nine point pairs in grey vertex colours (alternating by section),
+    // culling off, in render space (-x, z, y) with the current modelview.
+    // Needs g_pLib3D and a current context.
+    void DrawDebug() const;
 
     RoadStruct m_road; // the cars point to it
     std::vector<CCollisionBody> m_obstacles;

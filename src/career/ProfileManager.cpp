@@ -14,8 +14,8 @@
 #include "career/str_utils.h"
 #include "game/BaseFile.h"
 #include "game/CSingleton.h"
+#include "game/DamagedSave.h"
 #include "game/Game.h"
-#include "game/IFileReadI.h"
 #include "game/Memory.h"
 #include "game/MemoryFile.h"
 #include "game/SaveWriter.h"
@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 ProfileManager* g_pProfileManager = nullptr;
@@ -69,21 +70,12 @@ bool SavePath(const char* name, char* path)
     return GetSaveFilePath(path, kPathSize, name);
 }
 
-// The whole save file; false when it is missing or cannot be read.
-bool ReadSaveBytes(const char* name, std::vector<uint8_t>& out)
+// One line naming the file and what failed; the old file is kept.
+void LogWriteFailure(const char* path, const SaveWriter& out)
 {
-    char path[kPathSize];
-    if (!SavePath(name, path))
-        return false;
-    IFileReadI* reader = IFileReadI::Open(path);
-    if (!reader)
-        return false;
-    BaseFile file;
-    file.OpenAttached(reader);
-    const unsigned size = file.fileSize();
-    out.assign(size, 0);
-    const int got = size ? file.read(out.data(), size) : 0;
-    return got == static_cast<int>(size);
+    const std::string cause = out.ErrorText();
+    appPrint("%s could not be written (%s): the old file is kept", path,
+             cause.empty() ? "no save folder" : cause.c_str());
 }
 
 void RemoveSaveFile(const char* name)
@@ -150,6 +142,12 @@ void UpdateAndShowAchievement(int id)
         game->ShowAwardedAchievements();
     }
 }
+// A licence test that switches the brake assist off keeps the player's own
+// value aside; saves during the test write that value.
+int SavedBrakeAssist(const CGameSettings& s)
+{
+    return g_pMissionManager ? g_pMissionManager->GetBrakeAssistToSave(s.m_nBrakeAssist) : s.m_nBrakeAssist;
+}
 } // namespace
 
 // Parts of a profile file that change other managers; applied only when the
@@ -198,22 +196,44 @@ bool ProfileManager::ReadHeaders(ProfileHeaderInfo* headers, int& count, bool& e
         headers[i] = ProfileHeaderInfo();
     count = 0;
     std::vector<uint8_t> bytes;
-    exists = ReadSaveBytes(kHeadersFileName, bytes);
-    if (!exists)
+    const SaveFileState state = ReadSaveFile(kHeadersFileName, bytes);
+    exists = state == SaveFileState::READ;
+    const char* cause = "its bytes cannot be read";
+    if (exists)
+    {
+        MemoryFile in(std::move(bytes));
+        if (ParseHeaders(in, headers, count, &cause))
+            return true;
+    }
+    if (state == SaveFileState::MISSING)
         return false;
-    MemoryFile in(std::move(bytes));
-    return ParseHeaders(in, headers, count);
+    // The headers are all that name the profile files: the file is kept aside
+    // and the slots start empty.
+    SetDamagedSaveAside(kHeadersFileName, cause);
+    exists = false;
+    return false;
 }
 
-bool ProfileManager::ParseHeaders(BaseFile& in, ProfileHeaderInfo* headers, int& count)
+bool ProfileManager::ParseHeaders(BaseFile& in, ProfileHeaderInfo* headers, int& count, const char** cause)
 {
     for (int i = 0; i < kProfileSlots; ++i)
         headers[i] = ProfileHeaderInfo();
     count = 0;
+    const char* why = nullptr;
     const int version = in.readInt();
     const int n = in.readInt();
-    if (in.HasShortRead() || version != kProfileVersion || n < 0)
+    if (in.HasShortRead())
+        why = "shorter than its version and slot count";
+    else if (version != kProfileVersion)
+        why = "another version";
+    else if (n < 0)
+        why = "a negative slot count";
+    if (why)
+    {
+        if (cause)
+            *cause = why;
         return false;
+    }
     const int fit = static_cast<int>(Remaining(in) / ProfileHeaderInfo::kRecordSize);
     count = n < fit ? n : fit;
     if (count > kProfileSlots)
@@ -229,6 +249,8 @@ bool ProfileManager::ParseHeaders(BaseFile& in, ProfileHeaderInfo* headers, int&
         h.m_nCompletion = static_cast<uint8_t>(in.readUChar());
         in.skip(1);
     }
+    if (in.HasShortRead() && cause)
+        *cause = "a slot header is cut short";
     return !in.HasShortRead();
 }
 
@@ -236,7 +258,10 @@ bool ProfileManager::WriteHeaders(const ProfileHeaderInfo* headers)
 {
     char path[kPathSize];
     if (!SavePath(kHeadersFileName, path))
+    {
+        appPrint("%s could not be written (no save folder)", kHeadersFileName);
         return false;
+    }
     SaveWriter out(path);
     bool ok = !out.Failed() && out.WriteI32(kProfileVersion) && out.WriteI32(kProfileSlots);
     for (int i = 0; i < kProfileSlots && ok; ++i)
@@ -253,7 +278,7 @@ bool ProfileManager::WriteHeaders(const ProfileHeaderInfo* headers)
     }
     ok = ok && out.Commit();
     if (!ok)
-        appDebugLog(kLogTag, "profiles.sav could not be written");
+        LogWriteFailure(path, out);
     return ok;
 }
 
@@ -523,7 +548,7 @@ bool ProfileManager::WriteProfile(SaveWriter& out) const
          out.WriteI32(s.m_nReserved) && out.WriteI32(s.m_nTiltThrottleSensitivity) &&
          out.WriteI32(s.m_nTiltSteeringOffset) && out.WriteI32(Flag(s.m_bBestLine)) &&
          out.WriteI32(Flag(s.m_bTractionControl)) && out.WriteI32(Flag(s.m_bNetFlagB)) &&
-         out.WriteI32(s.m_nESP) && out.WriteI32(s.m_nBrakeAssist);
+         out.WriteI32(s.m_nESP) && out.WriteI32(SavedBrakeAssist(s));
     for (uint8_t t : s.m_bTutorialSeen)
         ok = ok && out.WriteU8(Flag(t));
     ok = ok && out.WriteI32(s.m_nCameraView) && out.WriteI32(s.m_nAidPreset[0]) &&
@@ -540,8 +565,10 @@ bool ProfileManager::WriteProfile(SaveWriter& out) const
     unsigned short user[ProfileData::kVideoFieldUnits];
     CopyName(user, ProfileData::kVideoFieldUnits, d.m_videoUser);
     ok = ok && WriteUtf16(out, user, ProfileData::kVideoFieldUnits);
-    PasswordProtection::Protect16(d.m_videoPassword, PasswordField::VIDEO_SERVICE, field, sizeof(field));
-    ok = ok && out.WriteBytes(field, sizeof(field));
+    uint8_t check[PasswordProtection::kKeyCheckSize];
+    PasswordProtection::Protect16(d.m_videoPassword, PasswordField::VIDEO_SERVICE, field, sizeof(field),
+                                  check);
+    ok = ok && out.WriteBytes(field, sizeof(field)) && out.WriteBytes(check, sizeof(check));
     return ok;
 }
 
@@ -554,12 +581,15 @@ int ProfileManager::SaveActiveProfile()
     char path[kPathSize];
     FindNewProfileFilename(m_szProfileFileName, m_nActiveSlot);
     if (!SavePath(m_szProfileFileName, path))
+    {
+        appPrint("%s could not be written (no save folder)", m_szProfileFileName);
         return 0;
+    }
     SaveWriter out(path);
     const bool ok = !out.Failed() && WriteProfile(out) && out.Commit();
     if (!ok)
     {
-        appDebugLog(kLogTag, "the profile could not be written");
+        LogWriteFailure(path, out);
         return 0;
     }
     WriteDataSav();
@@ -695,8 +725,23 @@ bool ProfileManager::ParseProfile(BaseFile& in, ProfileData& d, PendingProfile& 
     in.read(field, sizeof(field));
     if (in.HasShortRead())
         return false;
-    PasswordProtection::Unprotect16(field, sizeof(field), PasswordField::VIDEO_SERVICE, d.m_videoPassword,
-                                    ProfileData::kVideoFieldUnits);
+    // The key check follows the field in files written since it exists; a file
+    // that ends inside it is cut short.
+    uint8_t check[PasswordProtection::kKeyCheckSize];
+    const bool checked = Remaining(in) > 0;
+    if (checked && (in.read(check, sizeof(check)) != sizeof(check) || in.HasShortRead()))
+        return false;
+    const PasswordRead read =
+        PasswordProtection::Unprotect16(field, sizeof(field), PasswordField::VIDEO_SERVICE, d.m_videoPassword,
+                                        ProfileData::kVideoFieldUnits, checked ? check : nullptr);
+    if (read == PasswordRead::KEY_MISMATCH)
+    {
+        char name[ProfileHeaderInfo::kFileNameSize];
+        FindNewProfileFilename(name, m_nActiveSlot);
+        appPrint("%s: the video-service password was stored under another secret key: it is treated as not "
+                 "stored",
+                 name);
+    }
     return true;
 }
 
@@ -708,10 +753,32 @@ int ProfileManager::LoadActiveProfile()
     char name[ProfileHeaderInfo::kFileNameSize];
     FindNewProfileFilename(name, m_nActiveSlot);
     std::vector<uint8_t> bytes;
-    if (!ReadSaveBytes(name, bytes))
+    const SaveFileState state = ReadSaveFile(name, bytes);
+    if (state == SaveFileState::MISSING)
         return 0;
+    if (state == SaveFileState::UNREADABLE)
+    {
+        SetDamagedSaveAside(name, "its bytes cannot be read");
+        return 0;
+    }
     MemoryFile in(std::move(bytes));
-    return LoadProfileFrom(in);
+    if (LoadProfileFrom(in))
+        return 1;
+    if (m_bDamagedProfile)
+    {
+        // The slot's next save starts afresh instead of overwriting it.
+        in.fseek(0);
+        const int version = in.readInt();
+        char cause[48];
+        if (in.HasShortRead())
+            std::snprintf(cause, sizeof(cause), "shorter than its version word");
+        else if (version != kProfileVersion)
+            std::snprintf(cause, sizeof(cause), "version %d, not %d", version, kProfileVersion);
+        else
+            std::snprintf(cause, sizeof(cause), "a record is short or out of range");
+        SetDamagedSaveAside(name, cause);
+    }
+    return 0;
 }
 
 int ProfileManager::LoadProfileFrom(BaseFile& in)
@@ -723,10 +790,14 @@ int ProfileManager::LoadProfileFrom(BaseFile& in)
     CGameSettings* settings = CSingleton<CGameSettings>::GetInstance();
     if (pending)
         pending->settings = *settings;
+    m_bDamagedProfile = 0;
     if (!data || !pending || !ParseProfile(in, *data, *pending))
     {
         if (data && pending)
+        {
             appDebugLog(kLogTag, "the profile file is damaged: not loaded");
+            m_bDamagedProfile = 1;
+        }
         delete data;
         delete pending;
         return 0;
@@ -1187,22 +1258,31 @@ void ProfileManager::SetYouTubePassword(const unsigned short* password)
 int ProfileManager::SaveOnlineProfile()
 {
     char path[kPathSize];
-    SavePath(kOnlineFileName, path);
+    if (!SavePath(kOnlineFileName, path))
+    {
+        appPrint("SaveProfile(), Error creating file %s \n", kOnlineFileName);
+        return 0;
+    }
     SaveWriter out(path);
     uint8_t user[kOnlineFieldSize] = {};
     uint8_t pass[kOnlineFieldSize] = {};
+    uint8_t check[PasswordProtection::kKeyCheckSize] = {};
     for (int i = 0; i < kOnlineFieldSize - 1 && m_szOnlineUser[i]; ++i)
         user[i] = static_cast<uint8_t>(m_szOnlineUser[i]);
     if (m_bOnlineRemember)
     {
-        PasswordProtection::Protect8(m_szOnlinePassword, PasswordField::ONLINE_ACCOUNT, pass, sizeof(pass));
+        PasswordProtection::Protect8(m_szOnlinePassword, PasswordField::ONLINE_ACCOUNT, pass, sizeof(pass),
+                                     check);
     }
     const bool ok = !out.Failed() && out.WriteBytes(kOnlineHeader, kOnlineHeaderBytes) &&
                     out.WriteU8(m_bOnlineRemember ? 1 : 0) && out.WriteBytes(user, sizeof(user)) &&
-                    out.WriteBytes(pass, sizeof(pass)) && out.Commit();
+                    out.WriteBytes(pass, sizeof(pass)) && out.WriteBytes(check, sizeof(check)) &&
+                    out.Commit();
     if (!ok)
     {
-        appPrint("SaveProfile(), Error creating file %s \n", path);
+        // The Part's line, its file name followed by what failed.
+        const std::string named = std::string(path) + " (" + out.ErrorText() + ")";
+        appPrint("SaveProfile(), Error creating file %s \n", named.c_str());
         return 0;
     }
     return 1;
@@ -1213,16 +1293,26 @@ int ProfileManager::LoadOnlineProfile()
     std::memset(m_szOnlineUser, 0, sizeof(m_szOnlineUser));
     std::memset(m_szOnlinePassword, 0, sizeof(m_szOnlinePassword));
     std::vector<uint8_t> bytes;
-    if (!ReadSaveBytes(kOnlineFileName, bytes))
+    const SaveFileState state = ReadSaveFile(kOnlineFileName, bytes);
+    if (state == SaveFileState::MISSING)
     {
         char path[kPathSize];
         SavePath(kOnlineFileName, path);
         appPrint("LoadProfile(), File %s not found \n", path);
         return 0;
     }
+    if (state == SaveFileState::UNREADABLE)
+    {
+        SetDamagedSaveAside(kOnlineFileName, "its bytes cannot be read");
+        return 0;
+    }
     if (bytes.size() <= kOnlineHeaderBytes ||
         std::memcmp(bytes.data(), kOnlineHeader, kOnlineHeaderBytes) != 0)
+    {
+        SetDamagedSaveAside(kOnlineFileName, bytes.size() <= kOnlineHeaderBytes ? "no longer than its header"
+                                                                                : "another header");
         return 0;
+    }
     MemoryFile in(std::move(bytes));
     in.skip(kOnlineHeaderBytes);
     m_bOnlineRemember = Flag(in.readChar());
@@ -1232,8 +1322,19 @@ int ProfileManager::LoadOnlineProfile()
     in.read(pass, sizeof(pass));
     for (int i = 0; i < kOnlineFieldSize - 1 && user[i]; ++i)
         m_szOnlineUser[i] = static_cast<char>(user[i]);
-    PasswordProtection::Unprotect8(pass, sizeof(pass), PasswordField::ONLINE_ACCOUNT, m_szOnlinePassword,
-                                   sizeof(m_szOnlinePassword));
+    // The key check follows the password in files written since it exists.
+    uint8_t check[PasswordProtection::kKeyCheckSize];
+    const bool checked = Remaining(in) >= sizeof(check) && in.read(check, sizeof(check)) == sizeof(check);
+    const PasswordRead read =
+        PasswordProtection::Unprotect8(pass, sizeof(pass), PasswordField::ONLINE_ACCOUNT, m_szOnlinePassword,
+                                       sizeof(m_szOnlinePassword), checked ? check : nullptr);
+    if (read == PasswordRead::KEY_MISMATCH)
+    {
+        // A password sealed under a lost or replaced key: the player logs in again.
+        appPrint("%s: the online password was stored under another secret key: it is treated as not stored",
+                 kOnlineFileName);
+        m_bOnlineRemember = 0;
+    }
     return 1;
 }
 

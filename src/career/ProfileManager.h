@@ -32,7 +32,9 @@ public:
 
     // --- slots and files ---
     // Empty headers for the empty slots 0..slots-1, the settings' active slot,
-    // online account cleared. 0.
+    // online account cleared. 0. A "profiles.sav" that cannot be read is set
+    // aside as "profiles.sav.bad" (DamagedSave.h) before fresh headers are
+    // written; every reader of the headers does the same.
     int Init(int slots);
     bool IsProfileSlotEmpty(int slot);
     // New array of kProfileSlots headers (the caller frees it with delete[]),
@@ -61,14 +63,17 @@ public:
     // 1, or 0 when nothing is loaded or the file cannot be written.
     int SaveActiveProfile();
     // 1, or 0 when the slot's header is not used or its file is missing, of
-    // another version, short or damaged (the current data stays).
+    // another version, short or damaged (the current data stays). A file that
+    // exists but cannot be loaded is set aside as "<name>.bad" (DamagedSave.h).
     int LoadActiveProfile();
     // The same from an open file of the active slot (parsers and fuzzers).
     int LoadProfileFrom(BaseFile& in);
     // Reads the headers of a "profiles.sav" image: exactly kProfileSlots records
     // (absent ones zero), count = the records present; false for another
-    // version or a short file.
-    static bool ParseHeaders(BaseFile& in, ProfileHeaderInfo* headers, int& count);
+    // version, a negative count or a short file, with a short text of the cause
+    // in *cause when cause is not null.
+    static bool ParseHeaders(BaseFile& in, ProfileHeaderInfo* headers, int& count,
+                             const char** cause = nullptr);
     void ComputeActiveProfileCompletionPct();
     void ResetTutorials();
 
@@ -143,6 +148,7 @@ public:
     char m_szProfileFileName[32] = {};        // file of the active slot
     ProfileData* m_pProfileData = nullptr;    // owned; null after RemoveProfile
     uint8_t m_bProfileLoaded = 0;             // 1 while a created or loaded profile is active
+    uint8_t m_bDamagedProfile = 0;            // 1 when the last LoadProfileFrom refused its file
     int m_carAttributes[kCarAttributes] = {}; // tuned attributes of the active car
     float m_carValues[kCarAttributes] = {};
     int* m_pTorque = nullptr; // owned (Alloc), torque curve of the active car

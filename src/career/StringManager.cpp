@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "game/LZMAFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -206,6 +207,7 @@ int StringManager::RefreshPacks(int flags)
         m_pIdTables = new (std::nothrow) StringPack[kStringTableCount];
     if (!m_pTables || !m_pIdTables)
     {
+        appDebugLog(kLogTag, "the string tables cannot be allocated: texts not loaded");
         UnlockStrings();
         return kRefreshNoTables;
     }
@@ -234,10 +236,30 @@ int StringManager::RefreshPack(int pack, StringPack* tables, int flags)
     LZMAFile* file = nullptr;
     if (GetAssetFilePath(path, sizeof(path), kLanguagePackName[pack]))
         file = LZMAFile::Open(path);
-    if (!file)
-        return kRefreshNoFile;
-    const int result = ReadPack(file, tables, flags);
+    else
+        std::snprintf(path, sizeof(path), "%s", kLanguagePackName[pack]);
+    const int result = file ? ReadPack(file, tables, flags) : kRefreshNoFile;
     LZMAFile::Close(file);
+    const char* cause = nullptr;
+    switch (result)
+    {
+    case kRefreshNoFile:
+        cause = "missing or not a packed record";
+        break;
+    case kRefreshBadSlots:
+        cause = "its slot count is not 137 or its offsets are cut short";
+        break;
+    case kRefreshNoOffsets:
+        cause = "no memory for its offsets";
+        break;
+    case kRefreshBadTable:
+        cause = "a string table is malformed";
+        break;
+    default:
+        break;
+    }
+    if (cause)
+        appPrint("text pack %s cannot be read (%s): its texts are not loaded", path, cause);
     return result;
 }
 

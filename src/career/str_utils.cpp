@@ -70,6 +70,24 @@ void PutDecimal(Utf16Out& out, int value)
         out.Put(digits[i]);
 }
 
+// Reads the conversion whose '%' f points at: f is left on its letter and the
+// letter returned, with its zero-padding width; 0 when the format ends first
+// (f is then left on the last character).
+template <typename Char> unsigned short ReadConversion(const Char*& f, int& width)
+{
+    width = 0;
+    while (f[1] >= '0' && f[1] <= '9')
+    {
+        if (width < kUnbounded / 10 - 10)
+            width = width * 10 + (f[1] - '0');
+        ++f;
+    }
+    if (!f[1])
+        return 0;
+    ++f;
+    return Widen(*f);
+}
+
 template <typename Char>
 int Format(unsigned short* dst, int capacity, const Char* format, va_list args, bool french)
 {
@@ -85,16 +103,10 @@ int Format(unsigned short* dst, int capacity, const Char* format, va_list args, 
             continue;
         }
         int width = 0;
-        while (f[1] >= '0' && f[1] <= '9')
-        {
-            if (width < kUnbounded / 10 - 10)
-                width = width * 10 + (f[1] - '0');
-            ++f;
-        }
-        if (!f[1])
+        const unsigned short conversion = ReadConversion(f, width);
+        if (!conversion)
             break;
-        ++f;
-        switch (Widen(*f))
+        switch (conversion)
         {
         case 'd':
         {
@@ -345,6 +357,26 @@ void ConvertUTF8ToUnicode(unsigned short* dst, const char* src, int capacity)
 void ConvertUTF8ToUnicode(unsigned short* dst, const char* src)
 {
     ConvertUTF8ToUnicode(dst, src, kUnbounded);
+}
+
+int FormatArguments(const unsigned short* format, char* kinds, int capacity)
+{
+    int n = 0;
+    for (const unsigned short* f = format; f && *f; ++f)
+    {
+        if (*f != '%')
+            continue;
+        int width = 0;
+        const unsigned short conversion = ReadConversion(f, width);
+        if (!conversion)
+            break;
+        if (conversion != 'd' && conversion != 's')
+            continue;
+        if (kinds && n < capacity)
+            kinds[n] = static_cast<char>(conversion);
+        ++n;
+    }
+    return n;
 }
 
 int vsnprintf(unsigned short* dst, int capacity, const unsigned short* format, va_list args)

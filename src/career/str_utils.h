@@ -54,6 +54,12 @@ int snprintf(unsigned short* dst, int capacity, const char* format, ...);
 int vsnprintf(unsigned short* dst, int capacity, const unsigned short* format, va_list args);
 int vsnprintf(unsigned short* dst, int capacity, const char* format, va_list args);
 
+// The arguments a format takes, in order: their count, and the letter of each
+// ('d' an int, 's' a UTF-16 string) into kinds (the first capacity of them; kinds
+// may be null). %% and unknown conversions take none. Text from outside (a
+// pack) is checked with this before it is used as a format.
+int FormatArguments(const unsigned short* format, char* kinds, int capacity);
+
 // The capacity of a UTF-16 array, for the bounded forms.
 template <size_t N> constexpr int Capacity(const unsigned short (&)[N])
 {

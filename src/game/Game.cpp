@@ -51,7 +51,7 @@ int Game::s_nAppExit = 0;
 int Game::s_bufferGLIndexSize = 0;
 int Game::s_bufferGLSize = 0;
 int Game::s_bufferGLVertsNb = 0;
-int Game::s_texture_size = 0;
+int64_t Game::s_texture_size = 0;
 
 namespace
 {
@@ -67,6 +67,14 @@ bool IsRacePack(int pack)
         if (p == pack)
             return true;
     return false;
+}
+
+// Logs why the sprite archive failed (one line naming the file) and gives the
+// result code back.
+int SpriteArchiveFailure(const char* path, const char* cause, int result)
+{
+    appPrint("%s cannot be read (%s): sprites not loaded", path, cause);
+    return result;
 }
 } // namespace
 
@@ -300,7 +308,11 @@ int Game::GetOwnerLanguage()
 int Game::InitStrings()
 {
     if (!m_pStringManager)
+    {
+        appDebugLog(kLogTag, "texts cannot be loaded: there is no string manager");
         return -1;
+    }
+    // A pack that cannot be read logs its own line naming the file.
     m_pStringManager->SetLanguage(m_pStringManager->GetLanguage());
     for (int pack : kRacePacks)
         m_pStringManager->SetPackNeeded(pack, true);
@@ -350,16 +362,18 @@ int Game::RefreshSprites()
 
     char path[kAppPathSize + 32];
     if (!GetAssetFilePath(path, sizeof(path), kSpriteArchiveName))
-        return -1;
+        return SpriteArchiveFailure(kSpriteArchiveName, "its path is too long", -1);
     BaseFile* file = BaseFile::Open(path);
     if (!file)
-        return -1;
+        return SpriteArchiveFailure(path, "missing", -1);
 
     FileHeader index;
-    if (index.LoadHeader(file, 0) != 0 || index.LastIndex() != kSpriteArchiveRecords - 1)
+    const bool indexRead = index.LoadHeader(file, 0) == 0;
+    if (!indexRead || index.LastIndex() != kSpriteArchiveRecords - 1)
     {
         BaseFile::Close(file);
-        return -1;
+        return SpriteArchiveFailure(
+            path, indexRead ? "its index does not list 8 records" : "its index is damaged", -1);
     }
     // Offsets rise and stay inside the file, so every record has a length.
     const int size = static_cast<int>(file->fileSize());
@@ -369,7 +383,7 @@ int Game::RefreshSprites()
         if (!rising || index.Offset(i) < 0 || index.Offset(i) > size)
         {
             BaseFile::Close(file);
-            return -1;
+            return SpriteArchiveFailure(path, "a record offset falls or lies outside the file", -1);
         }
     }
     m_spriteArchiveIndex = index;
@@ -380,7 +394,7 @@ int Game::RefreshSprites()
         if (!m_pSprites)
         {
             BaseFile::Close(file);
-            return -2;
+            return SpriteArchiveFailure(path, "no memory for the sprite table", -2);
         }
     }
 
@@ -394,13 +408,15 @@ int Game::RefreshSprites()
             if (!sprite)
             {
                 BaseFile::Close(file);
-                return -3;
+                return SpriteArchiveFailure(path, "no memory for a sprite", -3);
             }
             if (sprite->loadSprite(file, i) < 0)
             {
                 delete sprite;
                 BaseFile::Close(file);
-                return -100;
+                char cause[48];
+                std::snprintf(cause, sizeof(cause), "sprite %d cannot be loaded", i);
+                return SpriteArchiveFailure(path, cause, -100);
             }
             m_pSprites[i] = sprite;
             file->fseek(static_cast<unsigned>(index.Offset(i + 1)));

@@ -185,6 +185,12 @@ public:
     bool LoadAchievements(BaseFile& in);
     // Fills the main menu's trophy pop-up with up to three waiting achievements.
     void ShowAwardedAchievements();
+    // The pop-up's points line: format (the pack's text) with the points, cut to
+    // capacity units with the terminator. A format that asks for anything but at
+    // most one number is refused with a log line: out is empty and the result -1.
+    // Otherwise the units written without the terminator.
+    static int FormatAchievementPoints(const unsigned short* format, int points, unsigned short* out,
+                                       int capacity);
     // Installs the achievements block in the "data.sav" container.
     static void RegisterAchievementsDataSavBlock();
 
@@ -293,9 +299,13 @@ public:
     int m_nPrevFrameTime = 0;            // ms clock at the end of the last frame
     int m_nTimeSinceStart = 0;           // ms from start to the end of the last frame
     int m_nFPS = 60;                     // 1000 / dt of the last frame
-    // Bytes of the textures bound through Lib3D::EnableTexMap since the race
-    // state last reset it before drawing (a per-frame statistic); game thread.
-    static int s_texture_size;
+    // Bytes of the textures bound through Lib3D::EnableTexMap since the last
+    // ResetTextureSizeCounter (a per-frame statistic, 64 bits so that no run
+    // length overflows it); game thread.
+    static int64_t s_texture_size;
+    // Starts the statistic again: the frame loop calls it at the start of every
+    // frame, the race state again right before the scene draws.
+    static void ResetTextureSizeCounter() { s_texture_size = 0; }
     int m_nFrameTime = 16;               // duration of the last frame in ms, 1..1000
     TextKeyboardState m_keyboard;
     int m_nOrientation = 1;              // 1 landscape, 3 reversed (0 and 2 accepted by readers)

@@ -197,6 +197,24 @@ bool Game::LoadAchievements(BaseFile& in)
     return true;
 }
 
+int Game::FormatAchievementPoints(const unsigned short* format, int points, unsigned short* out, int capacity)
+{
+    if (!out || capacity < 1)
+        return -1;
+    out[0] = 0;
+    if (!format)
+        return -1;
+    char kinds[2] = {};
+    const int arguments = FormatArguments(format, kinds, 2);
+    if (arguments > 1 || (arguments == 1 && kinds[0] != 'd'))
+    {
+        appPrint("text %d is refused as the points format: it may hold one %%d and no other value",
+                 kPointsFormatString);
+        return -1;
+    }
+    return snprintf(out, capacity, format, points);
+}
+
 void Game::ShowAwardedAchievements()
 {
     if (!m_pMainMenuFX)
@@ -225,13 +243,10 @@ void Game::ShowAwardedAchievements()
         std::snprintf(path, sizeof(path), "%s.Description", base);
         m_pMainMenuFX->SetText(path, text, false);
         text[0] = 0;
+        unsigned short points[kTextUnits];
         const unsigned short* format = GetStringShort(kPointsFormatString);
-        if (format && strlen(format) < kTextUnits / 2)
-        {
-            unsigned short points[kTextUnits];
-            sprintf(points, format, a.m_nPoints);
+        if (FormatAchievementPoints(format, a.m_nPoints, points, kTextUnits) >= 0)
             ConvertUnicodeToUTF8(text, points, kUtf8Bytes);
-        }
         std::snprintf(path, sizeof(path), "%s.Points", base);
         m_pMainMenuFX->SetText(path, text, false);
     }

@@ -108,9 +108,10 @@ void Game::TimerCallback()
         m_bTouchInvalidation = 0;
     }
 
-    // 3. Frame clock.
+    // 3. Frame clock; the texture statistic counts this frame only.
     m_nFrameStartTime = static_cast<int>(GetCurrentTimeMiliseconds());
     m_nFrameStartTime2 = m_nFrameStartTime;
+    ResetTextureSizeCounter();
 
     // 4. Background music restart.
     if (g_ResumePlayBack)
@@ -480,7 +481,7 @@ extern "C" void GameResume()
 extern "C" void FocusChanged(int gained)
 {
     Game* game = g_pMainGameClass;
-    if (!game)
+    if (!game || !g_bGameInitOk)
         return;
     if (gained < 1)
     {

@@ -2,10 +2,24 @@
 
 #include "app/AppLog.h"
 #include "game/Memory.h"
+#include "platform/RegularFile.h"
 
 #include <climits>
 #include <cstring>
 #include <new>
+
+FILE* IFileReadI::OpenRegularStream(const char* path, bool logMissing)
+{
+    platform::OpenFailure failure = platform::OpenFailure::NONE;
+    FILE* stream = platform::OpenRegularFile(path, &failure, nullptr);
+    if (stream)
+        return stream;
+    if (failure == platform::OpenFailure::NOT_REGULAR)
+        appPrint("%s is not a regular file: not opened", path);
+    else if (logMissing)
+        appDebugLog(kLogTag, "not found");
+    return nullptr;
+}
 
 IFileReadI::~IFileReadI()
 {
@@ -14,13 +28,8 @@ IFileReadI::~IFileReadI()
 
 IFileReadI* IFileReadI::Open(const char* path)
 {
-    FILE* stream = path ? std::fopen(path, "rb") : nullptr;
-    if (!stream)
-    {
-        appDebugLog(kLogTag, "not found");
-        return nullptr;
-    }
-    return OpenStream(stream);
+    FILE* stream = OpenRegularStream(path, true);
+    return stream ? OpenStream(stream) : nullptr;
 }
 
 IFileReadI* IFileReadI::OpenStream(FILE* stream)
@@ -51,13 +60,8 @@ void IFileReadI::Close(IFileReadI*& reader)
 
 bool IFileReadI::OpenResource(const char* path)
 {
-    FILE* stream = path ? std::fopen(path, "rb") : nullptr;
-    if (!stream)
-    {
-        appDebugLog(kLogTag, "not found");
-        return false;
-    }
-    return OpenStreamResource(stream);
+    FILE* stream = OpenRegularStream(path, true);
+    return stream ? OpenStreamResource(stream) : false;
 }
 
 bool IFileReadI::OpenStreamResource(FILE* stream)
@@ -120,17 +124,15 @@ void IFileReadI::Refill()
         return;
     uint32_t n = remaining < m_nCacheCapacity ? static_cast<uint32_t>(remaining) : m_nCacheCapacity;
     // Round the count up to the alignment by re-reading bytes just before the
-    // position. A start that would lie before the beginning of the file is not
-    // backed up: the bytes are read from the position as they are.
+    // position. A start that would lie before the beginning of the file (a small
+    // file read from its start, which is normal) is not backed up and logs
+    // nothing: the bytes are read from the position as they are.
     uint32_t back = 0;
     if (n % kRefillAlign != 0)
     {
         back = kRefillAlign - n % kRefillAlign;
         if (back > m_nStreamPos)
-        {
-            LogFailedCheck();
             back = 0;
-        }
         n += back;
     }
     const uint32_t start = m_nStreamPos - back;

@@ -17,11 +17,16 @@ public:
     IFileReadI& operator=(const IFileReadI&) = delete;
 
     // A new reader on the file (mode "rb"), or null: a missing file logs "not
-    // found"; an allocation failure leaves nothing open. Free it with Close.
+    // found"; a FIFO, device or folder is not opened and logs its path; an
+    // allocation failure leaves nothing open. Free it with Close.
     static IFileReadI* Open(const char* path);
     // The same over a stream opened by the caller (a memory stream in tests and
     // fuzzers). The reader owns the stream from here on, and closes it on failure.
     static IFileReadI* OpenStream(FILE* stream);
+    // The file opened "rb" when it is a regular file, else null: something else
+    // (a FIFO, device or folder) is never opened and logs its path; a file that
+    // cannot be opened logs "not found" when logMissing is set.
+    static FILE* OpenRegularStream(const char* path, bool logMissing);
     // Releases the reader, frees it and nulls the pointer; null is left alone.
     static void Close(IFileReadI*& reader);
 

@@ -23,7 +23,7 @@ char** GetResourceFileList(const char* pattern, int& count)
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
     {
         std::string name = it->path().filename().string();
-        if (name.find(wanted) != std::string::npos && name.size() < static_cast<size_t>(kResourceNameSize))
+        if (name.find(wanted) != std::string::npos)
             names.push_back(std::move(name));
     }
     if (names.empty())
@@ -43,7 +43,10 @@ char** GetResourceFileList(const char* pattern, int& count)
         auto* copy = static_cast<char*>(Alloc(kResourceNameSize));
         if (!copy)
             break;
-        std::memcpy(copy, name.c_str(), name.size() + 1);
+        // A longer name keeps its first kResourceNameSize - 1 characters.
+        const size_t kept = std::min(name.size(), static_cast<size_t>(kResourceNameSize - 1));
+        std::memcpy(copy, name.data(), kept);
+        copy[kept] = '\0';
         list[stored++] = copy;
     }
     if (stored == 0)

@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 
 #include <cstdint>
+#include <string>
 
 class SaveWriter
 {
@@ -20,6 +21,8 @@ public:
     bool WriteBytes(const void* data, unsigned size) { return m_file.Write(data, size); }
 
     bool Failed() const { return m_file.Failed(); }
+    // What failed first ("write: No space left on device"), "" when nothing did.
+    std::string ErrorText() const { return m_file.ErrorText(); }
     // Replaces the old file; false (old file kept) when anything failed.
     bool Commit() { return m_file.Commit(); }
 

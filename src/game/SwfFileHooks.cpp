@@ -5,6 +5,7 @@
 #include "career/CGameSettings.h"
 #include "game/CSingleton.h"
 #include "game/Game.h"
+#include "game/IFileReadI.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,9 @@ void* fs_open_func(const char* path, const char* mode)
         LogFailedCheck();
         return nullptr;
     }
+    // Movies and fonts are read from the asset folder: only regular files.
+    if (std::strchr(mode, 'r') && !std::strchr(mode, '+'))
+        return IFileReadI::OpenRegularStream(path, false);
     return std::fopen(path, mode);
 }
 

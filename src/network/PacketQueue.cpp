@@ -35,6 +35,11 @@ Packet* PacketQueue::Peek() const
     return m_packets.empty() ? nullptr : m_packets.front();
 }
 
+Packet* PacketQueue::At(int index) const
+{
+    return index >= 0 && index < Count() ? m_packets[static_cast<size_t>(index)] : nullptr;
+}
+
 bool PacketQueue::Remove(const Packet* packet)
 {
     auto it = std::find(m_packets.begin(), m_packets.end(), packet);

@@ -21,6 +21,8 @@ public:
     Packet* PopPacket();
     // The oldest message without unlinking it, or null.
     Packet* Peek() const;
+    // The message at a position from the oldest (0), or null outside the queue.
+    Packet* At(int index) const;
     // Unlinks (without freeing) a queued message; false when it is not queued.
     bool Remove(const Packet* packet);
     void Clear();

@@ -18,4 +18,9 @@ std::string AssetFolder();
 // Save folder without a trailing '/' ("/" stays "/").
 std::string SaveFolder();
 
+// Creates the folder and every missing parent (mode 0700 for each one made).
+// True when it exists as a folder afterwards; else false with the errno of the
+// step that failed in *error (ENOTDIR when a part of the path is a file).
+bool MakeFolders(const std::string& path, int* error);
+
 } // namespace platform

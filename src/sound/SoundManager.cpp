@@ -3,7 +3,10 @@
 #include "app/AppLog.h"
 #include "app/HostCalls.h"
 #include "app/StoragePaths.h"
+#include "sound/AudioSourceLayer.h"
 #include "sound/CSound.h"
+#include "sound/CSoundData.h"
+#include "sound/SoundPools.h"
 
 #include <climits>
 #include <cstring>
@@ -118,12 +121,12 @@ uint32_t SoundManager::GetSoundKind(int id) const
     return (id >= 0 && id < m_nSoundCount) ? m_sounds[id].kind : 0;
 }
 
-bool SoundManager::GetAudioFilename(int id, char* out, size_t outSize) const
+bool SoundManager::GetAudioFilename(int id, char* out, size_t outSize)
 {
     if (!out || outSize == 0)
         return false;
     out[0] = '\0';
-    if (id < 0 || id >= m_nSoundCount)
+    if (id < 0 || id >= Audio::kSoundCount)
         return false;
     return GetAssetFilePath(out, outSize, Audio::AUDIO_FILENAME[id]);
 }
@@ -132,8 +135,12 @@ void SoundManager::init()
 {
     if (IsInitialised())
         return;
-    // The audio device and context of the audio-source layer (no native output in
-    // this build), distance model AL_LINEAR_DISTANCE_CLAMPED.
+    // The audio-source layer has no native output in this build: no device
+    // opens and no context is made, and the manager runs without them.
+    m_pAudioDevice = alcOpenDevice(nullptr);
+    m_pAudioContext = alcCreateContext(m_pAudioDevice, nullptr);
+    alcMakeContextCurrent(m_pAudioContext);
+    alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
     m_nPauseCounter = 0;
     m_nFlags |= FLAG_INITIALISED;
 }
@@ -150,7 +157,16 @@ void SoundManager::unInit()
         }
     }
     for (SoundEntry& e : m_sounds)
+    {
+        if (e.data && m_pSoundDataPool)
+            m_pSoundDataPool->ReleaseSoundData(e.data);
         e.data = nullptr;
+    }
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(m_pAudioContext);
+    alcCloseDevice(m_pAudioDevice);
+    m_pAudioContext = nullptr;
+    m_pAudioDevice = nullptr;
     m_nFlags &= ~FLAG_INITIALISED;
 }
 
@@ -228,11 +244,8 @@ void SoundManager::stop(int id, int slot, int fadeOutMs)
     id = MapId(id);
     if (id < 0)
         return;
-    if (slot >= kInstanceSlots)
-    {
-        LogFailedCheck();
+    if (!CheckSlot(slot))
         return;
-    }
     for (int i = 0; i < kInstanceSlots; ++i)
     {
         if (slot >= 0 && i != slot)
@@ -342,12 +355,20 @@ bool SoundManager::isSoundPause(int id) const
     return false;
 }
 
+bool SoundManager::CheckSlot(int slot)
+{
+    if (slot < kInstanceSlots)
+        return true;
+    LogFailedCheck();
+    return false;
+}
+
 void SoundManager::setVolume(int id, int slot, float volume)
 {
     if (!IsInitialised() || slot < 0)
         return;
     id = MapId(id);
-    if (id < 0 || slot >= kInstanceSlots)
+    if (id < 0 || !CheckSlot(slot))
         return;
     if (CSound* s = Slot(id, slot))
         s->SetVolume(volume);
@@ -358,7 +379,7 @@ void SoundManager::setPitch(int id, int slot, float pitch)
     if (!IsInitialised() || slot < 0)
         return;
     id = MapId(id);
-    if (id < 0 || slot >= kInstanceSlots)
+    if (id < 0 || !CheckSlot(slot))
         return;
     if (CSound* s = Slot(id, slot))
         s->SetPitch(pitch);
@@ -392,6 +413,7 @@ void SoundManager::setListenerPos(const Vector3d& position, const Vector3d& at, 
     m_listenerPosition[0] = p.x;
     m_listenerPosition[1] = p.y;
     m_listenerPosition[2] = p.z;
+    alListenerfv(AL_POSITION, m_listenerPosition);
     setListenerOrientation(at, up);
 }
 
@@ -400,6 +422,7 @@ void SoundManager::setListenerOrientation(const Vector3d& at, const Vector3d& up
     const float o[6] = {at.x, at.y, at.z, up.x, up.y, up.z};
     for (int i = 0; i < 6; ++i)
         m_listenerOrientation[i] = o[i];
+    alListenerfv(AL_ORIENTATION, m_listenerOrientation);
 }
 
 Vector3d SoundManager::convertVisual3DToSound3D(const Vector3d& v)
@@ -419,16 +442,16 @@ void SoundManager::ApplyVolume(bool music, float volume)
     }
 }
 
-void SoundManager::setMusicVolume(float volume, bool)
+void SoundManager::setMusicVolume(float volume, bool /*bDontApply*/)
 {
     m_fMusicVolume = Clamp01(volume);
     ApplyVolume(true, m_fMusicVolume);
 }
 
-void SoundManager::setSfxVolume(float volume, bool dontApply)
+void SoundManager::setSfxVolume(float volume, bool bDontApply)
 {
     m_fSfxVolume = Clamp01(volume);
-    if (!dontApply)
+    if (!bDontApply)
         ApplyVolume(false, m_fSfxVolume);
 }
 
@@ -626,9 +649,10 @@ int SoundManager::playSoundCallback(int id, bool loop, float volume, float pitch
     SoundManager* sm = getInstance();
     if (!sm)
         return -1;
-    // playEx applies the effects volume itself, so the percentage is only scaled
-    // to 0..1 here: the sound starts at the level that setVolumeCallback keeps.
-    return sm->playEx(id, nullptr, loop, volume * kPercent, 0, flag, pitch, nullptr);
+    // playEx applies the effects volume once more: the sample starts at the
+    // effects volume squared, and the model's next set-volume call (every update
+    // while it plays) brings it to the level setVolumeCallback keeps.
+    return sm->playEx(id, nullptr, loop, volume * kPercent * sm->m_fSfxVolume, 0, flag, pitch, nullptr);
 }
 
 void SoundManager::stopSoundCallback(int id, int slot)

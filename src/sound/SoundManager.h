@@ -17,6 +17,9 @@
 
 class CSound;
 class CSoundData;
+class CSoundDataPool;
+struct ALCcontext;
+struct ALCdevice;
 
 class SoundManager
 {
@@ -49,9 +52,11 @@ public:
     static void SetMusicTrackSource(const int* track);
     static int GetMusicTrack();
 
-    // Life. init does nothing when already initialised; unInit stops and deletes
-    // every instance. Every play, stop, pause, query and update below does nothing
-    // (false, 0, -1) while the manager is not initialised, unless stated.
+    // Life. init opens the audio-source layer's device and context (none exist
+    // in this build), sets the distance model and clears the suspended word; it
+    // does nothing when already initialised. unInit stops and deletes every
+    // instance, releases sound data and closes the context and device. Every play, stop, pause, query and
+    // update below does nothing (false, 0, -1) while the manager is not initialised, unless stated.
     void init();
     void unInit();
     void toggleSound();
@@ -70,7 +75,8 @@ public:
     // soundEndCallback.
     int playPriorityAudio(int id, bool loop);
 
-    // id -1 is ignored; a negative slot stops both slots.
+    // id -1 is ignored; a negative slot stops both slots; a slot above 1 logs a
+    // failed check and stops nothing.
     void stop(int id, int slot, int fadeOutMs);
     void stopAllSounds(bool); // the argument has no effect
     void pause(int id);
@@ -83,7 +89,8 @@ public:
     bool isSoundPlaying(int id, int slot);
     bool isSoundPause(int id) const;
 
-    // Act on an existing instance; a negative slot is ignored.
+    // Act on an existing instance; a negative slot is ignored, a slot above 1
+    // logs a failed check and is ignored.
     void setVolume(int id, int slot, float volume);
     void setPitch(int id, int slot, float pitch);
     void setSourcePos(int id, int slot, const Vector3d& position); // world units (cm)
@@ -95,10 +102,10 @@ public:
     static Vector3d convertVisual3DToSound3D(const Vector3d& v); // cm to m
 
     // Volumes 0..1 (clamped), stored whether or not the manager is initialised.
-    // The music volume is applied to every playing music instance at once; the
-    // effects volume is applied to every other instance unless dontApply is set.
-    void setMusicVolume(float volume, bool dontApply);
-    void setSfxVolume(float volume, bool dontApply);
+    // The music volume is applied to every music instance whatever the flag; the
+    // effects volume is applied to every other instance unless bDontApply is set.
+    void setMusicVolume(float volume, bool bDontApply);
+    void setSfxVolume(float volume, bool bDontApply);
 
     void disableMusic();
     void enableMusic();
@@ -109,14 +116,19 @@ public:
     void stopBackgroundMusic(bool force); // unless music is disabled and force is clear
     void resumeBackgroundMusic(bool);     // from its beginning; loops for ids 143..149
 
-    // No initialised test: marks an on-demand sound for the coming race.
+    // No initialised test: marks an on-demand sound for the coming race. The
+    // id comes from the engine sound sets' files: one outside the table logs a
+    // failed check and marks nothing.
     void MarkSoundToLoad(int id);
     void LoadStaticSound(int id);
     void LoadStaticGameplaySounds();
     void FreeStaticSound(int id);
     void FreeStaticGameplaySounds();
 
-    // The host reports that a sound instance ended.
+    // The host reports that a sound instance ended (a stop without fade). The
+    // host's tables are wider than the sound table (180 sounds, 2 instances):
+    // an id outside 0..161 or a slot outside 0..1 logs a failed check and does
+    // nothing.
     void SetSoundStatusAsStopped(int id, int slot);
 
     // Once per frame after the current state's update.
@@ -131,14 +143,43 @@ public:
     // The two words the frame's resume path clears.
     void ClearResumeFields();
 
-    // The device's own music player, which this build never uses.
-    bool canUseIPod() const { return false; }
-    bool isUsingIpod() const { return false; }
-    int getIPodPlayerState() { return -1; } // 3 would be "paused by an interruption"
-    void ResumeIpodMusic() {}
+    // The phone's own music library (its songs in place of the game music). The
+    // device offers none here: every answer is fixed and nothing changes, so
+    // the menus and the HUD always see "no music library".
+    bool canUseIPod() const;
+    bool isUsingIpod() const;
+    bool isCollectionSongs();
+    int getPlaylistCount() const;                      // -1
+    int getPlaylistIndexFromString(const char*) const; // -1
+    int getCurPlaylist() const;                        // -1
+    int getIpodState() const;                          // -1
+    int getIPodPlayerState();                          // -1 (3 would be "paused by an interruption")
+    int getCollectionCount();                          // -1
+    int getCollectionType();                           // -1
+    int getSongsCount() const;                         // 0
+    int getCurTrack() const;                           // 0
+    int StartIpodMusic();                              // 0
+    void getPlaylistName(int index, char* out) const;  // writes an empty text
+    void getTrackName(int index, char* out) const;     // out unchanged
+    void getCurrentTrackName(char* out);               // out unchanged
+    void getCollectionItemName(int index, char* out);  // out unchanged
+    void setPlaylist(int index);
+    void setCurrentTrack(int index);
+    void ResumeIpodMusic();
+    void StopIpodMusic();
+    void PauseIpodMusic();
+    void NextIpodMusicTrack();
+    void PreviousIpodMusicTrack();
+    void setIpodState(int state);
+    void setCollectionItems(int items);
+    void setCollectionType(int type);
+    void setActiveCollection();
 
     // The engine sound model's callback table; each creates the manager if needed.
-    // Volumes are percentages (0..100) of the effects volume.
+    // Volumes are percentages (0..100) of the effects volume. The play callback
+    // scales its volume by the effects volume and playEx scales it once more, so
+    // a sample starts at volume x 0.01 x effects volume squared until the
+    // model's next set-volume call.
     static bool isSoundPlayingCallback(int id, int slot);
     static int playSoundCallback(int id, bool loop, float volume, float pitch, bool flag);
     static void stopSoundCallback(int id, int slot);
@@ -149,9 +190,9 @@ public:
     // The instance in a slot, or null.
     CSound* GetSoundInstance(int id, int slot) const;
     uint32_t GetSoundKind(int id) const; // 0 for a bad id
-    // Asset folder + the sound's file name; false (out empty) for a bad id or a
-    // name that does not fit.
-    bool GetAudioFilename(int id, char* out, size_t outSize) const;
+    // Asset folder + the sound's file name ("%s%s"); false (out empty) for a bad
+    // id or a name that does not fit. Only the native sound path opens it.
+    static bool GetAudioFilename(int id, char* out, size_t outSize);
     bool IsInitialised() const { return (m_nFlags & FLAG_INITIALISED) != 0; }
     // Listener as handed to the audio-source layer (metres).
     const float* GetListenerPosition() const { return m_listenerPosition; }
@@ -170,6 +211,11 @@ public:
     int m_resumeFields[2] = {}; // cleared by the frame's resume path; read by nothing
     AudioMutex m_pauseLevelLock;
     AudioMutex m_levelLock;
+
+    CSoundDataPool* m_pSoundDataPool =
+        nullptr;                         // not owned; only used to release sound data at shutdown; null here
+    ALCdevice* m_pAudioDevice = nullptr; // audio-source layer's device; null in this build
+    ALCcontext* m_pAudioContext = nullptr; // its context; null in this build
 
     float m_fMasterVolume = 1.0f;          // never changed
     float m_fMusicVolume = kDefaultVolume; // 0..1; 0 keeps the race music off
@@ -195,6 +241,9 @@ private:
     int MapId(int resourceId) const;
     bool IsMusic(int id) const { return (m_sounds[id].kind & KIND_MUSIC) != 0; }
     CSound* Slot(int id, int slot) const;
+    // true for slots 0..1; a higher slot logs a failed check. Negative slots are
+    // the callers' own cases.
+    static bool CheckSlot(int slot);
     static uint32_t KindFromName(const char* name);
     void ApplyVolume(bool music, float volume);
     void FreeStatic(int id);

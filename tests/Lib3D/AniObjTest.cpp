@@ -16,6 +16,7 @@
 #include "app/AppShell.h"
 #include "game/Game.h"
 #include "RenderCoreFixture.h"
+#include "ReusedNames.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -424,6 +425,38 @@ TEST_F(AniObjDrawTest, SkinnedTriangleIsSpreadByItsBones)
             EXPECT_EQ(egl->PixelRGBA(kSize / 2, kSize / 2), 0xFF0000FFu);
         }
     }
+}
+
+TEST_F(AniObjDrawTest, ACarModelRebindsOnANewContextAndLeavesItsBuffersAlone)
+{
+    bIsLoadingCar = true;
+    int result = 1;
+    auto obj = anitest::Load(BoneTriangle(), result);
+    ASSERT_EQ(result, 0);
+    AniMgr_v4 mgr(obj.get());
+    ASSERT_EQ(mgr.Init(), 0);
+    mgr.SetAnim(0, true, 100);
+    Draw(mgr);
+    ASSERT_EQ(egl->PixelRGBA(kSize / 2, kSize / 2), 0xFF0000FFu);
+    const std::vector<GLuint> lost = {obj->m_nVertexBuffer, obj->m_nIndexBuffer};
+
+    // The new context gives the lost numbers to other buffers first.
+    ASSERT_TRUE(egl->Recreate());
+    core->InvaliadateRenderState();
+    const std::vector<uint8_t> theirs(64, 0xAB);
+    const std::vector<GLuint> others = lib3dtest::MakeBuffersReusing(lost, theirs);
+    ASSERT_TRUE(lib3dtest::Covers(others, lost));
+    obj->BindObject();
+    for (GLuint name : others)
+    {
+        EXPECT_EQ(lib3dtest::ReadBuffer(name, theirs.size()), theirs) << name;
+        EXPECT_NE(name, obj->m_nVertexBuffer);
+        EXPECT_NE(name, obj->m_nIndexBuffer);
+    }
+    Draw(mgr);
+    EXPECT_EQ(egl->PixelRGBA(kSize / 2, kSize / 2), 0xFF0000FFu);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDeleteBuffers(static_cast<GLsizei>(others.size()), others.data());
 }
 
 TEST_F(AniObjDrawTest, MorphOfACarMeshReachesItsVertexBuffer)

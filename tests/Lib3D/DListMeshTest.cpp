@@ -14,7 +14,9 @@
 #include "Lib3D/VtxDataList.h"
 #include "PresetFileWriter.h"
 #include "RenderCoreFixture.h"
+#include "ReusedNames.h"
 #include "TextureArchiveWriter.h"
+#include "TextureReadback.h"
 #include "app/AppLog.h"
 #include "game/Game.h"
 #include "game/MemoryFile.h"
@@ -822,6 +824,45 @@ TEST_F(DListMeshDrawTest, BuffersInUseByAnotherInstanceAreNotCleared)
     EXPECT_EQ(Left(), kBlack);
     car.reset();
     EXPECT_EQ(obj->GetUserCount(), 1);
+}
+
+TEST_F(DListMeshDrawTest, TheResumeOnANewContextRedrawsAndLeavesItsObjectsAlone)
+{
+    std::unique_ptr<CAniObjDLists> obj = LoadMesh(tools::WriteDListMeshRecord(Halves(0, 100, 0, 101)));
+    ASSERT_TRUE(obj);
+    std::unique_ptr<CAniMgrDLists> mgr = Manager(obj.get());
+    mgr->SetTextures(true, 0);
+    Draw(*mgr);
+    ASSERT_EQ(Left(), kRed);
+    const std::vector<GLuint> lostTextures = {(*lib->GetTextureType(100))->GetGLName(0),
+                                              (*lib->GetTextureType(101))->GetGLName(0)};
+
+    // The new context hands the first numbers out to textures and buffers of
+    // its own before the resume runs.
+    ASSERT_TRUE(egl->Recreate());
+    core->InvaliadateRenderState();
+    const std::vector<uint8_t> blue = Solid(0, 0, 255);
+    const std::vector<GLuint> textures = MakeTexturesReusing(lostTextures, blue);
+    ASSERT_TRUE(Covers(textures, lostTextures));
+    const std::vector<uint8_t> bytes(32, 0x3C);
+    const std::vector<GLuint> buffers = MakeBuffersReusing({1, 2, 3}, bytes);
+    ASSERT_TRUE(Covers(buffers, {1, 2, 3}));
+    core->InvaliadateRenderState();
+
+    lib->OnPause();
+    lib->OnResume();
+    obj->BindObject();
+    Draw(*mgr);
+    EXPECT_EQ(Left(), kRed);
+    EXPECT_EQ(Right(), kGreen);
+    mgr.reset();
+    obj->ClearGLBuffers();
+    for (GLuint name : textures)
+        EXPECT_EQ(ReadTextureLevel(name, 2, 2), blue) << name;
+    for (GLuint name : buffers)
+        EXPECT_EQ(ReadBuffer(name, bytes.size()), bytes) << name;
+    glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
 }
 
 TEST_F(DListMeshDrawTest, VisibilityTestsTheTransformedBoundingSphere)

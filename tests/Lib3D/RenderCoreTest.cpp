@@ -9,6 +9,7 @@
 #include "Lib3D/Texture.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "RenderCoreFixture.h"
+#include "ReusedNames.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "career/DeviceConfig.h"
@@ -219,6 +220,31 @@ TEST_F(RenderCoreTest, FillRectDrawsTheColourInScreenSpace)
     EXPECT_EQ(ScreenPixel(105, 105), 0x0000FFFFu);
 }
 
+TEST_F(RenderCoreTest, ColouredStripBlendsItsVertexColours)
+{
+    ClearForIdentityDraw();
+    core->SetDepthTest(0, GL_LEQUAL, 1);
+    const float pos[] = {-1.f, -1.f, 0.f, -1.f, 1.f, 0.f, 1.f, -1.f, 0.f, 1.f, 1.f, 0.f};
+    const uint8_t red[] = {255, 0, 0, 255}, blue[] = {0, 0, 255, 255};
+    uint8_t colours[16];
+    for (int v = 0; v < 4; ++v)
+        std::memcpy(colours + 4 * v, v < 2 ? red : blue, 4);
+    const int calls = core->m_nDrawCalls, polys = core->m_nPolys, verts = core->m_nVerts;
+    core->DrawColoredStrip(pos, colours, 2); // fewer than three vertices: nothing
+    EXPECT_EQ(core->m_nDrawCalls, calls);
+    core->DrawColoredStrip(pos, colours, 4);
+    EXPECT_EQ(core->m_nDrawCalls, calls + 1);
+    EXPECT_EQ(core->m_nPolys, polys + 2);
+    EXPECT_EQ(core->m_nVerts, verts + 4);
+    EXPECT_FALSE(Enabled(GL_TEXTURE_2D));
+    const uint32_t left = ScreenPixel(2, 160), right = ScreenPixel(477, 160), middle = ScreenPixel(240, 160);
+    EXPECT_GE(left >> 24, 0xF0u);
+    EXPECT_LE((left >> 8) & 0xFF, 0x0Fu);
+    EXPECT_GE((right >> 8) & 0xFF, 0xF0u);
+    EXPECT_LE(right >> 24, 0x0Fu);
+    EXPECT_NEAR(static_cast<int>(middle >> 24), 128, 8); // blended half-way
+}
+
 TEST_F(RenderCoreTest, FillRectTurnsWithTheDevice)
 {
     SetOrientation(3);
@@ -335,28 +361,39 @@ TEST_F(RenderCoreTest, TransformVector2WritesIntoTheBoundBuffer)
     EXPECT_EQ(got[4], 0.f);
 }
 
-TEST_F(RenderCoreTest, UploadListReplaysIntoItsBuffers)
+TEST_F(RenderCoreTest, UploadListReplaysIntoFreshBuffersOfTheNewContext)
 {
-    auto map = reinterpret_cast<PFNGLMAPBUFFEROESPROC>(eglGetProcAddress("glMapBufferOES"));
-    auto unmap = reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(eglGetProcAddress("glUnmapBufferOES"));
-    ASSERT_TRUE(map && unmap);
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-
     ASSERT_TRUE(CreateRMVerts());
     g_pVertList->push_back(new RM_VertexData{GL_ARRAY_BUFFER, 8, 0, nullptr, GL_STATIC_DRAW, buffer, 0});
     g_pVertList->push_back(new RM_VertexData{GL_ARRAY_BUFFER, 4, 4, bytes + 4, GL_STATIC_DRAW, buffer, 1});
+    // A record of a name no whole-buffer record gives is not replayed.
+    g_pVertList->push_back(new RM_VertexData{GL_ARRAY_BUFFER, 4, 0, bytes, GL_STATIC_DRAW, buffer + 50, 1});
+
+    // Lost: the new context gives the old number to another buffer first.
+    ASSERT_TRUE(egl->Recreate());
+    core->InvaliadateRenderState();
+    const std::vector<uint8_t> theirs(8, 0xEE);
+    const std::vector<GLuint> others = MakeBuffersReusing({buffer}, theirs);
+    ASSERT_TRUE(Covers(others, {buffer}));
+    testsupport::LogCapture log;
     ReplayRMVerts();
     EXPECT_EQ(Integer(GL_ARRAY_BUFFER_BINDING), 0); // the last target is unbound
+    EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
 
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const uint8_t* mapped = static_cast<const uint8_t*>(map(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES));
-    ASSERT_NE(mapped, nullptr);
-    EXPECT_EQ(mapped[4], 5);
-    EXPECT_EQ(mapped[7], 8);
-    unmap(GL_ARRAY_BUFFER);
-    glDeleteBuffers(1, &buffer);
+    const GLuint fresh = (*g_pVertList)[0]->buffer;
+    EXPECT_EQ((*g_pVertList)[1]->buffer, fresh) << "the sub-range record follows its buffer";
+    EXPECT_EQ(std::find(others.begin(), others.end(), fresh), others.end());
+    const std::vector<uint8_t> replayed = ReadBuffer(fresh, 8);
+    ASSERT_EQ(replayed.size(), 8u);
+    EXPECT_EQ(replayed[4], 5);
+    EXPECT_EQ(replayed[7], 8);
+    for (GLuint name : others)
+        EXPECT_EQ(ReadBuffer(name, 8), theirs) << name;
+    glDeleteBuffers(static_cast<GLsizei>(others.size()), others.data());
+    glDeleteBuffers(1, &fresh);
 
     CleanRMVerts();
     EXPECT_EQ(g_pVertList, nullptr);

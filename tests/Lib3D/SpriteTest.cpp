@@ -3,6 +3,7 @@
 // corners, flips), animation slots, and bitmap-font measuring and anchoring.
 #include "Lib3D/Sprite.h"
 #include "BarIndexWriter.h"
+#include "Captured2DQuads.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "RenderCoreFixture.h"
 #include "SpriteRecordWriter.h"
@@ -28,13 +29,6 @@ namespace
 constexpr int kTexId = 300;
 constexpr int kSplitTexId = 301; // left half red, right half green
 constexpr int kTexSize = 64;
-
-struct Quad
-{
-    float x0, y0, x1, y1; // top-left and bottom-right corners
-    float uv[4][2];       // top-left, top-right, bottom-right, bottom-left
-    uint8_t alpha;
-};
 
 class SpriteTest : public TexturedRenderTest
 {
@@ -68,43 +62,8 @@ class SpriteTest : public TexturedRenderTest
         return sprite->loadSprite(&file, 0);
     }
 
-    // Flushes the batch and reads back what it drew from the client arrays.
-    std::vector<Quad> Drawn()
-    {
-        const int n = core->Pending2DQuads();
-        core->Flush2D(-1);
-        std::vector<Quad> out;
-        void* posPtr = nullptr;
-        void* uvPtr = nullptr;
-        void* colPtr = nullptr;
-        glGetPointerv(GL_VERTEX_ARRAY_POINTER, &posPtr);
-        glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, &uvPtr);
-        glGetPointerv(GL_COLOR_ARRAY_POINTER, &colPtr);
-        const float* pos = static_cast<const float*>(posPtr);
-        const float* uv = static_cast<const float*>(uvPtr);
-        const uint8_t* col = static_cast<const uint8_t*>(colPtr);
-        for (int q = 0; q < n && pos && uv; ++q)
-        {
-            Quad quad{1e9f, 1e9f, -1e9f, -1e9f, {}, col ? col[q * 24 + 3] : uint8_t(0)};
-            const float* p = pos + q * 12;
-            for (int v = 0; v < 6; ++v)
-            {
-                quad.x0 = std::min(quad.x0, p[v * 2]);
-                quad.y0 = std::min(quad.y0, p[v * 2 + 1]);
-                quad.x1 = std::max(quad.x1, p[v * 2]);
-                quad.y1 = std::max(quad.y1, p[v * 2 + 1]);
-            }
-            for (int v = 0; v < 6; ++v)
-            {
-                const bool right = p[v * 2] == quad.x1, bottom = p[v * 2 + 1] == quad.y1;
-                const int corner = bottom ? (right ? 2 : 3) : (right ? 1 : 0);
-                quad.uv[corner][0] = uv[q * 12 + v * 2];
-                quad.uv[corner][1] = uv[q * 12 + v * 2 + 1];
-            }
-            out.push_back(quad);
-        }
-        return out;
-    }
+    // Flushes the batch and reads back what it drew.
+    std::vector<Quad> Drawn() { return FlushCaptured2DQuads(*core); }
 
     std::unique_ptr<Sprite> sprite;
 };

@@ -17,6 +17,7 @@
 #include "DListMeshFixtures.h"
 #include "PresetFileWriter.h"
 #include "RenderCoreFixture.h"
+#include "ReusedNames.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -528,11 +529,26 @@ TEST_F(StaticRenderGroupTest, TheBufferIsUploadedOnceAndRestoredFromTheUploadLis
     ReplayRMVerts();
     EXPECT_TRUE(drawn());
 
-    // Context lost: the buffer and every GL state are gone.
+    // Context lost: the buffer and every GL state are gone, and the new context
+    // gives the old number to another buffer before the replay.
+    const GLuint lost = group->GetBuffer();
     ASSERT_TRUE(egl->Recreate());
     core->InvaliadateRenderState();
+    const std::vector<uint8_t> theirs(4 * StaticRenderGroup::kVertexSize, 0x7F);
+    const std::vector<GLuint> others = MakeBuffersReusing({lost}, theirs);
+    ASSERT_TRUE(Covers(others, {lost}));
     ReplayRMVerts();
     EXPECT_TRUE(drawn());
+    EXPECT_EQ(std::find(others.begin(), others.end(), group->GetBuffer()), others.end());
+    for (GLuint name : others)
+        EXPECT_EQ(ReadBuffer(name, theirs.size()), theirs) << name;
+    // Cleaning deletes the group's own buffer of this context, not theirs.
+    const GLuint own = group->GetBuffer();
+    group->Clean();
+    EXPECT_EQ(glIsBuffer(own), GL_FALSE);
+    for (GLuint name : others)
+        EXPECT_EQ(glIsBuffer(name), GL_TRUE) << name;
+    glDeleteBuffers(static_cast<GLsizei>(others.size()), others.data());
 
     // The group takes its records with it.
     group.reset();

@@ -6,11 +6,12 @@
 #include "Lib3D/TextureData.h"
 #include "PvrtcWriter.h"
 #include "RenderCoreFixture.h"
+#include "ReusedNames.h"
 #include "TextureArchiveWriter.h"
 #include "TextureReadback.h"
 #include "app/AppLog.h"
 #include "game/MemoryFile.h"
-#include "platform/pvrtc/PVRTDecompress.h"
+#include "platform/pvrtc/PVRTCDecompress.h"
 #include "support/LogCapture.h"
 
 #include <GLES/glext.h>
@@ -111,7 +112,7 @@ TEST_F(TextureTest, EachFormatUploadsTheExpectedPixels)
     auto decoded = [](int w, int h, bool twoBpp, const std::vector<uint8_t>& data)
     {
         std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
-        platform::PVRTDecompress(data.data(), data.size(), twoBpp, w, h, out.data());
+        platform::PVRTCDecompress(data.data(), data.size(), twoBpp, w, h, out.data());
         return out;
     };
     const std::vector<uint8_t> pvr4 = PvrtcLevel(8, 16, false);
@@ -199,6 +200,7 @@ TEST_F(TextureTest, BadRecordsAreRefusedWithoutAName)
         {"unknown format", tools::WriteTextureRecord(4, 4, 7, rgba)},
         {"rgba shorter than w x h x 4", tools::WriteRGBARecord(4, 5, rgba)},
         {"rgba length negative", tools::WriteTextureRecord(4, 4, 8, rgba, 0, 0xFFFFFFF0)},
+        {"rgba length far past the record", tools::WriteTextureRecord(4, 4, 8, rgba, 0, 0x7FFFFFFF)},
         {"rgba payload cut off", noPayload},
         {"j2k larger than the record", tools::WriteTextureRecord(2, 4, 4, j2k)},
         {"j2k smaller than the record", tools::WriteTextureRecord(8, 4, 4, j2k)},
@@ -222,9 +224,33 @@ TEST_F(TextureTest, BadRecordsAreRefusedWithoutAName)
         EXPECT_NE(Load(tex, c.record), 0);
         EXPECT_EQ(tex.GetGLName(0), 0u);
         EXPECT_EQ(tex.m_pPixels, nullptr);
+        EXPECT_EQ(tex.m_nByteSize, 0) << "a refused record keeps no size";
         EXPECT_EQ(core->m_bTexBindCache, 1);
         EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
     }
+}
+
+TEST_F(TextureTest, TheBoundBytesStatisticCountsOnlyLoadedTexturesInSixtyFourBits)
+{
+    Texture good, refused;
+    ASSERT_EQ(Load(good, tools::WriteRGBARecord(2, 2, Pattern(2, 2, 1))), 0);
+    // A record that claims the largest positive length and holds 64 bytes.
+    ASSERT_NE(Load(refused, tools::WriteTextureRecord(4, 4, 8, Pattern(4, 4, 2), 0, 0x7FFFFFFF)), 0);
+    core->m_bTexBindCache = 0; // every bind counts
+    Game::ResetTextureSizeCounter();
+    for (int bind = 0; bind < 3; ++bind)
+        core->EnableTexMap(0, &refused, 0);
+    EXPECT_EQ(Game::s_texture_size, 0);
+    core->EnableTexMap(0, &good, 0);
+    EXPECT_EQ(Game::s_texture_size, 16);
+
+    // Past what 32 bits hold the count goes on.
+    Game::s_texture_size = INT32_MAX;
+    core->EnableTexMap(0, &good, 0);
+    EXPECT_EQ(Game::s_texture_size, int64_t{INT32_MAX} + 16);
+    Game::ResetTextureSizeCounter();
+    EXPECT_EQ(Game::s_texture_size, 0);
+    core->EnableTexMap(0, nullptr, 0); // the core keeps no pointer to the local textures
 }
 
 TEST_F(TextureTest, MipmapsFollowTheFlagsAndTheGameSwitch)
@@ -309,13 +335,13 @@ TEST_F(TextureTest, WrapAndFilterReachTheBoundTexture)
     EXPECT_EQ(magF, GL_NEAREST);
 }
 
-TEST_F(TextureTest, PauseBlanksTheTexture)
+TEST_F(TextureTest, UnloadAndPauseBlankTheTextureAndDeleteOnlyInTheirOwnContext)
 {
     Texture tex;
     ASSERT_EQ(Load(tex, tools::WriteRGBARecord(2, 2, Pattern(2, 2, 6))), 0);
     tex.m_nArchiveId = 77;
     const GLuint name = tex.GetGLName(0);
-    tex.OnPause();
+    tex.Unload(); // in the context that made the name
     EXPECT_EQ(glIsTexture(name), GL_FALSE);
     EXPECT_EQ(tex.m_pGLNames, nullptr);
     EXPECT_EQ(tex.m_nWidth, 0);
@@ -324,6 +350,20 @@ TEST_F(TextureTest, PauseBlanksTheTexture)
     // Loaded again into the same object.
     ASSERT_EQ(Load(tex, tools::WriteRGBARecord(2, 2, Pattern(2, 2, 6))), 0);
     EXPECT_EQ(ReadTextureLevel(tex.GetGLName(0), 2, 2), Pattern(2, 2, 6));
+
+    // After a context loss the new context gives the number to another texture
+    // first: the pause forgets the lost name and leaves that texture alone.
+    const GLuint lost = tex.GetGLName(0);
+    ASSERT_TRUE(egl->Recreate());
+    core->InvaliadateRenderState();
+    const std::vector<GLuint> others = MakeTexturesReusing({lost}, Pattern(2, 2, 9));
+    ASSERT_TRUE(Covers(others, {lost}));
+    core->InvaliadateRenderState();
+    tex.OnPause();
+    EXPECT_EQ(tex.GetGLName(0), 0u);
+    EXPECT_EQ(tex.m_nWidth, 0);
+    EXPECT_EQ(ReadTextureLevel(lost, 2, 2), Pattern(2, 2, 9));
+    glDeleteTextures(static_cast<GLsizei>(others.size()), others.data());
 }
 
 uint32_t Word(uint8_t r, uint8_t g, uint8_t b, uint8_t a)

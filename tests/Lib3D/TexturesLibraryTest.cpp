@@ -7,13 +7,16 @@
 #include "Lib3D/TextureData.h"
 #include "Lib3D/TextureDesc.h"
 #include "RenderCoreFixture.h"
+#include "ReusedNames.h"
 #include "TextureArchiveWriter.h"
 #include "TextureReadback.h"
 #include "app/AppLog.h"
 #include "support/LogCapture.h"
 #include "support/TempFolders.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -180,7 +183,8 @@ TEST_F(TexturesLibraryTest, ReferenceCountsThroughLoadFreePauseAndResume)
         EXPECT_EQ((*slot)->GetGLName(0) != 0, s.loaded);
         if (s.op == kPause)
         {
-            EXPECT_EQ(glIsTexture(lastName), GL_FALSE) << "old name deleted";
+            EXPECT_NE(lastName, 0u);
+            EXPECT_EQ((*slot)->GetGLName(0), 0u) << "the old name is given up";
         }
         if (s.loaded)
         {
@@ -208,6 +212,73 @@ TEST_F(TexturesLibraryTest, AResumeOnANewContextReloadsEveryArchiveTexture)
     EXPECT_EQ(empty->m_nWidth, 8);
     EXPECT_EQ(empty->GetGLName(0), 0u);
     EXPECT_EQ(empty->m_nArchiveId, 102);
+}
+
+TEST_F(TexturesLibraryTest, APauseAfterAContextLossLeavesTheNewContextsTexturesAlone)
+{
+    WriteStandardArchives();
+    StartLibrary();
+    std::vector<GLuint> lostNames;
+    for (int id : {100, 101})
+    {
+        ASSERT_EQ(lib->LoadTextureIdx(lib->GetTexIdx(id), false, 0), 0);
+        lostNames.push_back((*lib->GetTextureType(static_cast<unsigned short>(id)))->GetGLName(0));
+    }
+    ASSERT_TRUE(egl->Recreate());
+    core->InvaliadateRenderState();
+    // The new context hands the lost numbers out again before the resume runs.
+    const std::vector<uint8_t> yellow = Solid(2, 2, 255, 255, 0);
+    const std::vector<GLuint> others = MakeTexturesReusing(lostNames, yellow);
+    ASSERT_TRUE(Covers(others, lostNames));
+    core->InvaliadateRenderState();
+
+    lib->OnPause();
+    lib->OnResume();
+    for (GLuint name : others)
+    {
+        EXPECT_EQ(glIsTexture(name), GL_TRUE) << name;
+        EXPECT_EQ(ReadTextureLevel(name, 2, 2), yellow) << name;
+    }
+    EXPECT_EQ(Pixels(100), Solid(2, 2, 255, 0, 0));
+    EXPECT_EQ(Pixels(101), Solid(2, 2, 0, 0, 255));
+    for (int id : {100, 101})
+    {
+        const GLuint name = (*lib->GetTextureType(static_cast<unsigned short>(id)))->GetGLName(0);
+        EXPECT_EQ(std::find(others.begin(), others.end(), name), others.end()) << id;
+    }
+    glDeleteTextures(static_cast<GLsizei>(others.size()), others.data());
+}
+
+TEST_F(TexturesLibraryTest, AReloadByIdInTheSameContextReplacesItsOwnName)
+{
+    WriteStandardArchives();
+    StartLibrary();
+    const int red = lib->GetTexIdx(100);
+    ASSERT_EQ(lib->LoadTextureIdx(red, false, 0), 0);
+    ASSERT_EQ(lib->LoadTextureIdx(red, false, 0), 0);
+    Texture* object = *lib->GetTextureType(100);
+    const GLuint before = object->GetGLName(0);
+    GLuint other = 0; // made before the reload: the reload must leave it alone
+    glGenTextures(1, &other);
+    glBindTexture(GL_TEXTURE_2D, other);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    core->InvaliadateRenderState();
+    ASSERT_EQ(lib->ReLoadTextureType(100, true, 0), 0);
+    EXPECT_EQ(*lib->GetTextureType(100), object);
+    EXPECT_EQ(lib->GetRefCount(red), 2);
+    EXPECT_EQ(lib->GetEntry(red)->m_bFlush, 1);
+    EXPECT_EQ(Pixels(100), Solid(2, 2, 255, 0, 0));
+    const GLuint after = object->GetGLName(0);
+    EXPECT_NE(after, other);
+    EXPECT_TRUE(after == before || glIsTexture(before) == GL_FALSE) << "the old name is deleted";
+    EXPECT_EQ(glIsTexture(other), GL_TRUE);
+    lib->DebugTextureRefCount(red);
+    EXPECT_EQ(lib->GetRefCount(red), 2);
+
+    EXPECT_EQ(lib->ReLoadTextureType(500, false, 0), -1) << "absent id";
+    EXPECT_EQ(lib->ReLoadTextureType(102, false, 0), -1) << "not loaded";
+    EXPECT_EQ(*lib->GetTextureType(102), nullptr);
+    glDeleteTextures(1, &other);
 }
 
 TEST_F(TexturesLibraryTest, NeverLoadBadRecordsAndMissingArchives)
@@ -342,6 +413,60 @@ TEST_F(TexturesLibraryTest, TintedEntriesAcrossAContextLoss)
     EXPECT_EQ(
         lib->ModifyColorTextureFromDataType(999, destination.data(), base.get(), mask.get(), &colours, 6),
         -1);
+}
+
+TEST_F(TexturesLibraryTest, TintedEntryFromABaseRecordAndTheMaskRecordAfterIt)
+{
+    std::vector<uint8_t> base;
+    for (int i = 0; i < 4; ++i)
+        base.insert(base.end(), {static_cast<uint8_t>(40 * i), 90, 200, 255});
+    std::vector<uint8_t> mask(16, 0);
+    mask[1] = 255;  // pixel 0 tinted by triplet 0
+    mask[10] = 255; // pixel 2 by triplet 2
+    folders->WriteAsset("t.ba4", tools::WriteBa4Archive({200, 201, 202, 203},
+                                                        {tools::WriteRGBARecord(2, 2, base),
+                                                         tools::WriteRGBARecord(2, 2, mask),
+                                                         tools::WriteRGBARecord(4, 4, Solid(4, 4, 1, 2, 3)),
+                                                         tools::WriteEmptyRecord(2, 2)}));
+    StartLibrary();
+    OVERLAY_COLOR colours;
+    colours.rgb[0][0] = 250;
+    colours.rgb[2][2] = 30;
+    const int paint = lib->GetTexIdx(203);
+    ASSERT_EQ(lib->LoadColorTextureIdx(paint, lib->GetTexIdx(200), &colours), 0);
+    std::vector<uint8_t> want(16);
+    for (int i = 0; i < 4; ++i)
+    {
+        uint32_t b = 0, m = 0;
+        std::memcpy(&b, &base[4 * i], 4);
+        std::memcpy(&m, &mask[4 * i], 4);
+        const uint32_t t = static_cast<uint32_t>(
+            Texture::CalculateOverlayColor(static_cast<int>(b), static_cast<int>(m), &colours));
+        std::memcpy(&want[4 * i], &t, 4);
+    }
+    ASSERT_NE(want, base) << "the mask tints two pixels";
+    EXPECT_EQ(Pixels(203), want);
+    const TextureDesc* entry = lib->GetEntry(paint);
+    EXPECT_EQ(entry->m_bMadeFromData, 1);
+    EXPECT_EQ(entry->m_bFlush, 1);
+    EXPECT_EQ(entry->m_pTexture->m_nArchiveId, 203);
+    Texture* object = entry->m_pTexture;
+    EXPECT_EQ(lib->LoadColorTextureIdx(paint, lib->GetTexIdx(200), &colours), 0);
+    EXPECT_EQ(lib->GetRefCount(paint), 2);
+    EXPECT_EQ(entry->m_pTexture, object);
+
+    // A mask of another size: refused with a failed check, the reference counts.
+    log.Clear();
+    const int wrong = lib->GetTexIdx(202);
+    EXPECT_EQ(lib->LoadColorTextureIdx(wrong, lib->GetTexIdx(201), &colours), 0);
+    EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
+    EXPECT_EQ(lib->GetRefCount(wrong), 1);
+    EXPECT_EQ((*lib->GetTextureType(202))->GetGLName(0), 0u);
+
+    EXPECT_EQ(lib->LoadColorTextureIdx(-1, 0, &colours), -1);
+    EXPECT_EQ(lib->LoadColorTextureIdx(lib->GetTexIdx(200), paint, &colours), -1)
+        << "no record after the base";
+    EXPECT_EQ(lib->GetRefCount(lib->GetTexIdx(200)), 0);
 }
 
 } // namespace

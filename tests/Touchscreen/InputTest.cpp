@@ -176,16 +176,26 @@ TEST_F(TouchTest, EventsAppendedFromAnotherThreadAreAllDelivered)
         });
     int ups = 0;
     int downs = 0;
-    while (ups < kPairs)
+    auto drain = [&]
     {
         CTouchScreen::ProcessMouseEventQueue();
         for (const std::string& line : journal)
             (line.rfind("S: Up", 0) == 0 ? ups : downs) += 1;
         journal.clear();
+    };
+    // Deliveries while the other thread appends, then, with every event
+    // appended, a bounded number more: each one empties the queue.
+    for (int i = 0; i < 50; ++i)
+    {
+        drain();
         std::this_thread::yield();
     }
     input.join();
+    for (int i = 0; i < 2; ++i)
+        drain();
+    EXPECT_EQ(ups, kPairs);
     EXPECT_EQ(downs, kPairs);
+    EXPECT_EQ(CTouchScreen::QueuedEventCount(), 0);
     EXPECT_EQ(CTouchScreen::s_mouseCount, 0);
 }
 

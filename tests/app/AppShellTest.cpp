@@ -6,16 +6,18 @@
 #include "platform/ProcessExit.h"
 #include "support/GameFixture.h"
 
-#include "PresetFileWriter.h"
-
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 using testsupport::GameFixture;
 using testsupport::RecordingState;
+using testsupport::TempFolders;
 
 namespace
 {
@@ -59,7 +61,7 @@ TEST_F(AppShellTest, NoFrameRunsBeforeTheStart)
 
 TEST_F(AppShellTest, ThreeRenderCallsAfterAResumeDoNoGameWork)
 {
-    StartGame();
+    StartApp();
     game->PushState(NewState("Menu", STATE_KIND_MENU));
     appPause();
     EXPECT_EQ(appUpdate(), 0);
@@ -155,14 +157,67 @@ TEST_F(AppShellTest, OrientationReportsNeedTheProfileSetting)
 
 TEST_F(AppShellTest, OrientationAndStopReportsWithoutAGameAreIgnored)
 {
+    g_appAlive = 1; // the host started the shell, but no Game was made
     Enable_Orientation = 1;
     appSetHostOrientation(-1);
+    EXPECT_EQ(Orientation, -1); // the host's report is still kept
+    EXPECT_TRUE(log->Contains("Orientation", "Orientation REVERSE MODE"));
     setStopOnMusic(3, 0);
+    OS_SCREEN_W = 800;
+    OS_SCREEN_H = 480;
+    MySetCurrentState("CarDealer");
     EXPECT_EQ(getState(4), 0);
+    EXPECT_EQ(QueuedTouches(), (std::vector<QueuedTouch>{{0, 765, 460}, {3, 765, 460}}));
+
+    appPause();
+    EXPECT_EQ(m_bPauseApp, 1);
+    EXPECT_EQ(appUpdate(), 0);
+    appResume();
+    EXPECT_EQ(m_bPauseApp, 0);
+    EXPECT_EQ(m_timerForResume, 3);
+    m_bOpenIGM = 1;
+    FocusChanged(0);
+    FocusChanged(1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(appUpdate(), 1) << i;
+    EXPECT_EQ(m_timerForResume, 0);
+    EXPECT_EQ(m_bOpenIGM, 0);
+    EXPECT_EQ(mTimeCallbackFinished, 1);
+    EXPECT_EQ(g_pMainGameClass, nullptr);
+    EXPECT_FALSE(log->Contains("CORVANE", "Notification Pause"));
+}
+
+TEST_F(AppShellTest, AFailedStartLeavesTheHalfBuiltGameAlone)
+{
+    g_ResumePlayBack = 0;
+    // No "shaderSettings.bar": the render-state presets cannot be read.
+    EXPECT_EQ(appInit(), 0);
+    game = g_pMainGameClass; // freed by the fixture
+    g_appAlive = 1;
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(g_bGameInitOk);
+    EXPECT_TRUE(log->Contains("CORVANE", "Failed to initialize 3D shaders!"));
+    EXPECT_FALSE(log->Contains("CORVANE", "App initialized successfully"));
+    EXPECT_EQ(game->StateCount(), 0);
+
+    // A state on the half-built Game hears nothing of the pause, the resume,
+    // the focus reports and the frames after them.
+    game->PushState(NewState("Menu", STATE_KIND_MENU));
+    journal.clear();
     appPause();
     appResume();
+    FocusChanged(0);
+    FocusChanged(1);
     for (int i = 0; i < 4; ++i)
-        appUpdate();
+        EXPECT_EQ(appUpdate(), 1) << i;
+    EXPECT_TRUE(journal.empty()) << journal.front();
+    EXPECT_EQ(game->StateCount(), 1); // no resume manager
+    EXPECT_FALSE(game->CurrentState()->isKindOf(STATE_KIND_RESUME));
+    EXPECT_EQ(game->m_bTouchInvalidation, 0);
+    EXPECT_EQ(game->m_bSuspended, 0);
+    EXPECT_EQ(g_ResumePlayBack, 0);
+    EXPECT_FALSE(log->Contains("CORVANE", "Notification Pause"));
+    g_ResumePlayBack = 0;
 }
 
 TEST_F(AppShellTest, TouchesArePointerSafeAndQueued)
@@ -212,6 +267,53 @@ TEST_F(AppShellTest, SavePathsAreBoundedByTheirBuffer)
     EXPECT_EQ(std::string(big), folders->AssetPath("oconf.bar"));
 }
 
+TEST_F(AppShellTest, TheStartCreatesAMissingSaveFolderWithItsParents)
+{
+    const std::string deep = folders->Saves() + "/new/deeper";
+    setenv("TARMIQ_SAVE_DIR", deep.c_str(), 1);
+    StartApp();
+    EXPECT_TRUE(std::filesystem::is_directory(deep));
+    EXPECT_EQ(game->SaveSettingData(), 0);
+    EXPECT_TRUE(TempFolders::Exists(deep + "/data.sav"));
+
+    // A file where the folder should be: refused with a line naming both.
+    const std::string blocked = folders->Saves() + "/file";
+    folders->WriteSave("file", {1});
+    std::snprintf(g_savePath, sizeof(g_savePath), "%s/sub", blocked.c_str());
+    EXPECT_FALSE(CreateSaveFolder());
+    EXPECT_TRUE(
+        log->Contains("CORVANE", "the save folder " + blocked + "/sub cannot be created: Not a directory"));
+}
+
+TEST_F(AppShellTest, ASaveFolderTooLongForItsBufferIsRefusedEverywhere)
+{
+    std::string longFolder = folders->Saves() + "/";
+    while (longFolder.size() < kSavePathSize + 10)
+        longFolder += "long-folder-name/";
+    longFolder.pop_back();
+    ASSERT_TRUE(std::filesystem::create_directories(longFolder));
+    setenv("TARMIQ_SAVE_DIR", longFolder.c_str(), 1);
+    char path[kSavePathSize + 128];
+    for (bool recorded : {false, true})
+    {
+        // Before the shell records the folders, and after it refused this one.
+        g_savePath[0] = '\0';
+        if (recorded)
+        {
+            EXPECT_FALSE(InitStoragePaths());
+        }
+        EXPECT_STREQ(g_savePath, "");
+        EXPECT_FALSE(GetSaveFilePath(path, sizeof(path), "data.sav")) << recorded;
+        EXPECT_STREQ(path, "");
+        EXPECT_FALSE(GetSaveFolder(path, sizeof(path)));
+        EXPECT_FALSE(CreateSaveFolder());
+    }
+    EXPECT_TRUE(log->Contains("CORVANE", "the save folder path is too long: nothing is saved"));
+    StartGame();
+    EXPECT_EQ(game->SaveSettingData(), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(longFolder));
+}
+
 struct LanguageCase
 {
     int host;
@@ -259,10 +361,7 @@ namespace
 
 TEST_F(AppShellTest, TheStartRunsTheIntroScreenForSixUpdates)
 {
-    folders->WriteAsset("shaderSettings.bar", tools::WritePresetFile(std::vector<tools::PresetRecord>(1)));
-    ASSERT_EQ(appInit(), 1);
-    game = g_pMainGameClass; // freed by the fixture
-    g_appAlive = 1;
+    StartApp();
     EXPECT_TRUE(log->Contains("CORVANE", "App initialized successfully"));
     EXPECT_EQ(host->Count("DetectPhoneLang"), 1);
     EXPECT_EQ(host->Count("LoadMovie(tarmiq.mp4)"), 1);

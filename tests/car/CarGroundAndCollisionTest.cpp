@@ -1,9 +1,11 @@
 // Cars on the road and against each other: wheel lanes, road-surface grip and
 // flags, ground height and section fraction, jumps, ground tilt, driving
-// aids; car-car box tests and push-apart; wall hits.
+// aids; car-car box tests and push-apart; wall hits; pavement heights, cars
+// and spheres kept inside the edges, knocked trackside objects.
 #include "CarTestRig.h"
 
 #include "app/AppLog.h"
+#include "car/CCollidableBody.h"
 #include "car/CCollideCar.h"
 #include "car/CMap.h"
 #include "game/MemoryFile.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -646,6 +649,279 @@ TEST_F(CarOnRoadTest, StoppedCarAgainstTheWallIsOnlyPushedOut)
                 CCollideCar::CollideCarWithPlane(*car, m_map->m_road.GetSectionRef(2).m_points[7],
                                                  m_map->m_road.GetSectionRef(3).m_points[7], 7),
                 1e-3f);
+}
+
+// ---- pavement heights ----
+
+TEST(CarPavement, HeightAtAFractionAndTheKerbSideOnRaisedSurfaces)
+{
+    // From a flat section at 100 cm to one whose points rise by 10 cm each,
+    // point 0 raised to 50 cm.
+    RoadSection from, to;
+    for (int k = 0; k < RoadSection::kPointCount; ++k)
+    {
+        from.m_points[k] = Vector3d((k - 4) * 100.f, 100.f, 0.f);
+        to.m_points[k] = Vector3d((k - 4) * 100.f, 10.f * k, 800.f);
+    }
+    to.m_points[0].y = 50.f;
+    struct Case
+    {
+        int lane, surface, fraction;
+        float toHeight; // the section's height of the lane in `to`
+        int usedFraction;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 25.f, 0},        {2, 0, 2048, 25.f, 2048},
+        {2, 0, 4095, 25.f, 4095},  {2, 0, 5000, 25.f, 4095},
+        {2, 0, -3, 25.f, 0},       {6, 6, 2048, 65.f, 2048}, // the kerb code 6 is plain
+        {2, 8, 2048, 50.f, 2048},                            // points 0..3: the raised point 0
+        {1, 5, 1024, 50.f, 1024},                            // points 0..2
+        {5, 9, 2048, 80.f, 2048},                            // points 5..8
+        {4, 10, 3000, 80.f, 3000},                           // points 4..8
+        {3, 2, 2048, 35.f, 2048},                            // grass: the lane's own edges
+    };
+    for (const Case& c : cases)
+    {
+        to.m_laneSurface[c.lane] = static_cast<uint8_t>(c.surface);
+        const float expected = 100.f + (c.toHeight - 100.f) * static_cast<float>(c.usedFraction) / 4096.f;
+        EXPECT_NEAR(expected, CCollideCar::FindPavementYSub(from, to, c.lane, c.fraction), 1e-3f)
+            << "lane " << c.lane << " surface " << c.surface << " fraction " << c.fraction;
+        to.m_laneSurface[c.lane] = 0;
+    }
+    // The surface of `from` plays no part; a bad lane is read as lane 1.
+    from.m_laneSurface[2] = 8;
+    EXPECT_NEAR(100.f + (25.f - 100.f) * 0.5f, CCollideCar::FindPavementYSub(from, to, 2, 2048), 1e-3f);
+    testsupport::LogCapture log;
+    EXPECT_NEAR(CCollideCar::FindPavementYSub(from, to, 1, 2048),
+                CCollideCar::FindPavementYSub(from, to, 9, 2048), 1e-6f);
+    EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
+}
+
+TEST_F(CarOnRoadTest, PavementUnderAPositionFindsItsLaneAndFraction)
+{
+    // Sections 12 and 13 lie at z = 9600 and 10400 on the slope: 80 and 120 cm.
+    const RoadStruct& road = m_map->m_road;
+    EXPECT_NEAR(100.f, CCollideCar::FindPavementY(road, Vector3d(-150.f, 0.f, 10000.f), 13), 1e-2f);
+    EXPECT_NEAR(90.f, CCollideCar::FindPavementY(road, Vector3d(250.f, 0.f, 9800.f), 13), 1e-2f);
+    EXPECT_NEAR(80.f, CCollideCar::FindPavementY(road, Vector3d(0.f, 0.f, 9000.f), 13), 1e-2f)
+        << "before the quad";
+    EXPECT_NEAR(120.f * 4095.f / 4096.f + 80.f / 4096.f,
+                CCollideCar::FindPavementY(road, Vector3d(0.f, 0.f, 11000.f), 13), 1e-2f)
+        << "past the quad: the last fraction";
+    EXPECT_NEAR(100.f, CCollideCar::FindPavementY2(road, 13, 2, 2048), 1e-2f);
+
+    // A raised point 0 of section 13 counts only for a raised surface of its lane.
+    m_map->m_road.m_sections[13].m_points[0].y = 500.f;
+    EXPECT_NEAR(100.f, CCollideCar::FindPavementY(road, Vector3d(-150.f, 0.f, 10000.f), 13), 1e-2f);
+    m_map->m_road.m_sections[13].m_laneSurface[2] = 8;
+    EXPECT_NEAR(80.f + (500.f - 80.f) * 0.5f,
+                CCollideCar::FindPavementY(road, Vector3d(-150.f, 0.f, 10000.f), 13), 1e-2f);
+    EXPECT_NEAR(80.f + (500.f - 80.f) * 0.5f, CCollideCar::FindPavementY2(road, 13, 2, 2048), 1e-2f);
+    // Lane 5 of the same section lies on the other side of the centre.
+    EXPECT_NEAR(100.f, CCollideCar::FindPavementY2(road, 13, 5, 2048), 1e-2f);
+}
+
+// ---- spheres and borders ----
+
+TEST(CarBodies, SquaredOverlapOfTheBoundingSpheres)
+{
+    CCollisionBody a, b;
+    a.SetBox(Vector3d(), Vector3d(0.f, 0.f, 1.f), Vector3d(1.f, 0.f, 0.f), 60.f, 80.f); // radius 100
+    struct Case
+    {
+        Vector3d centre; // of b, radius 50
+        int expected;
+    };
+    const Case cases[] = {
+        {{200.f, 0.f, 0.f}, 0},       {{150.f, 0.f, 0.f}, 0},    {{100.f, 0.f, 0.f}, 2500},
+        {{0.f, 0.f, 0.f}, 22500},     {{60.f, 0.f, 80.f}, 2500}, {{0.f, 120.f, 0.f}, 900}, // height counts
+        {{-30.f, 0.f, -40.f}, 10000},
+    };
+    for (const Case& c : cases)
+    {
+        b.SetBox(c.centre, Vector3d(0.f, 0.f, 1.f), Vector3d(1.f, 0.f, 0.f), 30.f, 40.f);
+        EXPECT_EQ(c.expected, CCollideCar::TestDistance2(a, b)) << c.centre.x << " " << c.centre.z;
+        EXPECT_EQ(c.expected, CCollideCar::TestDistance2(b, a));
+    }
+    // Beyond what an int holds, and a centre that is not a number.
+    b.SetBox(Vector3d(), Vector3d(0.f, 0.f, 1.f), Vector3d(1.f, 0.f, 0.f), 1e5f, 1e5f);
+    EXPECT_EQ(INT_MAX, CCollideCar::TestDistance2(b, b));
+    b.SetBox(Vector3d(std::nanf(""), 0.f, 0.f), Vector3d(0.f, 0.f, 1.f), Vector3d(1.f, 0.f, 0.f), 30.f, 40.f);
+    EXPECT_EQ(0, CCollideCar::TestDistance2(a, b));
+}
+
+TEST_F(CarOnRoadTest, CarsArePushedBackInsideTheEdgesOfPoints1And7)
+{
+    // Driving +z with the point-1 edge at x = -304 and the point-7 edge at +304
+    // (the map stores 8 cm units); forward the rear corners reach 180 cm to the
+    // side, in reverse 99 cm: a touched edge leaves the car that far inside.
+    const RoadSection& s = m_map->m_road.GetSectionRef(3);
+    const RoadSection& p = m_map->m_road.GetSectionRef(2);
+    ASSERT_EQ(304.f, s.m_points[7].x);
+    ASSERT_EQ(-304.f, p.m_points[1].x);
+    struct Case
+    {
+        float x;
+        bool reverse;
+        int edge;
+        float xAfter;
+    };
+    const Case cases[] = {
+        {0.f, false, CCollideCar::kBorderNone, 0.f},
+        {150.f, false, CCollideCar::kBorderPoint7, 304.f - 180.f},
+        {-150.f, false, CCollideCar::kBorderPoint1, -304.f + 180.f},
+        {250.f, true, CCollideCar::kBorderPoint7, 304.f - 99.f},
+        {150.f, true, CCollideCar::kBorderNone, 150.f},
+    };
+    for (const Case& c : cases)
+    {
+        auto car = Car(Vector3d(c.x, 0.f, 2000.f), 3);
+        ASSERT_EQ(3, car->m_nSection);
+        car->m_nControl = c.reverse ? CCarBase::kControlReverse : 0;
+        car->ComputeCollisionBody();
+        EXPECT_EQ(c.edge, CCollideCar::CollideCarWithBorders(*car)) << c.x;
+        EXPECT_NEAR(c.xAfter, car->m_pos.x, 1e-3f) << c.x;
+        EXPECT_EQ(2000.f, car->m_pos.z);
+        if (c.edge != CCollideCar::kBorderNone)
+            EXPECT_EQ(0, car->m_bBodyValid) << "the body follows the car";
+        for (int edge : {1, 7})
+            EXPECT_LE(CCollideCar::CollideCarWithPlane(*car, p.m_points[edge], s.m_points[edge], edge),
+                      1e-3f);
+    }
+    auto lost = Car(Vector3d(250.f, 0.f, 2000.f), 3);
+    lost->m_pRoad = nullptr;
+    EXPECT_EQ(CCollideCar::kBorderNone, CCollideCar::CollideCarWithBorders(*lost));
+    EXPECT_EQ(250.f, lost->m_pos.x);
+}
+
+TEST(CarBorders, SpheresAreKeptInsideTheEdgesOfTheirSection)
+{
+    RoadSection p, s;
+    for (int k : {1, 7})
+    {
+        const float x = k == 1 ? -kEdge : kEdge;
+        p.m_points[k] = Vector3d(x, 0.f, 0.f);
+        s.m_points[k] = Vector3d(x, 0.f, 800.f);
+    }
+    struct Case
+    {
+        float x, radius;
+        int edge;
+        float xAfter;
+    };
+    const Case cases[] = {
+        {0.f, 50.f, CCollideCar::kBorderNone, 0.f},
+        {280.f, 50.f, CCollideCar::kBorderPoint7, 250.f},
+        {-400.f, 50.f, CCollideCar::kBorderPoint1, -250.f},
+        {250.f, 50.f, CCollideCar::kBorderNone, 250.f},
+        // Wider than the road: pushed off edge 1, then back off edge 7.
+        {0.f, 400.f, CCollideCar::kBorderPoint7, -100.f},
+    };
+    for (const Case& c : cases)
+    {
+        Vector3d centre(c.x, 33.f, 400.f);
+        EXPECT_EQ(c.edge, CCollideCar::CollideSphereWithBorders(centre, c.radius, s, p)) << c.x;
+        EXPECT_NEAR(c.xAfter, centre.x, 1e-3f) << c.x;
+        EXPECT_EQ(33.f, centre.y);
+        EXPECT_EQ(400.f, centre.z);
+    }
+    // A collapsed edge keeps nothing in.
+    RoadSection flat = s;
+    flat.m_points[7] = p.m_points[7];
+    Vector3d centre(280.f, 0.f, 400.f);
+    EXPECT_EQ(CCollideCar::kBorderNone, CCollideCar::CollideSphereWithBorders(centre, 50.f, flat, p));
+    EXPECT_EQ(280.f, centre.x);
+}
+
+TEST_F(CarOnRoadTest, ASphereIsConstrainedByTheSectionItReaches)
+{
+    const RoadStruct& road = m_map->m_road;
+    // On the first side, walked from section 2 to section 7 (z 4800..5600).
+    int section = 2;
+    Vector3d centre(350.f, 0.f, 5000.f);
+    EXPECT_EQ(CCollideCar::kBorderPoint7, CCollideCar::ConstrainSphereToRoad(road, centre, 50.f, section));
+    EXPECT_EQ(7, section);
+    EXPECT_NEAR(304.f - 50.f, centre.x, 1e-3f); // the edge lies at 304 cm (8 cm units)
+
+    // On the second side the road runs along -x at z = 16000: the same sphere
+    // lies against the edge on its side of that road.
+    section = 22;
+    centre = Vector3d(-5000.f, 0.f, 16000.f + 350.f);
+    const int edge = CCollideCar::ConstrainSphereToRoad(road, centre, 50.f, section);
+    EXPECT_EQ(27, section);
+    EXPECT_EQ(road.GetSectionRef(27).m_points[7].z > 16000.f ? 7 : 1, edge);
+    EXPECT_NEAR(16000.f + 304.f - 50.f, centre.z, 1e-2f);
+    EXPECT_EQ(-5000.f, centre.x);
+
+    // Inside: untouched.
+    section = 7;
+    centre = Vector3d(0.f, 0.f, 5000.f);
+    EXPECT_EQ(CCollideCar::kBorderNone, CCollideCar::ConstrainSphereToRoad(road, centre, 50.f, section));
+    EXPECT_EQ(Vector3d(0.f, 0.f, 5000.f), centre);
+}
+
+// ---- trackside objects ----
+
+TEST_F(CarOnRoadTest, AKnockedObjectFliesOnItsParabolaAndLies)
+{
+    CCollisionBody box; // a 40 x 40 cm cone standing 210 cm ahead of the car's centre
+    box.SetBox(Vector3d(0.f, 10.f, 2210.f), Vector3d(0.f, 0.f, 1.f), Vector3d(1.f, 0.f, 0.f), 20.f, 20.f);
+    CCollidableBody cone;
+    cone.Place(box);
+
+    auto far = Car(Vector3d(0.f, 0.f, 1900.f), 3);
+    far->m_speed = 72.f;
+    EXPECT_FALSE(cone.Collide(*far)) << "the body ends 90 cm short of the cone";
+    EXPECT_EQ(CCollidableBody::kStanding, cone.GetState());
+    cone.Update();
+    EXPECT_EQ(0, cone.GetUpdates());
+
+    auto car = Car(Vector3d(0.f, 0.f, 2000.f), 3);
+    car->m_speed = 72.f; // 20 m/s: 20 cm per update
+    car->m_vel = Vector3d(0.f, 0.f, 2000.f);
+    ASSERT_TRUE(cone.Collide(*car));
+    EXPECT_FLOAT_EQ(20.f, cone.GetLaunchSpeed());
+    EXPECT_FALSE(cone.Collide(*car)) << "a flying object is not hit again";
+    struct Step
+    {
+        int n;
+        float height; // n x 20 - 5 n^2 / 2
+    };
+    const Step steps[] = {{1, 17.5f}, {2, 30.f}, {4, 40.f}, {7, 17.5f}};
+    int n = 0;
+    for (const Step& st : steps)
+    {
+        while (n < st.n)
+        {
+            cone.Update();
+            ++n;
+        }
+        EXPECT_EQ(CCollidableBody::kFlying, cone.GetState()) << st.n;
+        EXPECT_FLOAT_EQ(st.height, cone.GetHeight()) << st.n;
+        EXPECT_FLOAT_EQ(10.f + st.height, cone.GetPosition().y) << st.n;
+        EXPECT_FLOAT_EQ(2210.f + 20.f * st.n, cone.GetPosition().z) << "away from the car";
+        EXPECT_FLOAT_EQ(0.f, cone.GetPosition().x);
+    }
+    cone.Update(); // n = 8: 160 - 160
+    EXPECT_EQ(CCollidableBody::kLying, cone.GetState());
+    EXPECT_EQ(0.f, cone.GetHeight());
+    EXPECT_FLOAT_EQ(10.f, cone.GetPosition().y);
+    EXPECT_FLOAT_EQ(2210.f + 160.f, cone.GetPosition().z);
+    cone.Update();
+    EXPECT_EQ(8, cone.GetUpdates());
+    EXPECT_FLOAT_EQ(2370.f, cone.GetPosition().z);
+
+    // Lying on the road it can be hit again, here by a car reversing from the
+    // side at 36 km/h: it leaves sideways at 10 cm per update.
+    auto other = Car(Vector3d(-200.f, 0.f, 2370.f), 3);
+    Heading(*other, 1.f, 0.f);
+    other->m_speed = -36.f;
+    ASSERT_TRUE(cone.Collide(*other));
+    EXPECT_FLOAT_EQ(10.f, cone.GetLaunchSpeed());
+    cone.Update();
+    EXPECT_FLOAT_EQ(10.f - 2.5f, cone.GetHeight());
+    EXPECT_NEAR(10.f, cone.GetPosition().x, 1e-3f);
+    EXPECT_NEAR(2370.f, cone.GetPosition().z, 1e-3f);
 }
 
 } // namespace

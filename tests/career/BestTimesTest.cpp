@@ -8,7 +8,7 @@
 #include "game/Game.h"
 #include "game/MemoryFile.h"
 #include "game/SaveWriter.h"
-#include "network/NetworkManager.h"
+#include "network/NetworkManagerOnline.h"
 #include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ LapTime Lap(int ms, int car = 0)
     return lap;
 }
 
-class FakeOnline : public NetworkManager
+class FakeOnline : public NetworkManagerOnline
 {
 public:
     void Update(int) override {}

@@ -380,6 +380,9 @@ TEST(CarSpecs, TorqueModifierWholeCurveAndRanged)
         {"+10 N m", 0, 20, {100, 255, -50}, {110, 265, -40}},
         {"-5 percent", 0, -9, {100, 255}, {95, 243}},
         {"range narrower than a step: ignored", 150, 21, {100, 100}, {100, 100}},
+        // Ranges of no width whose centre entry (c - 1 + w) lies inside the curve.
+        {"1200..1250 rpm: centre entry 11, no width", (1200 << 16) | 1250, 21, flat, flat},
+        {"1800..1200 rpm: reversed, centre entry 14", (1800 << 16) | 1200, 21, flat, flat},
         {"range 200: the first entry", 250, 21, {100, 100}, {110, 100}},
         {"1200..1800 rpm percent", (1200 << 16) | 1800, 21, flat, ranged},
         {"1200..1800 rpm N m", (1200 << 16) | 1800, 20, flat, ranged},

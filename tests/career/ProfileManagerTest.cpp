@@ -1,18 +1,25 @@
 #include "career/ProfileManager.h"
 #include "ProfileFileWriter.h"
+#include "app/AppLog.h"
+#include "app/StoragePaths.h"
+#include "career/BestTimeBase.h"
 #include "career/CGameSettings.h"
 #include "career/CarDesc.h"
 #include "career/CarManager.h"
 #include "career/EventManager.h"
+#include "career/GameStats.h"
 #include "career/MissionManager.h"
 #include "career/PasswordProtection.h"
 #include "career/PhoneBase.h"
 #include "game/CSingleton.h"
+#include "game/MemoryFile.h"
 #include "support/LogCapture.h"
 #include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +34,21 @@ constexpr int kCarIds[] = {10, 20, 30};
 constexpr int kCarClasses[] = {0, 1, 3};
 constexpr int kCarPrices[] = {1000, 2000, 9000};
 constexpr int kCarResale[] = {500, 800, 4000};
+
+// Statistic `index` as the profile file itself stores it: the fields before
+// the statistics are passed over with the game's own readers.
+int StoredStatistic(const std::vector<uint8_t>& file, int index)
+{
+    MemoryFile in(file);
+    in.skip(4 + 30 + 4); // version, name, active car
+    const int cars = in.readInt();
+    in.skip(cars * 77 + 4 + 5 * 4); // cars, units, tutorial flags
+    BestTimeBase times;
+    GameStats stats;
+    if (!times.BestTimeBase_Read(in) || !stats.GameStats_Read(in))
+        return INT_MIN;
+    return stats.m_stats[index];
+}
 
 class Profiles : public ::testing::Test
 {
@@ -52,8 +74,8 @@ protected:
         events.m_subEventResults[0].resize(2);
         events.m_subEventResults[1].resize(1);
         g_pEventManager = &events;
-        for (int& n : missions.m_licenseTestCount)
-            n = 2;
+        for (LicenseDesc& l : missions.m_licenses)
+            l.m_nTestCount = 2;
         g_pMissionManager = &missions;
         *CSingleton<CGameSettings>::GetInstance() = CGameSettings();
         pm = std::make_unique<ProfileManager>();
@@ -150,7 +172,7 @@ TEST_F(Profiles, EveryFieldSurvivesSaveAndLoad)
     EXPECT_EQ(d->m_stats.m_stats[GS_FIRST_CAR], -1);
     CarSetup c = Car(1);
     ASSERT_EQ(pm->AttemptToBuyCar(&c), 0); // class B without any licence
-    missions.m_licenseTestCount[0] = missions.m_licenseTestCount[1] = 1;
+    missions.m_licenses[0].m_nTestCount = missions.m_licenses[1].m_nTestCount = 1;
     pm->SetLicenseMissionState(0, 0, 3);
     pm->SetLicenseMissionState(1, 0, 2);
     EXPECT_EQ(pm->GetMaxLicensePassed(), 1);
@@ -183,6 +205,8 @@ TEST_F(Profiles, EveryFieldSurvivesSaveAndLoad)
     ASSERT_EQ(pm->SaveActiveProfile(), 1);
 
     const std::vector<uint8_t> file = ProfileFile(1);
+    // The completion is computed before the file is written: the file holds it.
+    EXPECT_EQ(StoredStatistic(file, GS_COMPLETION), 16); // career 3 of 19, licences 15 of 38
     const std::u16string clear = u"secretpw";
     EXPECT_EQ(std::search(file.begin(), file.end(), reinterpret_cast<const uint8_t*>(clear.data()),
                           reinterpret_cast<const uint8_t*>(clear.data()) + 16),
@@ -235,7 +259,7 @@ TEST_F(Profiles, TruncatedCorruptOrForeignFilesChangeNothing)
     pm->Init(3);
     ASSERT_EQ(pm->CreateNewProfile("A", 0), 1);
     CarSetup c = Car(0);
-    missions.m_licenseTestCount[0] = 1;
+    missions.m_licenses[0].m_nTestCount = 1;
     pm->SetLicenseMissionState(0, 0, 1);
     ASSERT_EQ(pm->AttemptToBuyCar(&c), 1);
     const std::vector<uint8_t> good = ProfileFile(0);
@@ -245,7 +269,12 @@ TEST_F(Profiles, TruncatedCorruptOrForeignFilesChangeNothing)
     const int money = pm->GetMoney();
     std::vector<std::vector<uint8_t>> bad;
     for (size_t cut = 0; cut < good.size(); cut += 7)
-        bad.emplace_back(good.begin(), good.begin() + cut);
+        if (cut != good.size() - PasswordProtection::kKeyCheckSize)
+            bad.emplace_back(good.begin(), good.begin() + cut);
+    // A cut inside the password's key check (the whole check missing is a file
+    // of an earlier save).
+    bad.emplace_back(good.begin(), good.end() - 1);
+    bad.emplace_back(good.begin(), good.end() - (PasswordProtection::kKeyCheckSize - 1));
     std::vector<uint8_t> version = good;
     version[0] = 33;
     bad.push_back(version);
@@ -255,16 +284,89 @@ TEST_F(Profiles, TruncatedCorruptOrForeignFilesChangeNothing)
     hugeCount[40] = 0xff;
     hugeCount[41] = 0x7f;
     bad.push_back(hugeCount);
+    const std::string path = folders.SavePath("Profile.0.tqs");
     for (const std::vector<uint8_t>& bytes : bad)
     {
         folders.WriteSave("Profile.0.tqs", bytes);
         EXPECT_EQ(pm->LoadActiveProfile(), 0) << bytes.size();
         EXPECT_EQ(pm->GetMoney(), money);
         EXPECT_EQ(pm->GetNumberOfCars(), 1);
+        // Set aside, never left for the next save to overwrite.
+        EXPECT_FALSE(TempFolders::Exists(path)) << bytes.size();
+        EXPECT_EQ(TempFolders::ReadFile(path + ".bad"), bytes) << bytes.size();
     }
-    std::remove(folders.SavePath("Profile.0.tqs").c_str());
-    EXPECT_EQ(pm->LoadActiveProfile(), 0);
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (shorter than its version word): kept as " +
+                                          path + ".bad, starting afresh"));
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (version 33, not 34)"));
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (a record is short or out of range)"));
+    EXPECT_EQ(pm->LoadActiveProfile(), 0); // missing
     EXPECT_EQ(pm->GetMoney(), money);
+}
+
+struct DamagedHeadersCase
+{
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* cause;
+};
+
+TEST_F(Profiles, UnreadableHeadersAreSetAsideBeforeFreshOnesAreWritten)
+{
+    tools::ProfileHeaderFields used;
+    used.used = 1;
+    used.fileName = "Profile.0.tqs";
+    std::vector<uint8_t> negative = tools::WriteProfileHeaders({used});
+    negative[7] = 0x80; // count word -2^31 + 1
+    const DamagedHeadersCase cases[] = {
+        {"empty", {}, "shorter than its version and slot count"},
+        {"other version", tools::WriteProfileHeaders({used, used, used}, 33), "another version"},
+        {"negative count", negative, "a negative slot count"},
+        {"all zeros", std::vector<uint8_t>(206, 0), "another version"},
+    };
+    const std::string path = folders.SavePath("profiles.sav");
+    const std::vector<uint8_t> profile = tools::WriteProfileFile(tools::ProfileFileFields());
+    for (const DamagedHeadersCase& c : cases)
+    {
+        folders.WriteSave("profiles.sav", c.bytes);
+        folders.WriteSave("Profile.0.tqs", profile);
+        log.Clear();
+        EXPECT_EQ(pm->Init(3), 0);
+        EXPECT_EQ(TempFolders::ReadFile(path + ".bad"), c.bytes) << c.what;
+        EXPECT_EQ(TempFolders::ReadFile(path),
+                  tools::WriteProfileHeaders(std::vector<tools::ProfileHeaderFields>(3)))
+            << c.what;
+        EXPECT_EQ(TempFolders::ReadFile(folders.SavePath("Profile.0.tqs")), profile) << c.what;
+        EXPECT_EQ(log.Count(kLogTag, path + " cannot be used (" + c.cause + "): kept as " + path +
+                                         ".bad, starting afresh"),
+                  1)
+            << c.what;
+    }
+    // Creating a profile over damaged headers sets them aside the same way.
+    folders.WriteSave("profiles.sav", cases[1].bytes);
+    ASSERT_EQ(pm->CreateNewProfile("B", 1), 1);
+    EXPECT_EQ(TempFolders::ReadFile(path + ".bad"), cases[1].bytes);
+    EXPECT_FALSE(pm->IsProfileSlotEmpty(1));
+}
+
+TEST_F(Profiles, WriteFailuresNameTheFileAndTheCause)
+{
+    pm->Init(3);
+    ASSERT_EQ(pm->CreateNewProfile("W", 0), 1);
+    pm->SetOnlineProfileUserName("u");
+    const std::string gone = folders.Saves() + "/gone";
+    std::snprintf(g_savePath, sizeof(g_savePath), "%s", gone.c_str());
+    log.Clear();
+    EXPECT_EQ(pm->SaveActiveProfile(), 0);
+    EXPECT_TRUE(log.Contains(kLogTag, gone + "/Profile.0.tqs could not be written (create: No such file or "
+                                             "directory): the old file is kept"));
+    ProfileHeaderInfo header;
+    header.m_bUsed = 1;
+    EXPECT_FALSE(pm->AddNewProfileToHeader(&header, 2));
+    EXPECT_TRUE(log.Contains(kLogTag, gone + "/profiles.sav could not be written (create: No such file or "
+                                             "directory)"));
+    EXPECT_EQ(pm->SaveOnlineProfile(), 0);
+    EXPECT_TRUE(log.Contains(kLogTag, "SaveProfile(), Error creating file " + gone +
+                                          "/profile.sav (create: No such file or directory)"));
 }
 
 TEST_F(Profiles, UnknownCarsAndEventsAreDroppedAndTheRestLoads)
@@ -326,6 +428,7 @@ TEST_F(Profiles, SellingKeepsTheActiveCarAndShiftsRecordsWhole)
     const SellCase cases[] = {
         {1, 0, 0, -1, -1}, // the only car
         {3, 2, 0, 1, 2},   // before the active one
+        {4, 2, 0, 1, 2},   // before an active one that is not the last
         {3, 0, 2, 0, 0},   // after the active one
         {3, 2, 2, 1, 1},   // the active last one: moves back
         {3, 1, 1, 1, 2},   // the active middle one: the next takes its place
@@ -368,7 +471,7 @@ TEST_F(Profiles, OnlineAccountKeepsThePasswordProtected)
     pm->SetOnlineProfileRemembered(true);
     ASSERT_EQ(pm->SaveOnlineProfile(), 1);
     const std::vector<uint8_t> file = TempFolders::ReadFile(folders.SavePath("profile.sav"));
-    ASSERT_EQ(file.size(), 64u);
+    ASSERT_EQ(file.size(), 72u); // the password's key check follows its field
     EXPECT_EQ(std::string(file.begin(), file.end()).find("pa55"), std::string::npos);
 
     ProfileManager other;
@@ -390,16 +493,67 @@ TEST_F(Profiles, OnlineAccountKeepsThePasswordProtected)
     other.SetOnlineProfileRemembered(false);
     ASSERT_EQ(other.SaveOnlineProfile(), 1);
     const std::vector<uint8_t> forgot = TempFolders::ReadFile(folders.SavePath("profile.sav"));
-    EXPECT_EQ(std::vector<uint8_t>(forgot.begin() + 48, forgot.end()), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(std::vector<uint8_t>(forgot.begin() + 48, forgot.end()), std::vector<uint8_t>(24, 0));
 
-    // Exactly the header is too short; a missing file is logged.
+    // Exactly the header is too short, and another header is foreign: both are
+    // set aside; a missing file is logged.
+    const std::string path = folders.SavePath("profile.sav");
     std::vector<uint8_t> header = tools::WriteOnlineProfile(true, "u", {});
     header.resize(31);
-    folders.WriteSave("profile.sav", header);
-    EXPECT_EQ(other.LoadOnlineProfile(), 0);
-    std::remove(folders.SavePath("profile.sav").c_str());
+    std::vector<uint8_t> foreign = tools::WriteOnlineProfile(true, "u", {});
+    foreign[1] = 'X';
+    for (const std::vector<uint8_t>& bytes : {header, foreign})
+    {
+        folders.WriteSave("profile.sav", bytes);
+        EXPECT_EQ(other.LoadOnlineProfile(), 0);
+        EXPECT_FALSE(TempFolders::Exists(path));
+        EXPECT_EQ(TempFolders::ReadFile(path + ".bad"), bytes);
+    }
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (no longer than its header)"));
+    EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (another header)"));
     EXPECT_EQ(other.LoadOnlineProfile(), 0);
     EXPECT_TRUE(log.Contains(nullptr, "LoadProfile(), File "));
+    EXPECT_FALSE(log.Contains(nullptr, "pa55word"));
+}
+
+} // namespace
+
+namespace
+{
+
+// A lost or replaced "secret.key": the passwords stored under the old key are
+// recognised by their key check and read as not stored, with a line.
+TEST_F(Profiles, PasswordsOfAReplacedKeyAreNotStored)
+{
+    pm->SetOnlineProfileUserName("player");
+    pm->SetOnlineProfilePassword("pa55word");
+    pm->SetOnlineProfileRemembered(true);
+    ASSERT_EQ(pm->SaveOnlineProfile(), 1);
+    pm->Init(3);
+    ASSERT_EQ(pm->CreateNewProfile("K", 0), 1);
+    const unsigned short pass[] = {'v', 'i', 'd', 0};
+    pm->SetYouTubePassword(pass);
+    ASSERT_EQ(pm->SaveActiveProfile(), 1);
+
+    std::remove(folders.SavePath("secret.key").c_str());
+    PasswordProtection::ForgetKey(); // the next use makes a new key
+
+    ProfileManager other;
+    ASSERT_EQ(other.LoadOnlineProfile(), 1);
+    EXPECT_STREQ(other.GetOnlineProfileUserName(), "player");
+    EXPECT_STREQ(other.GetOnlineProfilePassword(), "");
+    EXPECT_FALSE(other.IsOnlineProfileRemembered());
+    EXPECT_TRUE(log.Contains(kLogTag,
+                             "profile.sav: the online password was stored under another secret key: it "
+                             "is treated as not stored"));
+    g_pProfileManager = &other;
+    other.SetActiveProfileIndex(0);
+    ASSERT_EQ(other.LoadActiveProfile(), 1);
+    EXPECT_EQ(other.GetYouTubePassword()[0], 0);
+    EXPECT_TRUE(log.Contains(kLogTag,
+                             "Profile.0.tqs: the video-service password was stored under another secret "
+                             "key: it is treated as not stored"));
+    g_pProfileManager = pm.get();
     EXPECT_FALSE(log.Contains(nullptr, "pa55word"));
 }
 

@@ -1,11 +1,14 @@
 #include "career/PasswordProtection.h"
 #include "platform/ChaCha20.h"
 #include "platform/SecretKeyStore.h"
+#include "support/Fifo.h"
 #include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -85,6 +88,14 @@ TEST(SecretKey, IsCreatedOnceWithMode0600AndRefusedWhenLooser)
     EXPECT_FALSE(platform::LoadOrCreateSecretKey(folders.Saves().c_str(), b));
     const uint8_t zero[platform::kSecretKeySize] = {};
     EXPECT_EQ(0, std::memcmp(b, zero, sizeof(zero)));
+
+    // A FIFO in its place is refused without waiting for a writer.
+    testsupport::Fifo fifo(path);
+    ASSERT_TRUE(fifo.Ok());
+    bool loaded = true;
+    EXPECT_TRUE(fifo.ReturnsWithin(
+        [&] { loaded = platform::LoadOrCreateSecretKey(folders.Saves().c_str(), b); }, 5000));
+    EXPECT_FALSE(loaded);
 }
 
 TEST(PasswordProtection, KeepsTheFieldWidthAndNeverTheClearText)
@@ -93,34 +104,62 @@ TEST(PasswordProtection, KeepsTheFieldWidthAndNeverTheClearText)
     PasswordProtection::ForgetKey();
 
     uint8_t field[16];
-    ASSERT_TRUE(
-        PasswordProtection::Protect8("hunter2secret15", PasswordField::ONLINE_ACCOUNT, field, sizeof(field)));
+    uint8_t check[PasswordProtection::kKeyCheckSize];
+    ASSERT_TRUE(PasswordProtection::Protect8("hunter2secret15", PasswordField::ONLINE_ACCOUNT, field,
+                                             sizeof(field), check));
     EXPECT_EQ(field[0], PasswordProtection::kMarker);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(field), 16).find("hunter"), std::string::npos);
     char out[16];
-    PasswordProtection::Unprotect8(field, sizeof(field), PasswordField::ONLINE_ACCOUNT, out, sizeof(out));
+    EXPECT_EQ(PasswordProtection::Unprotect8(field, sizeof(field), PasswordField::ONLINE_ACCOUNT, out,
+                                             sizeof(out), check),
+              PasswordRead::OPENED);
     EXPECT_STREQ(out, "hunter2secret15");
-
-    // An empty password is an all-zero field; a plain field of an earlier save reads as it is.
-    ASSERT_TRUE(PasswordProtection::Protect8("", PasswordField::ONLINE_ACCOUNT, field, sizeof(field)));
-    EXPECT_EQ(std::vector<uint8_t>(field, field + 16), std::vector<uint8_t>(16, 0));
-    PasswordProtection::Unprotect8(field, sizeof(field), PasswordField::ONLINE_ACCOUNT, out, sizeof(out));
-    EXPECT_STREQ(out, "");
-    uint8_t plain[16] = {'o', 'l', 'd', 'p', 'w'};
-    PasswordProtection::Unprotect8(plain, sizeof(plain), PasswordField::ONLINE_ACCOUNT, out, sizeof(out));
-    EXPECT_STREQ(out, "oldpw");
-
-    const unsigned short wide[] = {'p', 0x00e9, 's', 's', 0};
+    // The check is of the key alone: the same for every password of a kind,
+    // another for the other kind.
+    uint8_t again[PasswordProtection::kKeyCheckSize];
+    ASSERT_TRUE(
+        PasswordProtection::Protect8("other", PasswordField::ONLINE_ACCOUNT, field, sizeof(field), again));
+    EXPECT_EQ(0, std::memcmp(check, again, sizeof(check)));
     uint8_t field16[64];
-    ASSERT_TRUE(PasswordProtection::Protect16(wide, PasswordField::VIDEO_SERVICE, field16, sizeof(field16)));
+    uint8_t check16[PasswordProtection::kKeyCheckSize];
+    const unsigned short wide[] = {'p', 0x00e9, 's', 's', 0};
+    ASSERT_TRUE(
+        PasswordProtection::Protect16(wide, PasswordField::VIDEO_SERVICE, field16, sizeof(field16), check16));
+    EXPECT_NE(0, std::memcmp(check, check16, sizeof(check)));
     unsigned short back[32];
-    PasswordProtection::Unprotect16(field16, sizeof(field16), PasswordField::VIDEO_SERVICE, back, 32);
+    EXPECT_EQ(PasswordProtection::Unprotect16(field16, sizeof(field16), PasswordField::VIDEO_SERVICE, back,
+                                              32, check16),
+              PasswordRead::OPENED);
     EXPECT_EQ(0, std::memcmp(back, wide, sizeof(wide)));
 
-    // Another device's key cannot read it.
+    // An empty password is an all-zero field and check; a plain field of an
+    // earlier save reads as it is, with or without a check.
+    ASSERT_TRUE(PasswordProtection::Protect8("", PasswordField::ONLINE_ACCOUNT, field, sizeof(field), check));
+    EXPECT_EQ(std::vector<uint8_t>(field, field + 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(std::vector<uint8_t>(check, check + 8), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(
+        PasswordProtection::Unprotect8(field, sizeof(field), PasswordField::ONLINE_ACCOUNT, out, sizeof(out)),
+        PasswordRead::EMPTY);
+    EXPECT_STREQ(out, "");
+    uint8_t plain[16] = {'o', 'l', 'd', 'p', 'w'};
+    EXPECT_EQ(
+        PasswordProtection::Unprotect8(plain, sizeof(plain), PasswordField::ONLINE_ACCOUNT, out, sizeof(out)),
+        PasswordRead::PLAIN);
+    EXPECT_STREQ(out, "oldpw");
+
+    // A protected field without its check cannot be trusted: no password.
+    EXPECT_EQ(
+        PasswordProtection::Unprotect16(field16, sizeof(field16), PasswordField::VIDEO_SERVICE, back, 32),
+        PasswordRead::KEY_MISMATCH);
+    EXPECT_EQ(back[0], 0);
+
+    // Under another device's key the check tells: no password, never garbage.
     TempFolders other;
     PasswordProtection::ForgetKey();
-    PasswordProtection::Unprotect16(field16, sizeof(field16), PasswordField::VIDEO_SERVICE, back, 32);
-    EXPECT_NE(0, std::memcmp(back, wide, sizeof(wide)));
+    std::fill(std::begin(back), std::end(back), 0x4141);
+    EXPECT_EQ(PasswordProtection::Unprotect16(field16, sizeof(field16), PasswordField::VIDEO_SERVICE, back,
+                                              32, check16),
+              PasswordRead::KEY_MISMATCH);
+    EXPECT_EQ(back[0], 0);
     PasswordProtection::ForgetKey();
 }

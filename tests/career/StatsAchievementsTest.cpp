@@ -3,10 +3,14 @@
 #include "career/ProfileManager.h"
 #include "game/Game.h"
 #include "support/GameFixture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
 
 using testsupport::GameFixture;
 using testsupport::TempFolders;
@@ -117,8 +121,8 @@ TEST_F(Achievements, LicencesAndCarsDecideTheirConditions)
 {
     auto missions = std::make_unique<MissionManager>();
     g_pMissionManager = missions.get();
-    for (int& n : missions->m_licenseTestCount)
-        n = 1;
+    for (LicenseDesc& l : missions->m_licenses)
+        l.m_nTestCount = 1;
     auto pm = std::make_unique<ProfileManager>();
     g_pProfileManager = pm.get();
     for (int l = 0; l < 4; ++l)
@@ -143,4 +147,40 @@ TEST_F(Achievements, LicencesAndCarsDecideTheirConditions)
 
     g_pProfileManager = nullptr;
     g_pMissionManager = nullptr;
+}
+
+// The points line comes from a pack text: it is formatted within its buffer and
+// a format that would read a value it is not given is refused.
+TEST(AchievementPoints, PackFormatsAreBoundedAndCheckedAgainstTheirValue)
+{
+    struct Case
+    {
+        std::u16string format;
+        int result;            // -1 refused
+        std::u16string expect; // the line, or its start for the long ones
+    };
+    const Case cases[] = {
+        {u"%d points", 10, u"450 points"},
+        {u"no value", 8, u"no value"},
+        {u"%% %5d", 7, u"% 00450"},
+        {u"%d %d", -1, u""},
+        {u"%s", -1, u""},
+        {u"%d%s", -1, u""},
+        {u"%600d", 15, u"000000000000000"}, // cut to the 16 units of the line
+    };
+    for (const Case& c : cases)
+    {
+        testsupport::LogCapture log;
+        std::vector<unsigned short> format(c.format.begin(), c.format.end());
+        format.push_back(0);
+        unsigned short line[16];
+        std::fill(std::begin(line), std::end(line), 0xAAAA);
+        const int n = Game::FormatAchievementPoints(format.data(), 450, line, 16);
+        EXPECT_EQ(n, c.result) << std::string(c.format.begin(), c.format.end());
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(line)), c.expect);
+        EXPECT_EQ(log.Contains("CORVANE", "text 24603 is refused as the points format"), c.result < 0);
+    }
+    unsigned short line[4];
+    EXPECT_EQ(Game::FormatAchievementPoints(nullptr, 1, line, 4), -1);
+    EXPECT_EQ(line[0], 0);
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -347,19 +348,28 @@ TEST_F(StringTables, BrokenPacksReturnTheirCodes)
         const char* name;
         std::vector<uint8_t> pack;
         int result;
+        const char* cause; // of the pack's log line
     };
     const Case cases[] = {
-        {"slot count 136", tools::WriteTextPack(Tables(u"en"), badSlots), StringManager::kRefreshBadSlots},
-        {"offsets cut short", tools::WritePackedRecord(cut), StringManager::kRefreshBadSlots},
-        {"malformed table", tools::WriteTextPack(badTable), StringManager::kRefreshBadTable},
-        {"not a packed record", {1, 2, 3}, StringManager::kRefreshNoFile},
+        {"slot count 136", tools::WriteTextPack(Tables(u"en"), badSlots), StringManager::kRefreshBadSlots,
+         "its slot count is not 137 or its offsets are cut short"},
+        {"offsets cut short", tools::WritePackedRecord(cut), StringManager::kRefreshBadSlots,
+         "its slot count is not 137 or its offsets are cut short"},
+        {"malformed table", tools::WriteTextPack(badTable), StringManager::kRefreshBadTable,
+         "a string table is malformed"},
+        {"not a packed record", {1, 2, 3}, StringManager::kRefreshNoFile, "missing or not a packed record"},
     };
     for (const Case& c : cases)
     {
         folders.WriteAsset("UK.bar", c.pack);
         StringManager sm;
         Need(sm, {0, 30, 66});
+        log.Clear();
         EXPECT_EQ(sm.RefreshPacks(1), c.result) << c.name;
+        EXPECT_EQ(log.Count(kLogTag, "text pack " + folders.AssetPath("UK.bar") + " cannot be read (" +
+                                         c.cause + "): its texts are not loaded"),
+                  1)
+            << c.name;
         EXPECT_FALSE(sm.IsTableLoaded(30)) << c.name;
         EXPECT_EQ(Text(sm.GetStringShort(30 << 10)), u"!!NOT LOADED!!") << c.name;
         EXPECT_FALSE(sm.TestString(30 << 10)) << c.name;
@@ -423,6 +433,30 @@ TEST(Utf16Text, SprintfCases)
     EXPECT_EQ(Text(small), u"001");
     EXPECT_EQ(snprintf(small, 1, "%s", name), 0);
     EXPECT_EQ(small[0], 0);
+}
+
+TEST(Utf16Text, FormatArgumentsFollowTheFormatter)
+{
+    struct Case
+    {
+        const char* format;
+        const char* kinds;
+    };
+    const Case cases[] = {
+        {"", ""},       {"plain", ""}, {"%d", "d"}, {"%600d", "d"},      {"%s: %2d", "sd"},
+        {"%%d %x", ""}, {"%d%", "d"},  {"%12", ""}, {"%d %d %d", "ddd"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::u16string wide = Widen(c.format);
+        std::vector<unsigned short> format(wide.begin(), wide.end());
+        format.push_back(0);
+        char kinds[2] = {};
+        const int n = FormatArguments(format.data(), kinds, 2);
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.kinds))) << c.format;
+        EXPECT_EQ(std::string(kinds, n < 2 ? n : 2), std::string(c.kinds).substr(0, 2)) << c.format;
+    }
+    EXPECT_EQ(FormatArguments(nullptr, nullptr, 0), 0);
 }
 
 TEST(Utf16Text, Utf8Cases)

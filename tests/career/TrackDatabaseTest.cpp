@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,13 +134,32 @@ TEST_F(TrackDatabase, ChoosesTheQuickRaceWeather)
         EXPECT_EQ(tracks.GetQuickRaceWeather(i, true), 0) << i;
     EXPECT_EQ(tracks.GetQuickRaceWeather(0, false), 1);
     EXPECT_EQ(tracks.GetQuickRaceWeather(1, false), 2);
-    for (unsigned seed : {1u, 2u, 77u, 1234u})
+    // "Either" is rain or snow, never sun, both about as often, drawn from the
+    // general stream: the same seed gives the same weathers, the in-game stream
+    // plays no part, and the fixed modes draw nothing.
+    auto draw = [&](unsigned seed, unsigned inGameSeed)
     {
         setRand(seed);
-        const int expected = getRand(0, 1) != 0 ? 2 : 1;
-        setRand(seed);
-        EXPECT_EQ(tracks.GetQuickRaceWeather(2, false), expected) << seed;
-    }
+        setRandInGame(inGameSeed);
+        std::vector<int> weathers;
+        for (int i = 0; i < 200; ++i)
+            weathers.push_back(tracks.GetQuickRaceWeather(2, false));
+        return weathers;
+    };
+    const std::vector<int> weathers = draw(77u, 1u);
+    const auto snow = std::count(weathers.begin(), weathers.end(), 2);
+    EXPECT_EQ(std::count(weathers.begin(), weathers.end(), 1) + snow, 200);
+    EXPECT_GT(snow, 60);
+    EXPECT_LT(snow, 140);
+    EXPECT_EQ(draw(77u, 999u), weathers);
+    EXPECT_NE(draw(78u, 1u), weathers);
+    setRand(5u);
+    const int first = getRand();
+    setRand(5u);
+    tracks.GetQuickRaceWeather(0, false);
+    tracks.GetQuickRaceWeather(1, false);
+    tracks.GetQuickRaceWeather(2, true);
+    EXPECT_EQ(getRand(), first);
     EXPECT_EQ(FailedChecks(), 0);
     tracks.m_tracks[0].m_nWeatherMode = 5;
     EXPECT_EQ(tracks.GetQuickRaceWeather(0, false), 1);

@@ -6,6 +6,7 @@
 #include "game/Memory.h"
 #include "game/MemoryFile.h"
 #include "game/ResourceFileList.h"
+#include "support/Fifo.h"
 #include "support/LogCapture.h"
 #include "support/TempFolders.h"
 #include "tools/ArchiveContainerWriter.h"
@@ -17,11 +18,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+using testsupport::Fifo;
 using testsupport::LogCapture;
 using testsupport::TempFolders;
 
@@ -168,6 +171,58 @@ TEST_P(PlainReaderSizes, ReadsSkipsSeeksAndTellAgreeWithTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainReaderSizes,
                          ::testing::Values(0u, 1u, 31u, 32u, 33u, 131072u, 131072u + 33u));
+
+// A file shorter than the refill alignment, read from its start, is the
+// normal case of a small save or index file: no failed-check line.
+TEST(PlainReader, SmallFilesReadFromTheStartLogNoFailedCheck)
+{
+    TempFolders folders;
+    for (uint32_t size : {1u, 10u, 31u, 33u, 100u})
+    {
+        folders.WriteAsset("small.bin", Pattern(size));
+        LogCapture log;
+        FilePtr file(OpenPlain(folders.AssetPath("small.bin")));
+        ASSERT_TRUE(file);
+        std::vector<uint8_t> got(size);
+        EXPECT_EQ(file->read(got.data(), size), static_cast<int>(size));
+        EXPECT_EQ(got, Pattern(size));
+        EXPECT_EQ(log.Count(kLogTag, kFailedCheckText), 0) << size;
+    }
+}
+
+// A FIFO, or a folder, under an asset name is refused without waiting for a
+// writer, by every reader.
+TEST(PlainReader, OnlyRegularFilesAreOpened)
+{
+    TempFolders folders;
+    std::filesystem::create_directories(folders.AssetPath("folder.bar"));
+    Fifo fifo(folders.AssetPath("fifo.bar"));
+    ASSERT_TRUE(fifo.Ok());
+    for (const char* name : {"fifo.bar", "folder.bar"})
+    {
+        const std::string path = folders.AssetPath(name);
+        LogCapture log;
+        IFileReadI* reader = nullptr;
+        LZMAFile* packed = nullptr;
+        IFileReadI object;
+        bool resource = true;
+        EXPECT_TRUE(fifo.ReturnsWithin(
+            [&]
+            {
+                reader = IFileReadI::Open(path.c_str());
+                packed = LZMAFile::Open(path.c_str());
+                resource = object.OpenResource(path.c_str());
+            },
+            5000))
+            << name;
+        EXPECT_EQ(reader, nullptr) << name;
+        EXPECT_EQ(packed, nullptr) << name;
+        EXPECT_FALSE(resource) << name;
+        IFileReadI::Close(reader);
+        LZMAFile::Close(packed);
+        EXPECT_EQ(log.Count(kLogTag, path + " is not a regular file: not opened"), 3) << name;
+    }
+}
 
 TEST(PlainReader, MissingFileIsNullAndLogged)
 {
@@ -614,13 +669,16 @@ TEST(ResourceFileList, MatchingNamesSortedAndCounted)
     TempFolders folders;
     for (const char* name : {"zeta.ba0", "alpha.ba0", "car.ba1", "mid.ba0.old", "Beta.ba0"})
         folders.WriteAsset(name, {1});
-    folders.WriteAsset(std::string(140, 'x') + ".ba0", {1}); // too long for a name slot
+    // Longer than a name slot: the first 127 characters are kept.
+    const std::string longName = std::string(125, 'x') + "yz.ba0";
+    folders.WriteAsset(longName, {1});
     LogCapture log;
     FileList list;
     list.count = 99; // the count is the function's own
     list.names = GetResourceFileList(".ba0", list.count);
     ASSERT_NE(list.names, nullptr);
-    EXPECT_EQ(list.Strings(), (std::vector<std::string>{"Beta.ba0", "alpha.ba0", "mid.ba0.old", "zeta.ba0"}));
+    EXPECT_EQ(list.Strings(), (std::vector<std::string>{"Beta.ba0", "alpha.ba0", "mid.ba0.old",
+                                                        longName.substr(0, 127), "zeta.ba0"}));
     EXPECT_TRUE(log.Contains(kLogTag, ".ba0"));
 }
 

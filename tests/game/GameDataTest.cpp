@@ -1,17 +1,20 @@
 #include "BarIndexWriter.h"
 #include "ByteWriter.h"
+#include "app/AppLog.h"
+#include "app/StoragePaths.h"
 #include "game/BaseFile.h"
 #include "game/DataSavBlocks.h"
 #include "game/Game.h"
 #include "game/SaveWriter.h"
-#include "app/StoragePaths.h"
+#include "support/Fifo.h"
 #include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
-
+using testsupport::Fifo;
 using testsupport::GameFixture;
 using testsupport::TempFolders;
 
@@ -86,10 +89,11 @@ struct BadFileCase
 {
     const char* what;
     std::vector<uint8_t> bytes;
-    bool resets; // the blocks are reset (the version was right)
+    bool resets;       // the blocks are reset (the version was right)
+    const char* cause; // of the line that sets the file aside
 };
 
-TEST_F(GameDataTest, AnotherVersionOrADamagedFileIsRejected)
+TEST_F(GameDataTest, AnUnusableDataSavIsSetAsideNeverOverwritten)
 {
     auto file = [](uint32_t version, std::vector<int32_t> words, size_t cut = 0) {
         tools::ByteWriter w;
@@ -101,12 +105,14 @@ TEST_F(GameDataTest, AnotherVersionOrADamagedFileIsRejected)
         return bytes;
     };
     const BadFileCase cases[] = {
-        {"version 17", file(17, {1, 2}), false},
-        {"empty", {}, false},
-        {"cut version", {18, 0}, false},
-        {"truncated block", file(18, {1, 2}, 3), true},
-        {"out of range", file(18, {1, 500}), true},
+        {"version 17", file(17, {1, 2}), false, "version 17, not 18"},
+        {"empty", {}, false, "shorter than its version word"},
+        {"cut version", {18, 0}, false, "shorter than its version word"},
+        {"all zeros", std::vector<uint8_t>(12, 0), false, "version 0, not 18"},
+        {"truncated block", file(18, {1, 2}, 3), true, "the settings block is short or out of range"},
+        {"out of range", file(18, {1, 500}), true, "the settings block is short or out of range"},
     };
+    const std::string aside = DataSav() + ".bad";
     for (const BadFileCase& c : cases)
     {
         folders->WriteSave("data.sav", c.bytes);
@@ -114,26 +120,63 @@ TEST_F(GameDataTest, AnotherVersionOrADamagedFileIsRejected)
         FakeSettings::b = 7;
         FakeSettings::resets = 0;
         host->SetAnswer("DetectPhoneLang", 3);
+        log->Clear();
         EXPECT_EQ(game->LoadSettingData(true), -1) << c.what;
         EXPECT_EQ(FakeSettings::resets, c.resets ? 1 : 0) << c.what;
         if (!c.resets)
         {
             EXPECT_EQ(FakeSettings::a, 77) << c.what;
         }
-        // The file is left as it was: nothing already saved is lost by a read.
-        EXPECT_EQ(TempFolders::ReadFile(DataSav()), c.bytes) << c.what;
+        // Nothing already saved is lost: the file is kept aside, with a line.
+        EXPECT_FALSE(TempFolders::Exists(DataSav())) << c.what;
+        EXPECT_EQ(TempFolders::ReadFile(aside), c.bytes) << c.what;
+        EXPECT_EQ(log->Count(kLogTag, DataSav() + " cannot be used (" + c.cause + "): kept as " + aside +
+                                          ", starting afresh"),
+                  1)
+            << c.what;
     }
-    EXPECT_EQ(game->LoadSettingData(true), -1); // still damaged
+    // The next save starts a fresh file beside the one set aside.
+    ASSERT_EQ(game->SaveSettingData(), 0);
+    EXPECT_EQ(game->LoadSettingData(true), 0);
+    EXPECT_EQ(TempFolders::ReadFile(aside), cases[5].bytes);
+
+    // The game's own reset (the version word 0 alone) is logged and kept.
+    ASSERT_EQ(game->ResetSettingData(), 0);
+    log->Clear();
+    EXPECT_EQ(game->LoadSettingData(true), -1);
+    EXPECT_TRUE(log->Contains(kLogTag, "data.sav was reset: settings at their defaults"));
+    EXPECT_TRUE(TempFolders::Exists(DataSav()));
     std::remove(DataSav().c_str());
     EXPECT_EQ(game->LoadSettingData(true), -1); // missing
+}
+
+TEST_F(GameDataTest, AFifoInPlaceOfDataSavNeitherBlocksNorStaysInTheWay)
+{
+    Fifo fifo(DataSav());
+    ASSERT_TRUE(fifo.Ok());
+    int result = 0;
+    EXPECT_TRUE(fifo.ReturnsWithin([&] { result = game->LoadSettingData(true); }, 5000));
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(log->Contains(kLogTag, DataSav() + " is not a regular file: not opened"));
+    // The next save puts a regular file in its place.
+    FakeSettings::a = 5;
+    FakeSettings::b = 6;
+    ASSERT_EQ(game->SaveSettingData(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(DataSav()));
+    EXPECT_EQ(game->LoadSettingData(true), 0);
 }
 
 TEST_F(GameDataTest, AFailedSaveIsReported)
 {
     // The save folder vanished: no file can be written.
     std::snprintf(g_savePath, sizeof(g_savePath), "%s/missing", folders->Saves().c_str());
+    const std::string line = std::string(g_savePath) +
+                             "/data.sav could not be written (create: No such file or directory): the old "
+                             "file is kept";
     EXPECT_EQ(game->SaveSettingData(), -1);
+    EXPECT_EQ(log->Count(kLogTag, line), 1);
     EXPECT_EQ(game->ResetSettingData(), -1);
+    EXPECT_EQ(log->Count(kLogTag, line), 2);
 }
 
 // "sprites.bar" holds exactly 8 records.
@@ -151,8 +194,11 @@ TEST_F(GameDataTest, TheSpriteArchiveMustHoldEightRecords)
     {
         folders->WriteAsset("sprites.bar", SpriteArchive(records));
         game->m_spriteWanted[3] = 1;
+        log->Clear();
         EXPECT_EQ(game->RefreshSprites(), -1) << records;
         EXPECT_EQ(game->m_pSprites, nullptr) << records;
+        EXPECT_TRUE(log->Contains(kLogTag, folders->AssetPath("sprites.bar") +
+                                               " cannot be read (its index does not list 8 records)"));
     }
     folders->WriteAsset("sprites.bar", SpriteArchive(8));
     game->m_spriteWanted[3] = 0;
@@ -170,20 +216,26 @@ TEST_F(GameDataTest, BadSpriteIndexesAreRefused)
     {
         const char* what;
         std::vector<int32_t> offsets;
+        const char* cause;
     } cases[] = {
-        {"falling", {0, 8, 4, 12, 16, 20, 24, 28}},
-        {"past the end", {0, 4, 8, 12, 16, 20, 24, 100000}},
-        {"negative", {-40, 4, 8, 12, 16, 20, 24, 28}},
+        {"falling", {0, 8, 4, 12, 16, 20, 24, 28}, "a record offset falls or lies outside the file"},
+        {"past the end", {0, 4, 8, 12, 16, 20, 24, 100000}, "its index is damaged"},
+        {"negative", {-40, 4, 8, 12, 16, 20, 24, 28}, "its index is damaged"},
     };
     for (const auto& c : cases)
     {
         std::vector<uint8_t> bytes = tools::WriteBarIndex(8, c.offsets);
         bytes.resize(bytes.size() + 40, 0);
         folders->WriteAsset("sprites.bar", bytes);
+        log->Clear();
         EXPECT_EQ(game->RefreshSprites(), -1) << c.what;
+        EXPECT_TRUE(
+            log->Contains(kLogTag, folders->AssetPath("sprites.bar") + " cannot be read (" + c.cause + ")"))
+            << c.what;
     }
     std::remove(folders->AssetPath("sprites.bar").c_str());
     EXPECT_EQ(game->RefreshSprites(), -1); // missing
+    EXPECT_TRUE(log->Contains(kLogTag, folders->AssetPath("sprites.bar") + " cannot be read (missing)"));
 }
 
 } // namespace

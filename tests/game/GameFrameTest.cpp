@@ -1,9 +1,15 @@
-#include "game/GS_ResumeManager.h"
+#include "Lib3D/Lib3D.h"
+#include "Lib3D/Texture.h"
 #include "app/AppShell.h"
+#include "career/ProfileManager.h"
+#include "game/GS_ResumeManager.h"
 #include "game/Game.h"
 #include "support/GameFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <cstdio>
+#include <string>
 
 using testsupport::GameFixture;
 using testsupport::RecordingState;
@@ -98,6 +104,31 @@ TEST_F(GameFrameTest, UpdateRendersOnlyWhenTheStateStayed)
     a->onUpdate = [&] { game->ChangeState(NewState("B")); };
     game->TimerCallback();
     EXPECT_TRUE(Only("Render").empty());
+}
+
+TEST_F(GameFrameTest, TheBoundTextureBytesCountOneFrameAtATime)
+{
+    ASSERT_NE(g_pLib3D, nullptr);
+    Texture tex; // no GL name: binds as 0, counts its bytes
+    tex.m_nByteSize = 16;
+    RecordingState* a = NewState("A");
+    a->onUpdate = [&]
+    {
+        g_pLib3D->m_bTexBindCache = 0;
+        g_pLib3D->EnableTexMap(0, &tex, 0);
+        g_pLib3D->EnableTexMap(0, &tex, 0);
+    };
+    game->PushState(a);
+    Game::s_texture_size = int64_t{INT32_MAX} * 4; // left over from an earlier run of frames
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        game->TimerCallback();
+        EXPECT_EQ(Game::s_texture_size, 32) << frame;
+    }
+    a->onUpdate = nullptr;
+    game->TimerCallback();
+    EXPECT_EQ(Game::s_texture_size, 0);
+    g_pLib3D->EnableTexMap(0, nullptr, 0); // the core keeps no pointer to the local texture
 }
 
 struct FrameTimeCase
@@ -207,6 +238,12 @@ TEST_F(GameFrameTest, TheBackgroundRequestOnTheMainMenuEndsTheFrame)
 
 TEST_F(GameFrameTest, TheFirstFrameAfterAResumeAddsNoBackgroundTime)
 {
+    g_pProfileManager = new ProfileManager(); // freed with the Game
+    g_pProfileManager->Init(3);
+    ASSERT_EQ(g_pProfileManager->CreateNewProfile("P", 0), 1);
+    ASSERT_TRUE(g_pProfileManager->IsProfileActive());
+    const int played = g_pProfileManager->GetTimePlayed();
+
     game->PushState(NewState("A"));
     game->m_nPrevFrameTime = static_cast<int>(clock->Now());
     game->Suspend();
@@ -215,6 +252,36 @@ TEST_F(GameFrameTest, TheFirstFrameAfterAResumeAddsNoBackgroundTime)
     clock->Advance(10);
     game->TimerCallback();
     EXPECT_EQ(game->m_nFrameTime, 10);
+    EXPECT_EQ(g_pProfileManager->GetTimePlayed(), played + 10); // not the minute in the background
+}
+
+TEST_F(GameFrameTest, PlayTimeIsCountedEveryFrameButNotSavedEveryFrame)
+{
+    g_pProfileManager = new ProfileManager(); // freed with the Game
+    g_pProfileManager->Init(3);
+    ASSERT_EQ(g_pProfileManager->CreateNewProfile("P", 0), 1);
+    game->PushState(NewState("A"));
+    game->m_nPrevFrameTime = static_cast<int>(clock->Now());
+    const int played = g_pProfileManager->GetTimePlayed();
+    // Every save writes the profile file and "data.sav" anew: with both gone,
+    // any write during the frames would bring them back.
+    const std::string profile = folders->SavePath("Profile.0.tqs");
+    const std::string data = folders->SavePath("data.sav");
+    ASSERT_EQ(std::remove(profile.c_str()), 0);
+    ASSERT_EQ(std::remove(data.c_str()), 0);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        clock->Advance(16);
+        game->TimerCallback();
+    }
+    EXPECT_EQ(g_pProfileManager->GetTimePlayed(), played + 30 * 16);
+    EXPECT_FALSE(testsupport::TempFolders::Exists(profile)); // no profile write in 30 frames
+    EXPECT_FALSE(testsupport::TempFolders::Exists(data));
+    // The next real save keeps the time.
+    ASSERT_EQ(g_pProfileManager->SaveActiveProfile(), 1);
+    g_pProfileManager->SetActiveProfileIndex(0);
+    ASSERT_EQ(g_pProfileManager->LoadActiveProfile(), 1);
+    EXPECT_EQ(g_pProfileManager->GetTimePlayed(), played + 30 * 16);
 }
 
 } // namespace

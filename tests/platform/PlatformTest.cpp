@@ -51,6 +51,7 @@ TEST(AtomicFileTest, AnAbortedOrFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(missingFolder.Open((folders.Saves() + "/no/such/dir/x.sav").c_str()));
     EXPECT_FALSE(missingFolder.Write("x", 1));
     EXPECT_FALSE(missingFolder.Commit());
+    EXPECT_EQ(missingFolder.ErrorText(), "create: No such file or directory");
 }
 
 TEST(AtomicFileTest, AFailedRenameIsReportedAndLeavesNoTemporaryFile)
@@ -64,6 +65,7 @@ TEST(AtomicFileTest, AFailedRenameIsReportedAndLeavesNoTemporaryFile)
     // Replace the target by a folder: rename over a non-empty folder fails.
     std::filesystem::create_directories(dir + "/data.sav/inner");
     EXPECT_FALSE(w.Commit());
+    EXPECT_EQ(w.ErrorText().rfind("rename: ", 0), 0u) << w.ErrorText();
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         files += e.is_regular_file() ? 1 : 0;

@@ -1,4 +1,4 @@
-#include "platform/pvrtc/PVRTDecompress.h"
+#include "platform/pvrtc/PVRTCDecompress.h"
 #include "tools/PvrtcWriter.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ struct Picture
 Picture Decode(const std::vector<uint8_t>& data, bool twoBpp, uint32_t width, uint32_t height)
 {
     Picture p{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0xCD)};
-    EXPECT_EQ(platform::PVRTDecompress(data.data(), data.size(), twoBpp, width, height, p.rgba.data()),
+    EXPECT_EQ(platform::PVRTCDecompress(data.data(), data.size(), twoBpp, width, height, p.rgba.data()),
               data.size());
     return p;
 }
@@ -371,13 +371,13 @@ TEST(PvrtcDecodeTest, RefusesShortDataAndBadSizesAndClearsTheOutput)
         // Exactly dataSize bytes on the heap, so a read past them is caught.
         std::vector<uint8_t> data(c.dataSize, 0x5A);
         std::vector<uint8_t> rgba(static_cast<size_t>(c.width) * c.height * 4, 0xCD);
-        EXPECT_EQ(platform::PVRTDecompress(c.nullData ? nullptr : data.data(), c.dataSize, c.twoBpp, c.width,
-                                           c.height, rgba.data()),
+        EXPECT_EQ(platform::PVRTCDecompress(c.nullData ? nullptr : data.data(), c.dataSize, c.twoBpp, c.width,
+                                            c.height, rgba.data()),
                   0u);
         EXPECT_EQ(rgba, std::vector<uint8_t>(rgba.size(), 0));
     }
     const std::vector<uint8_t> data(32, 0);
-    EXPECT_EQ(platform::PVRTDecompress(data.data(), data.size(), false, 8, 8, nullptr), 0u);
+    EXPECT_EQ(platform::PVRTCDecompress(data.data(), data.size(), false, 8, 8, nullptr), 0u);
 }
 
 TEST(PvrtcDecodeTest, ReadsOnlyTheLevelOfLongerData)
@@ -387,7 +387,7 @@ TEST(PvrtcDecodeTest, ReadsOnlyTheLevelOfLongerData)
     std::vector<uint8_t> data = writer.Data();
     data.resize(data.size() + 24, 0xFF); // a further level after this one
     std::vector<uint8_t> rgba(8 * 8 * 4);
-    EXPECT_EQ(platform::PVRTDecompress(data.data(), data.size(), false, 8, 8, rgba.data()), 32u);
+    EXPECT_EQ(platform::PVRTCDecompress(data.data(), data.size(), false, 8, 8, rgba.data()), 32u);
     EXPECT_EQ((Rgba{rgba[0], rgba[1], rgba[2], rgba[3]}), kOpaqueA8);
 }
 

@@ -1,16 +1,17 @@
 #include "sound/SoundManager.h"
 
 #include "app/AppLog.h"
-#include "car/CCar.h"
+#include "game/Game.h"
 #include "sound/Audio.h"
 #include "sound/CSound.h"
-#include "sound/CarSounds.h"
+#include "support/GameFixture.h"
 #include "support/LogCapture.h"
 #include "support/RecordingHostBridge.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -462,8 +463,10 @@ TEST_F(SoundManagerTest, EngineModelCallbacksScaleThePercentages)
     shared->init();
     shared->setSfxVolume(0.8f, true);
 
+    // 50 % x 0.8 = 0.4 goes to playEx, which applies the effects volume once
+    // more: the first frame of an engine sample is at 0.32.
     EXPECT_EQ(SoundManager::playSoundCallback(40, true, 50.f, 1.25f, true), 0);
-    EXPECT_EQ(host.Calls(), (Calls{"SetPitch(40,0,1.25)", "PlaySound(40,0,0.4,1)"}));
+    EXPECT_EQ(host.Calls(), (Calls{"SetPitch(40,0,1.25)", "PlaySound(40,0,0.32,1)"}));
     EXPECT_EQ(shared->GetSoundInstance(40, 0)->m_bFlag, 1);
 
     host.Clear();
@@ -491,96 +494,212 @@ TEST_F(SoundManagerTest, CallbacksCreateTheManagerWhenMissing)
     EXPECT_EQ(SoundManager::s_soundManager, nullptr);
 }
 
-TEST(CarSoundCallbacksRegistration, TheCarInstallsTheSoundManagerCallbacks)
+// The cases the sound manager's description lists, as the exact calls the host
+// receives, each on a freshly initialised manager.
+TEST_F(SoundManagerTest, UpCallsOfTheDescribedCases)
 {
-    CCar::RegisterCarSoundsCallbacks();
-    const CarSoundCallbacks* cb = CarSounds::GetCallbacks();
-    ASSERT_NE(cb, nullptr);
-    EXPECT_EQ(cb->isPlaying, &SoundManager::isSoundPlayingCallback);
-    EXPECT_EQ(cb->play, &SoundManager::playSoundCallback);
-    EXPECT_EQ(cb->stop, &SoundManager::stopSoundCallback);
-    EXPECT_EQ(cb->setPitch, &SoundManager::setPitchCallback);
-    EXPECT_EQ(cb->setVolume, &SoundManager::setVolumeCallback);
-
-    CCar::RegisterCarSoundsCallbacks(); // replaces (and frees) the first table
-    EXPECT_NE(CarSounds::GetCallbacks(), nullptr);
-    CCar::UnRegisterCarSoundsCallbacks();
-    EXPECT_EQ(CarSounds::GetCallbacks(), nullptr);
-    CCar::UnRegisterCarSoundsCallbacks(); // nothing left to withdraw
-    SoundManager::clear();
-}
-
-TEST(CarSoundsModel, InitKeepsCopiesOfTheSettingsTables)
-{
-    testsupport::LogCapture log;
-    CarSounds model;
+    struct Case
     {
-        auto settings = std::make_unique<CarSoundSettings>();
-        EXPECT_EQ(settings->m_nHysteresis, 20);
-        EXPECT_FLOAT_EQ(settings->m_fRpmChangeFactor, 0.8f);
-        EXPECT_FLOAT_EQ(settings->m_fRpmFilterCutoff, 0.1f);
-        settings->m_nMaxRpm = 4200;
-        settings->m_nStartRpm = 2000;
-        settings->m_noClutchGears[1] = -1;
-        settings->m_onLoad.Resize(2);
-        settings->m_onLoad.m_soundIds = {41, 42};
-        settings->m_onLoad.m_windowStart = {800, 2400};
-        settings->m_onLoad.m_windowEnd = {2600, 4200};
-        settings->m_onLoad.m_fVolume = 45.f;
-        settings->m_offLoad.Resize(1);
-        settings->m_offLoad.m_soundIds = {37};
-        settings->m_bRpmFilter = 1;
-        model.Init(settings.get());
-    } // the caller destroys the record right after Init
-
-    ASSERT_TRUE(model.IsInitialised());
-    const CarSoundSettings& kept = model.GetSettings();
-    EXPECT_EQ(kept.m_nMaxRpm, 4200);
-    EXPECT_EQ(kept.m_nStartRpm, 2000);
-    EXPECT_EQ(kept.m_noClutchGears[1], -1);
-    EXPECT_EQ(kept.m_onLoad.m_soundIds, (std::vector<int>{41, 42}));
-    EXPECT_EQ(kept.m_onLoad.m_windowEnd, (std::vector<int>{2600, 4200}));
-    EXPECT_FLOAT_EQ(kept.m_onLoad.m_fVolume, 45.f);
-    EXPECT_EQ(kept.m_offLoad.Count(), 1);
-    EXPECT_EQ(model.GetSampleSlot(true, 0), -1);
-    EXPECT_EQ(model.GetSampleSlot(false, 5), -1);
-    EXPECT_FALSE(log.Contains(kLogTag, kFailedCheckText));
-
-    // Tables of unequal length keep only the samples present in all four.
-    CarSoundSettings bad;
-    bad.m_onLoad.Resize(3);
-    bad.m_onLoad.m_windowEnd.resize(1);
-    model.Init(&bad);
-    EXPECT_EQ(model.GetSettings().m_onLoad.Count(), 1);
-    EXPECT_EQ(model.GetSettings().m_onLoad.m_referenceRpm.size(), 1u);
-    EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
+        const char* what;
+        std::function<void(SoundManager&, int& musicTrack)> act;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"sound 22 twice: the first instance is stopped before the second plays",
+         [](SoundManager& m, int&)
+         {
+             m.play(22, false);
+             m.play(22, false);
+         },
+         {"SetPitch(22,0,1)", "PlaySound(22,0,0.8,0)", "StopSound(22,0)", "SetPitch(22,0,1)",
+          "PlaySound(22,0,0.8,0)"}},
+        {"playEx before init sends nothing",
+         [](SoundManager& m, int&)
+         {
+             m.unInit();
+             EXPECT_EQ(m.playEx(22, nullptr, false, 1.f, 0, false, 1.f, nullptr), -1);
+         },
+         {}},
+        {"with music disabled 143 is refused while effects play",
+         [](SoundManager& m, int&)
+         {
+             m.disableMusic();
+             EXPECT_EQ(m.playEx(143, nullptr, true, 1.f, 0, false, 1.f, nullptr), -1);
+             m.play(22, false);
+         },
+         {"SetPitch(22,0,1)", "PlaySound(22,0,0.8,0)"}},
+        {"a stop of id -1 does nothing, slot -1 stops the instance",
+         [](SoundManager& m, int&)
+         {
+             m.play(22, false);
+             m.stop(-1, -1, 0);
+             m.stop(22, -1, 0);
+         },
+         {"SetPitch(22,0,1)", "PlaySound(22,0,0.8,0)", "StopSound(22,0)"}},
+        {"a stop with a fade never ends (fades do not advance here)",
+         [](SoundManager& m, int&)
+         {
+             m.play(31, false); // 12956 ms: the length timer stays out of it
+             m.stop(31, 0, 500);
+             for (int i = 0; i < 10; ++i)
+                 m.update(100);
+         },
+         {"SetPitch(31,0,1)", "PlaySound(31,0,0.8,0)"}},
+        {"a stop without fade on a stopped instance sends nothing more",
+         [](SoundManager& m, int&)
+         {
+             m.play(22, false);
+             m.stop(22, 0, 0);
+             m.stop(22, 0, 0);
+             m.SetSoundStatusAsStopped(22, 0);
+         },
+         {"SetPitch(22,0,1)", "PlaySound(22,0,0.8,0)", "StopSound(22,0)"}},
+        {"music volume 1.5 is stored as 1 and applied whatever the flag",
+         [](SoundManager& m, int&)
+         {
+             m.play(150, true);
+             m.setMusicVolume(1.5f, true);
+             EXPECT_FLOAT_EQ(m.m_fMusicVolume, 1.f);
+         },
+         {"SetPitch(150,0,1)", "PlaySound(150,0,0.8,1)", "SetVolume(150,0,1)"}},
+        {"effects volume -0.2 with a clear flag sets every effect to 0",
+         [](SoundManager& m, int&)
+         {
+             m.play(22, false);
+             m.play(1, false);
+             m.play(150, true);
+             m.setSfxVolume(-0.2f, false);
+         },
+         {"SetPitch(22,0,1)", "PlaySound(22,0,0.8,0)", "SetPitch(1,0,1)", "PlaySound(1,0,0.8,0)",
+          "SetPitch(150,0,1)", "PlaySound(150,0,0.8,1)", "SetVolume(1,0,0)", "SetVolume(22,0,0)"}},
+        {"the play callback at 50 % and effects 0.8 (0.4 to playEx, 0.32 to the host)",
+         [](SoundManager& m, int&)
+         {
+             SoundManager::s_soundManager = &m;
+             m.setSfxVolume(0.8f, true);
+             SoundManager::playSoundCallback(40, false, 50.f, 1.5f, true);
+             SoundManager::s_soundManager = nullptr;
+         },
+         {"SetPitch(40,0,1.5)", "PlaySound(40,0,0.32,0)"}},
+        {"the 650 ms effect is stopped by its length timer, the looping one is not",
+         [](SoundManager& m, int&)
+         {
+             m.play(1, false);
+             m.play(8, true);
+             m.update(600);
+             m.update(51);
+             m.update(10000);
+         },
+         {"SetPitch(1,0,1)", "PlaySound(1,0,0.8,0)", "SetPitch(8,0,1)", "PlaySound(8,0,0.8,1)",
+          "StopSound(1,0)"}},
+        {"background music 150 restarts without looping, 143 with",
+         [](SoundManager& m, int& track)
+         {
+             track = 150;
+             m.resumeBackgroundMusic(false);
+             track = 143;
+             m.resumeBackgroundMusic(false);
+         },
+         {"SetPitch(150,0,1)", "PlaySound(150,0,0.8,0)", "SetPitch(143,0,1)", "PlaySound(143,0,0.8,1)"}},
+        {"pause all, then resume only the paused sound",
+         [](SoundManager& m, int& track)
+         {
+             track = 143;
+             m.play(143, true);
+             m.play(22, false);
+             m.pauseAllSounds();
+             m.resume(22);
+             m.resume(22);
+         },
+         {"SetPitch(143,0,1)", "PlaySound(143,0,0.8,1)", "SetPitch(22,0,1)", "PlaySound(22,0,0.8,0)",
+          "PauseSound(22,0)", "PauseSound(143,0)", "ResumeSound(22,0,0.8)"}},
+        {"loading and releasing the race's sounds",
+         [](SoundManager& m, int&)
+         {
+             m.MarkSoundToLoad(137);
+             m.LoadStaticSound(137);
+             m.FreeStaticSound(137);
+             m.FreeStaticSound(137);
+         },
+         {"LoadSound(137,0)", "UnloadSound(137,0)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SoundManager m;
+        m.init();
+        musicTrack = -1;
+        host.Clear();
+        c.act(m, musicTrack);
+        EXPECT_EQ(host.Calls(), c.calls);
+    }
 }
 
-TEST(CarSoundsModel, StopCommandSilencesWithoutTouchingIdleSamples)
+TEST_F(SoundManagerTest, IdsAndSlotsOutsideTheTablesAreRefused)
 {
-    testsupport::RecordingHostBridge host;
-    CCar::RegisterCarSoundsCallbacks();
-    SoundManager::getInstance()->init();
+    sm->play(22, false);
+    host.Clear();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a sound set's id below the table", [this] { sm->MarkSoundToLoad(-1); }},
+        {"a sound set's id past the table", [this] { sm->MarkSoundToLoad(162); }},
+        {"the host's end report of id 170 (its table is 180 wide)",
+         [this] { sm->SetSoundStatusAsStopped(170, 0); }},
+        {"the host's end report of slot 2", [this] { sm->SetSoundStatusAsStopped(22, 2); }},
+        {"the host's end report of slot -1", [this] { sm->SetSoundStatusAsStopped(22, -1); }},
+        {"a stop of slot 2", [this] { sm->stop(22, 2, 0); }},
+        {"a volume for slot 2", [this] { sm->setVolume(22, 2, 0.5f); }},
+        {"a pitch for slot 5", [this] { sm->setPitch(22, 5, 2.f); }},
+        {"a play of id 162", [this] { EXPECT_EQ(sm->play(162, false), -1); }},
+        {"a pause of id -3", [this] { sm->pause(-3); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        c.act();
+        EXPECT_TRUE(FailedCheckLogged());
+        EXPECT_TRUE(host.Calls().empty());
+    }
+    for (int id = 0; id < Audio::kSoundCount; ++id)
+        EXPECT_FALSE(sm->GetSoundKind(id) & SoundManager::KIND_MARKED_FOR_RACE) << id;
+    EXPECT_EQ(sm->GetSoundInstance(22, 0)->m_nStatus, CSound::STATUS_PLAYING);
+}
 
-    CarSounds model;
-    CarSoundSettings settings;
-    settings.m_onLoad.Resize(2);
-    model.Init(&settings);
+// The background suspension raises the pause level and pauses every sound only
+// when it gets the pause lock; held elsewhere, the step is skipped.
+class SoundSuspendTest : public testsupport::GameFixture
+{
+};
 
-    CarSoundParameters p;
-    p.m_nCommand = CarSounds::COMMAND_STOP_ALL;
-    model.Update(&p);
-    EXPECT_EQ(model.GetLastCommand(), 0); // stopping clears the command
-    EXPECT_TRUE(host.Calls().empty());    // nothing was playing
-    EXPECT_EQ(model.GetSampleSlot(true, 1), -1);
+TEST_F(SoundSuspendTest, SuspendSkipsThePauseWhileThePauseLockIsHeld)
+{
+    StartGame();
+    SoundManager* sm = game->m_pSoundManager;
+    ASSERT_NE(sm, nullptr);
+    sm->play(150, true);
+    host->Clear();
 
-    p.m_nCommand = 3; // any other command does nothing
-    model.Update(&p);
-    model.Update(nullptr);
-    EXPECT_TRUE(host.Calls().empty());
+    ASSERT_TRUE(sm->m_pauseLevelLock.TryLock());
+    game->Suspend();
+    sm->m_pauseLevelLock.Unlock();
+    EXPECT_EQ(sm->m_nSuspendLevel, 0);
+    EXPECT_EQ(host->Count("PauseSound"), 0);
 
-    CCar::UnRegisterCarSoundsCallbacks();
-    SoundManager::clear();
+    game->m_bSuspended = 0;
+    game->Suspend();
+    EXPECT_EQ(sm->m_nSuspendLevel, 1);
+    EXPECT_EQ(host->Calls(), Calls{"PauseSound(150,0)"});
+    EXPECT_TRUE(sm->isSoundPause(150));
+    // Both locks are free again.
+    EXPECT_TRUE(sm->m_pauseLevelLock.TryLock());
+    sm->m_pauseLevelLock.Unlock();
+    EXPECT_TRUE(sm->m_levelLock.TryLock());
+    sm->m_levelLock.Unlock();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "app/HostBridge.h"
 #include "game/Game.h"
 
+#include "PresetFileWriter.h"
+
 namespace testsupport
 {
 
@@ -24,8 +26,17 @@ void GameFixture::StartGame()
     game = new Game();
     g_pMainGameClass = game;
     ASSERT_EQ(game->InitAppData(), 0);
-    g_bGameInitOk = true;
     g_appAlive = 1;
+}
+
+void GameFixture::StartApp()
+{
+    folders->WriteAsset("shaderSettings.bar", tools::WritePresetFile(std::vector<tools::PresetRecord>(1)));
+    const int started = appInit();
+    game = g_pMainGameClass;
+    g_appAlive = 1;
+    ASSERT_EQ(started, 1);
+    ASSERT_TRUE(g_bGameInitOk);
 }
 
 RecordingState* GameFixture::NewState(const std::string& name, int kind)

@@ -27,8 +27,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the Game and runs InitAppData; no state is pushed.
+    // Creates the Game and runs InitAppData; no state is pushed. The shell's
+    // init-succeeded flag stays clear: the shell does no game work for it.
     void StartGame();
+    // The real start (appInit) with a one-preset "shaderSettings.bar" written
+    // first; the intro state is then on the stack and the shell runs frames.
+    void StartApp();
     // A recording state owned by the stack once pushed.
     RecordingState* NewState(const std::string& name, int kind = 0);
 

@@ -72,4 +72,11 @@ bool TempFolders::Exists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
+std::vector<uint8_t> TempFolders::PaddedToReadBlock(std::vector<uint8_t> bytes)
+{
+    constexpr size_t kReadBlock = 32;
+    bytes.resize((bytes.size() + kReadBlock - 1) / kReadBlock * kReadBlock);
+    return bytes;
+}
+
 } // namespace testsupport

@@ -26,6 +26,10 @@ public:
     void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes) const;
     void WriteSave(const std::string& name, const std::vector<uint8_t>& bytes) const;
     static std::vector<uint8_t> ReadFile(const std::string& path); // empty when missing
+    // The file layer reads in blocks of 32 bytes and logs a failed check when a
+    // small file's length is not a multiple of that: bytes padded with zeros to
+    // one, so that only a loader's own checks are counted.
+    static std::vector<uint8_t> PaddedToReadBlock(std::vector<uint8_t> bytes);
     static bool Exists(const std::string& path);
 
 private:

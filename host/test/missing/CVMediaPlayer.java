@@ -13,6 +13,9 @@ public final class CVMediaPlayer {
     public static native int nativeGetTotalSoundsOfSameInstance();
     public static native void nativeSetStopOnMusic(int soundId, int instance);
 
+    /** The host's own frame step asks for it; this player never plays anything to end. */
+    public static void reportEndedSounds() {}
+
     public static void loadSound(int id, int instance) {
         UpCalls.record("loadSound", id, instance);
     }

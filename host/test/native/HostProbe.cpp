@@ -4,6 +4,7 @@
 // moments.
 #include "app/HostCalls.h"
 #include "game/Memory.h"
+#include "sound/SoundManager.h"
 
 #include <jni.h>
 
@@ -106,6 +107,13 @@ extern "C" JNIEXPORT void JNICALL Java_tarmiqtest_HostProbe_playSound(JNIEnv*, j
                                                                       jfloat volume, jint loop)
 {
     nativePlaySound(id, instance, volume, loop);
+}
+
+extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_playEffect(JNIEnv*, jclass, jint id,
+                                                                       jboolean loop)
+{
+    SoundManager* sm = SoundManager::getInstance();
+    return sm ? sm->play(id, loop == JNI_TRUE) : -1;
 }
 
 extern "C" JNIEXPORT void JNICALL Java_tarmiqtest_HostProbe_openBrowser(JNIEnv* env, jclass, jstring url)

@@ -1,27 +1,73 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/LogSink.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform
 {
+namespace
+{
+constexpr const char* kLogTag = "CORVANE";
+
+// The folder part of a path ("." without one, "/" for a file at the root).
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// 0, or the errno of the failed open or fsync.
+int SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+} // namespace
 
 AtomicFileWriter::~AtomicFileWriter()
 {
     Abort();
 }
 
+void AtomicFileWriter::Fail(const char* step, int error)
+{
+    if (!m_failedStep)
+    {
+        m_failedStep = step;
+        m_error = error;
+    }
+    m_failed = true;
+}
+
+std::string AtomicFileWriter::ErrorText() const
+{
+    if (!m_failedStep)
+        return "";
+    return std::string(m_failedStep) + ": " + (m_error ? std::strerror(m_error) : "an earlier step failed");
+}
+
 bool AtomicFileWriter::Open(const char* path)
 {
     Abort();
     m_failed = false;
+    m_failedStep = nullptr;
+    m_error = 0;
     if (!path || !*path)
     {
-        m_failed = true;
+        Fail("create", ENOENT);
         return false;
     }
     m_path = path;
@@ -29,7 +75,7 @@ bool AtomicFileWriter::Open(const char* path)
     m_fd = mkstemp(&m_tmpPath[0]);
     if (m_fd < 0)
     {
-        m_failed = true;
+        Fail("create", errno);
         m_tmpPath.clear();
         return false;
     }
@@ -41,7 +87,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size)
 {
     if (m_failed || m_fd < 0)
     {
-        m_failed = true;
+        Fail("write", 0);
         return false;
     }
     const char* p = static_cast<const char*>(data);
@@ -52,7 +98,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size)
             continue;
         if (n <= 0)
         {
-            m_failed = true;
+            Fail("write", n < 0 ? errno : ENOSPC);
             return false;
         }
         p += n;
@@ -64,19 +110,40 @@ bool AtomicFileWriter::Write(const void* data, size_t size)
 bool AtomicFileWriter::Commit()
 {
     if (m_fd < 0)
-        return false;
-    bool ok = !m_failed && ::fsync(m_fd) == 0;
-    ok = (::close(m_fd) == 0) && ok;
-    m_fd = -1;
-    if (ok)
-        ok = std::rename(m_tmpPath.c_str(), m_path.c_str()) == 0;
-    if (!ok)
     {
-        ::unlink(m_tmpPath.c_str());
-        m_failed = true;
+        Fail("create", 0);
+        return false;
     }
+    bool ok = !m_failed;
+    if (ok && ::fsync(m_fd) != 0)
+    {
+        Fail("sync", errno);
+        ok = false;
+    }
+    if (::close(m_fd) != 0 && ok)
+    {
+        Fail("close", errno);
+        ok = false;
+    }
+    m_fd = -1;
+    if (ok && std::rename(m_tmpPath.c_str(), m_path.c_str()) != 0)
+    {
+        Fail("rename", errno);
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(m_tmpPath.c_str());
     m_tmpPath.clear();
-    return ok;
+    if (!ok)
+        return false;
+    const std::string folder = FolderOf(m_path);
+    if (const int error = SyncFolder(folder))
+    {
+        const std::string line =
+            folder + " could not be synced after replacing " + m_path + ": " + std::strerror(error);
+        WriteLogLine(kLogTag, line.c_str());
+    }
+    return true;
 }
 
 void AtomicFileWriter::Abort()

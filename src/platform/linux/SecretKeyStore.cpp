@@ -45,7 +45,8 @@ bool WriteAll(int fd, const uint8_t* data, size_t size)
 
 bool ReadKeyFile(const std::string& path, uint8_t key[kSecretKeySize])
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Non-blocking: a FIFO in place of the key file is refused at once below.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st;

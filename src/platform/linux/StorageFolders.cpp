@@ -1,6 +1,8 @@
 #include "platform/StorageFolders.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace platform
 {
@@ -21,6 +23,30 @@ std::string AssetFolder()
     if (s.empty() || s.back() != '/')
         s.push_back('/');
     return s;
+}
+
+bool MakeFolders(const std::string& path, int* error)
+{
+    int failure = path.empty() ? ENOENT : 0;
+    // Each prefix that ends before a '/' (and the whole path), shortest first.
+    for (size_t end = 1; failure == 0 && end <= path.size(); ++end)
+    {
+        if (end < path.size() && path[end] != '/')
+            continue;
+        const std::string part = path.substr(0, end);
+        struct stat st;
+        if (stat(part.c_str(), &st) == 0)
+        {
+            if (!S_ISDIR(st.st_mode))
+                failure = ENOTDIR;
+            continue;
+        }
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            failure = errno;
+    }
+    if (error)
+        *error = failure;
+    return failure == 0;
 }
 
 std::string SaveFolder()

@@ -1,12 +1,92 @@
 package com.corvane.android.KWNL.ZeltoRVQN.RX;
 
+import java.util.ArrayList;
+import java.util.HashSet;
+import java.util.Iterator;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.Set;
+
 /**
  * The media player: sound pool, intro movie, language and device queries. The
- * library calls these static methods on its renderer thread; this stand-in
- * records each call in {@link UpCalls} and answers with its configured values.
+ * library calls these static methods (on its renderer thread, or on the host's
+ * thread while it pauses the game); this stand-in records each call in
+ * {@link UpCalls} and answers with its configured values.
+ *
+ * It has no audio output, but it keeps what it was asked to play: a sound
+ * plays from playSound until it is stopped or unloaded, and a sound played
+ * without looping ends after a number of frames (the stand-in cannot time a
+ * file it does not have). The ends are reported to the library on the renderer
+ * thread after a frame ({@link #reportEndedSounds}), as the phone's player
+ * posts its completion to that thread.
  */
 public final class CVMediaPlayer {
     private CVMediaPlayer() {}
+
+    /** Frames a sound played without looping lasts by default. */
+    public static final int DEFAULT_PLAY_FRAMES = 30;
+    private static final int LOOPING = -1;
+
+    private static int playFrames = DEFAULT_PLAY_FRAMES;
+    // Playing sounds by (id, instance): frames left, LOOPING for looped ones.
+    private static final Map<Long, Integer> playing = new LinkedHashMap<>();
+    private static final Set<Long> paused = new HashSet<>();
+    private static final List<String> endsReported = new ArrayList<>();
+
+    private static long key(int id, int instance) {
+        return ((long) id << 32) | (instance & 0xFFFFFFFFL);
+    }
+
+    /** How many frames a sound played without looping lasts (at least 1). */
+    public static synchronized void setPlayFrames(int frames) {
+        playFrames = Math.max(1, frames);
+    }
+
+    /** Whether any instance of the sound plays (and is not paused). */
+    public static synchronized boolean isPlaying(int id) {
+        for (Long k : playing.keySet()) {
+            if ((int) (k >> 32) == id && !paused.contains(k)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** Every end reported so far, as "id,instance@thread". */
+    public static synchronized List<String> endsReported() {
+        return new ArrayList<>(endsReported);
+    }
+
+    /**
+     * Counts a frame for every playing sound that does not loop and reports
+     * the ones that reached their end to the library. Call on the renderer
+     * thread, between frames.
+     */
+    public static void reportEndedSounds() {
+        List<long[]> ended = new ArrayList<>();
+        synchronized (CVMediaPlayer.class) {
+            Iterator<Map.Entry<Long, Integer>> it = playing.entrySet().iterator();
+            while (it.hasNext()) {
+                Map.Entry<Long, Integer> e = it.next();
+                if (e.getValue() == LOOPING || paused.contains(e.getKey())) {
+                    continue;
+                }
+                int left = e.getValue() - 1;
+                if (left > 0) {
+                    e.setValue(left);
+                    continue;
+                }
+                it.remove();
+                ended.add(new long[] {e.getKey() >> 32, (int) (long) e.getKey()});
+                endsReported.add((e.getKey() >> 32) + "," + (int) (long) e.getKey() + "@"
+                                 + Thread.currentThread().getName());
+            }
+        }
+        for (long[] end : ended) {
+            nativeSetStopOnMusic((int) end[0], (int) end[1]);
+        }
+    }
 
     public static native void nativeInit();
     public static native int nativeGetTotalSounds();
@@ -22,22 +102,41 @@ public final class CVMediaPlayer {
 
     public static void playSound(int id, int instance, float volume, int loop) {
         UpCalls.record("playSound", id, instance, volume, loop);
+        synchronized (CVMediaPlayer.class) {
+            playing.put(key(id, instance), loop != 0 ? LOOPING : playFrames);
+            paused.remove(key(id, instance));
+        }
     }
 
     public static void pauseSound(int id, int instance) {
         UpCalls.record("pauseSound", id, instance);
+        synchronized (CVMediaPlayer.class) {
+            if (playing.containsKey(key(id, instance))) {
+                paused.add(key(id, instance));
+            }
+        }
     }
 
     public static void resumeSound(int id, int instance, float volume) {
         UpCalls.record("resumeSound", id, instance, volume);
+        synchronized (CVMediaPlayer.class) {
+            paused.remove(key(id, instance));
+        }
     }
 
     public static void stopSound(int id, int instance) {
         UpCalls.record("stopSound", id, instance);
+        forget(id, instance);
     }
 
     public static void unloadSound(int id, int instance) {
         UpCalls.record("unloadSound", id, instance);
+        forget(id, instance);
+    }
+
+    private static synchronized void forget(int id, int instance) {
+        playing.remove(key(id, instance));
+        paused.remove(key(id, instance));
     }
 
     public static void setVolume(int id, int instance, float volume) {
@@ -50,11 +149,16 @@ public final class CVMediaPlayer {
 
     public static void stopAllSounds() {
         UpCalls.record("stopAllSounds");
+        synchronized (CVMediaPlayer.class) {
+            playing.clear();
+            paused.clear();
+        }
     }
 
+    /** 1 while the sound plays, unless the test set an answer. */
     public static int isMediaPlaying(int id) {
         UpCalls.record("isMediaPlaying", id);
-        return UpCalls.answer("isMediaPlaying", 0);
+        return UpCalls.answer("isMediaPlaying", isPlaying(id) ? 1 : 0);
     }
 
     public static void ReinitSoundPool() {

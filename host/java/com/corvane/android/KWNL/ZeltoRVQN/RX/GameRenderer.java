@@ -17,4 +17,20 @@ public final class GameRenderer {
 
     /** Destroys the game and ends the process with exit code 0. */
     public static native void nativeDone();
+
+    /** Held while a frame runs; the host's thread takes it to pause or resume the game between frames. */
+    static final Object FRAME_LOCK = new Object();
+
+    /**
+     * One frame as the host's renderer thread draws it: the frame, then the
+     * sound ends the media player has to report. Returns what nativeRender
+     * returns.
+     */
+    public static int drawFrame() {
+        synchronized (FRAME_LOCK) {
+            int result = nativeRender();
+            CVMediaPlayer.reportEndedSounds();
+            return result;
+        }
+    }
 }

@@ -14,8 +14,10 @@ import java.io.File;
  * headless GL surface, starts the game, reports the surface size, renders N
  * frames (default 120, one every MS milliseconds, default 16), writes the last
  * one to DIR/frame.png and quits through GameRenderer.nativeDone, which ends
- * the process with exit code 0. The library logs "I/tag: text" lines on
- * standard error; the run script keeps them as the log.
+ * the process with exit code 0. When the game's start fails (nativeInit
+ * answers 0) it says so, renders nothing and exits with code 4; without a GL
+ * context, or when the frame cannot be written, with code 1. The library logs
+ * "I/tag: text" lines on standard error; the run script keeps them as the log.
  *
  * The libraries are libtarmiq.so and libtarmiqhost.so from java.library.path,
  * or the files named by the system properties tarmiq.lib and tarmiq.hostlib.
@@ -27,6 +29,14 @@ public final class HostMain {
     public static final int SURFACE_HEIGHT = 480;
     private static final int EXIT_USAGE = 2;
     private static final int EXIT_FAILURE = 1;
+    public static final int EXIT_START_FAILED = 4;
+
+    private static volatile int startResult = 0;
+
+    /** nativeInit's answer of the last start: 1 when the game started, 0 when it failed or did not run. */
+    public static int startResult() {
+        return startResult;
+    }
 
     public static void main(String[] args) throws InterruptedException {
         int frames = 120;
@@ -77,9 +87,10 @@ public final class HostMain {
      * The host's start on the renderer thread: JNI environment, the classes'
      * registrations, the surface, the game's start and the surface size.
      * Returns the surface handle, 0 when no GL context could be made (the game
-     * is then not started).
+     * is then not started); the game's own answer is {@link #startResult()}.
      */
     public static long startOnRendererThread() {
+        startResult = 0;
         GameRenderer.nativeGetJNIEnv();
         CVMediaPlayer.nativeInit();
         Tarmiq.nativeInit();
@@ -88,7 +99,7 @@ public final class HostMain {
         if (surface == 0) {
             return 0;
         }
-        GameRenderer.nativeInit(0);
+        startResult = GameRenderer.nativeInit(0);
         GameGLSurfaceView.nativeOnSize(SURFACE_HEIGHT, SURFACE_WIDTH);
         GameRenderer.nativeResize(SURFACE_WIDTH, SURFACE_HEIGHT);
         return surface;
@@ -104,8 +115,15 @@ public final class HostMain {
                 code[0] = EXIT_FAILURE;
                 return;
             }
+            if (startResult != 1) {
+                // The library logged why; a half-built game is not played.
+                System.out.println("the game failed to start (nativeInit answered " + startResult
+                                   + "); the log names the cause");
+                code[0] = EXIT_START_FAILED;
+                return;
+            }
             for (int i = 0; i < frames; i++) {
-                GameRenderer.nativeRender();
+                GameRenderer.drawFrame();
                 sleep(frameMs);
             }
             if (!HostEgl.writePng(surface, png.getPath())) {

@@ -30,6 +30,37 @@ public final class Tarmiq {
     /** Destroys the game and ends the process with exit code 0. */
     public static native void nativeQuitGame();
 
+    private static final long INTERRUPT_TIMEOUT_MS = 10000;
+
+    /**
+     * The activity's pause, on the host's own thread: it waits until the
+     * library reports no frame in progress (nativeCanInterrupt) between two
+     * frames of the renderer thread, then pauses the game. False when the
+     * library never allowed it within 10 s.
+     */
+    public static boolean onPause() {
+        return whenInterruptible(Tarmiq::nativePause);
+    }
+
+    /** The activity's resume, on the host's own thread, under the same rule as {@link #onPause}. */
+    public static boolean onResume() {
+        return whenInterruptible(Tarmiq::nativeResume);
+    }
+
+    private static boolean whenInterruptible(Runnable call) {
+        long end = System.currentTimeMillis() + INTERRUPT_TIMEOUT_MS;
+        while (System.currentTimeMillis() < end) {
+            synchronized (GameRenderer.FRAME_LOCK) {
+                if (nativeCanInterrupt() == 1) {
+                    call.run();
+                    return true;
+                }
+            }
+            HostMain.sleep(1);
+        }
+        return false;
+    }
+
     // Called by the library.
 
     public static void sendAppToBackground() {

@@ -25,7 +25,7 @@ size_t PvrtcDataSize(uint32_t width, uint32_t height, bool twoBpp);
 // size that PvrtcDataSize() rejects, or dataSize below PvrtcDataSize(). A refusal
 // zero-fills rgba (transparent black) when rgba is not null and both sides are
 // within kPvrtcMaxSide, so a caller that uploads it anyway uploads no garbage.
-size_t PVRTDecompress(const void* data, size_t dataSize, bool twoBpp, uint32_t width, uint32_t height,
-                      uint8_t* rgba);
+size_t PVRTCDecompress(const void* data, size_t dataSize, bool twoBpp, uint32_t width, uint32_t height,
+                       uint8_t* rgba);
 
 } // namespace platform

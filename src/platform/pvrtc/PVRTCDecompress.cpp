@@ -5,7 +5,7 @@
 // bilinearly (one colour sample per word, centred in the word's pixel block, the
 // picture wrapping at its edges) and then blended pixel by pixel with a weight
 // 0..8 taken from the modulation data.
-#include "platform/pvrtc/PVRTDecompress.h"
+#include "platform/pvrtc/PVRTCDecompress.h"
 
 #include <algorithm>
 #include <array>
@@ -370,8 +370,8 @@ size_t PvrtcDataSize(uint32_t width, uint32_t height, bool twoBpp)
     return static_cast<size_t>(layout.gridWidth) * layout.gridHeight * kWordBytes;
 }
 
-size_t PVRTDecompress(const void* data, size_t dataSize, bool twoBpp, uint32_t width, uint32_t height,
-                      uint8_t* rgba)
+size_t PVRTCDecompress(const void* data, size_t dataSize, bool twoBpp, uint32_t width, uint32_t height,
+                       uint8_t* rgba)
 {
     if (rgba == nullptr)
         return 0;

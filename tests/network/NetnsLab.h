@@ -1,0 +1,88 @@
+// Network namespaces made by a test, and the programs it runs inside them.
+// Create(n) makes n namespaces, each with one interface "eth0" on a bridge
+// that lives in a namespace of its own (10.77.0.1, 10.77.0.2, ...; a route
+// for 255.255.255.255 through eth0); CreateLoopback() makes one namespace with
+// only its loopback and that route. Nothing is made in the test's own
+// namespace, so no datagram leaves. The destructor kills every program and
+// deletes every namespace; namespaces left by a test program that died are
+// deleted by the next lab. Needs the right to make namespaces (root).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nettest
+{
+
+// A program inside a namespace, spoken to one line at a time: each command is
+// answered by output lines and "ok". Lines "event ..." are kept in events.
+class PeerProcess
+{
+public:
+    PeerProcess(const std::string& netns, const std::vector<std::string>& command,
+                const std::string& errorLog);
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    // Sends the command and waits for its "ok": the output lines before it.
+    std::vector<std::string> Run(const std::string& command, int timeoutMs = 30000);
+    void Send(const std::string& command);
+    std::vector<std::string> Wait(int timeoutMs = 30000);
+    // SIGKILL and reap: the program disappears without a word.
+    void Kill();
+    bool Alive() const { return m_pid > 0; }
+    // The fake time of the first event with exactly that text, or -1.
+    long long EventTime(const std::string& text) const;
+    bool HasEvent(const std::string& text) const { return EventTime(text) >= 0; }
+    int CountEvents(const std::string& text) const;
+    // What the program wrote to standard error (for failure messages).
+    std::string ErrorLog() const;
+
+    std::vector<std::string> events; // "event <ms> <text>", in order
+    bool broken = false;             // it ended or did not answer in time
+
+private:
+    int m_pid = -1;
+    int m_in = -1;  // its standard input
+    int m_out = -1; // its standard output
+    std::string m_pending;
+    std::string m_errorLog;
+};
+
+class NetnsLab
+{
+public:
+    NetnsLab();
+    ~NetnsLab();
+    NetnsLab(const NetnsLab&) = delete;
+    NetnsLab& operator=(const NetnsLab&) = delete;
+
+    // False (nothing left behind) when namespaces cannot be made here.
+    bool Create(int nodes);
+    bool CreateLoopback();
+    std::string Address(int node) const; // "10.77.0.<node + 1>", or "127.0.0.1" on the loopback lab
+    bool AddAddress(int node, const std::string& address); // one more address on eth0 (/24)
+
+    // The peer driver, named, or the independent wire peer, in that node.
+    PeerProcess& Driver(int node, const std::string& name);
+    PeerProcess& Wire(int node);
+    // Moves every given program's fake clock on by steps x ms in lockstep:
+    // each step goes to all of them before the next one starts.
+    static void Tick(const std::vector<PeerProcess*>& peers, int ms, int steps);
+
+private:
+    static void RemoveStale();
+    std::string Node(int node) const;
+    PeerProcess& Start(int node, const std::vector<std::string>& command, const std::string& tag);
+
+    std::string m_prefix;
+    std::vector<std::string> m_namespaces; // made by this lab, switch last
+    bool m_loopback = false;
+    std::string m_logDir;
+    std::vector<std::unique_ptr<PeerProcess>> m_peers;
+    void (*m_oldPipeHandler)(int) = nullptr;
+};
+
+} // namespace nettest

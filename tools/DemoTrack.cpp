@@ -1,0 +1,125 @@
+#include "DemoTrack.h"
+
+#include "CollisionMapWriter.h"
+#include "DemoObjects.h"
+#include "MinimapSpriteWriter.h"
+#include "RacingLineWriter.h"
+#include "ScriptResourceWriter.h"
+#include "TrackArchiveWriter.h"
+
+#include <cmath>
+
+namespace tools
+{
+namespace
+{
+constexpr float kPi = 3.14159265f;
+constexpr int kLevelVersion = 5;
+constexpr int kObjectsAround = 8;
+constexpr float kObjectRadius = 7200.f; // cm, outside the road
+constexpr int kRacingLines = 4;
+
+// A track-frame point on the road circle at a fraction of the loop; the road
+// frame's (x, z) is the track frame's (-x, y).
+void OnCircle(float fraction, float r, float (&pos)[3])
+{
+    const float a = 2.f * kPi * fraction;
+    pos[0] = -r * std::cos(a);
+    pos[1] = r * std::sin(a);
+    pos[2] = 0.f;
+}
+
+ScriptWaypoint Waypoint(int16_t id, int16_t type, float fraction, std::vector<int16_t> first = {})
+{
+    ScriptWaypoint wp;
+    wp.id = id;
+    wp.type = type;
+    OnCircle(fraction, kDemoTrackRadius, wp.pos);
+    wp.first = std::move(first);
+    return wp;
+}
+
+std::vector<uint8_t> Script(uint16_t textureId)
+{
+    const float section = 1.f / kDemoTrackSections;
+    const int16_t tex = static_cast<int16_t>(textureId);
+    ScriptResourceSpec spec;
+    ScriptWaypoint start = Waypoint(1, 1, 0.5f * section);
+    start.script = 0;
+    spec.waypoints.push_back(start);
+    spec.waypoints.push_back(Waypoint(2, 0, 0.3f * section, {0}));
+    spec.waypoints.push_back(Waypoint(3, 0, 0.1f * section, {1}));
+    spec.waypoints.push_back(Waypoint(4, 2, 8.5f * section));
+    spec.waypoints.push_back(Waypoint(5, 2, 16.5f * section));
+    spec.waypoints.push_back(Waypoint(6, 4, 0.5f * section, {tex, tex, tex}));
+    spec.waypoints.push_back(Waypoint(7, 4, 12.5f * section, {tex, tex, tex}));
+    spec.waypoints.push_back(Waypoint(8, 6, 4.5f * section, {20, 0, 0}));
+    ScriptWaypoint camera = Waypoint(20, 3, 4.5f * section, {500, 0, 0});
+    camera.pos[2] = 600.f;
+    spec.waypoints.push_back(camera);
+    spec.waypoints.push_back(Waypoint(9, 7, 20.5f * section, {100}));
+
+    ScriptRecord startUp;
+    startUp.commands = {{200, {tex, tex, tex}},
+                        {203, {180, 190, 210}},
+                        {202, {90, 90, 110}},
+                        {205, {static_cast<int16_t>(kDemoCubeId)}}};
+    spec.scripts.push_back(startUp);
+    return WriteScriptResource(spec);
+}
+
+std::vector<uint8_t> Level(const std::vector<uint8_t>& line, LevelFileLayout& layout)
+{
+    LevelFileSpec level;
+    level.version = kLevelVersion;
+    level.rootChildCapacity = kObjectsAround;
+    for (int k = 0; k < kObjectsAround; ++k)
+    {
+        LevelObject cube;
+        cube.model = static_cast<int32_t>(kDemoCubeId);
+        float pos[3];
+        OnCircle(static_cast<float>(k) / kObjectsAround, kObjectRadius, pos);
+        cube.pos = {pos[0], pos[1], 50.f};
+        level.objects.push_back(cube);
+    }
+    level.racingLines.assign(kRacingLines, line);
+    level.extent = {kDemoTrackExtent, kDemoTrackExtent};
+    return WriteLevelFile(level, &layout);
+}
+} // namespace
+
+DemoTrackRecords MakeDemoTrackRecords(uint16_t textureId)
+{
+    DemoTrackRecords r;
+    CollisionMapDesc map;
+    map.mainCentres = CircleCentres(0.f, 0.f, kDemoTrackRadius, 0.f, kDemoTrackSections);
+    WriteCollisionMap(map, r.collisionMap);
+    r.script = Script(textureId);
+    r.racingLine = WriteRacingLine(CircleRacingLine(0.f, 0.f, kDemoTrackRadius, 0.f, kDemoTrackLineSegments));
+    r.level = Level(r.racingLine, r.levelLayout);
+    // A 128 x 96 map: the origin at its centre, the extent 60 pixels from it.
+    MinimapSpriteSpec minimap;
+    minimap.textureId = textureId;
+    minimap.originX = 64;
+    minimap.originY = 48;
+    minimap.extentX = 64 + 60;
+    minimap.extentY = 48 - 40;
+    r.minimap = WriteMinimapSprite(minimap);
+    return r;
+}
+
+std::vector<uint8_t> DemoTrack(uint16_t textureId)
+{
+    const DemoTrackRecords records = MakeDemoTrackRecords(textureId);
+    TrackArchiveSpec track;
+    track.id = kDemoTrackId;
+    track.availability = 1;
+    track.weatherMode = 2;
+    track.name = u"Demo Circuit";
+    for (auto& layout : track.layouts)
+        layout = {records.script, records.level, records.collisionMap};
+    track.minimap = records.minimap;
+    return WriteTrackArchive(track);
+}
+
+} // namespace tools

@@ -1,0 +1,38 @@
+// The track of the demo data: a closed circle with its collision map, track
+// script (start-up script, grid, checkpoints, reflection zones, a camera
+// switch and a jump), level file (demo cubes around the road, four racing
+// lines along it, the minimap extent) and minimap, the same in every layout.
+#pragma once
+
+#include "LevelFileWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tools
+{
+
+constexpr int32_t kDemoTrackId = 1;
+constexpr float kDemoTrackRadius = 6000.f; // cm, road-frame circle around the origin
+constexpr int kDemoTrackSections = 24;
+constexpr int kDemoTrackLineSegments = 12;
+constexpr int kDemoTrackCheckPoints = 2;
+constexpr int kDemoTrackGridSlots = 2;
+constexpr int kDemoTrackExtent = 7000; // cm, both minimap extent components
+
+struct DemoTrackRecords
+{
+    std::vector<uint8_t> collisionMap;
+    std::vector<uint8_t> script;
+    std::vector<uint8_t> level;
+    LevelFileLayout levelLayout;
+    std::vector<uint8_t> racingLine; // the record each of the level's four lines holds
+    std::vector<uint8_t> minimap;
+};
+
+// Every record textured with textureId where it names a texture.
+DemoTrackRecords MakeDemoTrackRecords(uint16_t textureId);
+// The ".ba2" archive of the track.
+std::vector<uint8_t> DemoTrack(uint16_t textureId);
+
+} // namespace tools
