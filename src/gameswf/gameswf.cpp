@@ -1,7 +1,5 @@
 #include "gameswf/gameswf.h"
 
-#include "gameswf/render_handler.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -15,7 +13,6 @@ constexpr int kLogLineSize = 1024; // most lines fit; longer ones get a buffer o
 log_callback s_logCallback = nullptr;
 trace_callback s_traceCallback = nullptr;
 fscommand_callback s_fscommandCallback = nullptr;
-render_handler* s_renderHandler = nullptr;
 } // namespace
 
 void register_fscommand_callback(fscommand_callback callback)
@@ -32,16 +29,6 @@ void call_fscommand(character* clip, const char* command, const char* argument)
 {
     if (s_fscommandCallback)
         s_fscommandCallback(clip, command ? command : "", argument ? argument : "");
-}
-
-void set_render_handler(render_handler* handler)
-{
-    s_renderHandler = handler;
-}
-
-render_handler* get_render_handler()
-{
-    return s_renderHandler;
 }
 
 void register_log_callback(log_callback callback)
@@ -103,13 +90,3 @@ void trace_msg(const char* text)
 }
 
 } // namespace gameswf
-
-void gameswf_unload_images()
-{
-    // The images own no GPU texture until the render back end makes them.
-}
-
-int gameswf_refresh_images()
-{
-    return 0;
-}

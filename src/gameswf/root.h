@@ -23,6 +23,8 @@ class do_action_tag;
 class do_init_action_tag;
 class edit_text_character;
 class glyph_source;
+class player;
+class player_context;
 
 // startDrag: the clip follows the mouse, centred or keeping its offset, inside
 // an optional rectangle of the parent's coordinates (pixels).
@@ -110,6 +112,13 @@ public:
 
     void set_glyph_source(glyph_source* source) { m_glyph_source = source; }
     glyph_source* get_glyph_source() const { return m_glyph_source; }
+    // The player that created the root (null for a root made on its own or
+    // once the player is gone); its context's glyphs become the glyph source.
+    void set_player(player* p);
+    player* get_player() const;
+    player_context* get_player_context() const;
+    // The display callback of the clip a variable of the root movie clip names.
+    void attach_display_callback(const char* variable, display_callback callback, void* user);
     void* get_userdata() const { return m_userdata; }
     void set_userdata(void* user) { m_userdata = user; }
 
@@ -154,6 +163,7 @@ private:
     bool m_flushing_text = false;
     array<smart_ptr<edit_text_character>> m_buffered_text;
     glyph_source* m_glyph_source = nullptr; // not owned
+    weak_ptr<player> m_player;
     void* m_userdata = nullptr;             // not owned
 };
 

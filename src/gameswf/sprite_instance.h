@@ -16,6 +16,7 @@ namespace gameswf
 
 class edit_text_character;
 class place_object_tag;
+class shape_character_def;
 
 class sprite_instance : public character
 {
@@ -68,6 +69,10 @@ public:
     void set_userdata(void* user) override;
     // The clip a variable of this sprite names gets the display callback.
     void attach_display_callback(const char* variable, display_callback callback, void* user);
+    // The sprite's drawing canvas: a shape child above every other child with
+    // identity colour transform, matrix and effect, made on the first call;
+    // its shape definition, or null when the sprite's player is gone.
+    shape_character_def* get_canvas();
 
     // Clips made by script (MovieClip API). Depths are ActionScript depths
     // (the SWF depth - 16384); a clip already at the depth is replaced. Null
@@ -148,6 +153,7 @@ private:
     bool m_enabled = true;
     int m_created_tick = 0; // the root's frame step it was built in
     smart_ptr<clip_event_list> m_events;
+    weak_ptr<character> m_canvas; // the canvas child, while on the display list
 };
 
 // A new clip for a definition of the movie: sprite, shape, edit text, button,
