@@ -273,7 +273,7 @@ void as_object::visit_refs(gc_visitor& visitor)
 
 void as_object::clear_refs()
 {
-    std::unordered_map<tu_string, as_property> members;
+    as_member_map members;
     members.swap(m_members);
     smart_ptr<as_object> proto = std::move(m_proto);
     m_proto = nullptr;

@@ -9,6 +9,7 @@
 #include "gameswf/as_value.h"
 #include "gameswf/ref_counted.h"
 #include "gameswf/smart_ptr.h"
+#include "gameswf/swf_allocator.h"
 #include "gameswf/tu_string.h"
 
 #include <cstdint>
@@ -38,6 +39,10 @@ struct as_property
     uint8_t m_flags = 0;
     bool is_accessor() const { return m_getter.get_ptr() != nullptr; }
 };
+
+// Members by exact name, their memory taken from SwfAlloc.
+using as_member_map = std::unordered_map<tu_string, as_property, std::hash<tu_string>, std::equal_to<tu_string>,
+                                         swf_allocator<std::pair<const tu_string, as_property>>>;
 
 class as_object : public ref_counted
 {
@@ -76,7 +81,7 @@ public:
     // ASSetPropFlags on one member: (flags & ~clear) | set.
     void change_flags(const tu_string& name, uint8_t set, uint8_t clear);
     void change_all_flags(uint8_t set, uint8_t clear);
-    const std::unordered_map<tu_string, as_property>& get_own_members() const { return m_members; }
+    const as_member_map& get_own_members() const { return m_members; }
 
     as_object* get_proto() const { return m_proto.get_ptr(); }
     void set_proto(as_object* proto);
@@ -111,7 +116,7 @@ private:
     friend void gc_untrack(as_object*);
     friend int collect_garbage();
 
-    std::unordered_map<tu_string, as_property> m_members; // exact names
+    as_member_map m_members;
     smart_ptr<as_object> m_proto;                         // "__proto__", null at the top
     uint32_t m_next_order = 0;
     bool m_tracked;
