@@ -23,6 +23,7 @@ void init_movieclip_class(as_global& g);
 void init_textfield_class(as_global& g);  // TextField, TextFormat
 void init_button_class(as_global& g);
 void init_color_class(as_global& g);
+void init_sound_classes(as_global& g); // Sound (plays nothing), Selection
 
 class as_object;
 // Gives o _listeners, addListener, removeListener and broadcastMessage.

@@ -215,6 +215,7 @@ void init_builtins(as_global& g)
     init_textfield_class(g);
     init_button_class(g);
     init_color_class(g);
+    init_sound_classes(g);
 }
 
 } // namespace gameswf

@@ -37,6 +37,7 @@ enum builtin_proto
     PROTO_COLOR,
     PROTO_XML,
     PROTO_LOADVARS,
+    PROTO_SOUND,
     PROTO_COUNT,
 };
 

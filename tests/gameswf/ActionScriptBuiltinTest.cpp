@@ -289,6 +289,18 @@ TEST(ActionScriptBuiltinTest, ClassesOfThePlayer)
                             Un(M(V("Stage"), "addListener"), &Avm1Assembler::TypeOf)}));
          },
          {"480,320,Linux,function"}},
+        {"Sound plays nothing, Selection keeps the focus", 8,
+         [](Avm1Assembler& a)
+         {
+             SetVar(a, "s", New("Sound", {V("this")}));
+             Do(a, Method(V("s"), "attachSound", {S("click")}));
+             Do(a, Method(V("s"), "start"));
+             Do(a, Method(V("s"), "setVolume", {N(40)}));
+             Trace(a, Join({Method(V("s"), "getVolume"), Method(V("Selection"), "getFocus")}));
+             Do(a, Method(V("Selection"), "setFocus", {V("label")}));
+             Trace(a, Method(V("Selection"), "getFocus"));
+         },
+         {"40,null", "_level0.label"}},
         {"what needs a network answers as without one", 8,
          [](Avm1Assembler& a)
          {
