@@ -45,3 +45,10 @@ void Scene::Resume()
 {
     ReplayRMVerts();
 }
+
+void Scene::MuteAllCarSounds()
+{
+    for (CCar* car : m_cars)
+        if (car && (car->m_nFlags & CCarBase::kFlagHuman))
+            car->StopAllCarSounds();
+}

@@ -64,6 +64,8 @@ class Scene
     void PrepareInterrupt();
     // After the GL context is rebuilt: replays the render-mesh upload list.
     void Resume();
+    // Stops the sounds of every car that makes sound (the local human cars).
+    void MuteAllCarSounds();
 
     // --- track script (SceneScripts.cpp) ---
     // Loads the layout's track script (g_pTrackManager), finds the start-up
