@@ -277,13 +277,15 @@ void root::notify_mouse_state(int x, int y, int buttons)
     m_mouse_x = x;
     m_mouse_y = y;
     m_mouse_buttons = buttons;
-    if (m_started && m_root_movie)
+    if (m_started && m_root_movie && m_mouse_handling)
         process_mouse();
 }
 
 void root::process_mouse()
 {
     smart_ptr<root> hold(this);
+    if (!m_mouse_handling)
+        return;
     const bool moved = m_mouse_x != m_handled_x || m_mouse_y != m_handled_y;
     const bool down = (m_mouse_buttons & 1) != 0;
     const bool was_down = (m_handled_buttons & 1) != 0;

@@ -69,6 +69,10 @@ public:
     // and the button transitions (roll over and out, press, release, drag) of
     // the topmost button or clip with button handlers.
     void notify_mouse_state(int x, int y, int buttons);
+    // The player's own mouse handling (on by default); off, the mouse state is
+    // only stored (a game that sends the clips' mouse events itself).
+    void set_mouse_handling(bool enabled) { m_mouse_handling = enabled; }
+    bool get_mouse_handling() const { return m_mouse_handling; }
     void get_mouse_state(int* x, int* y, int* buttons) const;
     // The topmost clip taking mouse events at a movie point (twips) below and
     // including under (the root movie clip when null).
@@ -151,6 +155,7 @@ private:
     int m_viewport_x = 0, m_viewport_y = 0, m_viewport_width = 0, m_viewport_height = 0; // pixels
     rect m_bounds; // twips; the frame rectangle by default
     int m_mouse_x = 0, m_mouse_y = 0, m_mouse_buttons = 0;
+    bool m_mouse_handling = true;
     int m_handled_x = 0, m_handled_y = 0, m_handled_buttons = 0; // the state the mouse handling last saw
     weak_ptr<character> m_mouse_over;    // the button under the pointer
     weak_ptr<character> m_mouse_pressed; // the button pressed, while the button is down

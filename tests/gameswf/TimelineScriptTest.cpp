@@ -388,6 +388,13 @@ TEST(TimelineScriptTest, ClipEvents)
              m.root->notify_mouse_state(60, 50, 1);  // drag over
              m.root->notify_mouse_state(300, 50, 1); // drag out
              m.root->notify_mouse_state(300, 50, 0); // release outside
+             // A game that sends the events itself turns the player's handling off.
+             m.root->set_mouse_handling(false);
+             m.root->notify_mouse_state(50, 50, 1);
+             m.root->notify_mouse_state(50, 50, 0);
+             int x = 0;
+             m.root->get_mouse_state(&x, nullptr, nullptr);
+             EXPECT_EQ(x, 50);
          },
          {"onRollOver", "onPress", "onRelease", "onPress", "onDragOut", "onDragOver", "onDragOut",
           "onReleaseOutside"}},
