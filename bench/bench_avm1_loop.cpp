@@ -32,11 +32,19 @@ std::vector<uint8_t> LoopScript()
     using tools::Avm1Assembler;
     Avm1Assembler a;
     a.ConstantPool({"o", "a", "b", "f", "s", "i", "result"});
-    a.PushConstant(0).PushConstant(1).PushInt(3).PushConstant(2).PushInt(2).PushInt(2).InitObject().SetVariable();
+    a.PushConstant(0)
+        .PushConstant(1)
+        .PushInt(3)
+        .PushConstant(2)
+        .PushInt(2)
+        .PushInt(2)
+        .InitObject()
+        .SetVariable();
     Avm1Assembler f;
     f.PushRegister(1).PushInt(1).Add2().Return();
     // As compilers write it: what the body does not use is suppressed.
-    a.DefineFunction2("f", 2, tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper, {{1, "x"}}, f);
+    a.DefineFunction2("f", 2, tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper,
+                      {{1, "x"}}, f);
     a.PushConstant(4).PushInt(0).SetVariable();
     a.PushConstant(5).PushInt(0).SetVariable();
     a.Label("loop");
@@ -70,7 +78,8 @@ void BM_Avm1Loop(benchmark::State& state)
     tools::SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
     w.ShowFrame();
     const std::vector<uint8_t> swf = w.Fws();
-    gameswf::smart_ptr<gameswf::movie_definition> movie = gameswf::create_movie_from_memory(swf.data(), swf.size());
+    gameswf::smart_ptr<gameswf::movie_definition> movie =
+        gameswf::create_movie_from_memory(swf.data(), swf.size());
     gameswf::smart_ptr<gameswf::root> root = new gameswf::root(movie.get_ptr());
     root->advance(0.f, false);
     const std::vector<uint8_t> code = LoopScript();
@@ -79,7 +88,8 @@ void BM_Avm1Loop(benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         gameswf::action_interpreter::execute(root->get_root_movie(), code.data(), code.size());
-        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const double ns =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         s_best_script_ns = std::min(s_best_script_ns, ns);
         actions += root->get_global()->m_action_count;
     }
@@ -89,8 +99,8 @@ void BM_Avm1Loop(benchmark::State& state)
         state.SkipWithError("the script computed a wrong result");
     state.counters["actions_per_us"] =
         benchmark::Counter(static_cast<double>(actions) / 1e6, benchmark::Counter::kIsRate);
-    state.counters["loops_per_us"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kIterations / 1e6, benchmark::Counter::kIsRate);
+    state.counters["loops_per_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kIterations / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_CppLoop(benchmark::State& state)
@@ -106,12 +116,13 @@ void BM_CppLoop(benchmark::State& state)
             s = f(s + o.a * i - o.b);
             benchmark::DoNotOptimize(s);
         }
-        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const double ns =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         s_best_cpp_ns = std::min(s_best_cpp_ns, ns);
         benchmark::DoNotOptimize(s);
     }
-    state.counters["loops_per_us"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kIterations / 1e6, benchmark::Counter::kIsRate);
+    state.counters["loops_per_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kIterations / 1e6, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_Avm1Loop)->Unit(benchmark::kMicrosecond);
@@ -125,7 +136,8 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (s_best_cpp_ns == std::numeric_limits<double>::max() || s_best_script_ns == std::numeric_limits<double>::max())
+    if (s_best_cpp_ns == std::numeric_limits<double>::max() ||
+        s_best_script_ns == std::numeric_limits<double>::max())
         std::printf("script loop / C++ loop: not measured\n");
     else
         std::printf("script loop / C++ loop: %.0f (fastest runs: %.0f us and %.1f us)\n",

@@ -103,7 +103,14 @@ std::vector<uint8_t> LanguageScript()
     ctor.PushString("this").GetVariable().PushString("n").PushString("n").GetVariable().SetMember();
     a.DefineFunction("P", {"n"}, ctor);
     Avm1Assembler get;
-    get.PushRegister(1).PushString("n").GetMember().PushRegister(2).PushString("length").GetMember().Add2().Return();
+    get.PushRegister(1)
+        .PushString("n")
+        .GetMember()
+        .PushRegister(2)
+        .PushString("length")
+        .GetMember()
+        .Add2()
+        .Return();
     a.PushConstant(1).GetVariable().PushConstant(2).GetMember().PushConstant(3);
     a.DefineFunction2("", 3, tools::kPreloadThis | tools::kPreloadArguments, {}, get);
     a.SetMember();
@@ -137,7 +144,8 @@ std::vector<uint8_t> LanguageScript()
     a.PushString("x").GetVariable().TypeOf().PushUndefined().StrictEquals().Trace();
     a.PushString("r").PushInt(10).RandomNumber().SetVariable().GetTime().Pop();
     // Clips made by script, a timer and properties by index.
-    a.PushInt(1).PushString("made").PushInt(2).PushString("this").GetVariable().PushString("createEmptyMovieClip");
+    a.PushInt(1).PushString("made").PushInt(2).PushString("this").GetVariable().PushString(
+        "createEmptyMovieClip");
     a.CallMethod().Pop();
     a.PushString("made").PushInt(0).PushInt(40).SetProperty();
     a.PushString("made").PushString("copy").PushInt(16390).CloneSprite().PushString("copy").RemoveSprite();
@@ -200,11 +208,12 @@ SwfWriter EventMovie()
     clip.depth = 1;
     clip.characterId = 2;
     clip.name = "item";
-    clip.clipActions = ClipActionsRecord({{0x1, 0, Avm1Assembler().PushString("load").Trace().Take()},
-                                          {0x2, 0, Avm1Assembler().PushString("score").PushInt(1).SetVariable().Take()},
-                                          {0x10 | 0x400 | 0x800, 0, Avm1Assembler().PushString("mouse").Trace().Take()},
-                                          {0x20000, 'b', Avm1Assembler().PushString("b").Trace().Take()}},
-                                         8);
+    clip.clipActions =
+        ClipActionsRecord({{0x1, 0, Avm1Assembler().PushString("load").Trace().Take()},
+                           {0x2, 0, Avm1Assembler().PushString("score").PushInt(1).SetVariable().Take()},
+                           {0x10 | 0x400 | 0x800, 0, Avm1Assembler().PushString("mouse").Trace().Take()},
+                           {0x20000, 'b', Avm1Assembler().PushString("b").Trace().Take()}},
+                          8);
     w.Tag(kSwfPlaceObject2, PlaceObjectTag(clip));
     SwfPlaceObject b;
     b.depth = 2;
@@ -217,7 +226,13 @@ SwfWriter EventMovie()
     f.name = "field";
     w.Tag(kSwfPlaceObject2, PlaceObjectTag(f));
     Avm1Assembler script;
-    script.PushInt(0).PushString("a").PushInt(5).PushString("Item").PushInt(3).PushString("this").GetVariable();
+    script.PushInt(0)
+        .PushString("a")
+        .PushInt(5)
+        .PushString("Item")
+        .PushInt(3)
+        .PushString("this")
+        .GetVariable();
     script.PushString("attachMovie").CallMethod().Pop();
     w.Tag(kSwfDoAction, script.Take());
     w.ShowFrame();
@@ -229,8 +244,8 @@ SwfWriter EventMovie()
 SeedList MakeSeeds()
 {
     const SwfWriter movie = Movie();
-    return {movie.Fws(),           movie.Cws(),           ScriptMovie(8).Fws(), ScriptMovie(6).Fws(),
-            ScriptMovie(4).Fws(), EventMovie().Fws()};
+    return {movie.Fws(),          movie.Cws(),          ScriptMovie(8).Fws(),
+            ScriptMovie(6).Fws(), ScriptMovie(4).Fws(), EventMovie().Fws()};
 }
 
 int main(int argc, char** argv)

@@ -178,8 +178,11 @@ Avm1Assembler& Avm1Assembler::Bytes(const std::vector<uint8_t>& bytes)
 
 Avm1Assembler& Avm1Assembler::Push(uint8_t type, const std::vector<uint8_t>& value)
 {
-    std::vector<uint8_t> payload{type};
-    payload.insert(payload.end(), value.begin(), value.end());
+    std::vector<uint8_t> payload;
+    payload.reserve(1 + value.size());
+    payload.push_back(type);
+    for (uint8_t b : value)
+        payload.push_back(b);
     return Long(kPush, payload);
 }
 

@@ -29,7 +29,7 @@ enum SwfScriptTagCode
 struct SwfClipAction
 {
     uint32_t events = 0;
-    uint8_t keyCode = 0; // with KeyPress
+    uint8_t keyCode = 0;          // with KeyPress
     std::vector<uint8_t> actions; // with their End action
 };
 // The CLIPACTIONS record: 16-bit event flags before SWF 6, 32-bit from 6.

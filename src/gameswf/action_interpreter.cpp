@@ -156,7 +156,8 @@ public:
         else if (!s_reported)
         {
             s_reported = true;
-            log_msg("error: ActionScript runs nested deeper than %d, stopped\n", action_interpreter::kMaxNesting);
+            log_msg("error: ActionScript runs nested deeper than %d, stopped\n",
+                    action_interpreter::kMaxNesting);
         }
     }
     ~nesting_guard()
@@ -176,9 +177,9 @@ constexpr char kFsCommandPrefix[] = "FSCommand:";
 
 // The display properties by GetProperty / SetProperty index.
 const char* const kPropertyNames[] = {
-    "_x",          "_y",       "_xscale",    "_yscale",  "_currentframe", "_totalframes", "_alpha",
-    "_visible",    "_width",   "_height",    "_rotation", "_target",      "_framesloaded", "_name",
-    "_droptarget", "_url",     "_highquality", "_focusrect", "_soundbuftime", "_quality",  "_xmouse",
+    "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+    "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+    "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
     "_ymouse",
 };
 constexpr int kPropertyCount = static_cast<int>(sizeof(kPropertyNames) / sizeof(kPropertyNames[0]));
@@ -479,7 +480,8 @@ bool get_path_variable(frame_context& ctx, const tu_string& path, as_value* out)
         while (pos != tu_string::npos)
         {
             const size_t next = path.find('.', pos + 1);
-            const tu_string part = path.substr(pos + 1, next == tu_string::npos ? tu_string::npos : next - pos - 1);
+            const tu_string part =
+                path.substr(pos + 1, next == tu_string::npos ? tu_string::npos : next - pos - 1);
             as_value child;
             if (!get_member_of(ctx, v, part, &child))
             {
@@ -1044,7 +1046,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 // One function per action family: the interpreter loop keeps a small frame,
 // so nested calls (functions, ActionCall) use little stack each.
 // ACTION_NEXT_FRAME, ACTION_PREV_FRAME
-[[gnu::noinline]] status action_next_frame(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_next_frame(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                           size_t&)
 {
     do
     {
@@ -1071,7 +1074,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_GOTO_FRAME
-[[gnu::noinline]] status action_goto_frame(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_goto_frame(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                           size_t&)
 {
     do
     {
@@ -1085,7 +1089,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_GOTO_LABEL
-[[gnu::noinline]] status action_goto_label(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_goto_label(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                           size_t&)
 {
     do
     {
@@ -1099,7 +1104,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_GOTO_FRAME2
-[[gnu::noinline]] status action_goto_frame2(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_goto_frame2(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                            size_t&)
 {
     do
     {
@@ -1113,7 +1119,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_WAIT_FOR_FRAME, ACTION_WAIT_FOR_FRAME2
-[[gnu::noinline]] status action_wait_for_frame(frame_context& ctx, record_reader& in, int op, size_t, size_t end, size_t& next)
+[[gnu::noinline]] status action_wait_for_frame(frame_context& ctx, record_reader& in, int op, size_t,
+                                               size_t end, size_t& next)
 {
     const uint8_t* code = ctx.m_code->m_code.data();
     do
@@ -1132,8 +1139,9 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
         if (op == ACTION_WAIT_FOR_FRAME2)
         {
             const as_value f = pop(ctx);
-            known = timeline && ((f.is_string() && timeline->get_labeled_frame(f.get_string().c_str(), &frame)) ||
-                                 sprite_instance::frame_from_number(f.to_number(), &frame));
+            known =
+                timeline && ((f.is_string() && timeline->get_labeled_frame(f.get_string().c_str(), &frame)) ||
+                             sprite_instance::frame_from_number(f.to_number(), &frame));
         }
         if (timeline && known && frame >= timeline->get_frame_count())
         {
@@ -1158,7 +1166,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_SET_TARGET, ACTION_SET_TARGET2
-[[gnu::noinline]] status action_set_target(frame_context& ctx, record_reader& in, int op, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_set_target(frame_context& ctx, record_reader& in, int op, size_t, size_t,
+                                           size_t&)
 {
     do
     {
@@ -1192,7 +1201,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_GET_PROPERTY, ACTION_SET_PROPERTY
-[[gnu::noinline]] status action_get_property(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_get_property(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                             size_t&)
 {
     do
     {
@@ -1242,7 +1252,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_REMOVE_SPRITE
-[[gnu::noinline]] status action_remove_sprite(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_remove_sprite(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
 {
     do
     {
@@ -1331,12 +1342,12 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 {
     do
     {
-    {
-        const as_value v = pop(ctx);
-        character* ch = v.to_character();
-        push(ctx, ch ? as_value(ch->get_target_path()) : as_value());
-        break;
-    }
+        {
+            const as_value v = pop(ctx);
+            character* ch = v.to_character();
+            push(ctx, ch ? as_value(ch->get_target_path()) : as_value());
+            break;
+        }
 
     } while (false);
     return STATUS_NORMAL;
@@ -1358,7 +1369,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_CONSTANT_POOL
-[[gnu::noinline]] status action_constant_pool(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_constant_pool(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                              size_t&)
 {
     do
     {
@@ -1378,7 +1390,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_PUSH_DUPLICATE
-[[gnu::noinline]] status action_push_duplicate(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_push_duplicate(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                               size_t&)
 {
     do
     {
@@ -1403,16 +1416,17 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_STORE_REGISTER
-[[gnu::noinline]] status action_store_register(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_store_register(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                               size_t&)
 {
     do
     {
-    {
-        const size_t reg = in.u8();
-        if (in.ok() && reg < ctx.m_registers.size())
-            ctx.m_registers[reg] = top(ctx);
-        break;
-    }
+        {
+            const size_t reg = in.u8();
+            if (in.ok() && reg < ctx.m_registers.size())
+                ctx.m_registers[reg] = top(ctx);
+            break;
+        }
 
     } while (false);
     return STATUS_NORMAL;
@@ -1459,7 +1473,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_DEFINE_LOCAL2
-[[gnu::noinline]] status action_define_local2(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_define_local2(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
 {
     do
     {
@@ -1663,7 +1678,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_IMPLEMENTS_OP
-[[gnu::noinline]] status action_implements_op(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_implements_op(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
 {
     do
     {
@@ -1709,7 +1725,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_DEFINE_FUNCTION, ACTION_DEFINE_FUNCTION2
-[[gnu::noinline]] status action_define_function(frame_context& ctx, record_reader& in, int op, size_t, size_t end, size_t& next)
+[[gnu::noinline]] status action_define_function(frame_context& ctx, record_reader& in, int op, size_t,
+                                                size_t end, size_t& next)
 {
     do
     {
@@ -1724,7 +1741,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_CALL_FUNCTION
-[[gnu::noinline]] status action_call_function(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_call_function(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
 {
     do
     {
@@ -1739,9 +1757,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
             as_value self = ctx.m_this;
             r = invoke(&ctx, function, self, args, nullptr);
         }
-        else if (!ctx.m_target.to_object() ||
-                 !ctx.m_target.to_object()->call_native_method(name, args.data(),
-                                                                static_cast<int>(args.size()), &r))
+        else if (!ctx.m_target.to_object() || !ctx.m_target.to_object()->call_native_method(
+                                                  name, args.data(), static_cast<int>(args.size()), &r))
             log_msg("error: '%s' is not a function\n", name.c_str());
         push(ctx, r);
         break;
@@ -1791,7 +1808,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
                 const as_value self = object.is_object() ? object : as_value(holder.get_ptr());
                 r = invoke(&ctx, function, self, args, find_owner(holder.get_ptr(), name));
             }
-            else if (!holder || !holder->call_native_method(name, args.data(), static_cast<int>(args.size()), &r))
+            else if (!holder ||
+                     !holder->call_native_method(name, args.data(), static_cast<int>(args.size()), &r))
                 log_msg("error: no method '%s'\n", name.c_str());
         }
         push(ctx, r);
@@ -1801,7 +1819,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_JUMP, ACTION_IF
-[[gnu::noinline]] status action_jump(frame_context& ctx, record_reader& in, int op, size_t start, size_t end, size_t& next)
+[[gnu::noinline]] status action_jump(frame_context& ctx, record_reader& in, int op, size_t start, size_t end,
+                                     size_t& next)
 {
     do
     {
@@ -1828,7 +1847,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_WITH
-[[gnu::noinline]] status action_with(frame_context& ctx, record_reader& in, int, size_t start, size_t end, size_t& next)
+[[gnu::noinline]] status action_with(frame_context& ctx, record_reader& in, int, size_t start, size_t end,
+                                     size_t& next)
 {
     do
     {
@@ -1841,7 +1861,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_TRY
-[[gnu::noinline]] status action_try(frame_context& ctx, record_reader& in, int, size_t start, size_t end, size_t& next)
+[[gnu::noinline]] status action_try(frame_context& ctx, record_reader& in, int, size_t start, size_t end,
+                                    size_t& next)
 {
     do
     {
@@ -1890,7 +1911,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_STRING_EQUALS
-[[gnu::noinline]] status action_string_equals(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_string_equals(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
 {
     do
     {
@@ -1902,15 +1924,16 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_STRING_LESS, ACTION_STRING_GREATER
-[[gnu::noinline]] status action_string_less(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_string_less(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                            size_t&)
 {
     do
     {
-    {
-        const tu_string a = pop(ctx).to_string(), b = pop(ctx).to_string();
-        push(ctx, truth(ctx, op == ACTION_STRING_LESS ? b < a : b > a));
-        break;
-    }
+        {
+            const tu_string a = pop(ctx).to_string(), b = pop(ctx).to_string();
+            push(ctx, truth(ctx, op == ACTION_STRING_LESS ? b < a : b > a));
+            break;
+        }
 
     } while (false);
     return STATUS_NORMAL;
@@ -1927,8 +1950,10 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
             push(ctx, as_value(b.get_number() + a.get_number()));
             break;
         }
-        const as_value pa = a.to_primitive(a.to_object() ? a.to_object()->get_default_hint() : as_value::HINT_NUMBER);
-        const as_value pb = b.to_primitive(b.to_object() ? b.to_object()->get_default_hint() : as_value::HINT_NUMBER);
+        const as_value pa =
+            a.to_primitive(a.to_object() ? a.to_object()->get_default_hint() : as_value::HINT_NUMBER);
+        const as_value pb =
+            b.to_primitive(b.to_object() ? b.to_object()->get_default_hint() : as_value::HINT_NUMBER);
         if (pa.is_string() || pb.is_string())
             push(ctx, as_value(pb.to_string() + pa.to_string()));
         else
@@ -2047,7 +2072,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_STRING_LENGTH, ACTION_MB_STRING_LENGTH
-[[gnu::noinline]] status action_string_length(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_string_length(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                              size_t&)
 {
     do
     {
@@ -2060,7 +2086,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_STRING_EXTRACT, ACTION_MB_STRING_EXTRACT
-[[gnu::noinline]] status action_string_extract(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_string_extract(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                               size_t&)
 {
     do
     {
@@ -2075,7 +2102,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_CHAR_TO_ASCII, ACTION_MB_CHAR_TO_ASCII
-[[gnu::noinline]] status action_char_to_ascii(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_char_to_ascii(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                              size_t&)
 {
     do
     {
@@ -2093,22 +2121,23 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_ASCII_TO_CHAR, ACTION_MB_ASCII_TO_CHAR
-[[gnu::noinline]] status action_ascii_to_char(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_ascii_to_char(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                              size_t&)
 {
     do
     {
-    {
-        const double code_point = pop(ctx).to_number();
-        const uint32_t c = static_cast<uint32_t>(as_value::to_int32(code_point)) & 0xFFFF;
-        const bool chars = op == ACTION_MB_ASCII_TO_CHAR || ctx.m_version >= 6;
-        tu_string out;
-        if (chars)
-            append_utf8(out, c);
-        else
-            out += static_cast<char>(c & 0xFF);
-        push(ctx, as_value(out));
-        break;
-    }
+        {
+            const double code_point = pop(ctx).to_number();
+            const uint32_t c = static_cast<uint32_t>(as_value::to_int32(code_point)) & 0xFFFF;
+            const bool chars = op == ACTION_MB_ASCII_TO_CHAR || ctx.m_version >= 6;
+            tu_string out;
+            if (chars)
+                append_utf8(out, c);
+            else
+                out += static_cast<char>(c & 0xFF);
+            push(ctx, as_value(out));
+            break;
+        }
 
     } while (false);
     return STATUS_NORMAL;
@@ -2139,7 +2168,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_RANDOM_NUMBER
-[[gnu::noinline]] status action_random_number(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+[[gnu::noinline]] status action_random_number(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
 {
     as_global& g = *ctx.m_global;
     do
@@ -2526,7 +2556,8 @@ private:
     smart_ptr<as_global> m_hold;
 };
 
-void run_frame_code(sprite_instance* target, action_buffer* code, size_t start, size_t length, as_object* self)
+void run_frame_code(sprite_instance* target, action_buffer* code, size_t start, size_t length,
+                    as_object* self)
 {
     as_global* g = global_of(target);
     if (!g || !code || start > code->m_code.size() || code->m_code.size() - start < length)
@@ -2629,7 +2660,8 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
     ctx.m_stack_base = g->m_stack.size();
 
     const uint16_t flags = f.m_function2 ? f.m_flags : 0;
-    const bool want_arguments = !f.m_function2 || (flags & PRELOAD_ARGUMENTS) || !(flags & SUPPRESS_ARGUMENTS);
+    const bool want_arguments =
+        !f.m_function2 || (flags & PRELOAD_ARGUMENTS) || !(flags & SUPPRESS_ARGUMENTS);
     smart_ptr<as_array> arguments;
     if (want_arguments)
     {
@@ -2692,8 +2724,8 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
     --g->m_call_depth;
 }
 
-as_value action_interpreter::call_function(as_function* function, as_object* this_object, const as_value* args,
-                                           int arg_count)
+as_value action_interpreter::call_function(as_function* function, as_object* this_object,
+                                           const as_value* args, int arg_count)
 {
     if (!function)
         return as_value();

@@ -131,7 +131,8 @@ void array_splice(const fn_call& fn)
     if (fn.nargs() >= 2)
     {
         const double n = fn.arg(1).to_number();
-        count = std::isnan(n) || n < 0 ? 0 : static_cast<int>(std::fmin(n, static_cast<double>(size - start)));
+        count =
+            std::isnan(n) || n < 0 ? 0 : static_cast<int>(std::fmin(n, static_cast<double>(size - start)));
     }
     smart_ptr<as_array> removed = new_array();
     auto& e = a->elements();
@@ -249,7 +250,8 @@ void merge_sort(array<int>& order, const array<as_value>& values, const sort_ord
             size_t i = lo, j = mid, k = lo;
             while (i < mid && j < hi)
             {
-                const int c = less(values[static_cast<size_t>(order[j])], values[static_cast<size_t>(order[i])]);
+                const int c =
+                    less(values[static_cast<size_t>(order[j])], values[static_cast<size_t>(order[i])]);
                 if (c == 0)
                     *equal_found = true;
                 scratch[k++] = c < 0 ? order[j++] : order[i++];
@@ -451,8 +453,11 @@ void init_array_class(as_global& g)
     g.add_function(proto, "sort", array_sort);
     g.add_function(proto, "sortOn", array_sort_on);
     const std::pair<const char*, int> constants[] = {
-        {"CASEINSENSITIVE", SORT_CASE_INSENSITIVE}, {"DESCENDING", SORT_DESCENDING}, {"UNIQUESORT", SORT_UNIQUE},
-        {"RETURNINDEXEDARRAY", SORT_RETURN_INDEXED}, {"NUMERIC", SORT_NUMERIC},
+        {"CASEINSENSITIVE", SORT_CASE_INSENSITIVE},
+        {"DESCENDING", SORT_DESCENDING},
+        {"UNIQUESORT", SORT_UNIQUE},
+        {"RETURNINDEXEDARRAY", SORT_RETURN_INDEXED},
+        {"NUMERIC", SORT_NUMERIC},
     };
     for (const auto& c : constants)
         ctor->set_own(c.first, as_value(c.second), PROP_DONT_ENUM | PROP_DONT_DELETE | PROP_READ_ONLY);

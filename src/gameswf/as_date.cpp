@@ -207,8 +207,8 @@ template <int Field, bool Utc> void getter(const fn_call& fn)
     }
     const double t = Utc ? d->m_time : d->m_time + local_offset(d->m_time);
     const fields f = split(t);
-    const double values[] = {f.year, f.month, f.date, f.hours, f.minutes, f.seconds, f.ms, f.weekday,
-                             f.year - 1900};
+    const double values[] = {f.year,    f.month, f.date,    f.hours,      f.minutes,
+                             f.seconds, f.ms,    f.weekday, f.year - 1900};
     fn.result(as_value(values[Field]));
 }
 
@@ -231,7 +231,8 @@ template <int Field, bool Utc> void setter(const fn_call& fn)
     const int count = Field <= F_DATE ? F_DATE - Field + 1 : F_MS - Field + 1;
     for (int i = 0; i < count && i < fn.nargs(); ++i)
         *slots[Field + i] = fn.arg(i).to_number();
-    const double t = make_day(f.year, f.month, f.date) * kMsPerDay + make_time(f.hours, f.minutes, f.seconds, f.ms);
+    const double t =
+        make_day(f.year, f.month, f.date) * kMsPerDay + make_time(f.hours, f.minutes, f.seconds, f.ms);
     d->m_time = time_clip(Utc ? t : t - local_offset(t));
     fn.result(as_value(d->m_time));
 }
@@ -268,10 +269,11 @@ tu_string date_text(double t)
     const fields f = split(t + offset);
     const int minutes = static_cast<int>(offset / 60000.0);
     char text[96];
-    std::snprintf(text, sizeof(text), "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %d", kDays[static_cast<int>(f.weekday)],
-                  kMonths[static_cast<int>(f.month)], static_cast<int>(f.date), static_cast<int>(f.hours),
-                  static_cast<int>(f.minutes), static_cast<int>(f.seconds), minutes < 0 ? '-' : '+',
-                  std::abs(minutes) / 60, std::abs(minutes) % 60, static_cast<int>(f.year));
+    std::snprintf(text, sizeof(text), "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %d",
+                  kDays[static_cast<int>(f.weekday)], kMonths[static_cast<int>(f.month)],
+                  static_cast<int>(f.date), static_cast<int>(f.hours), static_cast<int>(f.minutes),
+                  static_cast<int>(f.seconds), minutes < 0 ? '-' : '+', std::abs(minutes) / 60,
+                  std::abs(minutes) % 60, static_cast<int>(f.year));
     return text;
 }
 

@@ -33,10 +33,10 @@ struct fn_call
     as_object* m_this;
     const as_value* m_args;
     int m_nargs;
-    bool m_is_new = false;            // the call constructs an object (new)
-    as_object* m_home = nullptr;      // where the method was found ("super" looks above it)
-    as_function* m_callee = nullptr;  // the function called (arguments.callee)
-    as_object* m_caller = nullptr;    // the calling function (arguments.caller)
+    bool m_is_new = false;           // the call constructs an object (new)
+    as_object* m_home = nullptr;     // where the method was found ("super" looks above it)
+    as_function* m_callee = nullptr; // the function called (arguments.callee)
+    as_object* m_caller = nullptr;   // the calling function (arguments.caller)
 };
 
 class as_function : public as_object

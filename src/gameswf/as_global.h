@@ -62,8 +62,9 @@ public:
                                      uint8_t flags = PROP_DONT_ENUM);
     // A class: constructor named name on _global with a prototype whose
     // __proto__ is parent (Object.prototype when null), stored as which.
-    as_native_function* add_class(const char* name, native_function_ptr constructor, native_factory_ptr factory,
-                                  builtin_proto which, as_object* parent = nullptr);
+    as_native_function* add_class(const char* name, native_function_ptr constructor,
+                                  native_factory_ptr factory, builtin_proto which,
+                                  as_object* parent = nullptr);
 
     // Object.registerClass: the constructor of clips made from an exported
     // symbol; undefined when none.

@@ -82,19 +82,22 @@ void init_math(as_global& g)
         native_function_ptr f;
     };
     const entry functions[] = {
-        {"abs", unary<abs_value>},     {"acos", unary<std::acos>},   {"asin", unary<std::asin>},
-        {"atan", unary<std::atan>},    {"ceil", unary<std::ceil>},   {"cos", unary<std::cos>},
-        {"exp", unary<std::exp>},      {"floor", unary<std::floor>}, {"log", unary<std::log>},
-        {"round", unary<round_half_up>}, {"sin", unary<std::sin>},   {"sqrt", unary<std::sqrt>},
-        {"tan", unary<std::tan>},      {"atan2", math_atan2},        {"pow", math_pow},
-        {"min", math_min},             {"max", math_max},            {"random", math_random},
+        {"abs", unary<abs_value>},  {"acos", unary<std::acos>},
+        {"asin", unary<std::asin>}, {"atan", unary<std::atan>},
+        {"ceil", unary<std::ceil>}, {"cos", unary<std::cos>},
+        {"exp", unary<std::exp>},   {"floor", unary<std::floor>},
+        {"log", unary<std::log>},   {"round", unary<round_half_up>},
+        {"sin", unary<std::sin>},   {"sqrt", unary<std::sqrt>},
+        {"tan", unary<std::tan>},   {"atan2", math_atan2},
+        {"pow", math_pow},          {"min", math_min},
+        {"max", math_max},          {"random", math_random},
     };
     for (const entry& e : functions)
         g.add_function(math.get_ptr(), e.name, e.f);
     const uint8_t fixed = PROP_DONT_ENUM | PROP_DONT_DELETE | PROP_READ_ONLY;
     const std::pair<const char*, double> constants[] = {
-        {"E", M_E},         {"LN10", M_LN10},       {"LN2", M_LN2},    {"LOG10E", M_LOG10E},
-        {"LOG2E", M_LOG2E}, {"PI", M_PI},           {"SQRT1_2", M_SQRT1_2}, {"SQRT2", M_SQRT2},
+        {"E", M_E},         {"LN10", M_LN10}, {"LN2", M_LN2},         {"LOG10E", M_LOG10E},
+        {"LOG2E", M_LOG2E}, {"PI", M_PI},     {"SQRT1_2", M_SQRT1_2}, {"SQRT2", M_SQRT2},
     };
     for (const auto& c : constants)
         math->set_own(c.first, as_value(c.second), fixed);

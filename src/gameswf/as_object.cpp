@@ -122,7 +122,8 @@ void as_object::set_proto(as_object* proto)
 bool as_object::has_in_chain(const as_object* o) const
 {
     int steps = 0;
-    for (const as_object* p = m_proto.get_ptr(); p && steps < kMaxChainLength; p = p->m_proto.get_ptr(), ++steps)
+    for (const as_object* p = m_proto.get_ptr(); p && steps < kMaxChainLength;
+         p = p->m_proto.get_ptr(), ++steps)
         if (p == o)
             return true;
     return false;
@@ -175,7 +176,8 @@ bool as_object::set_through_accessor(const tu_string& name, const as_value& valu
 {
     as_property* p = find_own(name);
     int steps = 0;
-    for (as_object* o = m_proto.get_ptr(); !p && o && steps < kMaxChainLength; o = o->m_proto.get_ptr(), ++steps)
+    for (as_object* o = m_proto.get_ptr(); !p && o && steps < kMaxChainLength;
+         o = o->m_proto.get_ptr(), ++steps)
     {
         p = o->find_own(name);
         if (p && !p->is_accessor())

@@ -41,8 +41,9 @@ struct as_property
 };
 
 // Members by exact name, their memory taken from SwfAlloc.
-using as_member_map = std::unordered_map<tu_string, as_property, std::hash<tu_string>, std::equal_to<tu_string>,
-                                         swf_allocator<std::pair<const tu_string, as_property>>>;
+using as_member_map =
+    std::unordered_map<tu_string, as_property, std::hash<tu_string>, std::equal_to<tu_string>,
+                       swf_allocator<std::pair<const tu_string, as_property>>>;
 
 class as_object : public ref_counted
 {
@@ -117,7 +118,7 @@ private:
     friend int collect_garbage();
 
     as_member_map m_members;
-    smart_ptr<as_object> m_proto;                         // "__proto__", null at the top
+    smart_ptr<as_object> m_proto; // "__proto__", null at the top
     uint32_t m_next_order = 0;
     bool m_tracked;
     as_object* m_gc_prev = nullptr; // the collector's registry

@@ -34,7 +34,8 @@ void object_ctor(const fn_call& fn)
 
 void object_to_string(const fn_call& fn)
 {
-    fn.result(as_value(fn.this_ptr() && fn.this_ptr()->to_function() ? "[type Function]" : "[object Object]"));
+    fn.result(
+        as_value(fn.this_ptr() && fn.this_ptr()->to_function() ? "[type Function]" : "[object Object]"));
 }
 
 void object_value_of(const fn_call& fn)
@@ -103,8 +104,8 @@ void function_call(const fn_call& fn)
         return;
     const as_value self = fn.arg(0);
     smart_ptr<as_object> wrapped = self.is_object() ? self.to_object() : wrap_primitive(self);
-    fn.result(action_interpreter::call_function(f, wrapped.get_ptr(), fn.nargs() > 1 ? fn.m_args + 1 : nullptr,
-                                                fn.nargs() > 1 ? fn.nargs() - 1 : 0));
+    fn.result(action_interpreter::call_function(
+        f, wrapped.get_ptr(), fn.nargs() > 1 ? fn.m_args + 1 : nullptr, fn.nargs() > 1 ? fn.nargs() - 1 : 0));
 }
 
 void function_apply(const fn_call& fn)
@@ -117,7 +118,8 @@ void function_apply(const fn_call& fn)
     array<as_value> args;
     if (as_array* a = dynamic_cast<as_array*>(fn.arg(1).to_object()))
         args = a->elements();
-    fn.result(action_interpreter::call_function(f, wrapped.get_ptr(), args.data(), static_cast<int>(args.size())));
+    fn.result(
+        action_interpreter::call_function(f, wrapped.get_ptr(), args.data(), static_cast<int>(args.size())));
 }
 
 // ASSetPropFlags(object, names, set, clear): names null for all, a list "a,b"
@@ -146,7 +148,8 @@ void set_prop_flags(const fn_call& fn)
     for (;;)
     {
         const size_t comma = text.find(',', from);
-        o->change_flags(text.substr(from, comma == tu_string::npos ? tu_string::npos : comma - from), set, clear);
+        o->change_flags(text.substr(from, comma == tu_string::npos ? tu_string::npos : comma - from), set,
+                        clear);
         if (comma == tu_string::npos)
             break;
         from = comma + 1;

@@ -69,7 +69,8 @@ void char_code_at(const fn_call& fn)
 {
     const std::u16string s = this_text(fn);
     const double i = int_arg(fn.arg(0), 0, -1, static_cast<double>(s.size()));
-    fn.result(i >= 0 && i < s.size() ? as_value(static_cast<double>(s[static_cast<size_t>(i)])) : as_value(NAN));
+    fn.result(i >= 0 && i < s.size() ? as_value(static_cast<double>(s[static_cast<size_t>(i)]))
+                                     : as_value(NAN));
 }
 
 void concat(const fn_call& fn)

@@ -56,11 +56,16 @@ void init_system_classes(as_global& g)
     smart_ptr<as_object> system = new as_object(object_proto);
     smart_ptr<as_object> capabilities = new as_object(object_proto);
     const std::pair<const char*, as_value> caps[] = {
-        {"os", as_value("Linux")},           {"version", as_value("LNX 8,0,0,0")},
-        {"playerType", as_value("StandAlone")}, {"language", as_value("en")},
-        {"hasAudio", as_value(true)},         {"hasMP3", as_value(true)},
-        {"isDebugger", as_value(false)},      {"hasAccessibility", as_value(false)},
-        {"localFileReadDisable", as_value(true)}, {"manufacturer", as_value("Tarmiq")},
+        {"os", as_value("Linux")},
+        {"version", as_value("LNX 8,0,0,0")},
+        {"playerType", as_value("StandAlone")},
+        {"language", as_value("en")},
+        {"hasAudio", as_value(true)},
+        {"hasMP3", as_value(true)},
+        {"isDebugger", as_value(false)},
+        {"hasAccessibility", as_value(false)},
+        {"localFileReadDisable", as_value(true)},
+        {"manufacturer", as_value("Tarmiq")},
     };
     for (const auto& c : caps)
         capabilities->set_own(c.first, c.second);

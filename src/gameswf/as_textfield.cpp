@@ -17,8 +17,9 @@ namespace gameswf
 
 namespace
 {
-const char* const kFormatFields[] = {"font",   "size",       "color",       "bold",   "italic",  "underline", "url",
-                                     "target", "align",      "leftMargin",  "rightMargin", "indent", "leading"};
+const char* const kFormatFields[] = {"font",        "size",   "color",  "bold",  "italic",
+                                     "underline",   "url",    "target", "align", "leftMargin",
+                                     "rightMargin", "indent", "leading"};
 const char* const kAlignNames[] = {"left", "right", "center", "justify"};
 
 edit_text_character* this_field(const fn_call& fn)
@@ -102,8 +103,9 @@ void get_text_format(const fn_call& fn)
         font_name = def_font ? def_font->get_name() : field->get_text_definition().get_font_class();
     out->set_member("font", as_value(font_name.empty() ? tu_string("_sans") : font_name));
     out->set_member("size", as_value(static_cast<double>(f.m_size / kTwipsPerPixel)));
-    out->set_member("color", as_value(static_cast<double>(static_cast<uint32_t>(f.m_color.m_r) << 16 |
-                                                            static_cast<uint32_t>(f.m_color.m_g) << 8 | f.m_color.m_b)));
+    out->set_member("color",
+                    as_value(static_cast<double>(static_cast<uint32_t>(f.m_color.m_r) << 16 |
+                                                 static_cast<uint32_t>(f.m_color.m_g) << 8 | f.m_color.m_b)));
     out->set_member("bold", as_value(f.m_bold));
     out->set_member("italic", as_value(f.m_italic));
     out->set_member("underline", as_value(f.m_underline));

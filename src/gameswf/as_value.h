@@ -82,7 +82,7 @@ public:
     character* to_character() const;
     as_function* to_function() const;
     const tu_string& get_string() const { return m_string; } // only for STRING
-    double get_number() const { return m_number; }            // only for NUMBER
+    double get_number() const { return m_number; }           // only for NUMBER
 
     // "undefined", "null", "boolean", "number", "string", "movieclip",
     // "function" or "object".

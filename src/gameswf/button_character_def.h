@@ -53,7 +53,7 @@ enum button_condition : uint32_t
 struct button_action
 {
     uint32_t m_conditions = 0;
-    int m_key_code = 0; // key press condition: 0 none, 1..19 special keys, 32..126 characters
+    int m_key_code = 0;               // key press condition: 0 none, 1..19 special keys, 32..126 characters
     size_t m_start = 0, m_length = 0; // inside the definition's code
 };
 

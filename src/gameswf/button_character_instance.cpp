@@ -26,8 +26,10 @@ const transition kTransitions[] = {
     {EVENT_ROLL_OUT, COND_OVER_UP_TO_IDLE, button_character_instance::STATE_UP},
     {EVENT_PRESS, COND_OVER_UP_TO_OVER_DOWN, button_character_instance::STATE_DOWN},
     {EVENT_RELEASE, COND_OVER_DOWN_TO_OVER_UP, button_character_instance::STATE_OVER},
-    {EVENT_DRAG_OUT, COND_OVER_DOWN_TO_OUT_DOWN | COND_OVER_DOWN_TO_IDLE, button_character_instance::STATE_OVER},
-    {EVENT_DRAG_OVER, COND_OUT_DOWN_TO_OVER_DOWN | COND_IDLE_TO_OVER_DOWN, button_character_instance::STATE_DOWN},
+    {EVENT_DRAG_OUT, COND_OVER_DOWN_TO_OUT_DOWN | COND_OVER_DOWN_TO_IDLE,
+     button_character_instance::STATE_OVER},
+    {EVENT_DRAG_OVER, COND_OUT_DOWN_TO_OVER_DOWN | COND_IDLE_TO_OVER_DOWN,
+     button_character_instance::STATE_DOWN},
     {EVENT_RELEASE_OUTSIDE, COND_OUT_DOWN_TO_IDLE, button_character_instance::STATE_UP},
 };
 } // namespace
@@ -215,7 +217,8 @@ void button_character_instance::on_button_event(uint32_t event)
     }
 }
 
-bool button_character_instance::call_native_method(const tu_string& name, const as_value*, int, as_value* result)
+bool button_character_instance::call_native_method(const tu_string& name, const as_value*, int,
+                                                   as_value* result)
 {
     *result = as_value();
     for (const transition& t : kTransitions)

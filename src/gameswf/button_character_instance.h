@@ -22,8 +22,8 @@ public:
         STATE_DOWN,
     };
 
-    button_character_instance(button_character_def* def, movie_definition* movie, root* owner, character* parent,
-                              int depth);
+    button_character_instance(button_character_def* def, movie_definition* movie, root* owner,
+                              character* parent, int depth);
     ~button_character_instance() override;
 
     button_state get_state() const { return m_state; }
@@ -53,7 +53,7 @@ protected:
 private:
     uint8_t state_bit() const;
 
-    button_character_def* m_button; // held by the base
+    button_character_def* m_button;         // held by the base
     array<smart_ptr<character>> m_children; // one per record, in depth order of the records
     button_state m_state = STATE_UP;
     bool m_enabled = true;

@@ -23,8 +23,7 @@ double rounded(double v)
 
 character::character(character_def* def, movie_definition* movie, root* owner, character* parent, int depth)
     : as_object(untracked{}), m_def(def), m_movie(movie), m_root(owner), m_parent(parent), m_depth(depth),
-      m_matrix(&kIdentityMatrix),
-      m_cxform(&kIdentityCxform), m_effect(&effect::identity)
+      m_matrix(&kIdentityMatrix), m_cxform(&kIdentityCxform), m_effect(&effect::identity)
 {
 }
 

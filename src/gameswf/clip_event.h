@@ -44,7 +44,7 @@ constexpr uint32_t kButtonEvents = EVENT_PRESS | EVENT_RELEASE | EVENT_RELEASE_O
 struct clip_event_handler
 {
     uint32_t m_events = 0;
-    int m_key_code = 0; // EVENT_KEY_PRESS: the key (button key codes)
+    int m_key_code = 0;               // EVENT_KEY_PRESS: the key (button key codes)
     size_t m_start = 0, m_length = 0; // the actions inside m_code
 };
 

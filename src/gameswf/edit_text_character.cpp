@@ -536,7 +536,8 @@ namespace
 {
 double color_number(const rgba& c)
 {
-    return static_cast<double>(static_cast<uint32_t>(c.m_r) << 16 | static_cast<uint32_t>(c.m_g) << 8 | c.m_b);
+    return static_cast<double>(static_cast<uint32_t>(c.m_r) << 16 | static_cast<uint32_t>(c.m_g) << 8 |
+                               c.m_b);
 }
 
 rgba color_of(const as_value& v, uint8_t alpha)
@@ -632,7 +633,8 @@ bool edit_text_character::get_property(const tu_string& name, as_value* out)
 {
     if (name.empty())
         return false;
-    if (name == "text" || name == "htmlText" || name == "length" || name == "textWidth" || name == "textHeight")
+    if (name == "text" || name == "htmlText" || name == "length" || name == "textWidth" ||
+        name == "textHeight")
         update_from_variable();
     if (name == "text")
         *out = as_value(m_text);
@@ -731,7 +733,8 @@ bool edit_text_character::set_property(const tu_string& name, const as_value& va
         m_state.m_type = value.to_string() == "input" ? "input" : "dynamic";
     else if (name == "autoSize")
     {
-        const tu_string v = value.is_bool() ? tu_string(value.to_bool() ? "left" : "none") : value.to_string();
+        const tu_string v =
+            value.is_bool() ? tu_string(value.to_bool() ? "left" : "none") : value.to_string();
         m_state.m_auto_size = v == "left" || v == "center" || v == "right" ? v : "none";
     }
     else if (name == "selectable")

@@ -56,8 +56,8 @@ public:
         rgba m_color;
         float m_size = 0.f; // twips
         bool m_bold = false, m_italic = false, m_underline = false;
-        tu_string m_font;  // empty: the definition's
-        int m_align = 0;   // edit_text_character_def::alignment
+        tu_string m_font; // empty: the definition's
+        int m_align = 0;  // edit_text_character_def::alignment
         float m_left_margin = 0.f, m_right_margin = 0.f, m_indent = 0.f, m_leading = 0.f; // twips
     };
     const text_format& get_format() const { return m_format; }

@@ -60,7 +60,7 @@ public:
     tu_string m_class_name;
     bool m_has_visible = false;
     bool m_visible = true;
-    array<uint8_t> m_clip_actions; // raw CLIPACTIONS record, empty when none
+    array<uint8_t> m_clip_actions;       // raw CLIPACTIONS record, empty when none
     smart_ptr<clip_event_list> m_events; // its handlers, null when none
 };
 

@@ -50,8 +50,8 @@ bool font::read(stream& in, int tag_type)
     const size_t offset_size = m_wide_offsets ? 4 : 2;
     if (tag_size / offset_size < count + 1)
     {
-        log_msg("error: font %d: the offset table of %zu glyphs runs past the tag, glyphs dropped\n", get_id(),
-                count);
+        log_msg("error: font %d: the offset table of %zu glyphs runs past the tag, glyphs dropped\n",
+                get_id(), count);
         in.skip_bytes(in.get_remaining());
         return !in.failed();
     }
@@ -70,7 +70,8 @@ bool font::read(stream& in, int tag_type)
         return !in.failed();
     }
     if (!outlines_ok)
-        log_msg("error: font %d: glyph offsets out of order or outside the tag, outlines dropped\n", get_id());
+        log_msg("error: font %d: glyph offsets out of order or outside the tag, outlines dropped\n",
+                get_id());
     const uint8_t* table = in.get_data_at_position() - table_size;
     for (size_t i = 0; i < count; ++i)
     {
@@ -139,8 +140,8 @@ void font::read_layout(stream& in, size_t count, bool wide)
     if (rest.get_remaining() / record_size < kernings)
     {
         kept = rest.get_remaining() / record_size;
-        log_msg("error: font %d: the kerning table runs past the tag, %zu of %zu pairs kept\n", get_id(), kept,
-                kernings);
+        log_msg("error: font %d: the kerning table runs past the tag, %zu of %zu pairs kept\n", get_id(),
+                kept, kernings);
     }
     for (size_t i = 0; i < kept; ++i)
     {

@@ -7,8 +7,8 @@
 #include "gameswf/zlib_adapter.h"
 
 #include <cstring>
-#include <strings.h>
 #include <memory>
+#include <strings.h>
 
 namespace gameswf
 {

@@ -5,8 +5,8 @@
 #include "gameswf/button_character_instance.h"
 #include "gameswf/edit_text_character.h"
 #include "gameswf/execute_tag.h"
-#include "gameswf/geometry.h"
 #include "gameswf/gc.h"
+#include "gameswf/geometry.h"
 #include "gameswf/player.h"
 #include "gameswf/player_context.h"
 #include "gameswf/render_handler.h"
@@ -172,7 +172,8 @@ void root::do_actions()
 
 void root::run_init_actions(const do_init_action_tag& tag)
 {
-    if (!tag.m_code || std::find(m_init_done.begin(), m_init_done.end(), tag.m_sprite_id) != m_init_done.end())
+    if (!tag.m_code ||
+        std::find(m_init_done.begin(), m_init_done.end(), tag.m_sprite_id) != m_init_done.end())
         return;
     m_init_done.push_back(tag.m_sprite_id);
     action_interpreter::execute(m_root_movie.get_ptr(), tag.m_code.get_ptr(), 0, tag.m_code->m_code.size());

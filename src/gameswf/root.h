@@ -128,7 +128,7 @@ public:
 
     static constexpr int kMaxFrameStepsPerAdvance = 8; // a long stall skips time, not frames
     static constexpr size_t kMaxQueuedActions = 20000; // runaway scripts queueing frames stop here
-    static constexpr int kCollectAfterObjects = 20000;   // objects made between two cycle collections
+    static constexpr int kCollectAfterObjects = 20000; // objects made between two cycle collections
 
 private:
     struct queued_action
@@ -136,8 +136,8 @@ private:
         smart_ptr<character> m_target;
         smart_ptr<action_buffer> m_code; // actions, or
         size_t m_start = 0, m_length = 0;
-        const char* m_method = nullptr;       // a method of the target, or
-        smart_ptr<as_function> m_function;    // a function run with the target as this
+        const char* m_method = nullptr;    // a method of the target, or
+        smart_ptr<as_function> m_function; // a function run with the target as this
         bool m_even_if_removed = false;
     };
     bool push_action(queued_action&& action);
@@ -157,7 +157,7 @@ private:
     int m_mouse_x = 0, m_mouse_y = 0, m_mouse_buttons = 0;
     bool m_mouse_handling = true;
     int m_handled_x = 0, m_handled_y = 0, m_handled_buttons = 0; // the state the mouse handling last saw
-    weak_ptr<character> m_mouse_over;    // the button under the pointer
+    weak_ptr<character> m_mouse_over;                            // the button under the pointer
     weak_ptr<character> m_mouse_pressed; // the button pressed, while the button is down
     bool m_pressed_inside = false;       // the pointer is over the pressed button
     weak_ptr<character> m_drag_clip;
@@ -169,7 +169,7 @@ private:
     array<smart_ptr<edit_text_character>> m_buffered_text;
     glyph_source* m_glyph_source = nullptr; // not owned
     weak_ptr<player> m_player;
-    void* m_userdata = nullptr;             // not owned
+    void* m_userdata = nullptr; // not owned
 };
 
 } // namespace gameswf

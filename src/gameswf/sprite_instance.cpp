@@ -28,7 +28,7 @@ namespace
 {
 sprite_can_handle_mouse_event_callback s_mouse_hook = nullptr;
 
-constexpr int kMaxNesting = 64; // clips below clips; a sprite placing itself stops here
+constexpr int kMaxNesting = 64;          // clips below clips; a sprite placing itself stops here
 constexpr int kMaxScriptDepth = 1048575; // ActionScript depths 0 .. this for clips made by script
 constexpr int kMinScriptDepth = -16383;
 
@@ -86,7 +86,8 @@ smart_ptr<character> create_character(character_def* def, movie_definition* movi
         ch = new edit_text_character(static_cast<edit_text_character_def*>(def), movie, owner, parent, depth);
         break;
     case character_def::BUTTON:
-        ch = new button_character_instance(static_cast<button_character_def*>(def), movie, owner, parent, depth);
+        ch = new button_character_instance(static_cast<button_character_def*>(def), movie, owner, parent,
+                                           depth);
         break;
     default:
         ch = new character(def, movie, owner, parent, depth);
@@ -611,7 +612,8 @@ sprite_instance* sprite_instance::create_empty_movie_clip(const tu_string& name,
     if (!valid_script_depth(depth))
         return nullptr;
     smart_ptr<sprite_definition> empty = new sprite_definition(-1);
-    smart_ptr<character> ch = create_character(empty.get_ptr(), get_movie(), get_root(), this, depth + kDepthOffset);
+    smart_ptr<character> ch =
+        create_character(empty.get_ptr(), get_movie(), get_root(), this, depth + kDepthOffset);
     ch->set_name(name);
     add_script_clip(ch.get_ptr(), depth);
     start_child(ch->to_sprite(), nullptr);
@@ -624,7 +626,8 @@ edit_text_character* sprite_instance::create_text_field(const tu_string& name, i
         return nullptr;
     smart_ptr<edit_text_character_def> def = new edit_text_character_def(-1);
     def->init_dynamic(bounds);
-    smart_ptr<character> ch = create_character(def.get_ptr(), get_movie(), get_root(), this, depth + kDepthOffset);
+    smart_ptr<character> ch =
+        create_character(def.get_ptr(), get_movie(), get_root(), this, depth + kDepthOffset);
     ch->set_name(name);
     add_script_clip(ch.get_ptr(), depth);
     return ch->to_edit_text();
@@ -810,7 +813,6 @@ void sprite_instance::display(display_context& context)
     }
     do_display_callback(handler);
 }
-
 
 rect sprite_instance::get_bound() const
 {

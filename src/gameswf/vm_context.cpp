@@ -25,7 +25,8 @@ as_global* get_current_global()
     return s_global;
 }
 
-vm_scope::vm_scope(as_global* global, int version) : m_previous_global(s_global), m_previous_version(s_version)
+vm_scope::vm_scope(as_global* global, int version)
+    : m_previous_global(s_global), m_previous_version(s_version)
 {
     s_global = global;
     s_version = version;

@@ -40,19 +40,22 @@ Emit Arr3()
 TEST(ActionScriptBuiltinTest, ArraysAndStrings)
 {
     const std::vector<TraceCase> cases = {
-        {"push, pop, shift, unshift and length", 8,
+        {"push, pop, shift, unshift and length",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "x", Arr3());
              Trace(a, Method(V("x"), "push", {N(4), N(5)}));
-             Trace(a, Join({Method(V("x"), "pop"), Method(V("x"), "shift"), Method(V("x"), "unshift", {N(0)}), V("x")}));
+             Trace(a, Join({Method(V("x"), "pop"), Method(V("x"), "shift"), Method(V("x"), "unshift", {N(0)}),
+                            V("x")}));
              SetMem(a, V("x"), "length", N(2));
              Trace(a, Join({M(V("x"), "length"), V("x")}));
              SetMem(a, V("x"), "5", S("f"));
              Trace(a, Join({M(V("x"), "length"), M(V("x"), "5")}));
          },
          {"5", "5,3,4,0,1,2,4", "2,0,1", "6,f"}},
-        {"splice, slice, concat, reverse and join", 8,
+        {"splice, slice, concat, reverse and join",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "x", Arr({N(1), N(2), N(3), N(4), N(5)}));
@@ -64,7 +67,8 @@ TEST(ActionScriptBuiltinTest, ArraysAndStrings)
              Trace(a, Method(Arr3(), "reverse"));
          },
          {"2,3", "1,a,b,c,4,5", "4,5", "a,b", "1|2|3|4", "2,1,3"}},
-        {"sort by text, number, order and a compare function", 8,
+        {"sort by text, number, order and a compare function",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "x", Arr({N(10), N(9), N(100), N(1)}));
@@ -72,56 +76,66 @@ TEST(ActionScriptBuiltinTest, ArraysAndStrings)
              Trace(a, Method(V("x"), "sort", {N(16)}));
              Trace(a, Method(V("x"), "sort", {N(16 | 2)}));
              Trace(a, Method(Arr({S("b"), S("A"), S("c")}), "sort", {N(1)}));
-             Trace(a, Method(Arr3(), "sort", {Fn({"p", "q"}, [](Avm1Assembler& b) {
-                                                 Return(b, Op(V("q"), V("p"), &Avm1Assembler::Subtract));
-                                             })}));
+             Trace(a, Method(Arr3(), "sort",
+                             {Fn({"p", "q"}, [](Avm1Assembler& b)
+                                 { Return(b, Op(V("q"), V("p"), &Avm1Assembler::Subtract)); })}));
              Trace(a, Method(Arr({N(2), N(2)}), "sort", {N(4)}));
              Trace(a, Method(Arr({S("b"), S("a")}), "sort", {N(8)}));
          },
          {"1,10,100,9", "1,9,10,100", "100,10,9,1", "A,b,c", "3,2,1", "0", "1,0"}},
-        {"sortOn", 8,
+        {"sortOn",
+         8,
          [](Avm1Assembler& a)
          {
-             SetVar(a, "x", Arr({Obj({{"n", S("b")}, {"v", N(2)}}), Obj({{"n", S("a")}, {"v", N(10)}}),
-                                 Obj({{"n", S("c")}, {"v", N(1)}})}));
+             SetVar(a, "x",
+                    Arr({Obj({{"n", S("b")}, {"v", N(2)}}), Obj({{"n", S("a")}, {"v", N(10)}}),
+                         Obj({{"n", S("c")}, {"v", N(1)}})}));
              Do(a, Method(V("x"), "sortOn", {S("n")}));
              Trace(a, Join({M(M(V("x"), "0"), "n"), M(M(V("x"), "1"), "n"), M(M(V("x"), "2"), "n")}));
              Do(a, Method(V("x"), "sortOn", {S("v"), N(16)}));
              Trace(a, Join({M(M(V("x"), "0"), "v"), M(M(V("x"), "1"), "v"), M(M(V("x"), "2"), "v")}));
          },
          {"a,b,c", "1,2,10"}},
-        {"string methods", 8,
+        {"string methods",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "s", S("Hello, World"));
-             Trace(a, Join({M(V("s"), "length"), Method(V("s"), "charAt", {N(4)}), Method(V("s"), "charCodeAt", {N(0)}),
-                            Method(V("s"), "indexOf", {S("o")}), Method(V("s"), "indexOf", {S("o"), N(5)}),
+             Trace(a, Join({M(V("s"), "length"), Method(V("s"), "charAt", {N(4)}),
+                            Method(V("s"), "charCodeAt", {N(0)}), Method(V("s"), "indexOf", {S("o")}),
+                            Method(V("s"), "indexOf", {S("o"), N(5)}),
                             Method(V("s"), "lastIndexOf", {S("o")}), Method(V("s"), "indexOf", {S("zz")})}));
              Trace(a, Join({Method(V("s"), "substr", {N(7), N(3)}), Method(V("s"), "substring", {N(5), N(0)}),
                             Method(V("s"), "slice", {N(-5), N(-1)}), Method(V("s"), "toUpperCase"),
                             Method(V("s"), "toLowerCase")}));
              Trace(a, Method(Method(V("s"), "split", {S(", ")}), "join", {S("|")}));
              Trace(a, Method(Method(S("abc"), "split", {S("")}), "join", {S("-")}));
-             Trace(a, Join({Method(V("String"), "fromCharCode", {N(72), N(105)}), Method(S("a"), "concat", {S("b"), N(1)}),
-                            Call("String", {N(5)}), Un(New("String", {S("x")}), &Avm1Assembler::TypeOf)}));
+             Trace(a, Join({Method(V("String"), "fromCharCode", {N(72), N(105)}),
+                            Method(S("a"), "concat", {S("b"), N(1)}), Call("String", {N(5)}),
+                            Un(New("String", {S("x")}), &Avm1Assembler::TypeOf)}));
          },
-         {"12,o,72,4,8,8,-1", "Wor,Hello,Worl,HELLO, WORLD,hello, world", "Hello|World", "a-b-c", "Hi,ab1,5,object"}},
-        {"text counts characters, not bytes", 8,
+         {"12,o,72,4,8,8,-1", "Wor,Hello,Worl,HELLO, WORLD,hello, world", "Hello|World", "a-b-c",
+          "Hi,ab1,5,object"}},
+        {"text counts characters, not bytes",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "s", S("\xC3\xA9t\xC3\xA9")); // été
-             Trace(a, Join({M(V("s"), "length"), Method(V("s"), "charCodeAt", {N(0)}), Method(V("s"), "charAt", {N(2)}),
-                            Un(V("s"), &Avm1Assembler::MBStringLength), Un(V("s"), &Avm1Assembler::StringLength)}));
+             Trace(a, Join({M(V("s"), "length"), Method(V("s"), "charCodeAt", {N(0)}),
+                            Method(V("s"), "charAt", {N(2)}), Un(V("s"), &Avm1Assembler::MBStringLength),
+                            Un(V("s"), &Avm1Assembler::StringLength)}));
          },
          {"3,233,\xC3\xA9,3,3"}},
-        {"SWF 4 string actions", 8,
+        {"SWF 4 string actions",
+         8,
          [](Avm1Assembler& a)
          {
              S("abcdef")(a);
              a.PushInt(2).PushInt(3).StringExtract().Trace();
              Trace(a, Un(S("A"), &Avm1Assembler::CharToAscii));
              Trace(a, Un(N(66), &Avm1Assembler::AsciiToChar));
-             Trace(a, Join({Op(S("a"), S("b"), &Avm1Assembler::StringAdd), Op(S("a"), S("b"), &Avm1Assembler::StringLess),
+             Trace(a, Join({Op(S("a"), S("b"), &Avm1Assembler::StringAdd),
+                            Op(S("a"), S("b"), &Avm1Assembler::StringLess),
                             Op(S("a"), S("b"), &Avm1Assembler::StringGreater),
                             Op(S("a"), S("a"), &Avm1Assembler::StringEquals)}));
          },
@@ -133,42 +147,51 @@ TEST(ActionScriptBuiltinTest, ArraysAndStrings)
 TEST(ActionScriptBuiltinTest, MathNumbersAndGlobalFunctions)
 {
     const std::vector<TraceCase> cases = {
-        {"Math", 8,
+        {"Math",
+         8,
          [](Avm1Assembler& a)
          {
              const Emit math = V("Math");
-             Trace(a, Join({Method(math, "abs", {N(-3)}), Method(math, "floor", {N(2.7)}), Method(math, "ceil", {N(2.1)}),
-                            Method(math, "round", {N(2.5)}), Method(math, "round", {N(-2.5)}),
-                            Method(math, "max", {N(1), N(7), N(3)}), Method(math, "min", {N(4), N(-1)}),
-                            Method(math, "pow", {N(2), N(10)}), Method(math, "sqrt", {N(81)}), Method(math, "max")}));
+             Trace(a, Join({Method(math, "abs", {N(-3)}), Method(math, "floor", {N(2.7)}),
+                            Method(math, "ceil", {N(2.1)}), Method(math, "round", {N(2.5)}),
+                            Method(math, "round", {N(-2.5)}), Method(math, "max", {N(1), N(7), N(3)}),
+                            Method(math, "min", {N(4), N(-1)}), Method(math, "pow", {N(2), N(10)}),
+                            Method(math, "sqrt", {N(81)}), Method(math, "max")}));
              Trace(a, Join({Method(math, "round", {Op(M(math, "PI"), N(1000), &Avm1Assembler::Multiply)}),
-                            Method(math, "round", {Op(Method(math, "atan2", {N(1), N(1)}), N(1000),
-                                                      &Avm1Assembler::Multiply)})}));
+                            Method(math, "round",
+                                   {Op(Method(math, "atan2", {N(1), N(1)}), N(1000),
+                                       &Avm1Assembler::Multiply)})}));
              SetVar(a, "r", Method(math, "random"));
              Trace(a, Op(Op(V("r"), N(0), &Avm1Assembler::Less2), Op(V("r"), N(1), &Avm1Assembler::Less2),
                          &Avm1Assembler::StrictEquals));
          },
          {"3,2,3,3,-2,7,-1,1024,9,-Infinity", "3142,785", "false"}},
-        {"Number and Boolean", 8,
+        {"Number and Boolean",
+         8,
          [](Avm1Assembler& a)
          {
-             Trace(a, Join({Call("Number", {S("12")}), Call("Boolean", {N(0)}), Call("Boolean", {S("x")}),
-                            Un(New("Number", {N(5)}), &Avm1Assembler::TypeOf), Add(New("Number", {N(5)}), N(1)),
-                            M(V("Number"), "MAX_VALUE"), M(V("Number"), "POSITIVE_INFINITY"),
-                            Method(N(-255), "toString", {N(2)}), Method(B(true), "toString")}));
+             Trace(a,
+                   Join({Call("Number", {S("12")}), Call("Boolean", {N(0)}), Call("Boolean", {S("x")}),
+                         Un(New("Number", {N(5)}), &Avm1Assembler::TypeOf), Add(New("Number", {N(5)}), N(1)),
+                         M(V("Number"), "MAX_VALUE"), M(V("Number"), "POSITIVE_INFINITY"),
+                         Method(N(-255), "toString", {N(2)}), Method(B(true), "toString")}));
          },
          {"12,false,true,object,6,1.79769313486232e+308,Infinity,-11111111,true"}},
-        {"parseInt, parseFloat, isNaN and isFinite", 8,
+        {"parseInt, parseFloat, isNaN and isFinite",
+         8,
          [](Avm1Assembler& a)
          {
-             Trace(a, Join({Call("parseInt", {S("42px")}), Call("parseInt", {S("0x1F")}), Call("parseInt", {S("ff"), N(16)}),
-                            Call("parseInt", {S("012")}), Call("parseInt", {S("x")}), Call("parseFloat", {S("3.5e2abc")}),
+             Trace(a, Join({Call("parseInt", {S("42px")}), Call("parseInt", {S("0x1F")}),
+                            Call("parseInt", {S("ff"), N(16)}), Call("parseInt", {S("012")}),
+                            Call("parseInt", {S("x")}), Call("parseFloat", {S("3.5e2abc")}),
                             Call("parseFloat", {S(" -.5")}), Call("parseFloat", {S("e5")})}));
              Trace(a, Join({Call("isNaN", {S("x")}), Call("isNaN", {S("1")}), Call("isFinite", {N(1)}),
-                            Call("isFinite", {Op(N(1), N(0), &Avm1Assembler::Divide)}), V("NaN"), V("Infinity")}));
+                            Call("isFinite", {Op(N(1), N(0), &Avm1Assembler::Divide)}), V("NaN"),
+                            V("Infinity")}));
          },
          {"42,31,255,10,NaN,350,-0.5,NaN", "true,false,true,false,NaN,Infinity"}},
-        {"escape and unescape", 8,
+        {"escape and unescape",
+         8,
          [](Avm1Assembler& a)
          {
              Trace(a, Call("escape", {S("a b&c=d/e.f")}));
@@ -176,21 +199,24 @@ TEST(ActionScriptBuiltinTest, MathNumbersAndGlobalFunctions)
              Trace(a, Call("escape", {S("\xC3\xA9")}));
          },
          {"a%20b%26c%3Dd/e.f", "a b&c%zz", "%C3%A9"}},
-        {"Date in UTC", 8,
+        {"Date in UTC",
+         8,
          [](Avm1Assembler& a)
          {
-             SetVar(a, "d", New("Date", {Method(V("Date"), "UTC", {N(2005), N(0), N(31), N(13), N(45), N(30)})}));
-             Trace(a, Join({Method(V("d"), "getUTCFullYear"), Method(V("d"), "getUTCMonth"), Method(V("d"), "getUTCDate"),
-                            Method(V("d"), "getUTCDay"), Method(V("d"), "getUTCHours"), Method(V("d"), "getUTCMinutes"),
+             SetVar(a, "d",
+                    New("Date", {Method(V("Date"), "UTC", {N(2005), N(0), N(31), N(13), N(45), N(30)})}));
+             Trace(a, Join({Method(V("d"), "getUTCFullYear"), Method(V("d"), "getUTCMonth"),
+                            Method(V("d"), "getUTCDate"), Method(V("d"), "getUTCDay"),
+                            Method(V("d"), "getUTCHours"), Method(V("d"), "getUTCMinutes"),
                             Method(V("d"), "getUTCSeconds"), Method(V("d"), "getTime")}));
              Do(a, Method(V("d"), "setUTCMonth", {N(13)})); // February 31 runs on into March
              Trace(a, Join({Method(V("d"), "getUTCFullYear"), Method(V("d"), "getUTCMonth")}));
              // Local fields round-trip whatever the machine's zone.
              SetVar(a, "l", New("Date", {N(2010), N(5), N(15), N(8)}));
-             Trace(a, Join({Method(V("l"), "getFullYear"), Method(V("l"), "getMonth"), Method(V("l"), "getDate"),
-                            Method(V("l"), "getHours")}));
-             Trace(a, Op(Un(New("Date"), &Avm1Assembler::TypeOf), Un(Call("getTimer"), &Avm1Assembler::TypeOf),
-                         &Avm1Assembler::StringAdd));
+             Trace(a, Join({Method(V("l"), "getFullYear"), Method(V("l"), "getMonth"),
+                            Method(V("l"), "getDate"), Method(V("l"), "getHours")}));
+             Trace(a, Op(Un(New("Date"), &Avm1Assembler::TypeOf),
+                         Un(Call("getTimer"), &Avm1Assembler::TypeOf), &Avm1Assembler::StringAdd));
          },
          {"2005,0,31,1,13,45,30,1107179130000", "2006,2", "2010,5,15,8", "objectnumber"}},
     };
@@ -203,16 +229,20 @@ TEST(ActionScriptBuiltinTest, IntervalsRunWithThePlayersClock)
     // calls; a timeout of 250 ms with an argument; getTimer follows the clock.
     Avm1Assembler a;
     SetVar(a, "n", N(0));
-    SetVar(a, "id", Call("setInterval", {Fn({}, [](Avm1Assembler& b) {
-                                             SetVar(b, "n", Add(V("n"), N(1)));
-                                             Trace(b, Add(S("tick "), V("n")));
-                                             Op(V("n"), N(3), &Avm1Assembler::Equals2)(b);
-                                             b.Not().If("keep");
-                                             Do(b, Call("clearInterval", {V("id")}));
-                                             b.Label("keep");
-                                         }),
-                                         N(100)}));
-    Do(a, Call("setTimeout", {Fn({"w"}, [](Avm1Assembler& b) { Trace(b, Add(S("timeout "), V("w"))); }), N(250), S("x")}));
+    SetVar(a, "id",
+           Call("setInterval", {Fn({},
+                                   [](Avm1Assembler& b)
+                                   {
+                                       SetVar(b, "n", Add(V("n"), N(1)));
+                                       Trace(b, Add(S("tick "), V("n")));
+                                       Op(V("n"), N(3), &Avm1Assembler::Equals2)(b);
+                                       b.Not().If("keep");
+                                       Do(b, Call("clearInterval", {V("id")}));
+                                       b.Label("keep");
+                                   }),
+                                N(100)}));
+    Do(a, Call("setTimeout",
+               {Fn({"w"}, [](Avm1Assembler& b) { Trace(b, Add(S("timeout "), V("w"))); }), N(250), S("x")}));
     a.Stop();
     TraceCapture capture;
     {
@@ -252,7 +282,8 @@ void BoxAndField(tools::SwfWriter& w)
 TEST(ActionScriptBuiltinTest, ClassesOfThePlayer)
 {
     const std::vector<TraceCase> cases = {
-        {"Color", 8,
+        {"Color",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "c", New("Color", {V("box")}));
@@ -265,7 +296,8 @@ TEST(ActionScriptBuiltinTest, ClassesOfThePlayer)
              Trace(a, Method(Method(V("byPath"), "getRGB"), "toString", {N(16)}));
          },
          {"336699", "50,10,50", "a6699"}},
-        {"TextFormat and text fields", 8,
+        {"TextFormat and text fields",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "f", New("TextFormat", {S("Arial"), N(20), N(0xFF0000), B(true)}));
@@ -274,7 +306,8 @@ TEST(ActionScriptBuiltinTest, ClassesOfThePlayer)
              Trace(a, Join({M(V("g"), "font"), M(V("g"), "size"), M(V("g"), "color"), M(V("g"), "bold"),
                             M(V("label"), "textColor")}));
              SetMem(a, V("label"), "textColor", N(0x00FF00));
-             Trace(a, Join({M(V("label"), "text"), M(V("label"), "length"), M(M(V("label"), "getTextFormat"), "x"),
+             Trace(a, Join({M(V("label"), "text"), M(V("label"), "length"),
+                            M(M(V("label"), "getTextFormat"), "x"),
                             Method(M(V("label"), "textColor"), "toString", {N(16)}),
                             Op(M(V("label"), "textWidth"), N(0), &Avm1Assembler::Greater)}));
              SetMem(a, V("label"), "autoSize", S("center"));
@@ -282,14 +315,17 @@ TEST(ActionScriptBuiltinTest, ClassesOfThePlayer)
              Trace(a, Join({M(V("label"), "autoSize"), M(V("label"), "selectable"), M(V("label"), "type")}));
          },
          {"Arial,20,16711680,true,16711680", "start,5,undefined,ff00,true", "center,false,input"}},
-        {"Stage and System", 8,
+        {"Stage and System",
+         8,
          [](Avm1Assembler& a)
          {
-             Trace(a, Join({M(V("Stage"), "width"), M(V("Stage"), "height"), M(M(V("System"), "capabilities"), "os"),
+             Trace(a, Join({M(V("Stage"), "width"), M(V("Stage"), "height"),
+                            M(M(V("System"), "capabilities"), "os"),
                             Un(M(V("Stage"), "addListener"), &Avm1Assembler::TypeOf)}));
          },
          {"480,320,Linux,function"}},
-        {"Sound plays nothing, Selection keeps the focus", 8,
+        {"Sound plays nothing, Selection keeps the focus",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "s", New("Sound", {V("this")}));
@@ -301,7 +337,8 @@ TEST(ActionScriptBuiltinTest, ClassesOfThePlayer)
              Trace(a, Method(V("Selection"), "getFocus"));
          },
          {"40,null", "_level0.label"}},
-        {"what needs a network answers as without one", 8,
+        {"what needs a network answers as without one",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "so", Method(V("SharedObject"), "getLocal", {S("prefs")}));
@@ -329,12 +366,18 @@ TEST(ActionScriptBuiltinTest, KeysAndLoadsReachTheirListeners)
     // tells its onLoad on the next frame.
     Avm1Assembler a;
     SetVar(a, "keys", Obj({}));
-    SetMem(a, V("keys"), "onKeyDown", Fn({}, [](Avm1Assembler& b) {
-               Trace(b, Join({S("down"), Method(V("Key"), "getCode"), Method(V("Key"), "isDown", {M(V("Key"), "LEFT")})}));
-           }));
-    SetMem(a, V("keys"), "onKeyUp", Fn({}, [](Avm1Assembler& b) {
-               Trace(b, Join({S("up"), Method(V("Key"), "isDown", {N(37)})}));
-           }));
+    SetMem(a, V("keys"), "onKeyDown",
+           Fn({},
+              [](Avm1Assembler& b)
+              {
+                  Trace(b, Join({S("down"), Method(V("Key"), "getCode"),
+                                 Method(V("Key"), "isDown", {M(V("Key"), "LEFT")})}));
+              }));
+    SetMem(a, V("keys"), "onKeyUp",
+           Fn({},
+              [](Avm1Assembler& b) {
+                  Trace(b, Join({S("up"), Method(V("Key"), "isDown", {N(37)})}));
+              }));
     Do(a, Method(V("Key"), "addListener", {V("keys")}));
     SetVar(a, "lv", New("LoadVars"));
     SetMem(a, V("lv"), "onLoad", Fn({"ok"}, [](Avm1Assembler& b) { Trace(b, Add(S("loaded "), V("ok"))); }));

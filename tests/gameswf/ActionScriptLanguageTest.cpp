@@ -40,43 +40,51 @@ void TraceNames(Avm1Assembler& a, Emit value)
 TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
 {
     const std::vector<TraceCase> cases = {
-        {"DefineFunction2 parameters in registers", 8,
+        {"DefineFunction2 parameters in registers",
+         8,
          [](Avm1Assembler& a)
          {
-             SetVar(a, "f", Fn2(3, 0, {{1, "a"}, {2, "b"}}, [](Avm1Assembler& b) {
-                 b.PushRegister(1).PushInt(10).Multiply().PushRegister(2).Add2().Return();
-             }));
+             SetVar(a, "f",
+                    Fn2(3, 0, {{1, "a"}, {2, "b"}},
+                        [](Avm1Assembler& b)
+                        { b.PushRegister(1).PushInt(10).Multiply().PushRegister(2).Add2().Return(); }));
              Trace(a, Call("f", {N(3), N(4)}));
          },
          {"34"}},
-        {"preloaded this, arguments, _root, _parent and _global", 8,
+        {"preloaded this, arguments, _root, _parent and _global",
+         8,
          [](Avm1Assembler& a)
          {
              const uint16_t flags = tools::kPreloadThis | tools::kPreloadArguments | tools::kPreloadRoot |
                                     tools::kPreloadParent | tools::kPreloadGlobal;
              SetVar(a, "o", Obj({{"name", S("o")}}));
-             SetMem(a, V("o"), "f", Fn2(6, flags, {}, [](Avm1Assembler& b) {
-                        Trace(b, M(Reg(1), "name"));
-                        Trace(b, M(Reg(2), "length"));
-                        Trace(b, Op(Reg(3), V("_root"), &Avm1Assembler::StrictEquals));
-                        Trace(b, Reg(4));
-                        Trace(b, Op(Reg(5), V("_global"), &Avm1Assembler::StrictEquals));
-                    }));
+             SetMem(a, V("o"), "f",
+                    Fn2(6, flags, {},
+                        [](Avm1Assembler& b)
+                        {
+                            Trace(b, M(Reg(1), "name"));
+                            Trace(b, M(Reg(2), "length"));
+                            Trace(b, Op(Reg(3), V("_root"), &Avm1Assembler::StrictEquals));
+                            Trace(b, Reg(4));
+                            Trace(b, Op(Reg(5), V("_global"), &Avm1Assembler::StrictEquals));
+                        }));
              Do(a, Method(V("o"), "f", {N(1), N(2)}));
          },
          {"o", "2", "true", "undefined", "true"}},
-        {"suppressed arguments are no local", 8,
+        {"suppressed arguments are no local",
+         8,
          [](Avm1Assembler& a)
          {
-             SetVar(a, "f", Fn2(2, tools::kSuppressArguments | tools::kSuppressThis, {}, [](Avm1Assembler& b) {
-                        Return(b, Un(V("arguments"), &Avm1Assembler::TypeOf));
-                    }));
+             SetVar(a, "f",
+                    Fn2(2, tools::kSuppressArguments | tools::kSuppressThis, {},
+                        [](Avm1Assembler& b) { Return(b, Un(V("arguments"), &Avm1Assembler::TypeOf)); }));
              Trace(a, Call("f", {N(1)}));
              SetVar(a, "g", Fn({}, [](Avm1Assembler& b) { Return(b, M(V("arguments"), "length")); }));
              Trace(a, Call("g", {N(1), N(2), N(3)}));
          },
          {"undefined", "3"}},
-        {"recursion keeps each call's registers", 8,
+        {"recursion keeps each call's registers",
+         8,
          [](Avm1Assembler& a)
          {
              // f(n) = n > 1 ? n * f(n - 1) : 1, n in register 1.
@@ -90,16 +98,21 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
              Trace(a, Call("f", {N(6)}));
          },
          {"720"}},
-        {"closures keep their defining scope", 8,
+        {"closures keep their defining scope",
+         8,
          [](Avm1Assembler& a)
          {
-             Function(a, "counter", {}, [](Avm1Assembler& b) {
-                 Local(b, "c", N(0));
-                 Return(b, Fn({}, [](Avm1Assembler& inner) {
-                            SetVar(inner, "c", Add(V("c"), N(1)));
-                            Return(inner, V("c"));
-                        }));
-             });
+             Function(a, "counter", {},
+                      [](Avm1Assembler& b)
+                      {
+                          Local(b, "c", N(0));
+                          Return(b, Fn({},
+                                       [](Avm1Assembler& inner)
+                                       {
+                                           SetVar(inner, "c", Add(V("c"), N(1)));
+                                           Return(inner, V("c"));
+                                       }));
+                      });
              SetVar(a, "k", Call("counter"));
              Do(a, Call("k"));
              Trace(a, Call("k"));
@@ -108,39 +121,52 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
              Trace(a, V("c"));
          },
          {"2", "1", "undefined"}},
-        {"a chain of nested functions sees every outer local", 8,
+        {"a chain of nested functions sees every outer local",
+         8,
          [](Avm1Assembler& a)
          {
-             Function(a, "outer", {}, [](Avm1Assembler& b) {
-                 Local(b, "x", N(1));
-                 Function(b, "mid", {}, [](Avm1Assembler& m) {
-                     Local(m, "y", N(2));
-                     Function(m, "inner", {}, [](Avm1Assembler& i) { Return(i, Add(V("x"), V("y"))); });
-                     Return(m, Call("inner"));
-                 });
-                 Return(b, Call("mid"));
-             });
+             Function(a, "outer", {},
+                      [](Avm1Assembler& b)
+                      {
+                          Local(b, "x", N(1));
+                          Function(b, "mid", {},
+                                   [](Avm1Assembler& m)
+                                   {
+                                       Local(m, "y", N(2));
+                                       Function(m, "inner", {},
+                                                [](Avm1Assembler& i) { Return(i, Add(V("x"), V("y"))); });
+                                       Return(m, Call("inner"));
+                                   });
+                          Return(b, Call("mid"));
+                      });
              Trace(a, Call("outer"));
          },
          {"3"}},
-        {"undeclared assignments land on the defining timeline", 8,
+        {"undeclared assignments land on the defining timeline",
+         8,
          [](Avm1Assembler& a)
          {
-             Function(a, "g", {"p"}, [](Avm1Assembler& b) {
-                 SetVar(b, "z", V("p"));
-                 SetVar(b, "p", N(0)); // the parameter, not the timeline
-             });
+             Function(a, "g", {"p"},
+                      [](Avm1Assembler& b)
+                      {
+                          SetVar(b, "z", V("p"));
+                          SetVar(b, "p", N(0)); // the parameter, not the timeline
+                      });
              Do(a, Call("g", {N(5)}));
              Trace(a, Join({V("z"), V("_root.z"), V("p")}));
          },
          {"5,5,undefined"}},
-        {"arguments, callee, call and apply", 8,
+        {"arguments, callee, call and apply",
+         8,
          [](Avm1Assembler& a)
          {
-             Function(a, "h", {}, [](Avm1Assembler& b) {
-                 Return(b, Join({M(V("arguments"), "length"), M(V("arguments"), "1"),
-                                 Op(M(V("arguments"), "callee"), V("h"), &Avm1Assembler::StrictEquals)}));
-             });
+             Function(
+                 a, "h", {},
+                 [](Avm1Assembler& b)
+                 {
+                     Return(b, Join({M(V("arguments"), "length"), M(V("arguments"), "1"),
+                                     Op(M(V("arguments"), "callee"), V("h"), &Avm1Assembler::StrictEquals)}));
+                 });
              Trace(a, Call("h", {S("a"), S("b"), S("c")}));
              Function(a, "w", {"p"}, [](Avm1Assembler& b) { Return(b, Add(M(V("this"), "k"), V("p"))); });
              SetVar(a, "o", Obj({{"k", S("x")}}));
@@ -148,7 +174,8 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
              Trace(a, Method(V("w"), "apply", {V("o"), Arr({S("z")})}));
          },
          {"3,b,true", "xy", "xz"}},
-        {"frame scripts have four registers", 8,
+        {"frame scripts have four registers",
+         8,
          [](Avm1Assembler& a)
          {
              a.PushInt(7).StoreRegister(3).Pop().PushInt(8).StoreRegister(4).Pop();
@@ -162,11 +189,13 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
 TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
 {
     const std::vector<TraceCase> cases = {
-        {"constructors and prototype methods", 8,
+        {"constructors and prototype methods",
+         8,
          [](Avm1Assembler& a)
          {
              Function(a, "P", {"n"}, [](Avm1Assembler& b) { SetMem(b, V("this"), "n", V("n")); });
-             SetMem(a, M(V("P"), "prototype"), "get", Fn({}, [](Avm1Assembler& b) { Return(b, M(V("this"), "n")); }));
+             SetMem(a, M(V("P"), "prototype"), "get",
+                    Fn({}, [](Avm1Assembler& b) { Return(b, M(V("this"), "n")); }));
              SetVar(a, "p", New("P", {N(4)}));
              Trace(a, Method(V("p"), "get"));
              Trace(a, Join({Op(V("p"), V("P"), &Avm1Assembler::InstanceOf),
@@ -175,16 +204,19 @@ TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
                             Op(V("p"), V("Array"), &Avm1Assembler::InstanceOf)}));
          },
          {"4", "true,true,true,false"}},
-        {"extends, super() and super.method()", 8,
+        {"extends, super() and super.method()",
+         8,
          [](Avm1Assembler& a)
          {
              Function(a, "A", {"x"}, [](Avm1Assembler& b) { SetMem(b, V("this"), "x", V("x")); });
              SetMem(a, M(V("A"), "prototype"), "who",
                     Fn({}, [](Avm1Assembler& b) { Return(b, Add(S("A"), M(V("this"), "x"))); }));
-             Function(a, "B", {"x"}, [](Avm1Assembler& b) {
-                 PushArgs(b, {V("x")});
-                 b.PushString("super").GetVariable().PushUndefined().CallMethod().Pop();
-             });
+             Function(a, "B", {"x"},
+                      [](Avm1Assembler& b)
+                      {
+                          PushArgs(b, {V("x")});
+                          b.PushString("super").GetVariable().PushUndefined().CallMethod().Pop();
+                      });
              a.PushString("B").GetVariable().PushString("A").GetVariable().Extends();
              SetMem(a, M(V("B"), "prototype"), "who",
                     Fn({}, [](Avm1Assembler& b) { Return(b, Add(S("B"), Method(V("super"), "who"))); }));
@@ -193,36 +225,42 @@ TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
              Trace(a, Join({Op(V("b"), V("A"), &Avm1Assembler::InstanceOf), M(V("b"), "x")}));
          },
          {"BA7", "true,7"}},
-        {"addProperty getters and setters", 8,
+        {"addProperty getters and setters",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "o", Obj({}));
              Do(a, Method(V("o"), "addProperty",
-                          {S("v"), Fn({}, [](Avm1Assembler& b) { Return(b, Op(M(V("this"), "_v"), N(2), &Avm1Assembler::Multiply)); }),
+                          {S("v"),
+                           Fn({}, [](Avm1Assembler& b)
+                              { Return(b, Op(M(V("this"), "_v"), N(2), &Avm1Assembler::Multiply)); }),
                            Fn({"x"}, [](Avm1Assembler& b) { SetMem(b, V("this"), "_v", V("x")); })}));
              SetMem(a, V("o"), "v", N(3));
              Trace(a, Join({M(V("o"), "v"), M(V("o"), "_v")}));
-             Do(a, Method(V("o"), "addProperty", {S("r"), Fn({}, [](Avm1Assembler& b) { Return(b, S("ro")); }), Null()}));
+             Do(a, Method(V("o"), "addProperty",
+                          {S("r"), Fn({}, [](Avm1Assembler& b) { Return(b, S("ro")); }), Null()}));
              SetMem(a, V("o"), "r", N(9));
              Trace(a, M(V("o"), "r"));
          },
          {"6,3", "ro"}},
-        {"own and inherited members", 8,
+        {"own and inherited members",
+         8,
          [](Avm1Assembler& a)
          {
              Function(a, "Q", {}, [](Avm1Assembler&) {});
              SetMem(a, M(V("Q"), "prototype"), "shared", N(1));
              SetVar(a, "q", New("Q"));
              SetMem(a, V("q"), "own", N(2));
-             Trace(a, Join({Method(V("q"), "hasOwnProperty", {S("own")}), Method(V("q"), "hasOwnProperty", {S("shared")}),
-                            M(V("q"), "shared")}));
+             Trace(a, Join({Method(V("q"), "hasOwnProperty", {S("own")}),
+                            Method(V("q"), "hasOwnProperty", {S("shared")}), M(V("q"), "shared")}));
              SetVar(a, "base", Obj({{"x", N(1)}}));
              SetVar(a, "child", Obj({}));
              SetMem(a, V("child"), "__proto__", V("base"));
              Trace(a, Join({M(V("child"), "x"), Method(M(V("Q"), "prototype"), "isPrototypeOf", {V("q")})}));
          },
          {"true,false,1", "1,true"}},
-        {"_global, delete and typeof", 8,
+        {"_global, delete and typeof",
+         8,
          [](Avm1Assembler& a)
          {
              SetMem(a, V("_global"), "G", N(42));
@@ -241,7 +279,8 @@ TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
          },
          {"42", "true", "undefined", "true", "undefined",
           "number,string,boolean,undefined,null,object,undefined,function,movieclip"}},
-        {"interfaces, instanceof and casts", 8,
+        {"interfaces, instanceof and casts",
+         8,
          [](Avm1Assembler& a)
          {
              Function(a, "I", {}, [](Avm1Assembler&) {});
@@ -255,7 +294,8 @@ TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
              a.PushString("Array").GetVariable().PushString("c").GetVariable().CastOp().Trace();
          },
          {"true", "true", "null"}},
-        {"new by name and new through a member", 8,
+        {"new by name and new through a member",
+         8,
          [](Avm1Assembler& a)
          {
              Function(a, "P", {"n"}, [](Avm1Assembler& b) { SetMem(b, V("this"), "n", V("n")); });
@@ -267,7 +307,8 @@ TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
              Trace(a, Method(New("Array", {N(3)}), "toString"));
          },
          {"5", "[type Function]", "undefined,undefined,undefined"}},
-        {"with puts an object first in the scope", 8,
+        {"with puts an object first in the scope",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "o", Obj({{"a", N(1)}, {"b", N(0)}}));
@@ -280,7 +321,8 @@ TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
              Trace(a, Join({M(V("o"), "b"), M(V("o"), "c"), V("c")}));
          },
          {"1", "2,undefined,3"}},
-        {"temporaries in member calls live through the call", 8,
+        {"temporaries in member calls live through the call",
+         8,
          [](Avm1Assembler& a)
          {
              Trace(a, Method(New("Array", {N(1), N(2)}), "join", {S("+")}));
@@ -295,7 +337,8 @@ TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
 TEST(ActionScriptLanguageTest, ConversionsPerVersion)
 {
     const auto concat_undefined = [](Avm1Assembler& a) { Trace(a, Add(S("a"), Undef())); };
-    const auto number_of_undefined = [](Avm1Assembler& a) { Trace(a, Un(Undef(), &Avm1Assembler::ToNumber)); };
+    const auto number_of_undefined = [](Avm1Assembler& a)
+    { Trace(a, Un(Undef(), &Avm1Assembler::ToNumber)); };
     const auto string_truth = [](Avm1Assembler& a) { Trace(a, Un(S("true"), &Avm1Assembler::Not)); };
     const auto swf4_equals = [](Avm1Assembler& a) { Trace(a, Op(N(2), N(2), &Avm1Assembler::Equals)); };
     const auto names = [](Avm1Assembler& a)
@@ -314,9 +357,12 @@ TEST(ActionScriptLanguageTest, ConversionsPerVersion)
         {"SWF 5 truth values are booleans", 5, swf4_equals, {"true"}},
         {"names ignore case before SWF 7", 6, names, {"1"}},
         {"names keep case from SWF 7", 7, names, {"undefined"}},
-        {"SWF 4 division by zero", 4, [](Avm1Assembler& a) { Trace(a, Op(N(1), N(0), &Avm1Assembler::Divide)); },
+        {"SWF 4 division by zero",
+         4,
+         [](Avm1Assembler& a) { Trace(a, Op(N(1), N(0), &Avm1Assembler::Divide)); },
          {"#ERROR#"}},
-        {"numbers print with 15 digits", 8,
+        {"numbers print with 15 digits",
+         8,
          [](Avm1Assembler& a)
          {
              Trace(a, Add(N(0.1), N(0.2)));
@@ -333,7 +379,8 @@ TEST(ActionScriptLanguageTest, ConversionsPerVersion)
          },
          {"0.3", "0.333333333333333", "1e+21", "1.23456789012346e+20", "1e-7", "0", "Infinity", "NaN", "ff",
           "1e+15", "123456789012345"}},
-        {"strings to numbers", 8,
+        {"strings to numbers",
+         8,
          [](Avm1Assembler& a)
          {
              Trace(a, Join({Un(S("0x10"), &Avm1Assembler::ToNumber), Un(S(" 12 "), &Avm1Assembler::ToNumber),
@@ -341,37 +388,47 @@ TEST(ActionScriptLanguageTest, ConversionsPerVersion)
                             Un(S(".5"), &Avm1Assembler::ToNumber), Un(S("-3"), &Avm1Assembler::ToNumber),
                             Un(B(true), &Avm1Assembler::ToNumber), Un(Null(), &Avm1Assembler::ToNumber)}));
              Trace(a, Join({Op(S("3"), S("4"), &Avm1Assembler::Add), Op(S("3"), S("4"), &Avm1Assembler::Add2),
-                            Op(S("3"), N(4), &Avm1Assembler::Multiply), Op(S("10"), S("9"), &Avm1Assembler::Less2)}));
+                            Op(S("3"), N(4), &Avm1Assembler::Multiply),
+                            Op(S("10"), S("9"), &Avm1Assembler::Less2)}));
          },
          {"16,12,NaN,1000,0.5,-3,1,NaN", "7,34,12,true"}},
-        {"valueOf and toString in Add2 and comparisons", 8,
+        {"valueOf and toString in Add2 and comparisons",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "v", Obj({{"valueOf", Fn({}, [](Avm1Assembler& b) { Return(b, N(5)); })}}));
              SetVar(a, "t", Obj({{"toString", Fn({}, [](Avm1Assembler& b) { Return(b, S("T")); })}}));
              Trace(a, Join({Add(V("v"), N(1)), Add(S("x"), V("t")), Op(V("t"), S("U"), &Avm1Assembler::Less2),
-                            Op(V("v"), N(5), &Avm1Assembler::Equals2), Op(V("v"), N(4), &Avm1Assembler::Greater)}));
+                            Op(V("v"), N(5), &Avm1Assembler::Equals2),
+                            Op(V("v"), N(4), &Avm1Assembler::Greater)}));
              Trace(a, Add(S(""), Obj({})));
              Trace(a, Add(S(""), V("_root")));
          },
          {"6,xT,true,true,true", "[object Object]", "_level0"}},
-        {"equality", 8,
+        {"equality",
+         8,
          [](Avm1Assembler& a)
          {
-             Trace(a, Join({Op(N(1), S("1"), &Avm1Assembler::Equals2), Op(N(1), S("1"), &Avm1Assembler::StrictEquals),
-                            Op(Undef(), Null(), &Avm1Assembler::Equals2), Op(Undef(), Null(), &Avm1Assembler::StrictEquals),
-                            Op(B(true), N(1), &Avm1Assembler::Equals2), Op(N(0) , S(""), &Avm1Assembler::Equals2),
-                            Op(Op(N(0), N(0), &Avm1Assembler::Divide), Op(N(0), N(0), &Avm1Assembler::Divide),
-                               &Avm1Assembler::Equals2)}));
+             Trace(a,
+                   Join({Op(N(1), S("1"), &Avm1Assembler::Equals2),
+                         Op(N(1), S("1"), &Avm1Assembler::StrictEquals),
+                         Op(Undef(), Null(), &Avm1Assembler::Equals2),
+                         Op(Undef(), Null(), &Avm1Assembler::StrictEquals),
+                         Op(B(true), N(1), &Avm1Assembler::Equals2), Op(N(0), S(""), &Avm1Assembler::Equals2),
+                         Op(Op(N(0), N(0), &Avm1Assembler::Divide), Op(N(0), N(0), &Avm1Assembler::Divide),
+                            &Avm1Assembler::Equals2)}));
          },
          {"true,false,true,false,true,false,false"}},
-        {"bit operations and integers", 8,
+        {"bit operations and integers",
+         8,
          [](Avm1Assembler& a)
          {
-             Trace(a, Join({Op(N(12), N(10), &Avm1Assembler::BitAnd), Op(N(12), N(3), &Avm1Assembler::BitOr),
-                            Op(N(12), N(10), &Avm1Assembler::BitXor), Op(N(1), N(31), &Avm1Assembler::BitLShift),
-                            Op(N(-16), N(2), &Avm1Assembler::BitRShift), Op(N(-1), N(28), &Avm1Assembler::BitURShift),
-                            Un(N(-3.7), &Avm1Assembler::ToInteger), Op(N(4294967297.0), N(0), &Avm1Assembler::BitOr)}));
+             Trace(a,
+                   Join({Op(N(12), N(10), &Avm1Assembler::BitAnd), Op(N(12), N(3), &Avm1Assembler::BitOr),
+                         Op(N(12), N(10), &Avm1Assembler::BitXor), Op(N(1), N(31), &Avm1Assembler::BitLShift),
+                         Op(N(-16), N(2), &Avm1Assembler::BitRShift),
+                         Op(N(-1), N(28), &Avm1Assembler::BitURShift), Un(N(-3.7), &Avm1Assembler::ToInteger),
+                         Op(N(4294967297.0), N(0), &Avm1Assembler::BitOr)}));
          },
          {"8,15,6,-2147483648,-4,15,-3,1"}},
     };
@@ -381,7 +438,8 @@ TEST(ActionScriptLanguageTest, ConversionsPerVersion)
 TEST(ActionScriptLanguageTest, ForInOrder)
 {
     const std::vector<TraceCase> cases = {
-        {"members newest first", 8,
+        {"members newest first",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "o", Obj({}));
@@ -391,12 +449,20 @@ TEST(ActionScriptLanguageTest, ForInOrder)
              TraceNames(a, V("o"));
          },
          {"c", "b", "a"}},
-        {"object literals in their order", 8, [](Avm1Assembler& a)
-         { TraceNames(a, Obj({{"a", N(1)}, {"b", N(2)}, {"c", N(3)}})); },
+        {"object literals in their order",
+         8,
+         [](Avm1Assembler& a) {
+             TraceNames(a, Obj({{"a", N(1)}, {"b", N(2)}, {"c", N(3)}}));
+         },
          {"a", "b", "c"}},
-        {"array indices from the last", 8, [](Avm1Assembler& a) { TraceNames(a, Arr({N(10), N(20), N(30)})); },
+        {"array indices from the last",
+         8,
+         [](Avm1Assembler& a) {
+             TraceNames(a, Arr({N(10), N(20), N(30)}));
+         },
          {"2", "1", "0"}},
-        {"hidden members are skipped", 8,
+        {"hidden members are skipped",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "o", Obj({{"a", N(1)}, {"b", N(2)}, {"c", N(3)}}));
@@ -404,7 +470,8 @@ TEST(ActionScriptLanguageTest, ForInOrder)
              TraceNames(a, V("o"));
          },
          {"a", "c"}},
-        {"own members before inherited ones", 8,
+        {"own members before inherited ones",
+         8,
          [](Avm1Assembler& a)
          {
              Function(a, "K", {}, [](Avm1Assembler& b) { SetMem(b, V("this"), "own", N(1)); });
@@ -412,7 +479,8 @@ TEST(ActionScriptLanguageTest, ForInOrder)
              TraceNames(a, New("K"));
          },
          {"own", "inherited"}},
-        {"Enumerate by variable name", 8,
+        {"Enumerate by variable name",
+         8,
          [](Avm1Assembler& a)
          {
              SetVar(a, "o", Obj({{"x", N(1)}}));
@@ -429,7 +497,8 @@ TEST(ActionScriptLanguageTest, ForInOrder)
 TEST(ActionScriptLanguageTest, TryAndThrow)
 {
     const std::vector<TraceCase> cases = {
-        {"catch and finally", 8,
+        {"catch and finally",
+         8,
          [](Avm1Assembler& a)
          {
              Avm1Assembler body, handler, last;
@@ -441,33 +510,40 @@ TEST(ActionScriptLanguageTest, TryAndThrow)
              Trace(a, S("after"));
          },
          {"caught boom", "finally", "after"}},
-        {"a throw out of a called function", 8,
+        {"a throw out of a called function",
+         8,
          [](Avm1Assembler& a)
          {
-             Function(a, "t", {}, [](Avm1Assembler& b) {
-                 New("Error", {S("bad")})(b);
-                 b.Throw();
-             });
+             Function(a, "t", {},
+                      [](Avm1Assembler& b)
+                      {
+                          New("Error", {S("bad")})(b);
+                          b.Throw();
+                      });
              Avm1Assembler body, handler;
              Do(body, Call("t"));
              Trace(handler, Join({M(V("e"), "message"), Op(V("e"), V("Error"), &Avm1Assembler::InstanceOf)}));
              a.Try(body, "e", -1, &handler, nullptr);
          },
          {"bad,true"}},
-        {"finally runs on the way out of a return", 8,
+        {"finally runs on the way out of a return",
+         8,
          [](Avm1Assembler& a)
          {
-             Function(a, "r", {}, [](Avm1Assembler& b) {
-                 Avm1Assembler body, last;
-                 Return(body, S("r"));
-                 Trace(last, S("cleanup"));
-                 b.Try(body, "", -1, nullptr, &last);
-                 Return(b, S("not reached"));
-             });
+             Function(a, "r", {},
+                      [](Avm1Assembler& b)
+                      {
+                          Avm1Assembler body, last;
+                          Return(body, S("r"));
+                          Trace(last, S("cleanup"));
+                          b.Try(body, "", -1, nullptr, &last);
+                          Return(b, S("not reached"));
+                      });
              Trace(a, Call("r"));
          },
          {"cleanup", "r"}},
-        {"a rethrow reaches the outer catch", 8,
+        {"a rethrow reaches the outer catch",
+         8,
          [](Avm1Assembler& a)
          {
              Avm1Assembler inner_body, inner_catch, outer_catch;
@@ -480,7 +556,8 @@ TEST(ActionScriptLanguageTest, TryAndThrow)
              a.Try(outer_body, "e2", -1, &outer_catch, nullptr);
          },
          {"2"}},
-        {"catch into a register", 8,
+        {"catch into a register",
+         8,
          [](Avm1Assembler& a)
          {
              Avm1Assembler body, handler;
@@ -489,7 +566,8 @@ TEST(ActionScriptLanguageTest, TryAndThrow)
              a.Try(body, "", 2, &handler, nullptr);
          },
          {"in register"}},
-        {"no throw: the body and the finally", 8,
+        {"no throw: the body and the finally",
+         8,
          [](Avm1Assembler& a)
          {
              Avm1Assembler body, handler, last;

@@ -431,7 +431,8 @@ class ActionScriptTest : public ::testing::Test
 protected:
     void SetUp() override { g_log.clear(); }
 
-    ScopedHook<gameswf::log_callback> m_log{gameswf::get_log_callback, gameswf::register_log_callback, CaptureLog};
+    ScopedHook<gameswf::log_callback> m_log{gameswf::get_log_callback, gameswf::register_log_callback,
+                                            CaptureLog};
 };
 
 TEST_F(ActionScriptTest, ScriptTable)
@@ -587,14 +588,10 @@ TEST(ActionScriptFaultTest, FrameNumbersAreConvertedWithACheckedRule)
         const char* expected;
     };
     const Case cases[] = {
-        {2.9, "2"},          // truncated
-        {std::nan(""), "2"}, // no goto
-        {INFINITY, "2"},
-        {-INFINITY, "2"},
-        {3e9, "2"}, // beyond the int range
-        {-3e9, "2"},
-        {1.0, "1"},
-        {100.0, "3"}, // inside the range: the last frame
+        {2.9, "2"},                                          // truncated
+        {std::nan(""), "2"},                                 // no goto
+        {INFINITY, "2"},     {-INFINITY, "2"}, {3e9, "2"},   // beyond the int range
+        {-3e9, "2"},         {1.0, "1"},       {100.0, "3"}, // inside the range: the last frame
     };
     tools::Avm1Assembler a;
     Lines expected;

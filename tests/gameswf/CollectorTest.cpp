@@ -24,10 +24,13 @@ std::vector<uint8_t> CycleScript()
     a.Label("loop");
     SetVar(a, "o", Obj({{"n", V("i")}}));
     SetMem(a, V("o"), "self", V("o"));
-    SetMem(a, V("o"), "f", Fn({}, [](Avm1Assembler& b) {
-               Local(b, "g", Fn({}, [](Avm1Assembler& c) { Return(c, V("g")); }));
-               Return(b, V("g"));
-           }));
+    SetMem(a, V("o"), "f",
+           Fn({},
+              [](Avm1Assembler& b)
+              {
+                  Local(b, "g", Fn({}, [](Avm1Assembler& c) { Return(c, V("g")); }));
+                  Return(b, V("g"));
+              }));
     SetMem(a, V("o"), "g", Method(V("o"), "f"));
     SetVar(a, "kept", V("o"));
     SetVar(a, "i", Add(V("i"), N(1)));
@@ -49,9 +52,10 @@ TEST(CollectorTest, CyclesGoAndHeldObjectsStay)
         // What the root clip holds is still there and works.
         TraceCapture capture;
         Avm1Assembler read;
-        Trace(read, Join({M(V("kept"), "n"), Op(M(V("kept"), "self"), V("kept"), &Avm1Assembler::StrictEquals),
-                          Op(Method(V("kept"), "g"), M(V("kept"), "g"), &Avm1Assembler::StrictEquals),
-                          Method(V("Math"), "max", {N(1), N(2)})}));
+        Trace(read,
+              Join({M(V("kept"), "n"), Op(M(V("kept"), "self"), V("kept"), &Avm1Assembler::StrictEquals),
+                    Op(Method(V("kept"), "g"), M(V("kept"), "g"), &Avm1Assembler::StrictEquals),
+                    Method(V("Math"), "max", {N(1), N(2)})}));
         const std::vector<uint8_t> code = read.Take();
         gameswf::action_interpreter::execute(m.Movie(), code.data(), code.size());
         EXPECT_EQ(capture.traces, (std::vector<std::string>{"99,true,true,2"}));

@@ -285,8 +285,8 @@ TEST(CorruptMovieTest, BrokenFontTablesCostOnlyTheirTable)
          "glyph offsets out of order", false, true, 2},
         {"kerning table past the tag", 3, [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); },
          "1 of 2 pairs kept", true, true, 1},
-        {"layout past the tag", 3, [](std::vector<uint8_t>& b) { b.resize(b.size() - 16); },
-         "layout dropped", true, false, 0},
+        {"layout past the tag", 3, [](std::vector<uint8_t>& b) { b.resize(b.size() - 16); }, "layout dropped",
+         true, false, 0},
     };
     for (const Case& c : cases)
     {

@@ -345,8 +345,8 @@ TEST(PlayerRuntimeTest, HitTestsTopmostFirstWithTheMouseHook)
     { return m.root->get_topmost_mouse_entity(nullptr, px * 20, py * 20); };
 
     ScopedHook<gameswf::sprite_can_handle_mouse_event_callback> hook(
-        gameswf::get_sprite_can_handle_mouse_event_callback, gameswf::register_sprite_can_handle_mouse_event_callback,
-        nullptr);
+        gameswf::get_sprite_can_handle_mouse_event_callback,
+        gameswf::register_sprite_can_handle_mouse_event_callback, nullptr);
     EXPECT_EQ(hit(50, 50), nullptr); // no hook: no sprite takes part
     gameswf::register_sprite_can_handle_mouse_event_callback(NamedButtonHook);
     struct Case
@@ -409,13 +409,16 @@ TEST(PlayerRuntimeTest, DeliveryHoldsTheClipItIsDeliveredTo)
         {
             using namespace gameswf_test;
             SetVar(a, "c", Method(V("this"), "createEmptyMovieClip", {S("gone"), N(1)}));
-            SetMem(a, V("c"), "onEnterFrame", Fn({}, [](tools::Avm1Assembler& b) {
-                       Do(b, Method(V("this"), "removeMovieClip"));
-                       Trace(b, Add(S("still "), M(V("this"), "_name")));
-                   }));
-            SetMem(a, V("c"), "onUnload", Fn({}, [](tools::Avm1Assembler& b) {
-                       Trace(b, Add(S("unload "), M(V("this"), "_name")));
-                   }));
+            SetMem(a, V("c"), "onEnterFrame",
+                   Fn({},
+                      [](tools::Avm1Assembler& b)
+                      {
+                          Do(b, Method(V("this"), "removeMovieClip"));
+                          Trace(b, Add(S("still "), M(V("this"), "_name")));
+                      }));
+            SetMem(
+                a, V("c"), "onUnload",
+                Fn({}, [](tools::Avm1Assembler& b) { Trace(b, Add(S("unload "), M(V("this"), "_name"))); }));
             a.Stop();
         });
     {
@@ -440,9 +443,8 @@ TEST(PlayerRuntimeTest, DeliveryHoldsTheClipItIsDeliveredTo)
                                                      EXPECT_EQ(clip->get_name(), "");
                                                  });
     {
-        std::vector<uint8_t> movie = ScriptMovie(8, Code([](tools::Avm1Assembler& a) {
-                                                     a.FsCommand("PopMenu", "").PushString("after").Trace();
-                                                 }));
+        std::vector<uint8_t> movie = ScriptMovie(
+            8, Code([](tools::Avm1Assembler& a) { a.FsCommand("PopMenu", "").PushString("after").Trace(); }));
         gameswf::smart_ptr<gameswf::movie_definition> def =
             gameswf::create_movie_from_memory(movie.data(), movie.size());
         gameswf::smart_ptr<gameswf::root> r = new gameswf::root(def.get_ptr());
@@ -495,19 +497,22 @@ TEST(PlayerRuntimeTest, CallDepthIsCapped)
     // that script is dropped, the next script runs.
     TraceCapture capture;
     tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
-    w.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) {
-              using namespace gameswf_test;
-              SetVar(a, "n", N(0));
-              Function(a, "r", {}, [](tools::Avm1Assembler& b) {
-                  SetVar(b, "n", Add(V("n"), N(1)));
-                  Do(b, Call("r"));
-              });
-              Do(a, Call("r"));
-              Trace(a, S("not reached"));
-          }));
-    w.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) {
-              a.PushString("n").GetVariable().Trace();
-          }));
+    w.Tag(tools::kSwfDoAction, Code(
+                                   [](tools::Avm1Assembler& a)
+                                   {
+                                       using namespace gameswf_test;
+                                       SetVar(a, "n", N(0));
+                                       Function(a, "r", {},
+                                                [](tools::Avm1Assembler& b)
+                                                {
+                                                    SetVar(b, "n", Add(V("n"), N(1)));
+                                                    Do(b, Call("r"));
+                                                });
+                                       Do(a, Call("r"));
+                                       Trace(a, S("not reached"));
+                                   }));
+    w.Tag(tools::kSwfDoAction,
+          Code([](tools::Avm1Assembler& a) { a.PushString("n").GetVariable().Trace(); }));
     w.ShowFrame();
     {
         PlayedMovie m(w.Fws());
@@ -524,16 +529,16 @@ TEST(PlayerRuntimeTest, NestedRunsOfEveryKindAreCapped)
     TraceCapture capture;
     tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
     w.Tag(tools::kSwfFrameLabel, tools::FrameLabelTag("again"));
-    w.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) {
-              a.Stop().PushString("again").Call();
-          }));
-    w.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) {
-              using namespace gameswf_test;
-              SetVar(a, "self", Arr({}));
-              Do(a, Method(V("self"), "push", {V("self")}));
-              Trace(a, Op(Un(Add(S(""), V("self")), &tools::Avm1Assembler::TypeOf), S("string"),
-                          &tools::Avm1Assembler::StrictEquals));
-          }));
+    w.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) { a.Stop().PushString("again").Call(); }));
+    w.Tag(tools::kSwfDoAction, Code(
+                                   [](tools::Avm1Assembler& a)
+                                   {
+                                       using namespace gameswf_test;
+                                       SetVar(a, "self", Arr({}));
+                                       Do(a, Method(V("self"), "push", {V("self")}));
+                                       Trace(a, Op(Un(Add(S(""), V("self")), &tools::Avm1Assembler::TypeOf),
+                                                   S("string"), &tools::Avm1Assembler::StrictEquals));
+                                   }));
     w.ShowFrame();
     PlayedMovie m(w.Fws());
     m.root->advance(0.f, false);
@@ -548,15 +553,19 @@ TEST(PlayerRuntimeTest, QueuedActionsAreCapped)
     TraceCapture capture;
     tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
     TagList s;
-    s.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) {
-        a.PushString("_root.runs").PushString("_root.runs").GetVariable().Increment().SetVariable();
-        a.GotoFrame(1);
-    }));
+    s.Tag(tools::kSwfDoAction,
+          Code(
+              [](tools::Avm1Assembler& a)
+              {
+                  a.PushString("_root.runs").PushString("_root.runs").GetVariable().Increment().SetVariable();
+                  a.GotoFrame(1);
+              }));
     s.ShowFrame();
     s.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) { a.GotoFrame(0); }));
     s.ShowFrame();
     w.Tag(tools::kSwfDefineSprite, tools::DefineSpriteTag(5, s.Take(), -1));
-    w.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) { a.PushString("runs").PushInt(0).SetVariable().Stop(); }));
+    w.Tag(tools::kSwfDoAction,
+          Code([](tools::Avm1Assembler& a) { a.PushString("runs").PushInt(0).SetVariable().Stop(); }));
     w.Tag(tools::kSwfPlaceObject2, Place(1, 5, "loop"));
     w.ShowFrame();
     PlayedMovie m(w.Fws());

@@ -166,10 +166,7 @@ private:
 template <class Hook> class ScopedHook
 {
 public:
-    ScopedHook(Hook (*get)(), void (*set)(Hook), Hook hook) : m_set(set), m_previous(get())
-    {
-        m_set(hook);
-    }
+    ScopedHook(Hook (*get)(), void (*set)(Hook), Hook hook) : m_set(set), m_previous(get()) { m_set(hook); }
     ~ScopedHook() { m_set(m_previous); }
     ScopedHook(const ScopedHook&) = delete;
     ScopedHook& operator=(const ScopedHook&) = delete;

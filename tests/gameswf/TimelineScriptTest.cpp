@@ -54,8 +54,8 @@ SwfPlaceObject Placement(uint16_t depth, int id, const std::string& name, int x 
 struct TimelineCase
 {
     const char* name;
-    std::function<void(SwfWriter&)> movie;           // the root's tags, ShowFrame included
-    std::function<void(PlayedMovie&)> play;           // after the first frame was built
+    std::function<void(SwfWriter&)> movie;  // the root's tags, ShowFrame included
+    std::function<void(PlayedMovie&)> play; // after the first frame was built
     std::vector<std::string> expected;
     int version = 8;
     int frame_count = -1; // the header's count; -1 counts the frames
@@ -158,7 +158,9 @@ TEST(TimelineScriptTest, FrameScriptOrder)
              w.ShowFrame();
          },
          [](PlayedMovie& m) { Step(m, 2); },
-         {"one", "late"}, 8, 1},
+         {"one", "late"},
+         8,
+         1},
         {"a registered class constructs timeline clips before the frame script",
          [](SwfWriter& w)
          {
@@ -166,18 +168,26 @@ TEST(TimelineScriptTest, FrameScriptOrder)
              s.ShowFrame();
              w.Tag(kSwfDefineSprite, DefineSpriteTag(5, s.Take(), -1));
              w.Tag(kSwfExportAssets, ExportAssetsTag({{5, "Widget"}}));
-             w.Tag(kSwfDoInitAction, DoInitActionTag(5, Script([](Avm1Assembler& a) {
-                       SetMem(a, V("_global"), "Widget",
-                              Fn({}, [](Avm1Assembler& b) { Trace(b, Add(S("ctor "), M(V("this"), "_name"))); }));
-                       SetMem(a, M(V("Widget"), "prototype"), "hello",
-                              Fn({}, [](Avm1Assembler& b) { Trace(b, Add(S("hello "), M(V("this"), "_name"))); }));
-                       Do(a, Method(V("Object"), "registerClass", {S("Widget"), V("Widget")}));
-                   })));
+             w.Tag(kSwfDoInitAction,
+                   DoInitActionTag(
+                       5, Script(
+                              [](Avm1Assembler& a)
+                              {
+                                  SetMem(a, V("_global"), "Widget",
+                                         Fn({}, [](Avm1Assembler& b)
+                                            { Trace(b, Add(S("ctor "), M(V("this"), "_name"))); }));
+                                  SetMem(a, M(V("Widget"), "prototype"), "hello",
+                                         Fn({}, [](Avm1Assembler& b)
+                                            { Trace(b, Add(S("hello "), M(V("this"), "_name"))); }));
+                                  Do(a, Method(V("Object"), "registerClass", {S("Widget"), V("Widget")}));
+                              })));
              w.Tag(kSwfPlaceObject2, Place(1, 5, "w"));
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       Do(a, Method(V("w"), "hello"));
-                       Trace(a, Op(V("w"), V("Widget"), &Avm1Assembler::InstanceOf));
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         Do(a, Method(V("w"), "hello"));
+                                         Trace(a, Op(V("w"), V("Widget"), &Avm1Assembler::InstanceOf));
+                                     }));
              w.ShowFrame();
          },
          nullptr,
@@ -191,17 +201,21 @@ TEST(TimelineScriptTest, FrameScriptOrder)
 void GotoMovie(SwfWriter& w, const std::function<void(Avm1Assembler&)>& script)
 {
     TagList c;
-    c.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-        a.Stop();
-        Function(a, "k", {}, [](Avm1Assembler& b) { b.GotoFrame(2); });
-    }));
+    c.Tag(kSwfDoAction, Script(
+                            [](Avm1Assembler& a)
+                            {
+                                a.Stop();
+                                Function(a, "k", {}, [](Avm1Assembler& b) { b.GotoFrame(2); });
+                            }));
     c.ShowFrame().ShowFrame().ShowFrame();
     w.Tag(kSwfDefineSprite, DefineSpriteTag(10, c.Take(), -1));
     w.Tag(kSwfPlaceObject2, Place(1, 10, "c"));
-    w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-        a.Stop();
-        Function(a, "g", {}, [](Avm1Assembler& b) { b.GotoFrame(2); });
-    }));
+    w.Tag(kSwfDoAction, Script(
+                            [](Avm1Assembler& a)
+                            {
+                                a.Stop();
+                                Function(a, "g", {}, [](Avm1Assembler& b) { b.GotoFrame(2); });
+                            }));
     w.ShowFrame();
     w.ShowFrame();
     w.ShowFrame();
@@ -216,46 +230,60 @@ Emit Frames()
 TEST(TimelineScriptTest, GotosFromFunctions)
 {
     const std::vector<TimelineCase> cases = {
-        {"a function acts on the timeline that defined it", [](SwfWriter& w) { GotoMovie(w, nullptr); },
+        {"a function acts on the timeline that defined it",
+         [](SwfWriter& w) { GotoMovie(w, nullptr); },
          [](PlayedMovie& m)
          {
-             RunOn(m, [](Avm1Assembler& a) {
-                 SetMem(a, V("c"), "g", V("g"));
-                 Do(a, Method(V("c"), "g"));
-                 Trace(a, Frames());
-             });
+             RunOn(m,
+                   [](Avm1Assembler& a)
+                   {
+                       SetMem(a, V("c"), "g", V("g"));
+                       Do(a, Method(V("c"), "g"));
+                       Trace(a, Frames());
+                   });
          },
          {"3,1"}},
-        {"this.gotoAndStop acts on the clip it is called on", [](SwfWriter& w) { GotoMovie(w, nullptr); },
+        {"this.gotoAndStop acts on the clip it is called on",
+         [](SwfWriter& w) { GotoMovie(w, nullptr); },
          [](PlayedMovie& m)
          {
-             RunOn(m, [](Avm1Assembler& a) {
-                 SetMem(a, V("c"), "h", Fn({}, [](Avm1Assembler& b) { Do(b, Method(V("this"), "gotoAndStop", {N(2)})); }));
-                 Do(a, Method(V("c"), "h"));
-                 Trace(a, Frames());
-             });
+             RunOn(m,
+                   [](Avm1Assembler& a)
+                   {
+                       SetMem(
+                           a, V("c"), "h",
+                           Fn({}, [](Avm1Assembler& b) { Do(b, Method(V("this"), "gotoAndStop", {N(2)})); }));
+                       Do(a, Method(V("c"), "h"));
+                       Trace(a, Frames());
+                   });
          },
          {"1,2"}},
-        {"a function of the clip's timeline moves the clip", [](SwfWriter& w) { GotoMovie(w, nullptr); },
+        {"a function of the clip's timeline moves the clip",
+         [](SwfWriter& w) { GotoMovie(w, nullptr); },
          [](PlayedMovie& m)
          {
-             RunOn(m, [](Avm1Assembler& a) {
-                 Do(a, Method(V("c"), "k"));
-                 Trace(a, Frames());
-             });
+             RunOn(m,
+                   [](Avm1Assembler& a)
+                   {
+                       Do(a, Method(V("c"), "k"));
+                       Trace(a, Frames());
+                   });
          },
          {"1,3"}},
-        {"tellTarget and a target path", [](SwfWriter& w) { GotoMovie(w, nullptr); },
+        {"tellTarget and a target path",
+         [](SwfWriter& w) { GotoMovie(w, nullptr); },
          [](PlayedMovie& m)
          {
-             RunOn(m, [](Avm1Assembler& a) {
-                 a.SetTarget("c").GotoFrame(1).SetTarget("");
-                 Trace(a, Frames());
-                 a.PushString("/c:3").GotoFrame2(false);
-                 Trace(a, Frames());
-                 a.PushString("c").SetTarget2().Play().SetTarget("");
-                 Trace(a, Join({V("_currentframe"), V("c._currentframe")}));
-             });
+             RunOn(m,
+                   [](Avm1Assembler& a)
+                   {
+                       a.SetTarget("c").GotoFrame(1).SetTarget("");
+                       Trace(a, Frames());
+                       a.PushString("/c:3").GotoFrame2(false);
+                       Trace(a, Frames());
+                       a.PushString("c").SetTarget2().Play().SetTarget("");
+                       Trace(a, Join({V("_currentframe"), V("c._currentframe")}));
+                   });
              Step(m);
              RunOn(m, [](Avm1Assembler& a) { Trace(a, Frames()); });
          },
@@ -263,14 +291,16 @@ TEST(TimelineScriptTest, GotosFromFunctions)
         {"ActionCall runs another frame's script here; WaitForFrame skips for missing frames",
          [](SwfWriter& w)
          {
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       a.Stop().PushString("helper").Call();
-                       Trace(a, V("_currentframe"));
-                       a.WaitForFrame(5, 2);
-                       Trace(a, S("skipped"));
-                       a.WaitForFrame(1, 2);
-                       Trace(a, S("kept"));
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         a.Stop().PushString("helper").Call();
+                                         Trace(a, V("_currentframe"));
+                                         a.WaitForFrame(5, 2);
+                                         Trace(a, S("skipped"));
+                                         a.WaitForFrame(1, 2);
+                                         Trace(a, S("kept"));
+                                     }));
              w.ShowFrame();
              w.Tag(kSwfFrameLabel, FrameLabelTag("helper"));
              w.Tag(kSwfDoAction, Traced("helper runs"));
@@ -299,18 +329,27 @@ TEST(TimelineScriptTest, ClipEvents)
          {
              Box(w);
              w.Tag(kSwfPlaceObject2, Place(1, 2, "box"));
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       SetVar(a, "n", N(0));
-                       SetMem(a, V("box"), "onEnterFrame", Fn({}, [](Avm1Assembler& b) {
-                                  SetVar(b, "n", Add(V("n"), N(1)));
-                                  Trace(b, Add(S("enter "), V("n")));
-                                  Op(V("n"), N(2), &Avm1Assembler::Equals2)(b);
-                                  b.Not().If("keep");
-                                  b.PushString("this").GetVariable().PushString("onEnterFrame").Delete().Pop();
-                                  b.Label("keep");
-                              }));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         SetVar(a, "n", N(0));
+                                         SetMem(a, V("box"), "onEnterFrame",
+                                                Fn({},
+                                                   [](Avm1Assembler& b)
+                                                   {
+                                                       SetVar(b, "n", Add(V("n"), N(1)));
+                                                       Trace(b, Add(S("enter "), V("n")));
+                                                       Op(V("n"), N(2), &Avm1Assembler::Equals2)(b);
+                                                       b.Not().If("keep");
+                                                       b.PushString("this")
+                                                           .GetVariable()
+                                                           .PushString("onEnterFrame")
+                                                           .Delete()
+                                                           .Pop();
+                                                       b.Label("keep");
+                                                   }));
+                                         a.Stop();
+                                     }));
              w.ShowFrame();
          },
          [](PlayedMovie& m) { Step(m, 4); },
@@ -324,10 +363,12 @@ TEST(TimelineScriptTest, ClipEvents)
              w.Tag(kSwfPlaceObject2, PlaceObjectTag(p));
              w.ShowFrame();
              w.Tag(kSwfRemoveObject2, RemoveObject2Tag(1));
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       Trace(a, Un(V("box"), &Avm1Assembler::TypeOf));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         Trace(a, Un(V("box"), &Avm1Assembler::TypeOf));
+                                         a.Stop();
+                                     }));
              w.ShowFrame();
          },
          [](PlayedMovie& m) { Step(m); },
@@ -342,16 +383,23 @@ TEST(TimelineScriptTest, ClipEvents)
                                                 {kKeyPress, 'x', Traced("clip x")}},
                                                8);
              w.Tag(kSwfPlaceObject2, PlaceObjectTag(p));
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       SetVar(a, "l", Obj({}));
-                       SetMem(a, V("l"), "onMouseDown", Fn({}, [](Avm1Assembler& b) { Trace(b, S("listener down")); }));
-                       SetMem(a, V("l"), "onMouseUp", Fn({}, [](Avm1Assembler& b) { Trace(b, S("listener up")); }));
-                       Do(a, Method(V("Mouse"), "addListener", {V("l")}));
-                       SetMem(a, V("box"), "onMouseMove", Fn({}, [](Avm1Assembler& b) {
-                                  Trace(b, Join({S("move"), V("_xmouse"), V("box._xmouse")}));
-                              }));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction,
+                   Script(
+                       [](Avm1Assembler& a)
+                       {
+                           SetVar(a, "l", Obj({}));
+                           SetMem(a, V("l"), "onMouseDown",
+                                  Fn({}, [](Avm1Assembler& b) { Trace(b, S("listener down")); }));
+                           SetMem(a, V("l"), "onMouseUp",
+                                  Fn({}, [](Avm1Assembler& b) { Trace(b, S("listener up")); }));
+                           Do(a, Method(V("Mouse"), "addListener", {V("l")}));
+                           SetMem(a, V("box"), "onMouseMove",
+                                  Fn({},
+                                     [](Avm1Assembler& b) {
+                                         Trace(b, Join({S("move"), V("_xmouse"), V("box._xmouse")}));
+                                     }));
+                           a.Stop();
+                       }));
              w.ShowFrame();
          },
          [](PlayedMovie& m)
@@ -367,15 +415,19 @@ TEST(TimelineScriptTest, ClipEvents)
          {
              Box(w);
              w.Tag(kSwfPlaceObject2, Place(1, 2, "box"));
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       for (const char* handler : {"onRollOver", "onRollOut", "onPress", "onRelease", "onReleaseOutside",
-                                                   "onDragOut", "onDragOver"})
+             w.Tag(kSwfDoAction,
+                   Script(
+                       [](Avm1Assembler& a)
                        {
-                           const std::string text = handler;
-                           SetMem(a, V("box"), handler, Fn({}, [text](Avm1Assembler& b) { Trace(b, S(text)); }));
-                       }
-                       a.Stop();
-                   }));
+                           for (const char* handler : {"onRollOver", "onRollOut", "onPress", "onRelease",
+                                                       "onReleaseOutside", "onDragOut", "onDragOver"})
+                           {
+                               const std::string text = handler;
+                               SetMem(a, V("box"), handler,
+                                      Fn({}, [text](Avm1Assembler& b) { Trace(b, S(text)); }));
+                           }
+                           a.Stop();
+                       }));
              w.ShowFrame();
          },
          [](PlayedMovie& m)
@@ -421,19 +473,24 @@ TEST(TimelineScriptTest, Buttons)
          {
              w.Tag(kSwfDefineShape3, RectShape(1, {0, 2000, 0, 2000}, kRed));
              SwfButton b = BoxButton();
-             b.actions = {{0x0001, 0, Traced("over")},
-                          {0x0004, 0, Traced("press")},
-                          {0x0008, 0, Script([](Avm1Assembler& a) { Trace(a, Add(S("release on "), V("_target"))); })},
-                          {0x0010, 0, Traced("drag out")},
-                          {0x0040, 0, Traced("release outside")},
-                          {0x0002, 0, Traced("out")},
-                          {0, 'a', Traced("key a")}};
+             b.actions = {
+                 {0x0001, 0, Traced("over")},
+                 {0x0004, 0, Traced("press")},
+                 {0x0008, 0, Script([](Avm1Assembler& a) { Trace(a, Add(S("release on "), V("_target"))); })},
+                 {0x0010, 0, Traced("drag out")},
+                 {0x0040, 0, Traced("release outside")},
+                 {0x0002, 0, Traced("out")},
+                 {0, 'a', Traced("key a")}};
              w.Tag(kSwfDefineButton2, DefineButton2Tag(b));
              w.Tag(kSwfPlaceObject2, Place(1, 5, "b"));
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       SetMem(a, V("b"), "onRelease", Fn({}, [](Avm1Assembler& f) { Trace(f, Add(S("method "), M(V("this"), "_name"))); }));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         SetMem(a, V("b"), "onRelease",
+                                                Fn({}, [](Avm1Assembler& f)
+                                                   { Trace(f, Add(S("method "), M(V("this"), "_name"))); }));
+                                         a.Stop();
+                                     }));
              w.ShowFrame();
          },
          [](PlayedMovie& m)
@@ -445,13 +502,12 @@ TEST(TimelineScriptTest, Buttons)
              m.root->notify_mouse_state(200, 50, 1);
              m.root->notify_mouse_state(200, 50, 0);
              m.root->notify_key_event('A', 'a', true);
-             RunOn(m, [](Avm1Assembler& a) {
-                 SetMem(a, V("b"), "enabled", B(false));
-             });
+             RunOn(m, [](Avm1Assembler& a) { SetMem(a, V("b"), "enabled", B(false)); });
              m.root->notify_mouse_state(50, 50, 0);
          },
          {"over", "press", "release on /", "method b", "press", "drag out", "release outside", "key a"}},
-        {"DefineButton releases", [](SwfWriter& w)
+        {"DefineButton releases",
+         [](SwfWriter& w)
          {
              w.Tag(kSwfDefineShape3, RectShape(1, {0, 2000, 0, 2000}, kRed));
              w.Tag(kSwfDefineButton, DefineButtonTag(BoxButton(), Traced("clicked")));
@@ -501,17 +557,19 @@ TEST(TimelineScriptTest, VariableBinding)
          [](SwfWriter& w)
          {
              BoundFields(w);
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       Trace(a, V("score"));
-                       SetVar(a, "score", N(5));
-                       Trace(a, M(V("f"), "text"));
-                       SetMem(a, V("f"), "text", S("7"));
-                       Trace(a, V("score"));
-                       SetVar(a, "total", S("all"));
-                       Trace(a, M(V("box.inner"), "text"));
-                       Trace(a, M(V("f"), "variable"));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         Trace(a, V("score"));
+                                         SetVar(a, "score", N(5));
+                                         Trace(a, M(V("f"), "text"));
+                                         SetMem(a, V("f"), "text", S("7"));
+                                         Trace(a, V("score"));
+                                         SetVar(a, "total", S("all"));
+                                         Trace(a, M(V("box.inner"), "text"));
+                                         Trace(a, M(V("f"), "variable"));
+                                         a.Stop();
+                                     }));
              w.ShowFrame();
          },
          [](PlayedMovie& m)
@@ -524,18 +582,22 @@ TEST(TimelineScriptTest, VariableBinding)
              RunOn(m, [](Avm1Assembler& a) { Trace(a, V("score")); });
          },
          {"0", "5", "7", "all", "score", "9", "from the game"}},
-        {"a field rebound by script", [](SwfWriter& w)
+        {"a field rebound by script",
+         [](SwfWriter& w)
          {
              BoundFields(w);
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       SetVar(a, "other", S("o"));
-                       SetMem(a, V("f"), "variable", S("other"));
-                       Trace(a, M(V("f"), "text"));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         SetVar(a, "other", S("o"));
+                                         SetMem(a, V("f"), "variable", S("other"));
+                                         Trace(a, M(V("f"), "text"));
+                                         a.Stop();
+                                     }));
              w.ShowFrame();
          },
-         nullptr, {"o"}},
+         nullptr,
+         {"o"}},
     };
     RunTimeline(cases);
 }
@@ -553,17 +615,25 @@ TEST(TimelineScriptTest, MovieClipApi)
          [exported](SwfWriter& w)
          {
              exported(w);
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       SetVar(a, "w", Method(V("this"), "attachMovie", {S("box"), S("w1"), N(5), Obj({{"tag", S("t")}})}));
-                       Trace(a, Join({M(V("w"), "_name"), Method(V("w"), "getDepth"), M(V("w1"), "tag"),
-                                      Op(M(V("w"), "_parent"), V("_root"), &Avm1Assembler::StrictEquals)}));
-                       SetVar(a, "e", Method(V("this"), "createEmptyMovieClip", {S("e"), N(6)}));
-                       Trace(a, Join({Un(V("e"), &Avm1Assembler::TypeOf), Method(V("this"), "getNextHighestDepth"),
-                                      Method(V("box"), "getDepth"), M(Method(V("this"), "getInstanceAtDepth", {N(5)}), "_name")}));
-                       Trace(a, Op(Method(V("this"), "attachMovie", {S("nothing"), S("n"), N(7)}), Undef(),
-                                   &Avm1Assembler::StrictEquals));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction,
+                   Script(
+                       [](Avm1Assembler& a)
+                       {
+                           SetVar(a, "w",
+                                  Method(V("this"), "attachMovie",
+                                         {S("box"), S("w1"), N(5), Obj({{"tag", S("t")}})}));
+                           Trace(a,
+                                 Join({M(V("w"), "_name"), Method(V("w"), "getDepth"), M(V("w1"), "tag"),
+                                       Op(M(V("w"), "_parent"), V("_root"), &Avm1Assembler::StrictEquals)}));
+                           SetVar(a, "e", Method(V("this"), "createEmptyMovieClip", {S("e"), N(6)}));
+                           Trace(a,
+                                 Join({Un(V("e"), &Avm1Assembler::TypeOf),
+                                       Method(V("this"), "getNextHighestDepth"), Method(V("box"), "getDepth"),
+                                       M(Method(V("this"), "getInstanceAtDepth", {N(5)}), "_name")}));
+                           Trace(a, Op(Method(V("this"), "attachMovie", {S("nothing"), S("n"), N(7)}),
+                                       Undef(), &Avm1Assembler::StrictEquals));
+                           a.Stop();
+                       }));
              w.ShowFrame();
          },
          nullptr,
@@ -572,20 +642,25 @@ TEST(TimelineScriptTest, MovieClipApi)
          [exported](SwfWriter& w)
          {
              exported(w);
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       SetMem(a, V("box"), "v", N(1));
-                       Do(a, Method(V("box"), "duplicateMovieClip", {S("copy"), N(10)}));
-                       Trace(a, Join({M(V("copy"), "_x"), M(V("copy"), "v"), Method(V("copy"), "getDepth")}));
-                       Do(a, Method(V("copy"), "removeMovieClip"));
-                       Do(a, Method(V("box"), "removeMovieClip")); // a timeline clip stays
-                       Trace(a, Join({Un(V("copy"), &Avm1Assembler::TypeOf), Un(V("box"), &Avm1Assembler::TypeOf)}));
-                       // The SWF 4 forms.
-                       a.PushString("box").PushString("copy2").PushInt(11 + 16384).CloneSprite();
-                       Trace(a, M(V("copy2"), "_y"));
-                       a.PushString("copy2").RemoveSprite();
-                       Trace(a, Un(V("copy2"), &Avm1Assembler::TypeOf));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction,
+                   Script(
+                       [](Avm1Assembler& a)
+                       {
+                           SetMem(a, V("box"), "v", N(1));
+                           Do(a, Method(V("box"), "duplicateMovieClip", {S("copy"), N(10)}));
+                           Trace(a, Join({M(V("copy"), "_x"), M(V("copy"), "v"),
+                                          Method(V("copy"), "getDepth")}));
+                           Do(a, Method(V("copy"), "removeMovieClip"));
+                           Do(a, Method(V("box"), "removeMovieClip")); // a timeline clip stays
+                           Trace(a, Join({Un(V("copy"), &Avm1Assembler::TypeOf),
+                                          Un(V("box"), &Avm1Assembler::TypeOf)}));
+                           // The SWF 4 forms.
+                           a.PushString("box").PushString("copy2").PushInt(11 + 16384).CloneSprite();
+                           Trace(a, M(V("copy2"), "_y"));
+                           a.PushString("copy2").RemoveSprite();
+                           Trace(a, Un(V("copy2"), &Avm1Assembler::TypeOf));
+                           a.Stop();
+                       }));
              w.ShowFrame();
          },
          nullptr,
@@ -595,13 +670,17 @@ TEST(TimelineScriptTest, MovieClipApi)
          {
              exported(w);
              w.Tag(kSwfPlaceObject2, Place(2, 2, "other"));
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       Do(a, Method(V("box"), "swapDepths", {N(20)}));
-                       Trace(a, Join({Method(V("box"), "getDepth"), M(Method(V("this"), "getInstanceAtDepth", {N(20)}), "_name")}));
-                       Do(a, Method(V("box"), "swapDepths", {V("other")}));
-                       Trace(a, Join({Method(V("box"), "getDepth"), Method(V("other"), "getDepth")}));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction,
+                   Script(
+                       [](Avm1Assembler& a)
+                       {
+                           Do(a, Method(V("box"), "swapDepths", {N(20)}));
+                           Trace(a, Join({Method(V("box"), "getDepth"),
+                                          M(Method(V("this"), "getInstanceAtDepth", {N(20)}), "_name")}));
+                           Do(a, Method(V("box"), "swapDepths", {V("other")}));
+                           Trace(a, Join({Method(V("box"), "getDepth"), Method(V("other"), "getDepth")}));
+                           a.Stop();
+                       }));
              w.ShowFrame();
          },
          nullptr,
@@ -611,22 +690,26 @@ TEST(TimelineScriptTest, MovieClipApi)
          {
              exported(w);
              w.Tag(kSwfPlaceObject2, Place(2, 2, "far", 6000, 0));
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       Trace(a, Join({Method(V("box"), "hitTest", {N(50), N(50), B(true)}),
-                                      Method(V("box"), "hitTest", {N(200), N(50), B(true)}),
-                                      Method(V("box"), "hitTest", {N(119), N(129)}), Method(V("box"), "hitTest", {V("far")}),
-                                      Method(V("box"), "hitTest", {V("box")})}));
-                       SetVar(a, "b", Method(V("box"), "getBounds", {V("_root")}));
-                       Trace(a, Join({M(V("b"), "xMin"), M(V("b"), "xMax"), M(V("b"), "yMin"), M(V("b"), "yMax")}));
-                       SetVar(a, "p", Obj({{"x", N(10)}, {"y", N(10)}}));
-                       Do(a, Method(V("box"), "localToGlobal", {V("p")}));
-                       Trace(a, Join({M(V("p"), "x"), M(V("p"), "y")}));
-                       Do(a, Method(V("far"), "globalToLocal", {V("p")}));
-                       Trace(a, Join({M(V("p"), "x"), M(V("p"), "y")}));
-                       Do(a, Method(V("this"), "createEmptyMovieClip", {S("e"), N(1)}));
-                       Trace(a, M(Method(V("e"), "getBounds"), "xMin"));
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         Trace(a, Join({Method(V("box"), "hitTest", {N(50), N(50), B(true)}),
+                                                        Method(V("box"), "hitTest", {N(200), N(50), B(true)}),
+                                                        Method(V("box"), "hitTest", {N(119), N(129)}),
+                                                        Method(V("box"), "hitTest", {V("far")}),
+                                                        Method(V("box"), "hitTest", {V("box")})}));
+                                         SetVar(a, "b", Method(V("box"), "getBounds", {V("_root")}));
+                                         Trace(a, Join({M(V("b"), "xMin"), M(V("b"), "xMax"),
+                                                        M(V("b"), "yMin"), M(V("b"), "yMax")}));
+                                         SetVar(a, "p", Obj({{"x", N(10)}, {"y", N(10)}}));
+                                         Do(a, Method(V("box"), "localToGlobal", {V("p")}));
+                                         Trace(a, Join({M(V("p"), "x"), M(V("p"), "y")}));
+                                         Do(a, Method(V("far"), "globalToLocal", {V("p")}));
+                                         Trace(a, Join({M(V("p"), "x"), M(V("p"), "y")}));
+                                         Do(a, Method(V("this"), "createEmptyMovieClip", {S("e"), N(1)}));
+                                         Trace(a, M(Method(V("e"), "getBounds"), "xMin"));
+                                         a.Stop();
+                                     }));
              w.ShowFrame();
          },
          nullptr,
@@ -635,23 +718,34 @@ TEST(TimelineScriptTest, MovieClipApi)
          [exported](SwfWriter& w)
          {
              exported(w);
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       a.PushString("box").PushInt(10).PushInt(270).SetProperty();
-                       a.PushString("box").PushInt(10).GetProperty().Trace();
-                       SetMem(a, V("box"), "_rotation", N(-190));
-                       Trace(a, M(V("box"), "_rotation"));
-                       SetMem(a, V("box"), "_rotation", N(0));
-                       SetMem(a, V("box"), "_width", N(50));
-                       Trace(a, Join({M(V("box"), "_xscale"), M(V("box"), "_width"), M(V("box"), "_height")}));
-                       a.PushString("box").PushInt(0).GetProperty().PushString("box").PushInt(13).GetProperty().Add2().Trace();
-                       a.PushString("").PushInt(11).GetProperty().Trace();
-                       a.PushString("box").PushInt(11).GetProperty().Trace();
-                       Trace(a, Join({M(V("box"), "_target"), M(V("box"), "_visible"), M(V("box"), "_alpha"),
-                                      M(V("box"), "_totalframes"), M(V("box"), "_framesloaded")}));
-                       Trace(a, V("box"));
-                       a.PushString("box").TargetPath().Trace();
-                       a.Stop();
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         a.PushString("box").PushInt(10).PushInt(270).SetProperty();
+                                         a.PushString("box").PushInt(10).GetProperty().Trace();
+                                         SetMem(a, V("box"), "_rotation", N(-190));
+                                         Trace(a, M(V("box"), "_rotation"));
+                                         SetMem(a, V("box"), "_rotation", N(0));
+                                         SetMem(a, V("box"), "_width", N(50));
+                                         Trace(a, Join({M(V("box"), "_xscale"), M(V("box"), "_width"),
+                                                        M(V("box"), "_height")}));
+                                         a.PushString("box")
+                                             .PushInt(0)
+                                             .GetProperty()
+                                             .PushString("box")
+                                             .PushInt(13)
+                                             .GetProperty()
+                                             .Add2()
+                                             .Trace();
+                                         a.PushString("").PushInt(11).GetProperty().Trace();
+                                         a.PushString("box").PushInt(11).GetProperty().Trace();
+                                         Trace(a, Join({M(V("box"), "_target"), M(V("box"), "_visible"),
+                                                        M(V("box"), "_alpha"), M(V("box"), "_totalframes"),
+                                                        M(V("box"), "_framesloaded")}));
+                                         Trace(a, V("box"));
+                                         a.PushString("box").TargetPath().Trace();
+                                         a.Stop();
+                                     }));
              w.ShowFrame();
          },
          nullptr,
@@ -660,50 +754,64 @@ TEST(TimelineScriptTest, MovieClipApi)
          [exported](SwfWriter& w)
          {
              exported(w);
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       Do(a, Method(V("this"), "attachMovie", {S("box"), S("kept"), N(3)}));
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a) {
+                                         Do(a, Method(V("this"), "attachMovie", {S("box"), S("kept"), N(3)}));
+                                     }));
              w.ShowFrame();
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       a.Stop();
-                       Trace(a, Un(V("kept"), &Avm1Assembler::TypeOf));
-                   }));
+             w.Tag(kSwfDoAction, Script(
+                                     [](Avm1Assembler& a)
+                                     {
+                                         a.Stop();
+                                         Trace(a, Un(V("kept"), &Avm1Assembler::TypeOf));
+                                     }));
              w.ShowFrame();
          },
          [](PlayedMovie& m)
          {
              Step(m);
-             RunOn(m, [](Avm1Assembler& a) {
-                 a.GotoFrame(0).Stop();
-                 Trace(a, Join({Un(V("kept"), &Avm1Assembler::TypeOf), Un(V("box"), &Avm1Assembler::TypeOf)}));
-             });
+             RunOn(m,
+                   [](Avm1Assembler& a)
+                   {
+                       a.GotoFrame(0).Stop();
+                       Trace(a, Join({Un(V("kept"), &Avm1Assembler::TypeOf),
+                                      Un(V("box"), &Avm1Assembler::TypeOf)}));
+                   });
          },
          {"movieclip", "movieclip,movieclip"}},
         {"text fields made by script and dragging",
          [exported](SwfWriter& w)
          {
              exported(w);
-             w.Tag(kSwfDoAction, Script([](Avm1Assembler& a) {
-                       Do(a, Method(V("this"), "createTextField", {S("t"), N(8), N(0), N(0), N(100), N(20)}));
-                       SetMem(a, V("t"), "text", S("hi"));
-                       Trace(a, Join({M(V("t"), "text"), M(V("t"), "_width"), Method(V("t"), "getDepth")}));
-                       Do(a, Method(V("box"), "startDrag", {B(true), N(0), N(0), N(200), N(200)}));
-                       a.Stop();
-                       // The SWF 4 form on the field: lock centre, constrained to 0..50 x 0..60.
-                       a.PushInt(0).PushInt(0).PushInt(50).PushInt(60).PushBool(true).PushBool(true);
-                       a.PushString("t").StartDrag();
-                   }));
+             w.Tag(
+                 kSwfDoAction,
+                 Script(
+                     [](Avm1Assembler& a)
+                     {
+                         Do(a,
+                            Method(V("this"), "createTextField", {S("t"), N(8), N(0), N(0), N(100), N(20)}));
+                         SetMem(a, V("t"), "text", S("hi"));
+                         Trace(a, Join({M(V("t"), "text"), M(V("t"), "_width"), Method(V("t"), "getDepth")}));
+                         Do(a, Method(V("box"), "startDrag", {B(true), N(0), N(0), N(200), N(200)}));
+                         a.Stop();
+                         // The SWF 4 form on the field: lock centre, constrained to 0..50 x 0..60.
+                         a.PushInt(0).PushInt(0).PushInt(50).PushInt(60).PushBool(true).PushBool(true);
+                         a.PushString("t").StartDrag();
+                     }));
              w.ShowFrame();
          },
          [](PlayedMovie& m)
          {
              m.root->notify_mouse_state(150, 300, 0);
-             RunOn(m, [](Avm1Assembler& a) {
-                 Trace(a, Join({M(V("box"), "_x"), M(V("box"), "_y"), M(V("t"), "_x"), M(V("t"), "_y")}));
-                 a.EndDrag();
-                 Do(a, Method(V("box"), "startDrag", {B(true), N(0), N(0), N(200), N(200)}));
-                 Do(a, Method(V("box"), "stopDrag"));
-             });
+             RunOn(
+                 m,
+                 [](Avm1Assembler& a)
+                 {
+                     Trace(a, Join({M(V("box"), "_x"), M(V("box"), "_y"), M(V("t"), "_x"), M(V("t"), "_y")}));
+                     a.EndDrag();
+                     Do(a, Method(V("box"), "startDrag", {B(true), N(0), N(0), N(200), N(200)}));
+                     Do(a, Method(V("box"), "stopDrag"));
+                 });
              m.root->notify_mouse_state(10, 10, 0);
              RunOn(m, [](Avm1Assembler& a) { Trace(a, Join({M(V("box"), "_x"), M(V("t"), "_x")})); });
          },
