@@ -4,8 +4,11 @@
 // script with the tables the scene derives from it (SceneScripts.cpp).
 #pragma once
 
+#include "Lib3D/CGameCamera.h"
+#include "Lib3D/Vector3d.h"
 #include "car/CarRaceContext.h"
 #include "scene/CGameResource.h"
+#include "scene/SceneCameraRace.h"
 #include "scene/SceneScriptTables.h"
 
 #include <cstdint>
@@ -139,7 +142,7 @@ class Scene
     CGameResource m_resource;                    // the track script
 
     // --- track-script state ---
-    SceneScriptTargets* m_pScriptTargets = nullptr; // not owned; null: views and textures are only recorded
+    SceneScriptTargets* m_pScriptTargets = nullptr; // not owned; null: reflection textures are only recorded
     std::vector<WAYPOINT*> m_waypointList;          // file order, at most 255; into m_resource
     uint8_t m_nWaypoints = 0;
     int16_t m_waypointIndexById[kWaypointIds];      // -1 where no waypoint has the id
@@ -175,9 +178,93 @@ class Scene
     std::vector<WAYPOINT*> m_tunnelAreas;           // no waypoint type fills it; the flag then stays clear
     uint8_t m_bInTunnel = 0;
 
+    // --- cameras (SceneCamera.cpp) ---
+    // The race camera of the frame, called by the race director outside the
+    // fixed-camera cases: it films the followed car (the next car on every
+    // update while key 0x4000 is held) in the intro view in state 1 and in a
+    // replay's intro (intro-replay flag, replay time up to car count x 1800 +
+    // 1199 ms), otherwise in its base view with the next-view command on key
+    // 0x400 or the camera request, the previous-view command on key 0x800.
+    // Then the field of view (55 + the speed widening), the bobbing and the
+    // render camera (g_pLib3D's) with the up vector; in a time-attack race
+    // with key 0x4000 held it looks at the ghost. While the track preview
+    // flies (state 0 with the preview flag) the render camera is left to it.
+    void UpdateCamera(int dt);
+    // Replay camera type 7 with a camera waypoint: the fixed camera; otherwise
+    // UpdateCamera.
+    void UpdateReplayCamera(int dt);
+    // The race camera's shake offsets at a player speed of 200 km/h or more:
+    // a new step every 40 ms after a hold that shrinks with the speed.
+    void UpdateCameraBobbing(int dt);
+    // The fixed camera's zoom: the camera waypoint's fixed zoom, else its zoom
+    // reference (500 without one) over the distance to the target, 0.01..0.6.
+    void UpdateCameraZoom(int dt);
+    // Race state 0: the flight along racing line 0 from one camera-switch
+    // record to the next, fixed cameras where a record names one. Clears the
+    // preview flag and does nothing without a preview (HasTrackPreview).
+    void UpdateTrackPreview(int dt);
+    // The render camera at the fixed camera position (track frame), aimed at
+    // the camera waypoint's look-at waypoint or at the stored look-at point,
+    // field of view 55 x zoom, up (0, 0, 1). A look-at id above 511 or
+    // without a waypoint is a failed check and keeps the previous aim.
+    void UpdateFixedCamera();
+    // End and replay states: the fixed camera stands at the camera waypoint
+    // and aims at the player's car unless the waypoint names a look-at.
+    // Nothing without a camera waypoint.
+    void PlaceFixedCameraAtWaypoint();
+    // Camera-switch records exist and racing line 0 has segments.
+    bool HasTrackPreview() const;
+    // Advances m_nFollowedCar to the next car (wrapping) not out of the race
+    // and returns it; when every car is out the followed car stays (null when
+    // it does not exist).
+    CCar* GetNextCar();
+    // Every car model's reflection mesh list is rebuilt (after a view change).
+    void RefreshReflectionMeshList();
+
+    SceneCameraRace m_cameraRace{*this};
+    std::unique_ptr<CGameCamera> m_pCamera = std::make_unique<CGameCamera>(&m_cameraRace); // race camera
+    uint8_t m_bIntroDone = 0;      // the intro flight ended or was skipped
+    uint8_t m_bTrackPreview = 0;   // the preview or the end cameras drive the camera
+    uint8_t m_bCameraRequest = 0;  // one-shot next-view request (the race state's action 4)
+    Vector3d m_fixedCameraPos;     // track frame (cm)
+    Vector3d m_lookAtPoint;        // road frame: the fixed camera's stored target
+    Vector3d m_fixedCameraTarget;  // road frame: the fixed camera's last aim
+    float m_fZoom = 1.f;           // fixed camera zoom; the field of view is 55 x zoom
+    // Speed effect (written by the speed-effect update): field-of-view
+    // widening 0..15 degrees, follow factor 0.4..1 and body-motion term; the
+    // race camera's distance factor is their follow sum.
+    float m_fSpeedWidening = 0.f;
+    float m_fSpeedFollowFactor = 1.f;
+    float m_fBodyMotionTerm = 0.f;
+    // The ghost model's position (track frame) while the time-attack ghost plays.
+    Vector3d m_ghostPosition;
+    uint8_t m_bGhostShown = 0;
+    // Track preview: the step from start to target (track frame) looking
+    // ahead, the walk's sample on racing line 0 (the target's) and its end.
+    Vector3d m_previewStart;
+    Vector3d m_previewTarget;
+    Vector3d m_previewLookAhead;
+    int m_nPreviewSegment = 0;
+    int m_nPreviewSample = 0;
+    int m_nPreviewEndSegment = 0;
+    int m_nPreviewEndSample = 0;
+    int m_nPreviewStepTime = 1;    // ms, at least 1
+    int m_nPreviewStepSpent = 0;   // ms
+    int m_nPreviewRecord = -1;     // camera-switch record flown, -1 before the first
+    int m_nPreviewSteps = 0;       // steps walked since the record was taken
+
   private:
     bool IsReplayPlaying() const;
     int Weather() const;
+    // Camera helpers (SceneCamera.cpp).
+    CCar* FollowedCar() const;
+    // Where the fixed camera aims (road frame): 1 the look-at waypoint, 0 the
+    // stored look-at point, -1 a look-at id that names no waypoint (target
+    // unchanged).
+    int FixedCameraAim(Vector3d& target) const;
+    void PlaceRenderCamera(const Vector3d& pos, const Vector3d& roadTarget, const Vector3d& up);
+    void TakePreviewRecord();
+    void BeginPreviewStep();
     // Takes one texture reference for an id (texture library index kept in
     // m_reflectionTextures); nothing for an absent id.
     void HoldReflectionTexture(int id);
