@@ -1,6 +1,8 @@
 // libFuzzer target of the SWF runtime: the input is loaded as a movie and
-// played for a few frames (frame actions, gotos, scripts), displayed through a
-// render handler that draws nothing, and hit tested.
+// played for a few frames (frame actions, gotos, scripts, timers), displayed
+// through a render handler that draws nothing, hit tested, and given mouse
+// presses, moves and key strokes (clip events, buttons).
+#include "gameswf/action_interpreter.h"
 #include "gameswf/geometry.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/render_handler.h"
@@ -12,6 +14,7 @@
 namespace
 {
 constexpr int kFramesPlayed = 6;
+constexpr long kActionsPerRun = 20000; // endless loops stop early: time goes to other inputs
 
 class null_render_handler : public gameswf::render_handler
 {
@@ -54,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gameswf::smart_ptr<gameswf::movie_definition> movie = gameswf::create_movie_from_memory(data, size);
     if (!movie)
         return 0;
+    gameswf::action_interpreter::set_max_actions_per_run(kActionsPerRun);
     static null_render_handler handler;
     gameswf::set_render_handler(&handler);
     gameswf::register_sprite_can_handle_mouse_event_callback(accept_every_sprite);
@@ -65,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         root->advance(frame_time);
         root->display();
         root->get_topmost_mouse_entity(nullptr, 100.f * i, 100.f * i);
+        root->notify_mouse_state(10 + 20 * i, 10 + 15 * i, i % 2);
+        root->notify_key_event(i % 2 ? 'A' : 37, i % 2 ? 'a' : 0, i % 3 != 2);
     }
     root->get_root_movie()->goto_frame(0);
     return 0;

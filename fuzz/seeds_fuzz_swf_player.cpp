@@ -1,8 +1,13 @@
 // Writes the seed corpus of fuzz_swf_player into the folder given as argument:
 // a movie whose sprites loop, jump between labels, mask, blend, run functions
-// and send FSCommands.
+// and send FSCommands; a movie of scripts using every action family
+// (DefineFunction2 with registers, objects and prototypes, extends, for..in,
+// with, try / throw, bit operations, strings, clips made by script, timers);
+// a movie of clip events, buttons, exports with init actions and a bound text
+// field; and the scripts once more as SWF 6 and SWF 4 movies.
 #include "Avm1Assembler.h"
 #include "ByteWriter.h"
+#include "SwfScriptTags.h"
 #include "SwfWriter.h"
 
 #include "SeedCorpus.h"
@@ -80,12 +85,167 @@ SwfWriter Movie()
     w.ShowFrame();
     return w;
 }
+
+// Pushes args in reverse and their count.
+Avm1Assembler& Args(Avm1Assembler& a, std::initializer_list<int> values)
+{
+    for (auto it = std::rbegin(values); it != std::rend(values); ++it)
+        a.PushInt(*it);
+    return a.PushInt(static_cast<int>(values.size()));
+}
+
+std::vector<uint8_t> LanguageScript()
+{
+    Avm1Assembler a;
+    a.ConstantPool({"o", "P", "prototype", "get", "n"});
+    // function P(n) { this.n = n } P.prototype.get = function2 with registers.
+    Avm1Assembler ctor;
+    ctor.PushString("this").GetVariable().PushString("n").PushString("n").GetVariable().SetMember();
+    a.DefineFunction("P", {"n"}, ctor);
+    Avm1Assembler get;
+    get.PushRegister(1)
+        .PushString("n")
+        .GetMember()
+        .PushRegister(2)
+        .PushString("length")
+        .GetMember()
+        .Add2()
+        .Return();
+    a.PushConstant(1).GetVariable().PushConstant(2).GetMember().PushConstant(3);
+    a.DefineFunction2("", 3, tools::kPreloadThis | tools::kPreloadArguments, {}, get);
+    a.SetMember();
+    // o = new P(4); trace(o.get(1, 2)); Q extends P; instanceof.
+    a.PushString("o");
+    Args(a, {4}).PushString("P").NewObject().SetVariable();
+    Args(a, {1, 2}).PushString("o").GetVariable().PushString("get").CallMethod().Trace();
+    Avm1Assembler q;
+    Args(q, {}).PushString("super").GetVariable().PushUndefined().CallMethod().Pop();
+    a.DefineFunction("Q", {}, q);
+    a.PushString("Q").GetVariable().PushString("P").GetVariable().Extends();
+    a.PushString("o").GetVariable().PushString("P").GetVariable().InstanceOf().Trace();
+    // [3, 1, 2].sort() joined, {a: 1, b: 2} enumerated, with, try / throw.
+    Args(a, {3, 1, 2}).InitArray().PushString("x").StackSwap().SetVariable();
+    a.PushInt(0).PushString("x").GetVariable().PushString("sort").CallMethod().Trace();
+    a.PushString("a").PushInt(1).PushString("b").PushInt(2).PushInt(2).InitObject().Enumerate2();
+    a.Label("next").StoreRegister(0).PushNull().Equals2().If("done").PushRegister(0).Trace().Jump("next");
+    a.Label("done");
+    Avm1Assembler with;
+    with.PushString("length").GetVariable().Trace();
+    a.PushString("x").GetVariable().With(with);
+    Avm1Assembler body, handler, last;
+    body.PushString("e").PushInt(1).SetVariable().PushString("boom").Throw();
+    handler.PushString("e").GetVariable().Trace();
+    last.PushString("finally").Trace();
+    a.Try(body, "e", -1, &handler, &last);
+    // Bits, strings and conversions.
+    a.PushInt(12).PushInt(10).BitAnd().PushInt(3).BitLShift().PushInt(1).BitURShift().Trace();
+    a.PushString("abc").PushInt(2).PushInt(1).StringExtract().PushString("z").StringAdd().Trace();
+    a.PushDouble(2.5).ToInteger().PushString("7").ToNumber().Add2().ToString().Trace();
+    a.PushString("x").GetVariable().TypeOf().PushUndefined().StrictEquals().Trace();
+    a.PushString("r").PushInt(10).RandomNumber().SetVariable().GetTime().Pop();
+    // Clips made by script, a timer and properties by index.
+    a.PushInt(1).PushString("made").PushInt(2).PushString("this").GetVariable().PushString(
+        "createEmptyMovieClip");
+    a.CallMethod().Pop();
+    a.PushString("made").PushInt(0).PushInt(40).SetProperty();
+    a.PushString("made").PushString("copy").PushInt(16390).CloneSprite().PushString("copy").RemoveSprite();
+    a.PushString("made").TargetPath().Trace();
+    Avm1Assembler tick;
+    tick.PushString("tick").Trace();
+    a.PushInt(50);
+    a.DefineFunction("", {}, tick);
+    a.PushInt(2).PushString("setInterval").CallFunction().Pop();
+    a.PushString("made").GetVariable().PushInt(0).PushInt(1).StartDrag().EndDrag();
+    return a.Take();
+}
+
+SwfWriter ScriptMovie(int version)
+{
+    SwfWriter w(version, {0, 9600, 0, 6400}, 30.f);
+    w.Tag(kSwfDoAction, LanguageScript());
+    w.ShowFrame();
+    w.Tag(kSwfDoAction, Avm1Assembler().PushString("o.n").GetVariable().Trace().Stop().Take());
+    w.ShowFrame();
+    return w;
+}
+
+SwfWriter EventMovie()
+{
+    SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
+    w.Tag(kSwfDefineShape3, Box(1));
+    SwfBitWriter tags;
+    SwfPlaceObject inner;
+    inner.characterId = 1;
+    WriteTag(tags, kSwfPlaceObject2, PlaceObjectTag(inner));
+    WriteTag(tags, kSwfShowFrame, {});
+    w.Tag(kSwfDefineSprite, DefineSpriteTag(2, tags.Take(), -1));
+    w.Tag(kSwfExportAssets, ExportAssetsTag({{2, "Item"}}));
+    Avm1Assembler init;
+    Avm1Assembler ctor;
+    ctor.PushString("made").Trace();
+    init.PushString("_global").GetVariable().PushString("Item");
+    init.DefineFunction("", {}, ctor).SetMember();
+    init.PushString("Item").PushString("_global").GetVariable().PushString("Item").GetMember();
+    init.PushInt(2).PushString("Object").GetVariable().PushString("registerClass").CallMethod().Pop();
+    w.Tag(kSwfDoInitAction, DoInitActionTag(2, init.Take()));
+    SwfButton button;
+    button.id = 3;
+    SwfButtonRecord record;
+    record.characterId = 1;
+    button.records = {record};
+    button.actions = {{0x0008, 0, Avm1Assembler().FsCommand("menu", "main").Take()},
+                      {0x0001, 0, Avm1Assembler().PushString("over").Trace().Take()},
+                      {0, 'a', Avm1Assembler().PushString("key").Trace().Take()}};
+    w.Tag(kSwfDefineButton2, DefineButton2Tag(button));
+    SwfEditText t;
+    t.id = 4;
+    t.bounds = {0, 2000, 0, 400};
+    t.variableName = "score";
+    t.hasText = true;
+    t.initialText = "0";
+    w.Tag(kSwfDefineEditText, DefineEditTextTag(t));
+    SwfPlaceObject clip;
+    clip.depth = 1;
+    clip.characterId = 2;
+    clip.name = "item";
+    clip.clipActions =
+        ClipActionsRecord({{0x1, 0, Avm1Assembler().PushString("load").Trace().Take()},
+                           {0x2, 0, Avm1Assembler().PushString("score").PushInt(1).SetVariable().Take()},
+                           {0x10 | 0x400 | 0x800, 0, Avm1Assembler().PushString("mouse").Trace().Take()},
+                           {0x20000, 'b', Avm1Assembler().PushString("b").Trace().Take()}},
+                          8);
+    w.Tag(kSwfPlaceObject2, PlaceObjectTag(clip));
+    SwfPlaceObject b;
+    b.depth = 2;
+    b.characterId = 3;
+    b.name = "btn";
+    w.Tag(kSwfPlaceObject2, PlaceObjectTag(b));
+    SwfPlaceObject f;
+    f.depth = 3;
+    f.characterId = 4;
+    f.name = "field";
+    w.Tag(kSwfPlaceObject2, PlaceObjectTag(f));
+    Avm1Assembler script;
+    script.PushInt(0)
+        .PushString("a")
+        .PushInt(5)
+        .PushString("Item")
+        .PushInt(3)
+        .PushString("this")
+        .GetVariable();
+    script.PushString("attachMovie").CallMethod().Pop();
+    w.Tag(kSwfDoAction, script.Take());
+    w.ShowFrame();
+    w.ShowFrame();
+    return w;
+}
 } // namespace
 
 SeedList MakeSeeds()
 {
     const SwfWriter movie = Movie();
-    return {movie.Fws(), movie.Cws()};
+    return {movie.Fws(),          movie.Cws(),          ScriptMovie(8).Fws(),
+            ScriptMovie(6).Fws(), ScriptMovie(4).Fws(), EventMovie().Fws()};
 }
 
 int main(int argc, char** argv)

@@ -22,4 +22,16 @@ final class HostProbe {
     static native void openXPR(int value);
     /** The string and array calls n times in one native frame; the sum of their answers. */
     static native int repeatTextCalls(String name, int n);
+    /**
+     * Writes a generated front-end movie into the asset folder, plays it as the
+     * front end with journalling screens and puts the front-end state in place
+     * of the state stack; 1 when the movie plays.
+     */
+    static native int openFrontEnd();
+    /** What the front-end screens received, one line per event or command. */
+    static native String[] menuJournal();
+    /** The front end's top screen, null when none. */
+    static native String currentMenu();
+    /** The RGBA word of a pixel of the surface (row 0 at the top). */
+    static native int pixelAt(int x, int y, int height);
 }

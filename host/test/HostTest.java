@@ -77,6 +77,8 @@ public final class HostTest {
             checkMissingRun(missing);
             Run quit = runChild(base, "quit", null);
             checkQuitRun(quit);
+            Run menu = runChild(base, "menu", null);
+            checkMenuRun(menu);
             Run failed = runHostMain(base, "nostart");
             checkFailedStartRun(failed, base.resolve("nostart"));
         } finally {
@@ -237,6 +239,12 @@ public final class HostTest {
               "quit: the host's exception at start is reported");
     }
 
+    private static void checkMenuRun(Run run) {
+        check(run.exitCode == 0, "menu: exit code " + run.exitCode);
+        checkCommon(run, "menu");
+        check(run.log.contains(MARK + "done"), "menu: reached the end");
+    }
+
     private static void checkFailedStartRun(Run run, Path dir) {
         check(run.exitCode == HostMain.EXIT_START_FAILED,
               "nostart: exit code " + run.exitCode + " (a failed start is not a played run)");
@@ -302,6 +310,7 @@ public final class HostTest {
                     case "main": mainScenario(); break;
                     case "missing": missingScenario(); break;
                     case "quit": quitScenario(); break;
+                    case "menu": menuScenario(); break;
                     default: failures.add("unknown mode " + mode); break;
                 }
             } catch (Throwable t) {
@@ -524,6 +533,49 @@ public final class HostTest {
         check(HostProbe.noOfTouch() == 2, "a present method still works");
         check(HostProbe.resourceBytes("res.bin", 0, 4) == null, "getResourceBytes answers null");
         check(UpCalls.count("getResourceBytes(res.bin,0,4)") == 1, "getResourceBytes is called");
+        if (failures.isEmpty()) {
+            mark("done");
+        }
+    }
+
+    /**
+     * A generated front-end movie played as the menus: the frame draws it, a
+     * tap through the touch entry point presses and releases its button, the
+     * button's animation delivers the click and its command opens the next
+     * screen.
+     */
+    private static void menuScenario() {
+        long surface = start();
+        if (surface == 0) {
+            return;
+        }
+        render(2);
+        check(HostProbe.openFrontEnd() == 1, "the front-end movie plays");
+        render(2);
+        final int red = 0xC82828FF;
+        final int blue = 0x1050C0FF;
+        int h = HostMain.SURFACE_HEIGHT;
+        check(HostProbe.pixelAt(400, 240, h) == red, "the button is drawn: "
+              + Integer.toHexString(HostProbe.pixelAt(400, 240, h)));
+        check(HostProbe.pixelAt(100, 100, h) == blue, "the screen is drawn: "
+              + Integer.toHexString(HostProbe.pixelAt(100, 100, h)));
+
+        GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, 400, 240, 0);
+        render(1);
+        GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, 400, 240, 0);
+        render(1);
+        // The frames run on the real clock: a slow frame may already end the
+        // button's animation, so only the start of the journal is fixed here.
+        List<String> tapped = Arrays.asList(HostProbe.menuJournal());
+        check(tapped.size() >= 4
+                  && tapped.subList(0, 4).equals(
+                      List.of("FOCUS_IN btnPlay", "ROLL_OVER btnPlay", "PRESS btnPlay", "RELEASE btnPlay")),
+              "the tap's events: " + tapped);
+        render(12);
+        List<String> all = Arrays.asList(HostProbe.menuJournal());
+        check(all.size() >= 6 && all.get(4).equals("FSCommand PushMenu Options") && all.get(5).equals("CLICKED btnPlay"),
+              "the click after the animation, its command first: " + all);
+        check("Options".equals(HostProbe.currentMenu()), "the command opened Options: " + HostProbe.currentMenu());
         if (failures.isEmpty()) {
             mark("done");
         }

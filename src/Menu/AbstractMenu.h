@@ -1,7 +1,11 @@
 // Base of every menu screen of the game's movies: the dispatch of the movies'
 // FSCommands (screen navigation, race actions as delayed actions, menu sounds),
-// the option slider position, click swallowing after a slider drag, and the
-// front end's shared selection (static members that live for the whole run).
+// the localised static texts of the screen, the option slider and the on/off
+// switch with the swallowing of the click that ends a drag, the screen's music,
+// cash texts and achievement pop-up on focus, the sprite animation ticks, the
+// front end's shared selection (static members that live for the whole run),
+// and the display callbacks that paint game sprites into clips. Renderer
+// thread only.
 #pragma once
 
 #include "Menu/MenuFX.h"
@@ -9,42 +13,91 @@
 #include <cstdint>
 #include <string>
 
+class Sprite;
+
 class AbstractMenu : public MenuFXState
 {
 public:
     static constexpr int kTextBufferSize = 256;
     static constexpr int kBackOnlineSize = 32;
     static constexpr int kNoMusic = -1;
+    static constexpr int kSliderFrames = 100;     // frames 0..100 of "OptionsDrag.Value"
+    static constexpr int kSkipClickPixels = 2;    // a slider drag beyond this swallows the next click
+    static constexpr int kSpriteTickMs = 100;     // menu sprites advance one step per tick
+    static constexpr int kLoadingSprite = 5;      // entry of Game::m_pSprites: the loading spinner
+    static constexpr int kEarningsTextId = 67759; // the earnings label beside the cash
+    static constexpr unsigned kSpinnerPaintFlags = 0x20;
 
     explicit AbstractMenu(const char* clipName);
     ~AbstractMenu() override;
 
+    using MenuFXState::Update;
     void Create() override;
     void Show() override;
     void GotFocus() override;
     void LostFocus() override;
+    // Steps the selected track's menu sprite and the loading spinner in
+    // kSpriteTickMs ticks of Game::m_nFrameTime.
+    void Update() override;
+    // Slider and switch tracking from the pointer of the event's controller
+    // (the current game state's touch table); nothing without that pointer.
+    void OnEvent(RenderFX::Event& event) override;
     void OnFSCommand(const char* command, const char* argument) override;
     // Refuses (once) the click or release that ends a slider drag.
     bool CanHandleEvent(RenderFX::Event& event) override;
 
     // Localised static texts of the screen (null = this screen) in the movie
-    // (null = this screen's owner).
+    // (null = this screen's owner): the string table named after the screen
+    // pairs clip paths (a trailing "." dropped) with texts. A missing table or
+    // clip is skipped silently.
     virtual void SetStaticString(MenuFXState* state, MenuFX* movie);
     virtual void UpdateTutorial() {}
     virtual void PlayTutorial() {}
-    // Clamps m_dragPos to 0..1 and shows it on "OptionsDrag.Value".
+    // Clamps m_dragPos to 0..1 (NaN becomes 1) and shows it on "OptionsDrag.Value".
     virtual void UpdateDrag();
-    // Pops screens down to the named one (switching to it when it is not stacked).
+    // Pops screens down to the named one; when it is not stacked, pops down to
+    // one screen and switches to it. An empty stack gets the name pushed.
     virtual void PopToMenu(const char* name);
-    // Whether the drag on an on/off switch flips it.
+    // Whether the drag on an on/off switch flips it: by the frame of
+    // "SliderOnOff" below clip and the drag direction (equal x never flips).
     virtual bool CanDragBtnSwitch(gameswf::character* clip);
 
-    // The clip's bounds in screen pixels x 20; nothing when either pointer is null.
+    // The clip's bounds in screen pixels x 20: its bounds in its parent, through
+    // the parent's world matrix, x scaled by screen width / movie width and y
+    // by screen height / movie height (a movie without a size is not scaled).
+    // Nothing when either pointer is null.
     static void GetBounds(gameswf::character* clip, gameswf::rect* out);
+    // The render core's viewport: the smallest rectangle of the screen's aspect
+    // ratio holding r (twips; null = the whole screen), mirrored for the
+    // reversed orientation (Game::m_nOrientation 3).
+    static void SetViewport(gameswf::rect* r);
+    // What SetViewport gives the render core: x, y, width, height in pixels
+    // from the top-left corner. A screen or a rectangle without a size never
+    // divides by zero; a rectangle that is not finite gives the whole screen.
+    static void FitViewport(const gameswf::rect* r, int out[4]);
+    // Paints the loading spinner at the centre of r (twips; the screen centre
+    // for null) over the whole screen's viewport and flushes the 2D batch.
+    static void RenderLoadingAnim(gameswf::rect* r);
+
+    // Display callbacks (the user pointer is not used). Each leaves the SWF
+    // player's 2D pass (lock cleared, 2D ended), paints, flushes the 2D batch,
+    // begins 2D again and sets Lib3D::m_bLock2D. A missing sprite paints nothing.
+    static void RenderCarFlag(gameswf::render_state& state, void* user);
+    static void RenderCarLogo(gameswf::render_state& state, void* user);
+    static void RenderTrackFlag(gameswf::render_state& state, void* user);
+    static void RenderTrackMinimap(gameswf::render_state& state, void* user);
+    static void RenderLoading(gameswf::render_state& state, void* user);
+
+    // Whether name is a file name of its own (no folder part, not "." or
+    // ".."): the only screenshot name "TakeScreenshot" accepts.
+    static bool IsBareFileName(const char* name);
 
     bool HasFocus() const { return m_bHasFocus; }
     bool IsSkippingClick() const { return m_bSkipClick; }
     int GetMenuMusic() const { return m_nMenuMusic; }
+    void SetMenuMusic(int id) { m_nMenuMusic = id; }
+    int GetDragStartX() const { return m_nDragStartX; }
+    int GetDragLastX() const { return m_nDragLastX; }
 
     // Shared selection of the front end.
     static int m_nCrtTrackSelection; // selected track index, -1 none
@@ -61,6 +114,9 @@ public:
     static float m_dragPos;                       // option slider position, 0..1
 
 protected:
+    // The menu sprite of the selected track, null when there is none.
+    static Sprite* SelectedTrackSprite();
+
     bool m_bHasFocus = false;               // between GotFocus and LostFocus
     int m_nDragStartX = 0;                  // screen x of the press on a slider or switch
     int m_nDragLastX = 0;                   // screen x of the last drag sample

@@ -1,6 +1,7 @@
 #include "Menu/CarRenderingMenu.h"
 
 float CarRenderingMenu::s_RenderCarsScale = 1.f;
+float CarRenderingMenu::s_gs_car_camera_fov_factor = 0.975f;
 
 CarRenderingMenu::CarRenderingMenu(const char* clipName) : AbstractMenu(clipName) {}
 

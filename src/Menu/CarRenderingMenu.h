@@ -20,4 +20,9 @@ public:
     static void CancelLoadingThread() {}
 
     static float s_RenderCarsScale; // size factor of the preview car, 1 at start
+    // Multiplies the preview camera's 55-degree field of view; 0.975 at start.
+    static float s_gs_car_camera_fov_factor;
+
+protected:
+    bool m_bPinch = false; // a two-finger zoom runs (turntable and carousel input ignored)
 };

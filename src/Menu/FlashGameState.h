@@ -14,6 +14,9 @@ public:
     // the finger rolls out and loses the focus.
     static constexpr float kOffMoviePoint = -480.f;
 
+    // The menu settings a Flash state applies: none (the screens apply their own).
+    virtual void ApplyMenuSettings() {}
+
     MenuFX* GetMovie() const { return m_pMovie; }
     int GetTrackedPointer() const { return m_nTrackedPointer; }
 

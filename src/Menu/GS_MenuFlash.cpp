@@ -5,6 +5,7 @@
 #include "Touchscreen/CTouchScreen.h"
 #include "game/GS_LoadGame.h"
 #include "game/Game.h"
+#include "gameswf/character.h"
 
 #include <cstdio>
 #include <new>
@@ -23,7 +24,8 @@ int GS_MenuFlash::Create()
         return 0;
     m_pMovie->SetCursor("cursor", 0);
     m_pMovie->PushMenu(m_pScreenName);
-    m_pFpsText = m_pMovie->Find("FPSText");
+    m_pGame->m_pFPSText = m_pMovie->Find("FPSText");
+    m_pGame->m_pVertsText = nullptr;
     return 0;
 }
 
@@ -45,7 +47,7 @@ void GS_MenuFlash::Update(int dt)
         char text[kFpsTextSize];
         std::snprintf(text, sizeof(text), "FPS av: %.1f FPS: %d ", static_cast<double>(sum) / m_nFpsCount,
                       m_pGame->m_nFPS);
-        m_pMovie->SetText(m_pFpsText, text, false);
+        m_pMovie->SetText(m_pGame->m_pFPSText.get_ptr(), text, false);
     }
     if (m_pMovie)
         m_pMovie->Update(dt, true);

@@ -5,11 +5,6 @@
 
 #include "Menu/FlashGameState.h"
 
-namespace gameswf
-{
-class character;
-}
-
 class GS_MenuFlash : public FlashGameState
 {
 public:
@@ -32,9 +27,8 @@ public:
     void ProcessOnMouseButtonUp() override;
 
 private:
-    const char* m_pScreenName;                // not owned
-    gameswf::character* m_pFpsText = nullptr; // "FPSText" clip, null when the movie has none
-    int m_fpsRing[kFpsSamples] = {};          // last frame rates, frames per second
-    int m_nFpsCount = 0;                      // samples stored, 0..kFpsSamples
-    int m_nFpsPos = 0;                        // next ring slot
+    const char* m_pScreenName;       // not owned
+    int m_fpsRing[kFpsSamples] = {}; // last frame rates, frames per second
+    int m_nFpsCount = 0;             // samples stored, 0..kFpsSamples
+    int m_nFpsPos = 0;               // next ring slot
 };

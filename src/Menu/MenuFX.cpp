@@ -1,6 +1,7 @@
 #include "Menu/MenuFX.h"
 
 #include "app/AppShell.h"
+#include "gameswf/character.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,17 +43,23 @@ void MenuFX::Update(int ms, bool flag)
         if (i >= static_cast<int>(m_stack.size()) - 1)
             continue;
         State* s = m_stack[static_cast<size_t>(i)];
-        if (IsVisible(s->m_character))
+        if (IsVisible(s->m_character.get_ptr()))
             s->UpdateBackground(ms);
     }
 
+    // Finishing hides: a hidden screen disappears once its animation has
+    // stopped (or has run for the time-out: a "hide" segment that never stops
+    // cannot keep it on screen for good) and no click waits for its button.
     for (size_t i = 0; i < m_states.size(); ++i)
     {
         State* s = m_states[i];
-        if (s->m_status != State::STATE_HIDDEN)
+        if (s->m_status != State::STATE_HIDDEN || !IsVisible(s->m_character.get_ptr()))
             continue;
-        if (IsPlayStopped(s->m_character) && IsVisible(s->m_character) && !HasPendingClick())
-            ShowClip(s->m_character, false);
+        if (ms > 0 && s->m_nHiddenMs < kAnimationTimeoutMs)
+            s->m_nHiddenMs += ms;
+        const bool over = IsPlayStopped(s->m_character.get_ptr()) || s->m_nHiddenMs >= kAnimationTimeoutMs;
+        if (over && !HasPendingClick())
+            ShowClip(s->m_character.get_ptr(), false);
     }
 }
 
@@ -82,7 +89,10 @@ void MenuFX::RegisterStates(State** states, int count)
         ShowClip(clip, false);
         s->Create();
     }
-    for (gameswf::character* c : FindCharacters(GetContext(), kButtonPattern, 0))
+    // Every button of the movie: the screens' Create may have moved the search
+    // context to their own clips.
+    const std::vector<gameswf::character*> buttons = FindCharacters(GetFlashRoot(), kButtonPattern, 0);
+    for (gameswf::character* c : buttons)
         SetEnabled(c, true);
 }
 
@@ -125,33 +135,35 @@ void MenuFX::ShowState(const char* name, bool push)
     State* top = GetCurrentState();
     if (top)
     {
+        gameswf::character* clip = top->m_character.get_ptr();
         top->LostFocus();
         if (push)
         {
-            if (PlayAnim(top->m_character, "focus_out", 0))
+            if (PlayAnim(clip, "focus_out", 0))
                 top->m_status = State::STATE_COVERED;
-            else if (PlayAnim(top->m_character, "hide", 0))
-                top->m_status = State::STATE_HIDDEN;
+            else if (PlayAnim(clip, "hide", 0))
+                MarkHidden(top);
         }
         else
         {
             top->Hide();
-            if (PlayAnim(top->m_character, "hide", 0))
-                top->m_status = State::STATE_HIDDEN;
+            if (PlayAnim(clip, "hide", 0))
+                MarkHidden(top);
         }
         top->m_savedFocus = GetFocus(0);
-        if ((behavior & INPUT_DISABLE_COVERED) && IsSprite(top->m_character))
-            SetEnabled(top->m_character, false);
+        if ((behavior & INPUT_DISABLE_COVERED) && IsSprite(clip))
+            SetEnabled(clip, false);
         if (!push)
             RemoveFromStack(top);
     }
 
+    gameswf::character* clip = state->m_character.get_ptr();
     m_stack.push_back(state);
-    ShowClip(state->m_character, true);
-    if ((behavior & INPUT_DISABLE_COVERED) && IsSprite(state->m_character))
-        SetEnabled(state->m_character, true);
-    SetContext(state->m_character);
-    PlayAnim(state->m_character, "show", 0);
+    ShowClip(clip, true);
+    if ((behavior & INPUT_DISABLE_COVERED) && IsSprite(clip))
+        SetEnabled(clip, true);
+    SetContext(clip);
+    PlayAnim(clip, "show", 0);
     if (behavior & INPUT_MANAGE_FOCUS)
         SetFocusDefault();
     state->Show();
@@ -165,28 +177,30 @@ void MenuFX::PopMenu()
     if (!top)
         return;
     const int behavior = GetInputBehavior();
+    gameswf::smart_ptr<gameswf::character> clip = top->m_character;
     top->LostFocus();
     top->Hide();
-    PlayAnim(top->m_character, "hide", 0);
-    top->m_status = State::STATE_HIDDEN;
-    if ((behavior & INPUT_DISABLE_COVERED) && IsSprite(top->m_character))
-        SetEnabled(top->m_character, false);
-    SetContext(GetRoot());
+    PlayAnim(clip.get_ptr(), "hide", 0);
+    MarkHidden(top);
+    if ((behavior & INPUT_DISABLE_COVERED) && IsSprite(clip.get_ptr()))
+        SetEnabled(clip.get_ptr(), false);
+    SetContext(GetFlashRoot());
     // The hooks above may have changed the stack: remove this screen's topmost entry.
     RemoveFromStack(top);
     State* next = GetCurrentState();
     if (!next)
         return;
-    ShowClip(next->m_character, true);
-    if ((behavior & INPUT_DISABLE_COVERED) && IsSprite(next->m_character))
-        SetEnabled(next->m_character, true);
-    SetContext(next->m_character);
-    if (!PlayAnim(next->m_character, "focus_in", 0))
-        PlayAnim(next->m_character, "show", 0);
+    gameswf::character* nextClip = next->m_character.get_ptr();
+    ShowClip(nextClip, true);
+    if ((behavior & INPUT_DISABLE_COVERED) && IsSprite(nextClip))
+        SetEnabled(nextClip, true);
+    SetContext(nextClip);
+    if (!PlayAnim(nextClip, "focus_in", 0))
+        PlayAnim(nextClip, "show", 0);
     if ((behavior & INPUT_MANAGE_FOCUS) && next->m_savedFocus)
     {
         ResetFocus(0);
-        SetFocus(next->m_savedFocus, 0);
+        SetFocus(next->m_savedFocus.get_ptr(), 0);
     }
     next->GotFocus();
     next->m_status = State::STATE_RESHOWN;
@@ -199,9 +213,15 @@ void MenuFX::PopAll()
         State* s = m_stack.back();
         m_stack.pop_back();
         s->Hide();
-        s->m_status = State::STATE_HIDDEN;
+        MarkHidden(s);
     }
-    SetContext(GetRoot());
+    SetContext(GetFlashRoot());
+}
+
+void MenuFX::MarkHidden(State* state)
+{
+    state->m_status = State::STATE_HIDDEN;
+    state->m_nHiddenMs = 0;
 }
 
 void MenuFX::SetFocusDefault()
@@ -239,7 +259,7 @@ MenuFX::State* MenuFX::GetStateHandler(gameswf::character* clip) const
     if (clip)
     {
         for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
-            if ((*it)->m_character && IsAncestorOrSelf((*it)->m_character, clip))
+            if ((*it)->m_character && IsAncestorOrSelf((*it)->m_character.get_ptr(), clip))
                 return *it;
     }
     return GetCurrentState();
@@ -273,7 +293,8 @@ void MenuFX::RemoveFromStack(const State* state)
 
 bool MenuFX::IsAncestorOrSelf(const gameswf::character* ancestor, const gameswf::character* clip)
 {
-    // Clip parents are known to the player only; without one a clip can match
-    // only itself.
-    return ancestor == clip;
+    for (const gameswf::character* c = clip; c; c = c->get_parent())
+        if (c == ancestor)
+            return true;
+    return false;
 }

@@ -59,6 +59,7 @@ public:
 
 private:
     void ShowState(const char* name, bool push);
+    static void MarkHidden(State* state); // STATE_HIDDEN, hide time-out restarted
     void RemoveFromStack(const State* state);
     static bool IsAncestorOrSelf(const gameswf::character* ancestor, const gameswf::character* clip);
 

@@ -1,5 +1,7 @@
 #include "Menu/MenuFXState.h"
 
+#include "gameswf/character.h"
+
 #include <cstdio>
 
 MenuFXState::MenuFXState(const char* clipName)

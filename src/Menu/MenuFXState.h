@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Menu/RenderFX.h"
+#include "gameswf/smart_ptr.h"
 
 class MenuFX;
 
@@ -58,14 +59,15 @@ public:
     const char* GetName() const { return m_name; }
     int GetStatus() const { return m_status; }
     MenuFX* GetOwner() const { return m_pOwner; }
-    gameswf::character* GetCharacter() const { return m_character; }
+    gameswf::character* GetCharacter() const { return m_character.get_ptr(); }
 
 protected:
     friend class MenuFX; // binds, stacks and animates the screen
 
-    MenuFX* m_pOwner = nullptr;                 // the movie that registered the screen
-    char m_name[kNameSize] = {};                // also the instance name of its clip
-    gameswf::character* m_character = nullptr;  // bound clip, null until registered
-    gameswf::character* m_savedFocus = nullptr; // focus of controller 0 when covered
-    int m_status = STATE_NONE;                  // StateStatus
+    MenuFX* m_pOwner = nullptr;                          // the movie that registered the screen
+    char m_name[kNameSize] = {};                         // also the instance name of its clip
+    gameswf::smart_ptr<gameswf::character> m_character;  // bound clip, null until registered
+    gameswf::smart_ptr<gameswf::character> m_savedFocus; // focus of controller 0 when covered
+    int m_status = STATE_NONE;                           // StateStatus
+    int m_nHiddenMs = 0;                                 // ms since the hide animation started (STATE_HIDDEN)
 };

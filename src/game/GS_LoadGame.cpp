@@ -229,8 +229,8 @@ void GS_LoadGame::FillRaceTexts(const char* mode)
                                       : nullptr;
         if (texts)
         {
-            raceType = Utf16ToUtf8(texts->GetString(kEventRaceTypeString));
-            objective = Utf16ToUtf8(texts->GetString(kEventObjectiveString));
+            raceType = UTF16ToUTF8(texts->GetString(kEventRaceTypeString));
+            objective = UTF16ToUTF8(texts->GetString(kEventObjectiveString));
         }
     }
     else if (game->m_nGameMode == kModeTimeAttack)
@@ -243,8 +243,8 @@ void GS_LoadGame::FillRaceTexts(const char* mode)
         const MissionDesc* test = g_pMissionManager ? g_pMissionManager->GetActiveMission() : nullptr;
         if (test && test->m_pTexts)
         {
-            raceType = Utf16ToUtf8(test->m_pTexts->GetString(kEventRaceTypeString));
-            objective = Utf16ToUtf8(test->m_pTexts->GetString(kEventObjectiveString));
+            raceType = UTF16ToUTF8(test->m_pTexts->GetString(kEventRaceTypeString));
+            objective = UTF16ToUTF8(test->m_pTexts->GetString(kEventObjectiveString));
         }
     }
     else
@@ -261,12 +261,12 @@ void GS_LoadGame::FillRaceTexts(const char* mode)
     {
         const TrackDesc& desc = tracks->m_tracks[track];
         if (desc.m_pTexts)
-            trackName = Utf16ToUtf8(desc.m_pTexts->GetString(TrackDesc::kNameString));
+            trackName = UTF16ToUTF8(desc.m_pTexts->GetString(TrackDesc::kNameString));
         trackLength = desc.m_nSecondValue;
     }
     unsigned short length16[kTextSize];
     game->FormatDistanceInKM(trackLength, length16, kTextSize, false, kLengthDecimals);
-    const std::string length = Utf16ToUtf8(length16);
+    const std::string length = UTF16ToUTF8(length16);
 
     RenderFX& screen = m_loadingScreen;
     auto set = [&](const char* path, const std::string& text, bool html = false)

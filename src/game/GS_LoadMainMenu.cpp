@@ -4,8 +4,13 @@
 #include "Lib3D/TexturesLibrary.h"
 #include "Menu/AbstractMenu.h"
 #include "Menu/CarRenderingMenu.h"
+#include "Menu/ChampionshipMenu.h"
 #include "Menu/GS_MenuFlash.h"
+#include "Menu/HelpMenu.h"
 #include "Menu/MenuFX.h"
+#include "Menu/SpeedUnitsMenu.h"
+#include "Menu/ViewCarMenu.h"
+#include "Menu/VisualsMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -50,15 +55,19 @@ const char* const kPromotionMarkers[] = {
     "################################################",
 };
 
-// The base each front-end screen is built on until its own class exists. The
-// car screens with a zoom (ViewCarMenu) and the tuning screen (its own
-// constructor) are car-rendering screens.
+// The base each front-end screen is built on until its own class exists: the
+// car screens with a zoom are ViewCarMenu screens, the tuning screen (its own
+// constructor) a car-rendering screen.
 enum class ScreenBase
 {
     Abstract,
     CarRendering,
     ViewCar,
     Own,
+    SpeedUnits, // the screens of their own classes without behaviour of their own
+    Visuals,
+    Help,
+    Championship,
 };
 
 struct ScreenEntry
@@ -85,10 +94,10 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"TrackSelectionMenu", ScreenBase::Abstract},
     {"CameraMenu", ScreenBase::Abstract},
     {"LanguageMenu", ScreenBase::Abstract},
-    {"SpeedUnitsMenu", ScreenBase::Abstract},
-    {"VisualsMenu", ScreenBase::Abstract},
+    {"SpeedUnitsMenu", ScreenBase::SpeedUnits},
+    {"VisualsMenu", ScreenBase::Visuals},
     {"AccelerometerMenu", ScreenBase::Abstract},
-    {"HelpMenu", ScreenBase::Abstract},
+    {"HelpMenu", ScreenBase::Help},
     {"CreditsMenu", ScreenBase::Abstract},
     {"HomeMenu", ScreenBase::CarRendering},
     {"LicenseMenu", ScreenBase::Abstract},
@@ -101,7 +110,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"GhostTypeMenu", ScreenBase::CarRendering},
     {"EventsMenu", ScreenBase::CarRendering},
     {"SubEventsMenu", ScreenBase::CarRendering},
-    {"ChampionshipMenu", ScreenBase::Abstract},
+    {"ChampionshipMenu", ScreenBase::Championship},
     {"AftermarketMenu", ScreenBase::Abstract},
     {"GarageMenu", ScreenBase::CarRendering},
     {"GarageCarSelectionMenu", ScreenBase::ViewCar},
@@ -153,6 +162,16 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
     const ScreenEntry& e = kScreens[i];
     if (e.base == ScreenBase::Abstract)
         return new (std::nothrow) AbstractMenu(e.name);
+    if (e.base == ScreenBase::ViewCar)
+        return new (std::nothrow) ViewCarMenu(e.name);
+    if (e.base == ScreenBase::SpeedUnits)
+        return new (std::nothrow) SpeedUnitsMenu(e.name);
+    if (e.base == ScreenBase::Visuals)
+        return new (std::nothrow) VisualsMenu(e.name);
+    if (e.base == ScreenBase::Help)
+        return new (std::nothrow) HelpMenu(e.name);
+    if (e.base == ScreenBase::Championship)
+        return new (std::nothrow) ChampionshipMenu(e.name);
     return new (std::nothrow) CarRenderingMenu(e.name);
 }
 

@@ -349,7 +349,7 @@ public:
     uint8_t m_bMoreGames = 0;            // set by the main menu's more-games button
     SoundManager* m_pSoundManager = nullptr; // not owned (the sound manager singleton)
     int m_nMusicTrack = -1;              // sound id of the background music, -1 none
-    int m_nSecondSoundId = -1;
+    int m_nSecondSoundId = -1;           // the previous background music, -1 none (set when a screen starts its own)
     int m_nOrientationChangeTime = 0;    // ms clock of the last applied orientation
     int m_nOrientationSettleDelay = -1;  // ms between detected orientation changes
     uint8_t m_bOrientationLock = 0;      // while set SetOrientation does nothing
@@ -418,6 +418,13 @@ public:
     gameswf::weak_ptr<gameswf::character> m_pFPSText;
     gameswf::weak_ptr<gameswf::character> m_pVertsText;
     uint8_t m_bHudControlsFlag = 1;
+    uint8_t m_bRefreshHudControls = 0;    // set by "ResumeGame": the HUD rebuilds its control layout
+    // "TakeScreenshot" asks the frame for a screenshot: the request (3, 0 none)
+    // and its name, a bare file name within the save folder (by default the
+    // screen's name).
+    static constexpr int kScreenshotNameSize = 64;
+    int m_nScreenshotRequest = 0;
+    char m_strScreenshotMenu[kScreenshotNameSize] = {};
     HudControls m_hudControls;
     uint8_t m_bPauseRequested = 0;        // a pause menu was queued by a notification or resume
     uint8_t m_bSoundScreen = 0;           // set by the in-race menu state for its sound screen

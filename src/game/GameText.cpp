@@ -12,10 +12,10 @@ constexpr int kMaxUtf8PerChar = 3; // UTF-16 units are written as 1..3 bytes
 
 std::string GetStringUTF8(int id)
 {
-    return Utf16ToUtf8(GetStringShort(id));
+    return UTF16ToUTF8(GetStringShort(id));
 }
 
-std::string Utf16ToUtf8(const unsigned short* text)
+std::string UTF16ToUTF8(const unsigned short* text)
 {
     if (!text)
         return std::string();

@@ -6,5 +6,5 @@
 // Text id of the current language converted to UTF-8; empty while the text
 // is not loaded (or there is no string manager).
 std::string GetStringUTF8(int id);
-// A zero-terminated UTF-16 text as UTF-8; empty for null.
-std::string Utf16ToUtf8(const unsigned short* text);
+// A zero-terminated UTF-16 text converted to UTF-8; empty for null.
+std::string UTF16ToUTF8(const unsigned short* text);

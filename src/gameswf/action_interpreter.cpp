@@ -1,15 +1,22 @@
 #include "gameswf/action_interpreter.h"
 
+#include "gameswf/action_buffer.h"
 #include "gameswf/array.h"
+#include "gameswf/as_array.h"
 #include "gameswf/as_function.h"
+#include "gameswf/as_global.h"
 #include "gameswf/as_object.h"
+#include "gameswf/as_primitive.h"
 #include "gameswf/character.h"
+#include "gameswf/gc.h"
 #include "gameswf/root.h"
 #include "gameswf/sprite_instance.h"
+#include "gameswf/utf8.h"
+#include "gameswf/vm_context.h"
 
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <memory>
 
 namespace gameswf
 {
@@ -24,6 +31,8 @@ enum action_code
     ACTION_PREV_FRAME = 0x05,
     ACTION_PLAY = 0x06,
     ACTION_STOP = 0x07,
+    ACTION_TOGGLE_QUALITY = 0x08,
+    ACTION_STOP_SOUNDS = 0x09,
     ACTION_ADD = 0x0A,
     ACTION_SUBTRACT = 0x0B,
     ACTION_MULTIPLY = 0x0C,
@@ -34,22 +43,46 @@ enum action_code
     ACTION_OR = 0x11,
     ACTION_NOT = 0x12,
     ACTION_STRING_EQUALS = 0x13,
+    ACTION_STRING_LENGTH = 0x14,
+    ACTION_STRING_EXTRACT = 0x15,
     ACTION_POP = 0x17,
+    ACTION_TO_INTEGER = 0x18,
     ACTION_GET_VARIABLE = 0x1C,
     ACTION_SET_VARIABLE = 0x1D,
     ACTION_SET_TARGET2 = 0x20,
     ACTION_STRING_ADD = 0x21,
     ACTION_GET_PROPERTY = 0x22,
     ACTION_SET_PROPERTY = 0x23,
+    ACTION_CLONE_SPRITE = 0x24,
+    ACTION_REMOVE_SPRITE = 0x25,
     ACTION_TRACE = 0x26,
-    ACTION_MODULO = 0x3F,
+    ACTION_START_DRAG = 0x27,
+    ACTION_END_DRAG = 0x28,
+    ACTION_STRING_LESS = 0x29,
+    ACTION_THROW = 0x2A,
+    ACTION_CAST_OP = 0x2B,
+    ACTION_IMPLEMENTS_OP = 0x2C,
+    ACTION_RANDOM_NUMBER = 0x30,
+    ACTION_MB_STRING_LENGTH = 0x31,
+    ACTION_CHAR_TO_ASCII = 0x32,
+    ACTION_ASCII_TO_CHAR = 0x33,
+    ACTION_GET_TIME = 0x34,
+    ACTION_MB_STRING_EXTRACT = 0x35,
+    ACTION_MB_CHAR_TO_ASCII = 0x36,
+    ACTION_MB_ASCII_TO_CHAR = 0x37,
+    ACTION_DELETE = 0x3A,
+    ACTION_DELETE2 = 0x3B,
     ACTION_DEFINE_LOCAL = 0x3C,
     ACTION_CALL_FUNCTION = 0x3D,
     ACTION_RETURN = 0x3E,
+    ACTION_MODULO = 0x3F,
     ACTION_NEW_OBJECT = 0x40,
     ACTION_DEFINE_LOCAL2 = 0x41,
+    ACTION_INIT_ARRAY = 0x42,
     ACTION_INIT_OBJECT = 0x43,
     ACTION_TYPE_OF = 0x44,
+    ACTION_TARGET_PATH = 0x45,
+    ACTION_ENUMERATE = 0x46,
     ACTION_ADD2 = 0x47,
     ACTION_LESS2 = 0x48,
     ACTION_EQUALS2 = 0x49,
@@ -62,28 +95,103 @@ enum action_code
     ACTION_INCREMENT = 0x50,
     ACTION_DECREMENT = 0x51,
     ACTION_CALL_METHOD = 0x52,
+    ACTION_NEW_METHOD = 0x53,
+    ACTION_INSTANCE_OF = 0x54,
+    ACTION_ENUMERATE2 = 0x55,
+    ACTION_BIT_AND = 0x60,
+    ACTION_BIT_OR = 0x61,
+    ACTION_BIT_XOR = 0x62,
+    ACTION_BIT_LSHIFT = 0x63,
+    ACTION_BIT_RSHIFT = 0x64,
+    ACTION_BIT_URSHIFT = 0x65,
     ACTION_STRICT_EQUALS = 0x66,
     ACTION_GREATER = 0x67,
+    ACTION_STRING_GREATER = 0x68,
+    ACTION_EXTENDS = 0x69,
     ACTION_GOTO_FRAME = 0x81,
     ACTION_GET_URL = 0x83,
     ACTION_STORE_REGISTER = 0x87,
     ACTION_CONSTANT_POOL = 0x88,
+    ACTION_WAIT_FOR_FRAME = 0x8A,
     ACTION_SET_TARGET = 0x8B,
     ACTION_GOTO_LABEL = 0x8C,
+    ACTION_WAIT_FOR_FRAME2 = 0x8D,
+    ACTION_DEFINE_FUNCTION2 = 0x8E,
+    ACTION_TRY = 0x8F,
+    ACTION_WITH = 0x94,
     ACTION_PUSH = 0x96,
     ACTION_JUMP = 0x99,
     ACTION_GET_URL2 = 0x9A,
     ACTION_DEFINE_FUNCTION = 0x9B,
     ACTION_IF = 0x9D,
+    ACTION_CALL = 0x9E,
     ACTION_GOTO_FRAME2 = 0x9F,
 };
 
-constexpr int kRegisterCount = 4;
+enum function2_flags
+{
+    PRELOAD_THIS = 0x0001,
+    SUPPRESS_THIS = 0x0002,
+    PRELOAD_ARGUMENTS = 0x0004,
+    SUPPRESS_ARGUMENTS = 0x0008,
+    PRELOAD_SUPER = 0x0010,
+    SUPPRESS_SUPER = 0x0020,
+    PRELOAD_ROOT = 0x0040,
+    PRELOAD_PARENT = 0x0080,
+    PRELOAD_GLOBAL = 0x0100,
+};
+
+constexpr int kFrameRegisterCount = 4;
+long s_max_actions = action_interpreter::kMaxActionsPerRun;
+int s_nesting = 0; // nested runs of any kind, of every player
+
+// Counts one nested run; false (logged once) when there are too many.
+class nesting_guard
+{
+public:
+    nesting_guard() : m_entered(s_nesting < action_interpreter::kMaxNesting)
+    {
+        if (m_entered)
+            ++s_nesting;
+        else if (!s_reported)
+        {
+            s_reported = true;
+            log_msg("error: ActionScript runs nested deeper than %d, stopped\n",
+                    action_interpreter::kMaxNesting);
+        }
+    }
+    ~nesting_guard()
+    {
+        if (m_entered && --s_nesting == 0)
+            s_reported = false;
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    bool m_entered;
+    inline static bool s_reported = false;
+};
+constexpr size_t kMaxStackSize = 1u << 20; // values; a script pushing more is stopped
+constexpr int kMaxInitCount = 1 << 16;     // elements of InitArray / InitObject
 constexpr char kFsCommandPrefix[] = "FSCommand:";
 
-const char* const kPropertyNames[] = {"_x",           "_y",      "_xscale",       "_yscale", "_currentframe",
-                                      "_totalframes", "_alpha",  "_visible",      "_width",  "_height",
-                                      "_rotation",    "_target", "_framesloaded", "_name"};
+// The display properties by GetProperty / SetProperty index.
+const char* const kPropertyNames[] = {
+    "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+    "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+    "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+    "_ymouse",
+};
+constexpr int kPropertyCount = static_cast<int>(sizeof(kPropertyNames) / sizeof(kPropertyNames[0]));
+
+enum status
+{
+    STATUS_NORMAL, // the block ran to its end (or an End action)
+    STATUS_RETURN,
+    STATUS_THROW,
+    STATUS_BRANCH, // a branch left the block (to ctx.m_branch_target)
+    STATUS_STOP,   // a malformed record or a limit: the script stops
+};
 
 // Reads the payload of one action record.
 class record_reader
@@ -146,33 +254,152 @@ private:
     bool m_failed = false;
 };
 
-struct environment
+// "super" inside a method: members are looked up above the prototype the
+// running method came from, with the caller's "this"; calling it runs the
+// superclass constructor.
+class as_super : public as_object
 {
-    smart_ptr<as_object> m_scope;    // the timeline whose variables the code sees
-    smart_ptr<as_object> m_timeline; // what Stop, Play and the gotos act on (SetTarget changes it)
-    smart_ptr<as_object> m_original; // the timeline at entry (SetTarget "" returns to it)
-    smart_ptr<as_object> m_this;
-    std::map<tu_string, as_value>* m_locals = nullptr; // null at frame level
-    array<tu_string> m_pool;
-    array<as_value> m_stack;
+public:
+    as_super(const as_value& this_value, as_object* home) : m_this(this_value), m_home(home) {}
+
+    bool get_member(const tu_string& name, as_value* out) override
+    {
+        as_object* start = m_home ? m_home->get_proto() : nullptr;
+        as_object* self = m_this.to_object();
+        for (int steps = 0; start && steps < kMaxChainLength; start = start->get_proto(), ++steps)
+        {
+            if (as_property* p = start->find_own(name))
+            {
+                *out = p->is_accessor() ? call_accessor(p->m_getter.get_ptr(), self, nullptr) : p->m_value;
+                m_found_in = start;
+                return true;
+            }
+        }
+        return false;
+    }
+    // Where the last member was found (the home of a super method call).
+    as_object* found_in() const { return m_found_in.get_ptr(); }
+    as_object* get_home() const { return m_home.get_ptr(); }
+    const as_value& get_this() const { return m_this; }
+    // The superclass constructor: __constructor__ of the home prototype.
+    as_function* get_constructor()
+    {
+        as_value ctor;
+        if (m_home && m_home->get_own_value("__constructor__", &ctor) && ctor.to_function())
+            return ctor.to_function();
+        as_object* up = m_home ? m_home->get_proto() : nullptr;
+        if (up && up->get_member("constructor", &ctor))
+            return ctor.to_function();
+        return nullptr;
+    }
+
+    void visit_refs(gc_visitor& visitor) override
+    {
+        as_object::visit_refs(visitor);
+        m_this.visit(visitor);
+        if (m_home)
+            visitor.visit(m_home.get_ptr());
+        if (m_found_in)
+            visitor.visit(m_found_in.get_ptr());
+    }
+    void clear_refs() override
+    {
+        as_object::clear_refs();
+        m_this = as_value();
+        m_home = nullptr;
+        m_found_in = nullptr;
+    }
+
+private:
+    as_value m_this;
+    smart_ptr<as_object> m_home;
+    smart_ptr<as_object> m_found_in;
 };
 
-int s_depth = 0;        // nested runs (function calls)
-int s_action_count = 0; // actions run since the outermost run began
-as_value s_registers[kRegisterCount];
-
-as_value pop(environment& env)
+// One running script or function call.
+struct frame_context
 {
-    if (env.m_stack.empty())
+    as_global* m_global = nullptr;
+    int m_version = kDefaultVersion;
+    smart_ptr<action_buffer> m_code;
+    smart_ptr<constant_pool> m_pool;
+    array<as_value> m_scope; // outermost first: a function's defining chain and its activation, with-objects
+    bool m_is_function = false;
+    as_value m_target;          // what the timeline actions act on (SetTarget changes it)
+    as_value m_original_target; // the target at entry (SetTarget "" returns to it)
+    as_value m_this;
+    smart_ptr<as_object> m_activation; // a function's locals; null in frame code
+    array<as_value> m_registers;
+    as_script_function* m_function = nullptr;
+    as_object* m_home = nullptr; // where the running method was found (super starts above it)
+    as_value m_return;
+    size_t m_stack_base = 0;
+    size_t m_branch_target = 0;
+    bool m_reported_unknown = false;
+};
+
+// ---- stack ----
+
+void push(frame_context& ctx, as_value v)
+{
+    ctx.m_global->m_stack.push_back(std::move(v));
+}
+
+as_value pop(frame_context& ctx)
+{
+    array<as_value>& stack = ctx.m_global->m_stack;
+    if (stack.size() <= ctx.m_stack_base)
         return as_value();
-    as_value v = env.m_stack.back();
-    env.m_stack.pop_back();
+    as_value v = std::move(stack.back());
+    stack.pop_back();
     return v;
 }
 
-sprite_instance* as_sprite(as_object* o)
+as_value& top(frame_context& ctx)
 {
-    character* ch = o ? o->to_character() : nullptr;
+    array<as_value>& stack = ctx.m_global->m_stack;
+    if (stack.size() <= ctx.m_stack_base)
+        stack.emplace_back();
+    return stack.back();
+}
+
+// A count popped from the stack (arguments, elements): 0 for what is no
+// positive number, at most what the stack holds.
+int pop_count(frame_context& ctx, int limit)
+{
+    const double n = pop(ctx).to_number();
+    const size_t available = ctx.m_global->m_stack.size() - ctx.m_stack_base;
+    if (!(n > 0))
+        return 0;
+    double c = std::fmin(n, static_cast<double>(limit));
+    c = std::fmin(c, static_cast<double>(available));
+    return static_cast<int>(c);
+}
+
+array<as_value> pop_args(frame_context& ctx)
+{
+    int count = pop_count(ctx, kMaxInitCount);
+    array<as_value> args;
+    args.reserve(static_cast<size_t>(count));
+    while (count-- > 0)
+        args.push_back(pop(ctx));
+    return args;
+}
+
+// ---- helpers ----
+
+// The text of a name operand, without a copy when it is a string.
+const tu_string& name_text(const as_value& v, tu_string& scratch)
+{
+    if (v.is_string())
+        return v.get_string();
+    scratch = v.to_string();
+    return scratch;
+}
+
+sprite_instance* as_sprite(const as_value& v)
+{
+    character* ch = v.to_character();
     return ch ? ch->to_sprite() : nullptr;
 }
 
@@ -182,137 +409,325 @@ character* root_movie_of(character* from)
     return r ? r->get_root_movie() : nullptr;
 }
 
-as_value get_simple_variable(environment& env, const tu_string& name)
+as_value make_array(const array<as_value>& items)
 {
-    if (env.m_locals)
+    smart_ptr<as_array> a = new_array();
+    for (const as_value& v : items)
+        a->push(v);
+    return as_value(a.get_ptr());
+}
+
+// The object to look a member up on: objects as they are, strings, numbers
+// and booleans through a wrapper with their class prototype.
+smart_ptr<as_object> member_holder(frame_context& ctx, const as_value& v)
+{
+    (void)ctx;
+    if (as_object* o = v.to_object())
+        return o;
+    return smart_ptr<as_object>(wrap_primitive(v));
+}
+
+bool get_member_of(frame_context& ctx, const as_value& object, const tu_string& name, as_value* out)
+{
+    smart_ptr<as_object> o = member_holder(ctx, object);
+    return o && o->get_member(name, out);
+}
+
+// The timeline base of the scope: the current target in frame code, the
+// innermost clip of the chain in a function.
+as_object* scope_base(frame_context& ctx)
+{
+    if (!ctx.m_is_function)
+        return ctx.m_target.to_object();
+    for (size_t i = ctx.m_scope.size(); i-- > 0;)
+        if (character* ch = ctx.m_scope[i].to_character())
+            return ch;
+    return ctx.m_target.to_object();
+}
+
+character* target_clip(frame_context& ctx)
+{
+    if (character* ch = ctx.m_target.to_character())
+        return ch;
+    return nullptr;
+}
+
+as_value get_variable(frame_context& ctx, const tu_string& name);
+
+// A path with "." "/" or ":" read as a variable; false when it is none.
+bool get_path_variable(frame_context& ctx, const tu_string& path, as_value* out)
+{
+    const size_t colon = path.rfind(':');
+    if (colon != tu_string::npos)
     {
-        auto it = env.m_locals->find(name);
-        if (it != env.m_locals->end())
-            return it->second;
+        character* from = target_clip(ctx);
+        if (!from)
+            from = scope_base(ctx) ? scope_base(ctx)->to_character() : nullptr;
+        character* holder = action_interpreter::resolve_target(from, path.substr(0, colon));
+        as_value v;
+        if (holder && holder->get_member(path.substr(colon + 1), &v))
+            *out = v;
+        else
+            *out = as_value();
+        return true;
     }
-    if (name == "this")
-        return as_value(env.m_this ? env.m_this.get_ptr() : env.m_scope.get_ptr());
-    character* scope = env.m_scope ? env.m_scope->to_character() : nullptr;
-    if (name == "_root" || name == "_level0")
-        return scope ? as_value(static_cast<as_object*>(root_movie_of(scope))) : as_value();
-    if (name == "_parent")
-        return scope && scope->get_parent() ? as_value(static_cast<as_object*>(scope->get_parent()))
-                                            : as_value();
+    if (path.find('.') != tu_string::npos && path.find('/') == tu_string::npos &&
+        path.compare(0, 2, "..") != 0)
+    {
+        // a.b.c: the first part is a variable, the rest members.
+        size_t pos = path.find('.');
+        as_value v = get_variable(ctx, path.substr(0, pos));
+        while (pos != tu_string::npos)
+        {
+            const size_t next = path.find('.', pos + 1);
+            const tu_string part =
+                path.substr(pos + 1, next == tu_string::npos ? tu_string::npos : next - pos - 1);
+            as_value child;
+            if (!get_member_of(ctx, v, part, &child))
+            {
+                *out = as_value();
+                return true;
+            }
+            v = child;
+            pos = next;
+        }
+        *out = v;
+        return true;
+    }
+    if (path.find('/') != tu_string::npos || path.compare(0, 2, "..") == 0)
+    {
+        character* from = target_clip(ctx);
+        *out = as_value(static_cast<as_object*>(action_interpreter::resolve_target(from, path)));
+        if (out->is_null())
+            *out = as_value();
+        return true;
+    }
+    return false;
+}
+
+as_value get_variable(frame_context& ctx, const tu_string& name)
+{
     as_value v;
-    if (env.m_scope && env.m_scope->get_member(name, &v))
+    if (!name.empty() && name.find_first_of(".:/") != tu_string::npos && get_path_variable(ctx, name, &v))
         return v;
+    if (name.size() == 4 && name == "this")
+        return ctx.m_this;
+    if (name.size() == 7 && name == "_global")
+        return as_value(static_cast<as_object*>(ctx.m_global));
+    if (name.size() == 5 && ctx.m_is_function && name == "super")
+        return as_value(static_cast<as_object*>(new as_super(ctx.m_this, ctx.m_home)));
+    for (size_t i = ctx.m_scope.size(); i-- > 0;)
+    {
+        as_object* o = ctx.m_scope[i].to_object();
+        if (o && o->get_member(name, &v))
+            return v;
+    }
+    if (!ctx.m_is_function)
+    {
+        if (as_object* t = ctx.m_target.to_object())
+            if (t->get_member(name, &v))
+                return v;
+    }
+    if (ctx.m_global->get_member(name, &v))
+        return v;
+    character* from = target_clip(ctx);
+    if (name == "_root" || name == "_level0")
+        return as_value(static_cast<as_object*>(root_movie_of(from)));
+    if (name == "_parent" && from && from->get_parent())
+        return as_value(static_cast<as_object*>(from->get_parent()));
     return as_value();
 }
 
-// Splits "a.b.c" (or a slash path "/a/b:c") into the object holding the last
-// member and the member's name; null object when the path does not resolve.
-as_object* resolve_holder(environment& env, const tu_string& path, tu_string* member)
+// Splits a variable path into the clip or object holding its last part.
+as_object* path_holder(frame_context& ctx, const tu_string& path, tu_string* member)
 {
     const size_t colon = path.rfind(':');
     if (colon != tu_string::npos)
     {
         *member = path.substr(colon + 1);
-        character* from = env.m_scope ? env.m_scope->to_character() : nullptr;
-        return action_interpreter::resolve_target(from, path.substr(0, colon));
+        return action_interpreter::resolve_target(target_clip(ctx), path.substr(0, colon));
     }
-    const size_t dot = path.rfind('.');
-    if (dot == tu_string::npos)
-    {
-        *member = path;
-        return nullptr;
-    }
-    *member = path.substr(dot + 1);
-    const tu_string head = path.substr(0, dot);
-    const size_t first = head.find('.');
-    as_value v = get_simple_variable(env, head.substr(0, first));
-    size_t pos = first;
-    while (pos != tu_string::npos)
-    {
-        const size_t next = head.find('.', pos + 1);
-        const tu_string part =
-            head.substr(pos + 1, next == tu_string::npos ? tu_string::npos : next - pos - 1);
-        as_object* o = v.to_object();
-        as_value child;
-        if (!o || !o->get_member(part, &child))
-            return nullptr;
-        v = child;
-        pos = next;
-    }
-    return v.to_object();
+    const size_t split = path.find_last_of("./");
+    *member = path.substr(split + 1);
+    const tu_string head = path.substr(0, split);
+    if (head.empty())
+        return root_movie_of(target_clip(ctx)); // "/x"
+    if (path[split] == '/')
+        return action_interpreter::resolve_target(target_clip(ctx), head);
+    as_value holder;
+    if (!get_path_variable(ctx, head, &holder))
+        holder = get_variable(ctx, head);
+    return holder.to_object();
 }
 
-as_value get_variable(environment& env, const tu_string& path)
+void set_variable(frame_context& ctx, const tu_string& name, const as_value& value)
 {
-    if (path.find_first_of(".:") == tu_string::npos)
-    {
-        if (!path.empty() && path[0] == '/')
-        {
-            character* from = env.m_scope ? env.m_scope->to_character() : nullptr;
-            return as_value(static_cast<as_object*>(action_interpreter::resolve_target(from, path)));
-        }
-        return get_simple_variable(env, path);
-    }
-    tu_string member;
-    as_object* holder = resolve_holder(env, path, &member);
-    if (!holder)
-        return as_value();
-    as_value v;
-    if (!holder->get_member(member, &v))
-        return as_value();
-    return v;
-}
-
-void set_variable(environment& env, const tu_string& path, const as_value& value)
-{
-    if (path.find_first_of(".:") != tu_string::npos)
+    if (name.find_first_of(".:/") != tu_string::npos)
     {
         tu_string member;
-        if (as_object* holder = resolve_holder(env, path, &member))
+        smart_ptr<as_object> holder = path_holder(ctx, name, &member);
+        if (holder)
             holder->set_member(member, value);
         return;
     }
-    if (env.m_locals)
+    for (size_t i = ctx.m_scope.size(); i-- > 0;)
     {
-        auto it = env.m_locals->find(path);
-        if (it != env.m_locals->end())
+        as_object* o = ctx.m_scope[i].to_object();
+        if (!o)
+            continue;
+        if (o->to_character())
         {
-            it->second = value;
+            o->set_member(name, value); // a timeline: the base of the chain
+            return;
+        }
+        as_value existing;
+        if (o->has_own_property(name) || (o != ctx.m_activation.get_ptr() && o->get_member(name, &existing)))
+        {
+            o->set_member(name, value);
             return;
         }
     }
-    if (env.m_scope)
-        env.m_scope->set_member(path, value);
+    if (as_object* base = scope_base(ctx))
+        base->set_member(name, value);
 }
 
-void define_local(environment& env, const tu_string& name, const as_value& value)
+void define_local(frame_context& ctx, const tu_string& name, const as_value& value)
 {
-    if (env.m_locals)
-        (*env.m_locals)[name] = value;
-    else if (env.m_scope)
-        env.m_scope->set_member(name, value);
+    if (ctx.m_activation)
+        ctx.m_activation->set_own(name, value);
+    else if (as_object* base = scope_base(ctx))
+        base->set_member(name, value);
 }
 
-void send_fscommand(environment& env, const tu_string& url, const tu_string& target)
+bool delete_variable(frame_context& ctx, const tu_string& name)
+{
+    for (size_t i = ctx.m_scope.size(); i-- > 0;)
+    {
+        as_object* o = ctx.m_scope[i].to_object();
+        if (o && o->has_own_property(name))
+            return o->delete_member(name);
+    }
+    if (as_object* base = scope_base(ctx))
+        if (base->has_own_property(name))
+            return base->delete_member(name);
+    if (ctx.m_global->has_own_property(name))
+        return ctx.m_global->delete_member(name);
+    return false;
+}
+
+// The function a call finds, with the object it was found on (its home).
+struct callee
+{
+    as_value m_value;
+    smart_ptr<as_object> m_home;
+};
+
+as_object* find_owner(as_object* o, const tu_string& name)
+{
+    int steps = 0;
+    for (as_object* p = o; p && steps < as_object::kMaxChainLength; p = p->get_proto(), ++steps)
+        if (p->find_own(name))
+            return p;
+    return nullptr;
+}
+
+void report_throw_at_top(as_global& g)
+{
+    if (!g.m_throwing || g.m_run_depth > 0)
+        return;
+    g.m_throwing = false;
+    vm_scope scope(&g, g.get_version());
+    log_msg("error: uncaught exception: %s\n", g.m_exception.to_string().c_str());
+    g.m_exception = as_value();
+}
+
+// Calls f: a fresh stack region and registers each time.
+as_value invoke(frame_context* caller, const as_value& function, const as_value& this_value,
+                const array<as_value>& args, as_object* home, bool is_new = false)
+{
+    as_function* f = function.to_function();
+    if (!f)
+        return as_value();
+    smart_ptr<as_function> hold(f);
+    as_value hold_this = this_value;
+    as_value result;
+    fn_call call(&result, this_value.to_object(), args.data(), static_cast<int>(args.size()));
+    call.m_home = home;
+    call.m_callee = f;
+    call.m_is_new = is_new;
+    call.m_caller = caller && caller->m_function ? caller->m_function : nullptr;
+    f->call(call);
+    return result;
+}
+
+smart_ptr<as_object> construct(frame_context& ctx, const as_value& ctor, const array<as_value>& args)
+{
+    as_function* f = ctor.to_function();
+    if (!f)
+        return smart_ptr<as_object>();
+    smart_ptr<as_function> hold(f);
+    (void)ctx;
+    const as_value made = f->construct(args.data(), static_cast<int>(args.size()), f->get_prototype());
+    return made.to_object();
+}
+
+void send_get_url(frame_context& ctx, const tu_string& url, const tu_string& target)
 {
     if (url.compare(0, sizeof(kFsCommandPrefix) - 1, kFsCommandPrefix) != 0)
     {
+        // The player has no network and opens no pages.
         log_msg("GetURL '%s' ignored\n", url.c_str());
         return;
     }
-    character* clip = env.m_timeline ? env.m_timeline->to_character() : nullptr;
-    if (!clip && env.m_scope)
-        clip = env.m_scope->to_character();
+    character* clip = target_clip(ctx);
+    if (!clip)
+        clip = scope_base(ctx) ? scope_base(ctx)->to_character() : nullptr;
     smart_ptr<character> hold(clip); // the receiver may drop the clip
     call_fscommand(clip, url.c_str() + sizeof(kFsCommandPrefix) - 1, target.c_str());
 }
 
-void goto_value(environment& env, const as_value& frame, bool play)
+// GotoFrame2 and friends: a frame number (1-based), a label, or "path:frame".
+void goto_value(frame_context& ctx, const as_value& frame, bool play, int bias)
 {
-    sprite_instance* sprite = as_sprite(env.m_timeline.get_ptr());
+    smart_ptr<sprite_instance> sprite = as_sprite(ctx.m_target);
     as_value target = frame;
     if (frame.is_string())
     {
-        const tu_string s = frame.to_string();
+        const tu_string s = frame.get_string();
+        const size_t colon = s.rfind(':');
+        if (colon != tu_string::npos)
+        {
+            character* ch = action_interpreter::resolve_target(sprite.get_ptr(), s.substr(0, colon));
+            sprite = ch ? ch->to_sprite() : nullptr;
+            target = as_value(s.substr(colon + 1));
+        }
+    }
+    if (!sprite)
+        return;
+    int number = 0;
+    if (target.is_string())
+    {
+        if (sprite->get_labeled_frame(target.get_string().c_str(), &number))
+        {
+            sprite->set_play_state(play ? sprite_instance::PLAY : sprite_instance::STOP);
+            sprite->goto_frame(number);
+            return;
+        }
+    }
+    if (!sprite_instance::frame_from_number(target.to_number() + bias, &number))
+        return;
+    sprite->set_play_state(play ? sprite_instance::PLAY : sprite_instance::STOP);
+    sprite->goto_frame(number);
+}
+
+// ActionCall: the actions of another frame run here.
+void call_frame(frame_context& ctx, const as_value& frame)
+{
+    sprite_instance* sprite = as_sprite(ctx.m_target);
+    as_value target = frame;
+    if (frame.is_string())
+    {
+        const tu_string s = frame.get_string();
         const size_t colon = s.rfind(':');
         if (colon != tu_string::npos)
         {
@@ -323,8 +738,11 @@ void goto_value(environment& env, const as_value& frame, bool play)
     }
     if (!sprite)
         return;
-    as_value ignored;
-    sprite->call_native_method(play ? "gotoAndPlay" : "gotoAndStop", &target, 1, &ignored);
+    int number = 0;
+    if (!(target.is_string() && sprite->get_labeled_frame(target.get_string().c_str(), &number)) &&
+        !sprite_instance::frame_from_number(target.to_number(), &number))
+        return;
+    sprite->run_frame_actions(number);
 }
 
 double arithmetic(int code, double a, double b)
@@ -345,88 +763,49 @@ double arithmetic(int code, double a, double b)
     }
 }
 
-as_value less_than(const as_value& b, const as_value& a)
+// a < b with the abstract relational rule: undefined when either is NaN.
+as_value less_than(const as_value& a, const as_value& b)
 {
-    if (b.is_string() && a.is_string())
-        return as_value(b.to_string() < a.to_string());
-    const double x = b.to_number(), y = a.to_number();
+    const as_value pa = a.to_primitive(), pb = b.to_primitive();
+    if (pa.is_string() && pb.is_string())
+        return as_value(pa.get_string() < pb.get_string());
+    const double x = pa.to_number(), y = pb.to_number();
     if (std::isnan(x) || std::isnan(y))
         return as_value();
     return as_value(x < y);
 }
 
-as_value type_of(const as_value& v)
+// SWF 4 gives truth values as the numbers 1 and 0.
+as_value truth(frame_context& ctx, bool v)
 {
-    switch (v.get_type())
+    return ctx.m_version < 5 ? as_value(v ? 1.0 : 0.0) : as_value(v);
+}
+
+bool instance_of(const as_value& v, const as_value& ctor)
+{
+    as_object* o = v.to_object();
+    as_function* f = ctor.to_function();
+    if (!o || !f)
+        return false;
+    as_object* proto = f->get_prototype();
+    if (!proto)
+        return false;
+    int steps = 0;
+    for (as_object* p = o->get_proto(); p && steps < as_object::kMaxChainLength; p = p->get_proto(), ++steps)
     {
-    case as_value::UNDEFINED:
-        return as_value("undefined");
-    case as_value::NULLTYPE:
-        return as_value("null");
-    case as_value::BOOLEAN:
-        return as_value("boolean");
-    case as_value::NUMBER:
-        return as_value("number");
-    case as_value::STRING:
-        return as_value("string");
-    case as_value::CHARACTER:
-        return as_value(v.to_character()->to_sprite() ? "movieclip" : "object");
-    default:
-        return as_value(v.to_function() ? "function" : "object");
+        if (p == proto)
+            return true;
+        as_value interfaces;
+        if (p->get_own_value("__interfaces__", &interfaces))
+            if (as_array* list = dynamic_cast<as_array*>(interfaces.to_object()))
+                for (const as_value& i : list->elements())
+                    if (i.to_function() == f)
+                        return true;
     }
+    return false;
 }
 
-void run(environment& env, const uint8_t* code, size_t size, as_value* result);
-
-as_value invoke(as_function* f, as_object* this_object, const as_value* args, int arg_count)
-{
-    if (s_depth >= action_interpreter::kMaxCallDepth)
-    {
-        log_msg("error: ActionScript call stack overflow in '%s'\n", f->m_name.c_str());
-        return as_value();
-    }
-    smart_ptr<as_function> hold(f);
-    environment env;
-    env.m_scope = f->m_target.get_ptr();
-    if (!env.m_scope)
-        env.m_scope = this_object;
-    env.m_this = this_object;
-    env.m_timeline = as_sprite(this_object) ? this_object : env.m_scope.get_ptr();
-    env.m_original = env.m_timeline;
-    env.m_pool = f->m_constant_pool;
-    std::map<tu_string, as_value> locals;
-    for (size_t i = 0; i < f->m_params.size(); ++i)
-        locals[f->m_params[i]] = static_cast<int>(i) < arg_count ? args[i] : as_value();
-    env.m_locals = &locals;
-    as_value result;
-    run(env, f->m_code.data(), f->m_code.size(), &result);
-    return result;
-}
-
-as_value call_value(environment& env, const as_value& callee, as_object* this_object,
-                    const array<as_value>& args)
-{
-    as_function* f = callee.to_function();
-    if (!f)
-        return as_value();
-    (void)env;
-    return invoke(f, this_object, args.data(), static_cast<int>(args.size()));
-}
-
-array<as_value> pop_args(environment& env)
-{
-    const double n = pop(env).to_number();
-    array<as_value> args;
-    int count = std::isfinite(n) && n > 0
-                    ? static_cast<int>(std::fmin(n, static_cast<double>(env.m_stack.size())))
-                    : 0;
-    args.reserve(count);
-    while (count-- > 0)
-        args.push_back(pop(env));
-    return args;
-}
-
-bool push_values(environment& env, record_reader& in)
+bool push_values(frame_context& ctx, record_reader& in)
 {
     while (in.ok() && in.remaining() > 0)
     {
@@ -434,30 +813,30 @@ bool push_values(environment& env, record_reader& in)
         switch (type)
         {
         case 0:
-            env.m_stack.emplace_back(in.string());
+            push(ctx, as_value(in.string()));
             break;
         case 1:
         {
             const uint32_t bits = in.u32();
             float f;
             std::memcpy(&f, &bits, sizeof(f));
-            env.m_stack.emplace_back(static_cast<double>(f));
+            push(ctx, as_value(static_cast<double>(f)));
             break;
         }
         case 2:
-            env.m_stack.push_back(as_value::null_value());
+            push(ctx, as_value::null_value());
             break;
         case 3:
-            env.m_stack.emplace_back();
+            push(ctx, as_value());
             break;
         case 4:
         {
-            const int reg = in.u8();
-            env.m_stack.push_back(reg < kRegisterCount ? s_registers[reg] : as_value());
+            const size_t reg = in.u8();
+            push(ctx, reg < ctx.m_registers.size() ? ctx.m_registers[reg] : as_value());
             break;
         }
         case 5:
-            env.m_stack.emplace_back(in.u8() != 0);
+            push(ctx, as_value(in.u8() != 0));
             break;
         case 6:
         {
@@ -466,17 +845,18 @@ bool push_values(environment& env, record_reader& in)
             const uint64_t bits = high << 32 | low;
             double d;
             std::memcpy(&d, &bits, sizeof(d));
-            env.m_stack.emplace_back(d);
+            push(ctx, as_value(d));
             break;
         }
         case 7:
-            env.m_stack.emplace_back(static_cast<double>(static_cast<int32_t>(in.u32())));
+            push(ctx, as_value(static_cast<double>(static_cast<int32_t>(in.u32()))));
             break;
         case 8:
         case 9:
         {
             const size_t index = type == 8 ? in.u8() : in.u16();
-            env.m_stack.push_back(index < env.m_pool.size() ? as_value(env.m_pool[index]) : as_value());
+            const array<tu_string>* pool = ctx.m_pool ? &ctx.m_pool->m_strings : nullptr;
+            push(ctx, pool && index < pool->size() ? as_value((*pool)[index]) : as_value());
             break;
         }
         default:
@@ -486,425 +866,1862 @@ bool push_values(environment& env, record_reader& in)
     return in.ok();
 }
 
-void run(environment& env, const uint8_t* code, size_t size, as_value* result)
+// DefineFunction and DefineFunction2: the function keeps the scope it is
+// defined in. next moves past its body.
+bool define_function(frame_context& ctx, int op, record_reader& in, size_t code_end, size_t* next)
 {
-    ++s_depth;
-    if (s_depth == 1)
-        s_action_count = 0;
-    size_t pc = 0;
-    bool reported_unknown = false;
-    while (pc < size)
+    smart_ptr<as_script_function> f = new as_script_function;
+    f->m_name = in.string();
+    const int params = in.u16();
+    if (op == ACTION_DEFINE_FUNCTION2)
     {
-        if (++s_action_count > action_interpreter::kMaxActionsPerRun)
+        f->m_function2 = true;
+        f->m_register_count = in.u8();
+        f->m_flags = in.u16();
+        for (int i = 0; i < params && in.ok(); ++i)
         {
-            log_msg("error: ActionScript ran more than %d actions, stopped\n",
-                    action_interpreter::kMaxActionsPerRun);
+            function_param p;
+            p.m_register = in.u8();
+            p.m_name = in.string();
+            f->m_params.push_back(p);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < params && in.ok(); ++i)
+        {
+            function_param p;
+            p.m_name = in.string();
+            f->m_params.push_back(p);
+        }
+    }
+    const size_t body = in.u16();
+    if (!in.ok() || code_end - *next < body)
+        return false;
+    f->m_code = ctx.m_code;
+    f->m_start = *next;
+    f->m_length = body;
+    f->m_pool = ctx.m_pool;
+    f->m_version = ctx.m_version;
+    f->m_global = ctx.m_global;
+    if (ctx.m_is_function)
+        f->m_scope = ctx.m_scope;
+    else
+    {
+        f->m_scope.reserve(ctx.m_scope.size() + 1);
+        f->m_scope.push_back(ctx.m_target);
+        f->m_scope.insert(f->m_scope.end(), ctx.m_scope.begin(), ctx.m_scope.end());
+    }
+    f->m_target = ctx.m_is_function && ctx.m_function ? ctx.m_function->m_target : ctx.m_target;
+    if (ctx.m_is_function && !f->m_target.to_character())
+        f->m_target = ctx.m_target;
+    *next += body;
+    if (f->m_name.empty())
+        push(ctx, as_value(static_cast<as_object*>(f.get_ptr())));
+    else
+        define_local(ctx, f->m_name, as_value(static_cast<as_object*>(f.get_ptr())));
+    return true;
+}
+
+status run_block(frame_context& ctx, size_t start, size_t end);
+
+// Runs a nested block; a branch out of it continues in the enclosing block
+// when the target lies there.
+status run_nested(frame_context& ctx, size_t start, size_t end, size_t outer_start, size_t outer_end,
+                  size_t* next)
+{
+    status s = run_block(ctx, start, end);
+    if (s == STATUS_BRANCH && ctx.m_branch_target >= outer_start && ctx.m_branch_target <= outer_end)
+    {
+        *next = ctx.m_branch_target;
+        return STATUS_NORMAL;
+    }
+    return s;
+}
+
+status do_with(frame_context& ctx, record_reader& in, size_t block_start, size_t block_end, size_t* next)
+{
+    const size_t size = in.u16();
+    if (!in.ok() || block_end - *next < size)
+    {
+        log_msg("error: bad With record\n");
+        return STATUS_STOP;
+    }
+    const as_value object = pop(ctx);
+    const size_t body = *next;
+    *next = body + size;
+    smart_ptr<as_object> holder = member_holder(ctx, object);
+    if (!holder)
+        return run_nested(ctx, body, body + size, block_start, block_end, next);
+    ctx.m_scope.push_back(as_value(holder.get_ptr()));
+    const size_t depth = ctx.m_scope.size();
+    const status s = run_nested(ctx, body, body + size, block_start, block_end, next);
+    if (ctx.m_scope.size() >= depth)
+        ctx.m_scope.resize(depth - 1);
+    return s;
+}
+
+status do_try(frame_context& ctx, record_reader& in, size_t block_start, size_t block_end, size_t* next)
+{
+    const int flags = in.u8();
+    const size_t try_size = in.u16(), catch_size = in.u16(), finally_size = in.u16();
+    const bool catch_in_register = flags & 0x04;
+    const bool has_catch = flags & 0x01;
+    const bool has_finally = flags & 0x02;
+    tu_string catch_name;
+    int catch_register = 0;
+    if (catch_in_register)
+        catch_register = in.u8();
+    else
+        catch_name = in.string();
+    const size_t try_start = *next;
+    if (!in.ok() || block_end - try_start < try_size + catch_size + finally_size)
+    {
+        log_msg("error: bad Try record\n");
+        return STATUS_STOP;
+    }
+    const size_t catch_start = try_start + try_size;
+    const size_t finally_start = catch_start + catch_size;
+    const size_t after = finally_start + finally_size;
+    as_global& g = *ctx.m_global;
+
+    status s = run_block(ctx, try_start, catch_start);
+    if (s == STATUS_THROW && has_catch)
+    {
+        const as_value exception = g.m_exception;
+        g.m_throwing = false;
+        g.m_exception = as_value();
+        if (catch_in_register)
+        {
+            if (static_cast<size_t>(catch_register) < ctx.m_registers.size())
+                ctx.m_registers[static_cast<size_t>(catch_register)] = exception;
+        }
+        else
+            define_local(ctx, catch_name, exception);
+        s = run_block(ctx, catch_start, finally_start);
+    }
+    if (has_finally && s != STATUS_STOP)
+    {
+        // The finally block runs whatever left the try; when it ends normally
+        // what was pending goes on.
+        const bool was_throwing = g.m_throwing;
+        const as_value exception = g.m_exception;
+        const as_value returned = ctx.m_return;
+        const size_t branch = ctx.m_branch_target;
+        g.m_throwing = false;
+        const status f = run_block(ctx, finally_start, after);
+        if (f != STATUS_NORMAL)
+            s = f;
+        else
+        {
+            g.m_throwing = was_throwing;
+            g.m_exception = exception;
+            ctx.m_return = returned;
+            ctx.m_branch_target = branch;
+        }
+    }
+    *next = after;
+    if (s == STATUS_BRANCH && ctx.m_branch_target >= block_start && ctx.m_branch_target <= block_end)
+    {
+        *next = ctx.m_branch_target;
+        return STATUS_NORMAL;
+    }
+    return s;
+}
+
+// Display-property index of GetProperty / SetProperty; -1 when unknown.
+int property_index(double index)
+{
+    if (!(index >= 0.0 && index < kPropertyCount))
+        return -1;
+    return static_cast<int>(index);
+}
+
+// The timeline actions act on the target (held while they run).
+smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
+{
+    return smart_ptr<sprite_instance>(as_sprite(ctx.m_target));
+}
+
+// One function per action family: the interpreter loop keeps a small frame,
+// so nested calls (functions, ActionCall) use little stack each.
+// ACTION_NEXT_FRAME, ACTION_PREV_FRAME
+[[gnu::noinline]] status action_next_frame(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                           size_t&)
+{
+    do
+    {
+        if (smart_ptr<sprite_instance> timeline = timeline_of(ctx))
+        {
+            timeline->set_play_state(sprite_instance::STOP);
+            timeline->goto_frame(timeline->get_current_frame() + (op == ACTION_NEXT_FRAME ? 1 : -1));
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_PLAY, ACTION_STOP
+[[gnu::noinline]] status action_play(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        if (smart_ptr<sprite_instance> timeline = timeline_of(ctx))
+            timeline->set_play_state(op == ACTION_PLAY ? sprite_instance::PLAY : sprite_instance::STOP);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GOTO_FRAME
+[[gnu::noinline]] status action_goto_frame(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                           size_t&)
+{
+    do
+    {
+        const int frame = in.u16();
+        smart_ptr<sprite_instance> timeline = timeline_of(ctx);
+        if (timeline && in.ok())
+            timeline->goto_frame(frame);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GOTO_LABEL
+[[gnu::noinline]] status action_goto_label(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                           size_t&)
+{
+    do
+    {
+        const tu_string label = in.string();
+        smart_ptr<sprite_instance> timeline = timeline_of(ctx);
+        if (timeline && in.ok())
+            timeline->goto_labeled_frame(label.c_str());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GOTO_FRAME2
+[[gnu::noinline]] status action_goto_frame2(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                            size_t&)
+{
+    do
+    {
+        const int flags = in.u8();
+        const int bias = (flags & 0x02) ? in.u16() : 0;
+        const as_value frame = pop(ctx);
+        goto_value(ctx, frame, (flags & 0x01) != 0, frame.is_string() ? 0 : bias);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_WAIT_FOR_FRAME, ACTION_WAIT_FOR_FRAME2
+[[gnu::noinline]] status action_wait_for_frame(frame_context& ctx, record_reader& in, int op, size_t,
+                                               size_t end, size_t& next)
+{
+    const uint8_t* code = ctx.m_code->m_code.data();
+    do
+    {
+        // Every frame is loaded once the movie is: only frames beyond the
+        // timeline are waited for, and then the actions are skipped.
+        int frame = 0;
+        bool known = false;
+        smart_ptr<sprite_instance> timeline = timeline_of(ctx);
+        if (op == ACTION_WAIT_FOR_FRAME)
+        {
+            frame = in.u16();
+            known = true;
+        }
+        const int skip = in.u8();
+        if (op == ACTION_WAIT_FOR_FRAME2)
+        {
+            const as_value f = pop(ctx);
+            known =
+                timeline && ((f.is_string() && timeline->get_labeled_frame(f.get_string().c_str(), &frame)) ||
+                             sprite_instance::frame_from_number(f.to_number(), &frame));
+        }
+        if (timeline && known && frame >= timeline->get_frame_count())
+        {
+            for (int i = 0; i < skip && next < end; ++i)
+            {
+                const int skipped = code[next];
+                if (skipped >= 0x80)
+                {
+                    if (end - next < 3)
+                        break;
+                    next += 3 + (code[next + 1] | code[next + 2] << 8);
+                }
+                else
+                    ++next;
+            }
+            if (next > end)
+                next = end;
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_SET_TARGET, ACTION_SET_TARGET2
+[[gnu::noinline]] status action_set_target(frame_context& ctx, record_reader& in, int op, size_t, size_t,
+                                           size_t&)
+{
+    do
+    {
+        tu_string path;
+        if (op == ACTION_SET_TARGET)
+            path = in.string();
+        else
+        {
+            const as_value v = pop(ctx);
+            if (character* ch = v.to_character())
+            {
+                ctx.m_target = v;
+                (void)ch;
+                break;
+            }
+            path = v.to_string();
+        }
+        if (path.empty())
+            ctx.m_target = ctx.m_original_target;
+        else
+        {
+            character* from = ctx.m_original_target.to_character();
+            character* found = action_interpreter::resolve_target(from, path);
+            if (!found)
+                log_msg("error: tellTarget '%s' names no clip\n", path.c_str());
+            ctx.m_target = found ? as_value(static_cast<as_object*>(found)) : as_value();
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_PROPERTY, ACTION_SET_PROPERTY
+[[gnu::noinline]] status action_get_property(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                             size_t&)
+{
+    do
+    {
+        const as_value value = op == ACTION_SET_PROPERTY ? pop(ctx) : as_value();
+        const int index = property_index(pop(ctx).to_number());
+        const as_value where = pop(ctx);
+        character* ch = where.to_character();
+        if (!ch)
+        {
+            const tu_string path = where.to_string();
+            ch = path.empty() ? target_clip(ctx) : action_interpreter::resolve_target(target_clip(ctx), path);
+        }
+        smart_ptr<character> hold(ch);
+        if (op == ACTION_SET_PROPERTY)
+        {
+            if (ch && index >= 0)
+                ch->set_member(kPropertyNames[index], value);
             break;
+        }
+        as_value v;
+        if (!ch || index < 0 || !ch->get_member(kPropertyNames[index], &v))
+            v = as_value();
+        push(ctx, v);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CLONE_SPRITE
+[[gnu::noinline]] status action_clone_sprite(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const double depth = pop(ctx).to_number();
+        const tu_string name = pop(ctx).to_string();
+        const as_value source = pop(ctx);
+        character* ch = source.to_character();
+        if (!ch)
+            ch = action_interpreter::resolve_target(target_clip(ctx), source.to_string());
+        sprite_instance* sprite = ch ? ch->to_sprite() : nullptr;
+        // The depth is the SWF depth (duplicateMovieClip adds 16384).
+        if (sprite && depth >= 0.0 && depth <= 2130706429.0)
+            sprite->duplicate(name, static_cast<int>(depth) - sprite_instance::kDepthOffset, nullptr);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_REMOVE_SPRITE
+[[gnu::noinline]] status action_remove_sprite(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
+{
+    do
+    {
+        const as_value what = pop(ctx);
+        character* ch = what.to_character();
+        if (!ch)
+            ch = action_interpreter::resolve_target(target_clip(ctx), what.to_string());
+        if (sprite_instance* sprite = ch ? ch->to_sprite() : nullptr)
+            sprite->remove_clip();
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_START_DRAG
+[[gnu::noinline]] status action_start_drag(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value what = pop(ctx);
+        const bool lock = pop(ctx).to_bool();
+        const bool constrain = pop(ctx).to_bool();
+        drag_state drag;
+        drag.m_lock_center = lock;
+        if (constrain)
+        {
+            drag.m_constrained = true;
+            drag.m_y1 = pop(ctx).to_number();
+            drag.m_x1 = pop(ctx).to_number();
+            drag.m_y0 = pop(ctx).to_number();
+            drag.m_x0 = pop(ctx).to_number();
+        }
+        character* ch = what.to_character();
+        if (!ch)
+            ch = action_interpreter::resolve_target(target_clip(ctx), what.to_string());
+        if (ch && ch->get_root())
+            ch->get_root()->start_drag(ch, drag);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_END_DRAG
+[[gnu::noinline]] status action_end_drag(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        if (character* ch = target_clip(ctx))
+            if (ch->get_root())
+                ch->get_root()->stop_drag();
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_URL
+[[gnu::noinline]] status action_get_url(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string url = in.string();
+        const tu_string target = in.string();
+        if (in.ok())
+            send_get_url(ctx, url, target);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_URL2
+[[gnu::noinline]] status action_get_url2(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        in.u8(); // method and load flags: nothing is loaded
+        const as_value target = pop(ctx);
+        const as_value url = pop(ctx);
+        send_get_url(ctx, url.to_string(), target.to_string());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TARGET_PATH
+[[gnu::noinline]] status action_target_path(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        {
+            const as_value v = pop(ctx);
+            character* ch = v.to_character();
+            push(ctx, ch ? as_value(ch->get_target_path()) : as_value());
+            break;
+        }
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_PUSH
+[[gnu::noinline]] status action_push(frame_context& ctx, record_reader& in, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        if (!push_values(ctx, in))
+        {
+            log_msg("error: bad Push record\n");
+            return STATUS_STOP;
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CONSTANT_POOL
+[[gnu::noinline]] status action_constant_pool(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                              size_t&)
+{
+    do
+    {
+        const int count = in.u16();
+        smart_ptr<constant_pool> pool = new constant_pool;
+        for (int i = 0; i < count && in.ok(); ++i)
+            pool->m_strings.push_back(in.string());
+        if (!in.ok())
+        {
+            log_msg("error: bad ConstantPool record\n");
+            return STATUS_STOP;
+        }
+        ctx.m_pool = pool;
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_PUSH_DUPLICATE
+[[gnu::noinline]] status action_push_duplicate(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                               size_t&)
+{
+    do
+    {
+        const as_value v = top(ctx);
+        push(ctx, v);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STACK_SWAP
+[[gnu::noinline]] status action_stack_swap(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, std::move(a));
+        push(ctx, std::move(b));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STORE_REGISTER
+[[gnu::noinline]] status action_store_register(frame_context& ctx, record_reader& in, int, size_t, size_t,
+                                               size_t&)
+{
+    do
+    {
+        {
+            const size_t reg = in.u8();
+            if (in.ok() && reg < ctx.m_registers.size())
+                ctx.m_registers[reg] = top(ctx);
+            break;
+        }
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_VARIABLE
+[[gnu::noinline]] status action_get_variable(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value name = pop(ctx);
+        tu_string scratch;
+        push(ctx, get_variable(ctx, name_text(name, scratch)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_SET_VARIABLE
+[[gnu::noinline]] status action_set_variable(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value value = pop(ctx);
+        const as_value name = pop(ctx);
+        tu_string scratch;
+        set_variable(ctx, name_text(name, scratch), value);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DEFINE_LOCAL
+[[gnu::noinline]] status action_define_local(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value value = pop(ctx);
+        const as_value name = pop(ctx);
+        define_local(ctx, name.to_string(), value);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DEFINE_LOCAL2
+[[gnu::noinline]] status action_define_local2(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
+{
+    do
+    {
+        const tu_string name = pop(ctx).to_string();
+        if (ctx.m_activation)
+        {
+            if (!ctx.m_activation->has_own_property(name))
+                ctx.m_activation->set_own(name, as_value());
+        }
+        else if (as_object* base = scope_base(ctx))
+        {
+            as_value existing;
+            if (!base->get_member(name, &existing))
+                base->set_member(name, as_value());
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DELETE
+[[gnu::noinline]] status action_delete(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string name = pop(ctx).to_string();
+        const as_value object = pop(ctx);
+        as_object* o = object.to_object();
+        push(ctx, as_value(o && o->delete_member(name)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DELETE2
+[[gnu::noinline]] status action_delete2(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const tu_string name = pop(ctx).to_string();
+        push(ctx, as_value(delete_variable(ctx, name)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_MEMBER
+[[gnu::noinline]] status action_get_member(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value name_value = pop(ctx);
+        tu_string scratch;
+        const tu_string& name = name_text(name_value, scratch);
+        // The popped value may hold the object's only reference.
+        const as_value object = pop(ctx);
+        as_value v;
+        if (!get_member_of(ctx, object, name, &v))
+            v = as_value();
+        push(ctx, std::move(v));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_SET_MEMBER
+[[gnu::noinline]] status action_set_member(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value value = pop(ctx);
+        const as_value name_value = pop(ctx);
+        tu_string scratch;
+        const tu_string& name = name_text(name_value, scratch);
+        const as_value object = pop(ctx);
+        if (as_object* o = object.to_object())
+            o->set_member(name, value);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_INIT_ARRAY
+[[gnu::noinline]] status action_init_array(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        int count = pop_count(ctx, kMaxInitCount);
+        smart_ptr<as_array> a = new_array();
+        while (count-- > 0)
+            a->push(pop(ctx));
+        push(ctx, as_value(static_cast<as_object*>(a.get_ptr())));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_INIT_OBJECT
+[[gnu::noinline]] status action_init_object(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        int count = pop_count(ctx, kMaxInitCount);
+        smart_ptr<as_object> o = new as_object(g.get_object_proto());
+        while (count-- > 0)
+        {
+            const as_value value = pop(ctx);
+            o->set_member(pop(ctx).to_string(), value);
+        }
+        push(ctx, as_value(o.get_ptr()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_ENUMERATE, ACTION_ENUMERATE2
+[[gnu::noinline]] status action_enumerate(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value v = op == ACTION_ENUMERATE ? get_variable(ctx, pop(ctx).to_string()) : pop(ctx);
+        push(ctx, as_value::null_value());
+        smart_ptr<as_object> o = v.to_object();
+        if (!o)
+            break;
+        array<tu_string> names;
+        o->enumerate(names);
+        // The loop pops the first name first.
+        for (size_t i = names.size(); i-- > 0;)
+            push(ctx, as_value(names[i]));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_NEW_OBJECT
+[[gnu::noinline]] status action_new_object(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        const tu_string name = pop(ctx).to_string();
+        const array<as_value> args = pop_args(ctx);
+        const as_value ctor = get_variable(ctx, name);
+        smart_ptr<as_object> made = construct(ctx, ctor, args);
+        if (!made && !g.m_throwing)
+            log_msg("error: new %s: not a constructor\n", name.c_str());
+        push(ctx, made ? as_value(made.get_ptr()) : as_value());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_NEW_METHOD
+[[gnu::noinline]] status action_new_method(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        const as_value method = pop(ctx);
+        const as_value object = pop(ctx);
+        const array<as_value> args = pop_args(ctx);
+        as_value ctor = object;
+        const tu_string name = method.is_undefined() ? tu_string() : method.to_string();
+        if (!name.empty() && !get_member_of(ctx, object, name, &ctor))
+            ctor = as_value();
+        smart_ptr<as_object> made = construct(ctx, ctor, args);
+        if (!made && !g.m_throwing)
+            log_msg("error: new %s: not a constructor\n", name.c_str());
+        push(ctx, made ? as_value(made.get_ptr()) : as_value());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_INSTANCE_OF
+[[gnu::noinline]] status action_instance_of(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value ctor = pop(ctx);
+        const as_value object = pop(ctx);
+        push(ctx, as_value(instance_of(object, ctor)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CAST_OP
+[[gnu::noinline]] status action_cast_op(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value object = pop(ctx);
+        const as_value ctor = pop(ctx);
+        push(ctx, instance_of(object, ctor) ? object : as_value::null_value());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_IMPLEMENTS_OP
+[[gnu::noinline]] status action_implements_op(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
+{
+    do
+    {
+        const as_value ctor = pop(ctx);
+        const array<as_value> interfaces = pop_args(ctx);
+        as_function* f = ctor.to_function();
+        if (as_object* proto = f ? f->get_prototype() : nullptr)
+            proto->set_own("__interfaces__", make_array(interfaces), PROP_DONT_ENUM);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_EXTENDS
+[[gnu::noinline]] status action_extends(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value super_class = pop(ctx);
+        const as_value sub_class = pop(ctx);
+        as_function* sub = sub_class.to_function();
+        as_function* super = super_class.to_function();
+        if (!sub || !super)
+            break;
+        smart_ptr<as_object> proto = new as_object(super->get_prototype());
+        proto->set_own("__constructor__", super_class, PROP_DONT_ENUM);
+        sub->set_own("prototype", as_value(proto.get_ptr()), PROP_DONT_ENUM);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TYPE_OF
+[[gnu::noinline]] status action_type_of(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        push(ctx, as_value(pop(ctx).type_of()));
+        break;
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_DEFINE_FUNCTION, ACTION_DEFINE_FUNCTION2
+[[gnu::noinline]] status action_define_function(frame_context& ctx, record_reader& in, int op, size_t,
+                                                size_t end, size_t& next)
+{
+    do
+    {
+        if (!define_function(ctx, op, in, end, &next))
+        {
+            log_msg("error: bad DefineFunction record\n");
+            return STATUS_STOP;
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CALL_FUNCTION
+[[gnu::noinline]] status action_call_function(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
+{
+    do
+    {
+        const as_value name_value = pop(ctx);
+        tu_string scratch;
+        const tu_string& name = name_text(name_value, scratch);
+        const array<as_value> args = pop_args(ctx);
+        const as_value function = get_variable(ctx, name);
+        as_value r;
+        if (function.to_function())
+        {
+            as_value self = ctx.m_this;
+            r = invoke(&ctx, function, self, args, nullptr);
+        }
+        else if (!ctx.m_target.to_object() || !ctx.m_target.to_object()->call_native_method(
+                                                  name, args.data(), static_cast<int>(args.size()), &r))
+            log_msg("error: '%s' is not a function\n", name.c_str());
+        push(ctx, r);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CALL_METHOD
+[[gnu::noinline]] status action_call_method(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value method = pop(ctx);
+        const as_value object = pop(ctx);
+        const array<as_value> args = pop_args(ctx);
+        as_value r;
+        const tu_string name = method.is_undefined() ? tu_string() : method.to_string();
+        as_super* super = dynamic_cast<as_super*>(object.to_object());
+        if (name.empty())
+        {
+            if (super)
+            {
+                // super(...): the superclass constructor on this object.
+                as_function* ctor = super->get_constructor();
+                as_object* up = super->get_home() ? super->get_home()->get_proto() : nullptr;
+                if (ctor)
+                    r = invoke(&ctx, as_value(static_cast<as_object*>(ctor)), super->get_this(), args, up,
+                               true);
+            }
+            else
+                r = invoke(&ctx, object, as_value(), args, nullptr);
+        }
+        else if (super)
+        {
+            as_value function;
+            if (super->get_member(name, &function) && function.to_function())
+                r = invoke(&ctx, function, super->get_this(), args, super->found_in());
+            else
+                log_msg("error: no method '%s' above this class\n", name.c_str());
+        }
+        else
+        {
+            smart_ptr<as_object> holder = member_holder(ctx, object);
+            as_value function;
+            if (holder && holder->get_member(name, &function) && function.to_function())
+            {
+                const as_value self = object.is_object() ? object : as_value(holder.get_ptr());
+                r = invoke(&ctx, function, self, args, find_owner(holder.get_ptr(), name));
+            }
+            else if (!holder ||
+                     !holder->call_native_method(name, args.data(), static_cast<int>(args.size()), &r))
+                log_msg("error: no method '%s'\n", name.c_str());
+        }
+        push(ctx, r);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_JUMP, ACTION_IF
+[[gnu::noinline]] status action_jump(frame_context& ctx, record_reader& in, int op, size_t start, size_t end,
+                                     size_t& next)
+{
+    do
+    {
+        const int16_t offset = static_cast<int16_t>(in.u16());
+        if (!in.ok())
+            return STATUS_STOP;
+        if (op == ACTION_IF && !pop(ctx).to_bool())
+            break;
+        const long target = static_cast<long>(next) + offset;
+        if (target < 0 || static_cast<size_t>(target) > ctx.m_code->m_code.size())
+        {
+            log_msg("error: branch outside its action buffer\n");
+            return STATUS_STOP;
+        }
+        if (static_cast<size_t>(target) < start || static_cast<size_t>(target) > end)
+        {
+            ctx.m_branch_target = static_cast<size_t>(target);
+            return STATUS_BRANCH;
+        }
+        next = static_cast<size_t>(target);
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_WITH
+[[gnu::noinline]] status action_with(frame_context& ctx, record_reader& in, int, size_t start, size_t end,
+                                     size_t& next)
+{
+    do
+    {
+        const status s = do_with(ctx, in, start, end, &next);
+        if (s != STATUS_NORMAL)
+            return s;
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TRY
+[[gnu::noinline]] status action_try(frame_context& ctx, record_reader& in, int, size_t start, size_t end,
+                                    size_t& next)
+{
+    do
+    {
+        const status s = do_try(ctx, in, start, end, &next);
+        if (s != STATUS_NORMAL)
+            return s;
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_EQUALS2, ACTION_STRICT_EQUALS
+[[gnu::noinline]] status action_equals2(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, as_value(op == ACTION_EQUALS2 ? b.equals(a) : b.strictly_equals(a)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_LESS2
+[[gnu::noinline]] status action_less2(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, less_than(b, a));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GREATER
+[[gnu::noinline]] status action_greater(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, less_than(a, b));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_EQUALS
+[[gnu::noinline]] status action_string_equals(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, truth(ctx, b.to_string() == a.to_string()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_LESS, ACTION_STRING_GREATER
+[[gnu::noinline]] status action_string_less(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                            size_t&)
+{
+    do
+    {
+        {
+            const tu_string a = pop(ctx).to_string(), b = pop(ctx).to_string();
+            push(ctx, truth(ctx, op == ACTION_STRING_LESS ? b < a : b > a));
+            break;
+        }
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_ADD2
+[[gnu::noinline]] status action_add2(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        if (a.is_number() && b.is_number())
+        {
+            push(ctx, as_value(b.get_number() + a.get_number()));
+            break;
+        }
+        const as_value pa =
+            a.to_primitive(a.to_object() ? a.to_object()->get_default_hint() : as_value::HINT_NUMBER);
+        const as_value pb =
+            b.to_primitive(b.to_object() ? b.to_object()->get_default_hint() : as_value::HINT_NUMBER);
+        if (pa.is_string() || pb.is_string())
+            push(ctx, as_value(pb.to_string() + pa.to_string()));
+        else
+            push(ctx, as_value(pb.to_number() + pa.to_number()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_ADD, ACTION_SUBTRACT, ACTION_MULTIPLY, ACTION_DIVIDE, ACTION_MODULO
+[[gnu::noinline]] status action_add(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
+        if (op == ACTION_DIVIDE && a == 0.0 && ctx.m_version < 5)
+            push(ctx, as_value("#ERROR#"));
+        else
+            push(ctx, as_value(arithmetic(op, a, b)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_INCREMENT, ACTION_DECREMENT
+[[gnu::noinline]] status action_increment(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        push(ctx, as_value(pop(ctx).to_number() + (op == ACTION_INCREMENT ? 1.0 : -1.0)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_BIT_AND, ACTION_BIT_OR, ACTION_BIT_XOR, ACTION_BIT_LSHIFT, ACTION_BIT_RSHIFT, ACTION_BIT_URSHIFT
+[[gnu::noinline]] status action_bit_and(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        const int32_t a = pop(ctx).to_int32(), b = pop(ctx).to_int32();
+        const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+        double r = 0.0;
+        switch (op)
+        {
+        case ACTION_BIT_AND:
+            r = static_cast<int32_t>(ub & ua);
+            break;
+        case ACTION_BIT_OR:
+            r = static_cast<int32_t>(ub | ua);
+            break;
+        case ACTION_BIT_XOR:
+            r = static_cast<int32_t>(ub ^ ua);
+            break;
+        case ACTION_BIT_LSHIFT:
+            r = static_cast<int32_t>(ub << (ua & 31));
+            break;
+        case ACTION_BIT_RSHIFT:
+            r = b >> (ua & 31);
+            break;
+        default:
+            r = static_cast<double>(ub >> (ua & 31));
+            break;
+        }
+        push(ctx, as_value(r));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TO_INTEGER
+[[gnu::noinline]] status action_to_integer(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const double v = pop(ctx).to_number();
+        push(ctx, as_value(std::isnan(v) ? 0.0 : std::trunc(v)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TO_NUMBER
+[[gnu::noinline]] status action_to_number(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        push(ctx, as_value(pop(ctx).to_number()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TO_STRING
+[[gnu::noinline]] status action_to_string(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        push(ctx, as_value(pop(ctx).to_string()));
+        break;
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_ADD
+[[gnu::noinline]] status action_string_add(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value a = pop(ctx), b = pop(ctx);
+        push(ctx, as_value(b.to_string() + a.to_string()));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_LENGTH, ACTION_MB_STRING_LENGTH
+[[gnu::noinline]] status action_string_length(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                              size_t&)
+{
+    do
+    {
+        const tu_string s = pop(ctx).to_string();
+        const bool chars = op == ACTION_MB_STRING_LENGTH || ctx.m_version >= 6;
+        push(ctx, as_value(static_cast<double>(chars ? utf8_length(s) : s.size())));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_STRING_EXTRACT, ACTION_MB_STRING_EXTRACT
+[[gnu::noinline]] status action_string_extract(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                               size_t&)
+{
+    do
+    {
+        const double count = pop(ctx).to_number();
+        const double index = pop(ctx).to_number();
+        const tu_string s = pop(ctx).to_string();
+        const bool chars = op == ACTION_MB_STRING_EXTRACT || ctx.m_version >= 6;
+        push(ctx, as_value(extract_string(s, index, count, chars)));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_CHAR_TO_ASCII, ACTION_MB_CHAR_TO_ASCII
+[[gnu::noinline]] status action_char_to_ascii(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                              size_t&)
+{
+    do
+    {
+        const tu_string s = pop(ctx).to_string();
+        const bool chars = op == ACTION_MB_CHAR_TO_ASCII || ctx.m_version >= 6;
+        if (s.empty())
+            push(ctx, as_value(0));
+        else if (chars)
+            push(ctx, as_value(static_cast<double>(utf8_code_at(s, 0))));
+        else
+            push(ctx, as_value(static_cast<double>(static_cast<uint8_t>(s[0]))));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_ASCII_TO_CHAR, ACTION_MB_ASCII_TO_CHAR
+[[gnu::noinline]] status action_ascii_to_char(frame_context& ctx, record_reader&, int op, size_t, size_t,
+                                              size_t&)
+{
+    do
+    {
+        {
+            const double code_point = pop(ctx).to_number();
+            const uint32_t c = static_cast<uint32_t>(as_value::to_int32(code_point)) & 0xFFFF;
+            const bool chars = op == ACTION_MB_ASCII_TO_CHAR || ctx.m_version >= 6;
+            tu_string out;
+            if (chars)
+                append_utf8(out, c);
+            else
+                out += static_cast<char>(c & 0xFF);
+            push(ctx, as_value(out));
+            break;
+        }
+
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_TRACE
+[[gnu::noinline]] status action_trace(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    do
+    {
+        const as_value v = pop(ctx);
+        trace_msg(v.is_undefined() ? "undefined" : v.to_string().c_str());
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_GET_TIME
+[[gnu::noinline]] status action_get_time(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        push(ctx, as_value(std::floor(g.get_time_ms())));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// ACTION_RANDOM_NUMBER
+[[gnu::noinline]] status action_random_number(frame_context& ctx, record_reader&, int, size_t, size_t,
+                                              size_t&)
+{
+    as_global& g = *ctx.m_global;
+    do
+    {
+        const double max = pop(ctx).to_number();
+        const double n = std::isfinite(max) && max >= 1.0 ? std::floor(max) : 0.0;
+        push(ctx, as_value(n > 0.0 ? std::floor(g.random() * n) : 0.0));
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+// default
+[[gnu::noinline]] status action_unknown(frame_context& ctx, record_reader&, int op, size_t, size_t, size_t&)
+{
+    do
+    {
+        if (!ctx.m_reported_unknown)
+        {
+            log_msg("error: unsupported action 0x%02X\n", op);
+            ctx.m_reported_unknown = true;
+        }
+        break;
+    } while (false);
+    return STATUS_NORMAL;
+}
+
+status run_block(frame_context& ctx, size_t start, size_t end)
+{
+    as_global& g = *ctx.m_global;
+    const uint8_t* code = ctx.m_code->m_code.data();
+    size_t pc = start;
+    while (pc < end)
+    {
+        if (g.m_aborting)
+            return STATUS_STOP;
+        if (++g.m_action_count > s_max_actions)
+        {
+            log_msg("error: ActionScript ran more than %ld actions, stopped\n", s_max_actions);
+            g.m_aborting = true;
+            return STATUS_STOP;
+        }
+        if (g.m_stack.size() - ctx.m_stack_base > kMaxStackSize)
+        {
+            log_msg("error: ActionScript stack overflow, stopped\n");
+            g.m_aborting = true;
+            return STATUS_STOP;
         }
         const int op = code[pc];
         if (op == ACTION_END)
-            break;
+            return STATUS_NORMAL;
         size_t length = 0;
         size_t next = pc + 1;
         if (op >= 0x80)
         {
-            if (size - pc < 3)
+            if (end - pc < 3)
             {
                 log_msg("error: action record cut at %zu\n", pc);
-                break;
+                return STATUS_STOP;
             }
             length = code[pc + 1] | code[pc + 2] << 8;
-            if (size - pc - 3 < length)
+            if (end - pc - 3 < length)
             {
                 log_msg("error: action record 0x%02X longer than its buffer\n", op);
-                break;
+                return STATUS_STOP;
             }
             next = pc + 3 + length;
         }
         record_reader in(code + pc + 3, length);
-        sprite_instance* timeline = as_sprite(env.m_timeline.get_ptr());
-        bool stop = false;
+        status result = STATUS_NORMAL;
         switch (op)
         {
+        // ---- timeline ----
         case ACTION_NEXT_FRAME:
         case ACTION_PREV_FRAME:
-            if (timeline)
-                timeline->goto_frame(timeline->get_current_frame() + (op == ACTION_NEXT_FRAME ? 1 : -1));
+            result = action_next_frame(ctx, in, op, start, end, next);
             break;
         case ACTION_PLAY:
         case ACTION_STOP:
-            if (timeline)
-                timeline->set_play_state(op == ACTION_PLAY ? sprite_instance::PLAY : sprite_instance::STOP);
+            result = action_play(ctx, in, op, start, end, next);
             break;
         case ACTION_GOTO_FRAME:
-            if (timeline)
-                timeline->goto_frame(in.u16());
+            result = action_goto_frame(ctx, in, op, start, end, next);
             break;
         case ACTION_GOTO_LABEL:
-            if (timeline)
-                timeline->goto_labeled_frame(in.string().c_str());
+            result = action_goto_label(ctx, in, op, start, end, next);
             break;
         case ACTION_GOTO_FRAME2:
-        {
-            const int flags = in.u8();
-            int bias = 0;
-            if (flags & 0x02)
-                bias = in.u16();
-            as_value frame = pop(env);
-            if (frame.is_number() || !frame.is_string())
-                frame = as_value(frame.to_number() + bias);
-            goto_value(env, frame, (flags & 0x01) != 0);
+            result = action_goto_frame2(ctx, in, op, start, end, next);
             break;
-        }
-        case ACTION_GET_URL:
-        {
-            const tu_string url = in.string();
-            const tu_string target = in.string();
-            if (in.ok())
-                send_fscommand(env, url, target);
+        case ACTION_WAIT_FOR_FRAME:
+        case ACTION_WAIT_FOR_FRAME2:
+            result = action_wait_for_frame(ctx, in, op, start, end, next);
             break;
-        }
-        case ACTION_GET_URL2:
-        {
-            const as_value target = pop(env);
-            const as_value url = pop(env);
-            send_fscommand(env, url.to_string(), target.to_string());
-            break;
-        }
-        case ACTION_PUSH:
-            if (!push_values(env, in))
-            {
-                log_msg("error: bad Push record\n");
-                stop = true;
-            }
-            break;
-        case ACTION_CONSTANT_POOL:
-        {
-            const int count = in.u16();
-            env.m_pool.clear();
-            for (int i = 0; i < count && in.ok(); ++i)
-                env.m_pool.push_back(in.string());
-            if (!in.ok())
-            {
-                log_msg("error: bad ConstantPool record\n");
-                stop = true;
-            }
-            break;
-        }
-        case ACTION_POP:
-            pop(env);
-            break;
-        case ACTION_PUSH_DUPLICATE:
-            env.m_stack.push_back(env.m_stack.empty() ? as_value() : env.m_stack.back());
-            break;
-        case ACTION_STACK_SWAP:
-        {
-            as_value a = pop(env), b = pop(env);
-            env.m_stack.push_back(a);
-            env.m_stack.push_back(b);
-            break;
-        }
-        case ACTION_GET_VARIABLE:
-            env.m_stack.push_back(get_variable(env, pop(env).to_string()));
-            break;
-        case ACTION_SET_VARIABLE:
-        {
-            const as_value value = pop(env);
-            set_variable(env, pop(env).to_string(), value);
-            break;
-        }
-        case ACTION_DEFINE_LOCAL:
-        {
-            const as_value value = pop(env);
-            define_local(env, pop(env).to_string(), value);
-            break;
-        }
-        case ACTION_DEFINE_LOCAL2:
-        {
-            const tu_string name = pop(env).to_string();
-            if (env.m_locals)
-            {
-                if (!env.m_locals->count(name))
-                    (*env.m_locals)[name] = as_value();
-            }
-            else if (env.m_scope)
-            {
-                as_value existing;
-                if (!env.m_scope->get_member(name, &existing))
-                    env.m_scope->set_member(name, as_value());
-            }
-            break;
-        }
-        case ACTION_GET_MEMBER:
-        {
-            const tu_string name = pop(env).to_string();
-            as_object* o = pop(env).to_object();
-            as_value v;
-            if (!o || !o->get_member(name, &v))
-                v = as_value();
-            env.m_stack.push_back(v);
-            break;
-        }
-        case ACTION_SET_MEMBER:
-        {
-            const as_value value = pop(env);
-            const tu_string name = pop(env).to_string();
-            if (as_object* o = pop(env).to_object())
-                o->set_member(name, value);
-            break;
-        }
-        case ACTION_GET_PROPERTY:
-        case ACTION_SET_PROPERTY:
-        {
-            const as_value value = op == ACTION_SET_PROPERTY ? pop(env) : as_value();
-            const double index = pop(env).to_number();
-            const tu_string path = pop(env).to_string();
-            character* from = env.m_timeline ? env.m_timeline->to_character() : nullptr;
-            character* ch = path.empty() ? from : action_interpreter::resolve_target(from, path);
-            const int i = std::isfinite(index) ? static_cast<int>(index) : -1;
-            const bool known =
-                i >= 0 && i < static_cast<int>(sizeof(kPropertyNames) / sizeof(kPropertyNames[0]));
-            if (op == ACTION_SET_PROPERTY)
-            {
-                if (ch && known)
-                    ch->set_member(kPropertyNames[i], value);
-                break;
-            }
-            as_value v;
-            if (!ch || !known || !ch->get_member(kPropertyNames[i], &v))
-                v = as_value();
-            env.m_stack.push_back(v);
-            break;
-        }
         case ACTION_SET_TARGET:
         case ACTION_SET_TARGET2:
-        {
-            const tu_string path = op == ACTION_SET_TARGET ? in.string() : pop(env).to_string();
-            if (path.empty())
-                env.m_timeline = env.m_original;
-            else
-            {
-                character* from = env.m_original ? env.m_original->to_character() : nullptr;
-                env.m_timeline = action_interpreter::resolve_target(from, path);
-            }
+            result = action_set_target(ctx, in, op, start, end, next);
             break;
-        }
+        case ACTION_CALL:
+            call_frame(ctx, pop(ctx));
+            break;
+        case ACTION_TOGGLE_QUALITY:
+        case ACTION_STOP_SOUNDS:
+            break; // no quality switch and no sounds of the player's own
+        case ACTION_GET_PROPERTY:
+        case ACTION_SET_PROPERTY:
+            result = action_get_property(ctx, in, op, start, end, next);
+            break;
+        case ACTION_CLONE_SPRITE:
+            result = action_clone_sprite(ctx, in, op, start, end, next);
+            break;
+        case ACTION_REMOVE_SPRITE:
+            result = action_remove_sprite(ctx, in, op, start, end, next);
+            break;
+        case ACTION_START_DRAG:
+            result = action_start_drag(ctx, in, op, start, end, next);
+            break;
+        case ACTION_END_DRAG:
+            result = action_end_drag(ctx, in, op, start, end, next);
+            break;
+        case ACTION_GET_URL:
+            result = action_get_url(ctx, in, op, start, end, next);
+            break;
+        case ACTION_GET_URL2:
+            result = action_get_url2(ctx, in, op, start, end, next);
+            break;
+        case ACTION_TARGET_PATH:
+            result = action_target_path(ctx, in, op, start, end, next);
+            break;
+        // ---- stack ----
+        case ACTION_PUSH:
+            result = action_push(ctx, in, op, start, end, next);
+            break;
+        case ACTION_CONSTANT_POOL:
+            result = action_constant_pool(ctx, in, op, start, end, next);
+            break;
+        case ACTION_POP:
+            pop(ctx);
+            break;
+        case ACTION_PUSH_DUPLICATE:
+            result = action_push_duplicate(ctx, in, op, start, end, next);
+            break;
+        case ACTION_STACK_SWAP:
+            result = action_stack_swap(ctx, in, op, start, end, next);
+            break;
+        case ACTION_STORE_REGISTER:
+            result = action_store_register(ctx, in, op, start, end, next);
+            break;
+        // ---- variables and members ----
+        case ACTION_GET_VARIABLE:
+            result = action_get_variable(ctx, in, op, start, end, next);
+            break;
+        case ACTION_SET_VARIABLE:
+            result = action_set_variable(ctx, in, op, start, end, next);
+            break;
+        case ACTION_DEFINE_LOCAL:
+            result = action_define_local(ctx, in, op, start, end, next);
+            break;
+        case ACTION_DEFINE_LOCAL2:
+            result = action_define_local2(ctx, in, op, start, end, next);
+            break;
+        case ACTION_DELETE:
+            result = action_delete(ctx, in, op, start, end, next);
+            break;
+        case ACTION_DELETE2:
+            result = action_delete2(ctx, in, op, start, end, next);
+            break;
+        case ACTION_GET_MEMBER:
+            result = action_get_member(ctx, in, op, start, end, next);
+            break;
+        case ACTION_SET_MEMBER:
+            result = action_set_member(ctx, in, op, start, end, next);
+            break;
+        case ACTION_INIT_ARRAY:
+            result = action_init_array(ctx, in, op, start, end, next);
+            break;
+        case ACTION_INIT_OBJECT:
+            result = action_init_object(ctx, in, op, start, end, next);
+            break;
+        case ACTION_ENUMERATE:
+        case ACTION_ENUMERATE2:
+            result = action_enumerate(ctx, in, op, start, end, next);
+            break;
+        case ACTION_NEW_OBJECT:
+            result = action_new_object(ctx, in, op, start, end, next);
+            break;
+        case ACTION_NEW_METHOD:
+            result = action_new_method(ctx, in, op, start, end, next);
+            break;
+        case ACTION_INSTANCE_OF:
+            result = action_instance_of(ctx, in, op, start, end, next);
+            break;
+        case ACTION_CAST_OP:
+            result = action_cast_op(ctx, in, op, start, end, next);
+            break;
+        case ACTION_IMPLEMENTS_OP:
+            result = action_implements_op(ctx, in, op, start, end, next);
+            break;
+        case ACTION_EXTENDS:
+            result = action_extends(ctx, in, op, start, end, next);
+            break;
+        case ACTION_TYPE_OF:
+            result = action_type_of(ctx, in, op, start, end, next);
+            break;
+        // ---- functions ----
         case ACTION_DEFINE_FUNCTION:
-        {
-            smart_ptr<as_function> f(new as_function);
-            f->m_name = in.string();
-            const int params = in.u16();
-            for (int i = 0; i < params && in.ok(); ++i)
-                f->m_params.push_back(in.string());
-            const size_t body = in.u16();
-            if (!in.ok() || size - next < body)
-            {
-                log_msg("error: bad DefineFunction record\n");
-                stop = true;
-                break;
-            }
-            f->m_code.assign(code + next, code + next + body);
-            f->m_constant_pool = env.m_pool;
-            f->m_target = env.m_scope.get_ptr();
-            next += body;
-            if (f->m_name.empty())
-                env.m_stack.emplace_back(f.get_ptr());
-            else
-                define_local(env, f->m_name, as_value(f.get_ptr()));
+        case ACTION_DEFINE_FUNCTION2:
+            result = action_define_function(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_CALL_FUNCTION:
-        {
-            const tu_string name = pop(env).to_string();
-            const array<as_value> args = pop_args(env);
-            const as_value callee = get_variable(env, name);
-            as_value r;
-            if (callee.to_function())
-                r = call_value(env, callee, env.m_this ? env.m_this.get_ptr() : env.m_scope.get_ptr(), args);
-            else if (!env.m_scope ||
-                     !env.m_scope->call_native_method(name, args.data(), static_cast<int>(args.size()), &r))
-                log_msg("error: '%s' is not a function\n", name.c_str());
-            env.m_stack.push_back(r);
+            result = action_call_function(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_CALL_METHOD:
-        {
-            const as_value method = pop(env);
-            const as_value object = pop(env);
-            const array<as_value> args = pop_args(env);
-            as_value r;
-            const tu_string name = method.is_undefined() ? tu_string() : method.to_string();
-            if (name.empty())
-                r = call_value(env, object, nullptr, args);
-            else if (as_object* o = object.to_object())
-            {
-                if (!action_interpreter::call_method(o, name, args.data(), static_cast<int>(args.size()), &r))
-                    log_msg("error: no method '%s'\n", name.c_str());
-            }
-            env.m_stack.push_back(r);
+            result = action_call_method(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_RETURN:
-            if (result)
-                *result = pop(env);
-            stop = true;
-            break;
+            ctx.m_return = pop(ctx);
+            return STATUS_RETURN;
+
+        // ---- control ----
         case ACTION_JUMP:
         case ACTION_IF:
-        {
-            const int16_t offset = static_cast<int16_t>(in.u16());
-            if (!in.ok())
-            {
-                stop = true;
-                break;
-            }
-            if (op == ACTION_IF && !pop(env).to_bool())
-                break;
-            const long target = static_cast<long>(next) + offset;
-            if (target < 0 || static_cast<size_t>(target) > size)
-            {
-                log_msg("error: branch outside its action buffer\n");
-                stop = true;
-                break;
-            }
-            next = static_cast<size_t>(target);
+            result = action_jump(ctx, in, op, start, end, next);
             break;
-        }
+        case ACTION_WITH:
+            result = action_with(ctx, in, op, start, end, next);
+            break;
+        case ACTION_TRY:
+            result = action_try(ctx, in, op, start, end, next);
+            break;
+        case ACTION_THROW:
+            g.m_exception = pop(ctx);
+            g.m_throwing = true;
+            return STATUS_THROW;
+
+        // ---- comparisons and logic ----
         case ACTION_NOT:
-            env.m_stack.emplace_back(!pop(env).to_bool());
+            push(ctx, truth(ctx, !pop(ctx).to_bool()));
             break;
         case ACTION_AND:
         case ACTION_OR:
         {
-            const bool a = pop(env).to_bool(), b = pop(env).to_bool();
-            env.m_stack.emplace_back(op == ACTION_AND ? a && b : a || b);
+            const bool a = pop(ctx).to_bool(), b = pop(ctx).to_bool();
+            push(ctx, truth(ctx, op == ACTION_AND ? a && b : a || b));
             break;
         }
         case ACTION_EQUALS2:
         case ACTION_STRICT_EQUALS:
-        {
-            const as_value a = pop(env), b = pop(env);
-            env.m_stack.emplace_back(op == ACTION_EQUALS2 ? b.equals(a) : b.strictly_equals(a));
+            result = action_equals2(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_EQUALS:
         {
-            const double a = pop(env).to_number(), b = pop(env).to_number();
-            env.m_stack.emplace_back(b == a);
+            const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
+            push(ctx, truth(ctx, b == a));
             break;
         }
         case ACTION_LESS:
+        {
+            const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
+            push(ctx, truth(ctx, b < a));
+            break;
+        }
         case ACTION_LESS2:
+            result = action_less2(ctx, in, op, start, end, next);
+            break;
         case ACTION_GREATER:
-        {
-            const as_value a = pop(env), b = pop(env);
-            if (op == ACTION_LESS)
-                env.m_stack.emplace_back(b.to_number() < a.to_number());
-            else
-                env.m_stack.push_back(op == ACTION_LESS2 ? less_than(b, a) : less_than(a, b));
+            result = action_greater(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_STRING_EQUALS:
-        {
-            const as_value a = pop(env), b = pop(env);
-            env.m_stack.emplace_back(b.to_string() == a.to_string());
+            result = action_string_equals(ctx, in, op, start, end, next);
             break;
-        }
-        case ACTION_STRING_ADD:
-        {
-            const as_value a = pop(env), b = pop(env);
-            env.m_stack.emplace_back(b.to_string() + a.to_string());
+        case ACTION_STRING_LESS:
+        case ACTION_STRING_GREATER:
+            result = action_string_less(ctx, in, op, start, end, next);
             break;
-        }
+        // ---- arithmetic ----
         case ACTION_ADD2:
-        {
-            const as_value a = pop(env), b = pop(env);
-            if (a.is_string() || b.is_string())
-                env.m_stack.emplace_back(b.to_string() + a.to_string());
-            else
-                env.m_stack.emplace_back(b.to_number() + a.to_number());
+            result = action_add2(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_ADD:
         case ACTION_SUBTRACT:
         case ACTION_MULTIPLY:
         case ACTION_DIVIDE:
         case ACTION_MODULO:
-        {
-            const double a = pop(env).to_number(), b = pop(env).to_number();
-            env.m_stack.emplace_back(arithmetic(op, a, b));
+            result = action_add(ctx, in, op, start, end, next);
             break;
-        }
         case ACTION_INCREMENT:
         case ACTION_DECREMENT:
-            env.m_stack.emplace_back(pop(env).to_number() + (op == ACTION_INCREMENT ? 1.0 : -1.0));
+            result = action_increment(ctx, in, op, start, end, next);
+            break;
+        case ACTION_BIT_AND:
+        case ACTION_BIT_OR:
+        case ACTION_BIT_XOR:
+        case ACTION_BIT_LSHIFT:
+        case ACTION_BIT_RSHIFT:
+        case ACTION_BIT_URSHIFT:
+            result = action_bit_and(ctx, in, op, start, end, next);
+            break;
+        case ACTION_TO_INTEGER:
+            result = action_to_integer(ctx, in, op, start, end, next);
             break;
         case ACTION_TO_NUMBER:
-            env.m_stack.emplace_back(pop(env).to_number());
+            result = action_to_number(ctx, in, op, start, end, next);
             break;
         case ACTION_TO_STRING:
-            env.m_stack.emplace_back(pop(env).to_string());
+            result = action_to_string(ctx, in, op, start, end, next);
             break;
-        case ACTION_TYPE_OF:
-            env.m_stack.push_back(type_of(pop(env)));
+        // ---- strings ----
+        case ACTION_STRING_ADD:
+            result = action_string_add(ctx, in, op, start, end, next);
             break;
+        case ACTION_STRING_LENGTH:
+        case ACTION_MB_STRING_LENGTH:
+            result = action_string_length(ctx, in, op, start, end, next);
+            break;
+        case ACTION_STRING_EXTRACT:
+        case ACTION_MB_STRING_EXTRACT:
+            result = action_string_extract(ctx, in, op, start, end, next);
+            break;
+        case ACTION_CHAR_TO_ASCII:
+        case ACTION_MB_CHAR_TO_ASCII:
+            result = action_char_to_ascii(ctx, in, op, start, end, next);
+            break;
+        case ACTION_ASCII_TO_CHAR:
+        case ACTION_MB_ASCII_TO_CHAR:
+            result = action_ascii_to_char(ctx, in, op, start, end, next);
+            break;
+        // ---- misc ----
         case ACTION_TRACE:
-            log_msg("%s\n", pop(env).to_string().c_str());
+            result = action_trace(ctx, in, op, start, end, next);
             break;
-        case ACTION_STORE_REGISTER:
-        {
-            const int reg = in.u8();
-            if (in.ok() && reg < kRegisterCount)
-                s_registers[reg] = env.m_stack.empty() ? as_value() : env.m_stack.back();
+        case ACTION_GET_TIME:
+            result = action_get_time(ctx, in, op, start, end, next);
             break;
-        }
-        case ACTION_NEW_OBJECT:
-        {
-            pop(env); // the class name: every object is a plain one
-            pop_args(env);
-            env.m_stack.emplace_back(static_cast<as_object*>(new as_object));
+        case ACTION_RANDOM_NUMBER:
+            result = action_random_number(ctx, in, op, start, end, next);
             break;
-        }
-        case ACTION_INIT_OBJECT:
-        {
-            const double n = pop(env).to_number();
-            smart_ptr<as_object> o(new as_object);
-            int count = std::isfinite(n) && n > 0 ? static_cast<int>(std::fmin(n, 65535.0)) : 0;
-            while (count-- > 0 && !env.m_stack.empty())
-            {
-                const as_value value = pop(env);
-                o->set_member(pop(env).to_string(), value);
-            }
-            env.m_stack.emplace_back(o.get_ptr());
-            break;
-        }
         default:
-            if (!reported_unknown)
-            {
-                log_msg("error: unsupported action 0x%02X\n", op);
-                reported_unknown = true;
-            }
+            result = action_unknown(ctx, in, op, start, end, next);
             break;
         }
-        if (stop)
-            break;
+        if (result != STATUS_NORMAL)
+            return result;
+        if (g.m_throwing)
+            return STATUS_THROW;
         pc = next;
     }
-    --s_depth;
+    return STATUS_NORMAL;
+}
+
+as_global* global_of(as_object* o)
+{
+    character* ch = o ? o->to_character() : nullptr;
+    root* r = ch ? ch->get_root() : nullptr;
+    if (r)
+        return r->get_global();
+    return get_current_global();
+}
+
+// Bookkeeping of the outermost run: limits start afresh, an exception that
+// nobody caught is logged.
+class run_guard
+{
+public:
+    explicit run_guard(as_global& g) : m_global(g), m_hold(&g)
+    {
+        if (g.m_run_depth++ == 0)
+        {
+            g.m_action_count = 0;
+            g.m_aborting = false;
+        }
+    }
+    ~run_guard()
+    {
+        if (--m_global.m_run_depth == 0)
+        {
+            m_global.m_aborting = false;
+            report_throw_at_top(m_global);
+        }
+    }
+
+private:
+    as_global& m_global;
+    smart_ptr<as_global> m_hold;
+};
+
+void run_frame_code(sprite_instance* target, action_buffer* code, size_t start, size_t length,
+                    as_object* self)
+{
+    as_global* g = global_of(target);
+    if (!g || !code || start > code->m_code.size() || code->m_code.size() - start < length)
+        return;
+    nesting_guard nesting;
+    if (!nesting.entered())
+    {
+        g->m_aborting = g->m_run_depth > 0;
+        return;
+    }
+    smart_ptr<sprite_instance> hold(target);
+    run_guard guard(*g);
+    vm_scope scope(g, g->get_version());
+    frame_context ctx;
+    ctx.m_global = g;
+    ctx.m_version = g->get_version();
+    ctx.m_code = code;
+    ctx.m_target = as_value(static_cast<as_object*>(target));
+    ctx.m_original_target = ctx.m_target;
+    ctx.m_this = self ? as_value(self) : ctx.m_target;
+    ctx.m_registers.resize(kFrameRegisterCount);
+    ctx.m_stack_base = g->m_stack.size();
+    const status s = run_block(ctx, start, start + length);
+    if (s == STATUS_BRANCH)
+        log_msg("error: branch outside its action buffer\n");
+    g->m_stack.resize(ctx.m_stack_base);
 }
 
 } // namespace
+
+long action_interpreter::get_max_actions_per_run()
+{
+    return s_max_actions;
+}
+
+void action_interpreter::set_max_actions_per_run(long limit)
+{
+    s_max_actions = limit > 0 ? limit : kMaxActionsPerRun;
+}
 
 void action_interpreter::execute(sprite_instance* target, const uint8_t* code, size_t size)
 {
     if (!target || !code)
         return;
-    environment env;
-    env.m_scope = target;
-    env.m_timeline = target;
-    env.m_original = target;
-    env.m_this = target;
-    run(env, code, size, nullptr);
+    smart_ptr<action_buffer> copy = new action_buffer(code, size);
+    run_frame_code(target, copy.get_ptr(), 0, size, nullptr);
+}
+
+void action_interpreter::execute(sprite_instance* target, action_buffer* code, size_t start, size_t length,
+                                 as_object* this_object)
+{
+    if (!target || !code)
+        return;
+    smart_ptr<action_buffer> hold(code);
+    run_frame_code(target, code, start, length, this_object);
+}
+
+void action_interpreter::call_script_function(as_script_function& f, const fn_call& fn)
+{
+    as_global* g = f.m_global ? f.m_global.get_ptr() : get_current_global();
+    if (!g || !f.m_code)
+        return;
+    if (g->m_aborting)
+        return;
+    if (g->m_call_depth >= kMaxCallDepth)
+    {
+        log_msg("error: ActionScript calls nested deeper than %d in '%s', stopped\n", kMaxCallDepth,
+                f.m_name.c_str());
+        g->m_aborting = true;
+        return;
+    }
+    nesting_guard nesting;
+    if (!nesting.entered())
+    {
+        g->m_aborting = true;
+        return;
+    }
+    smart_ptr<as_script_function> hold(&f);
+    run_guard guard(*g);
+    vm_scope scope(g, f.m_version);
+    ++g->m_call_depth;
+
+    frame_context ctx;
+    ctx.m_global = g;
+    ctx.m_version = f.m_version;
+    ctx.m_code = f.m_code;
+    ctx.m_pool = f.m_pool;
+    ctx.m_is_function = true;
+    ctx.m_function = &f;
+    ctx.m_home = fn.m_home;
+    ctx.m_this = fn.m_this ? as_value(fn.m_this) : as_value();
+    ctx.m_target = f.m_target;
+    if (!ctx.m_target.to_character())
+        ctx.m_target = fn.m_this && fn.m_this->to_character() ? as_value(fn.m_this) : as_value();
+    ctx.m_original_target = ctx.m_target;
+    ctx.m_scope = f.m_scope;
+    ctx.m_activation = new as_object();
+    ctx.m_scope.push_back(as_value(ctx.m_activation.get_ptr()));
+    ctx.m_registers.resize(f.m_function2 ? static_cast<size_t>(f.m_register_count) : kFrameRegisterCount);
+    ctx.m_stack_base = g->m_stack.size();
+
+    const uint16_t flags = f.m_function2 ? f.m_flags : 0;
+    const bool want_arguments =
+        !f.m_function2 || (flags & PRELOAD_ARGUMENTS) || !(flags & SUPPRESS_ARGUMENTS);
+    smart_ptr<as_array> arguments;
+    if (want_arguments)
+    {
+        arguments = new_array();
+        for (int i = 0; i < fn.m_nargs; ++i)
+            arguments->push(fn.m_args[i]);
+        arguments->set_own("callee", as_value(static_cast<as_object*>(&f)), PROP_DONT_ENUM);
+        arguments->set_own("caller", fn.m_caller ? as_value(fn.m_caller) : as_value::null_value(),
+                           PROP_DONT_ENUM);
+    }
+    as_object* activation = ctx.m_activation.get_ptr();
+    if (f.m_function2)
+    {
+        size_t reg = 1;
+        const auto preload = [&](const as_value& v)
+        {
+            if (reg < ctx.m_registers.size())
+                ctx.m_registers[reg] = v;
+            ++reg;
+        };
+        character* target = ctx.m_target.to_character();
+        if (flags & PRELOAD_THIS)
+            preload(ctx.m_this);
+        if (flags & PRELOAD_ARGUMENTS)
+            preload(as_value(static_cast<as_object*>(arguments.get_ptr())));
+        if (flags & PRELOAD_SUPER)
+            preload(as_value(static_cast<as_object*>(new as_super(ctx.m_this, ctx.m_home))));
+        if (flags & PRELOAD_ROOT)
+            preload(as_value(static_cast<as_object*>(root_movie_of(target))));
+        if (flags & PRELOAD_PARENT)
+            preload(target && target->get_parent() ? as_value(static_cast<as_object*>(target->get_parent()))
+                                                   : as_value());
+        if (flags & PRELOAD_GLOBAL)
+            preload(as_value(static_cast<as_object*>(g)));
+        if (!(flags & PRELOAD_ARGUMENTS) && !(flags & SUPPRESS_ARGUMENTS))
+            activation->set_own("arguments", as_value(static_cast<as_object*>(arguments.get_ptr())));
+        for (size_t i = 0; i < f.m_params.size(); ++i)
+        {
+            const as_value& a = fn.arg(static_cast<int>(i));
+            const size_t r = static_cast<size_t>(f.m_params[i].m_register);
+            if (r != 0 && r < ctx.m_registers.size())
+                ctx.m_registers[r] = a;
+            else
+                activation->set_own(f.m_params[i].m_name, a);
+        }
+    }
+    else
+    {
+        activation->set_own("arguments", as_value(static_cast<as_object*>(arguments.get_ptr())));
+        for (size_t i = 0; i < f.m_params.size(); ++i)
+            activation->set_own(f.m_params[i].m_name, fn.arg(static_cast<int>(i)));
+    }
+
+    const status s = run_block(ctx, f.m_start, f.m_start + f.m_length);
+    if (s == STATUS_RETURN && fn.m_result)
+        *fn.m_result = ctx.m_return;
+    else if (s == STATUS_BRANCH)
+        log_msg("error: branch outside its function\n");
+    g->m_stack.resize(ctx.m_stack_base);
+    --g->m_call_depth;
 }
 
 as_value action_interpreter::call_function(as_function* function, as_object* this_object,
@@ -912,7 +2729,26 @@ as_value action_interpreter::call_function(as_function* function, as_object* thi
 {
     if (!function)
         return as_value();
-    return invoke(function, this_object, args, arg_count);
+    as_global* g = global_of(this_object);
+    if (!g)
+        g = get_current_global();
+    nesting_guard nesting;
+    if (!nesting.entered())
+        return as_value();
+    smart_ptr<as_function> hold(function);
+    smart_ptr<as_object> hold_this(this_object);
+    as_value result;
+    fn_call call(&result, this_object, args, arg_count);
+    call.m_callee = function;
+    if (!g)
+    {
+        function->call(call);
+        return result;
+    }
+    run_guard guard(*g);
+    vm_scope scope(g, get_current_global() == g ? get_current_version() : g->get_version());
+    function->call(call);
+    return result;
 }
 
 bool action_interpreter::call_method(as_object* object, const tu_string& name, const as_value* args,
@@ -921,11 +2757,27 @@ bool action_interpreter::call_method(as_object* object, const tu_string& name, c
     *result = as_value();
     if (!object)
         return false;
+    nesting_guard nesting;
+    if (!nesting.entered())
+        return false;
     smart_ptr<as_object> hold(object);
+    as_global* g = global_of(object);
+    std::unique_ptr<run_guard> guard;
+    std::unique_ptr<vm_scope> scope;
+    if (g && get_current_global() != g)
+    {
+        guard = std::make_unique<run_guard>(*g);
+        scope = std::make_unique<vm_scope>(g, g->get_version());
+    }
     as_value member;
     if (object->get_member(name, &member) && member.to_function())
     {
-        *result = invoke(member.to_function(), object, args, arg_count);
+        as_function* f = member.to_function();
+        smart_ptr<as_function> hold_f(f);
+        fn_call call(result, object, args, arg_count);
+        call.m_callee = f;
+        call.m_home = find_owner(object, name);
+        f->call(call);
         return true;
     }
     return object->call_native_method(name, args, arg_count, result);
@@ -947,7 +2799,6 @@ character* action_interpreter::resolve_target(character* from, const tu_string& 
         size_t end = path.find_first_of("./", pos);
         if (end == tu_string::npos)
             end = path.size();
-        const tu_string part = path.substr(pos, end - pos);
         // ".." in slash paths: the dots are separators around an empty part.
         if (path.compare(pos, 2, "..") == 0)
         {
@@ -957,6 +2808,7 @@ character* action_interpreter::resolve_target(character* from, const tu_string& 
                 ++pos;
             continue;
         }
+        const tu_string part = path.substr(pos, end - pos);
         pos = end + 1;
         if (part.empty() || part == "this")
             continue;

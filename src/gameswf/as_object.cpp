@@ -1,26 +1,284 @@
 #include "gameswf/as_object.h"
 
+#include "gameswf/as_function.h"
+#include "gameswf/gc.h"
+#include "gameswf/vm_context.h"
+
+#include <algorithm>
+#include <strings.h>
+#include <unordered_set>
+
 namespace gameswf
 {
 
-bool as_object::get_member(const tu_string& name, as_value* out)
+namespace
+{
+const tu_string kProtoName = "__proto__";
+
+bool same_name(const tu_string& a, const tu_string& b)
+{
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+} // namespace
+
+as_value call_accessor(as_function* f, as_object* this_object, const as_value* arg)
+{
+    as_value result;
+    if (!f)
+        return result;
+    smart_ptr<as_function> hold(f);
+    fn_call call(&result, this_object, arg, arg ? 1 : 0);
+    f->call(call);
+    return result;
+}
+
+as_object::as_object() : m_tracked(true)
+{
+    gc_track(this);
+}
+
+as_object::as_object(as_object* proto) : as_object()
+{
+    m_proto = proto;
+}
+
+as_object::as_object(untracked) : m_tracked(false) {}
+
+as_object::~as_object()
+{
+    if (m_tracked)
+        gc_untrack(this);
+}
+
+as_property* as_object::find_own(const tu_string& name)
 {
     auto it = m_members.find(name);
-    if (it == m_members.end())
+    if (it != m_members.end())
+        return &it->second;
+    if (names_case_sensitive())
+        return nullptr;
+    for (auto& entry : m_members)
+        if (same_name(entry.first, name))
+            return &entry.second;
+    return nullptr;
+}
+
+bool as_object::get_own_value(const tu_string& name, as_value* out) const
+{
+    as_property* p = const_cast<as_object*>(this)->find_own(name);
+    if (!p || p->is_accessor())
         return false;
-    *out = it->second;
+    *out = p->m_value;
+    return true;
+}
+
+void as_object::set_own(const tu_string& name, const as_value& value, uint8_t flags)
+{
+    if (as_property* p = find_own(name))
+    {
+        p->m_value = value;
+        p->m_getter = nullptr;
+        p->m_setter = nullptr;
+        p->m_flags = flags;
+        return;
+    }
+    as_property& p = m_members[name];
+    p.m_value = value;
+    p.m_flags = flags;
+    p.m_order = m_next_order++;
+}
+
+void as_object::add_accessor(const tu_string& name, as_function* getter, as_function* setter, uint8_t flags)
+{
+    as_property* p = find_own(name);
+    if (!p)
+    {
+        p = &m_members[name];
+        p->m_order = m_next_order++;
+    }
+    p->m_value = as_value();
+    p->m_getter = getter;
+    p->m_setter = setter;
+    p->m_flags = flags;
+}
+
+void as_object::change_flags(const tu_string& name, uint8_t set, uint8_t clear)
+{
+    if (as_property* p = find_own(name))
+        p->m_flags = static_cast<uint8_t>((p->m_flags & ~clear) | set);
+}
+
+void as_object::change_all_flags(uint8_t set, uint8_t clear)
+{
+    for (auto& entry : m_members)
+        entry.second.m_flags = static_cast<uint8_t>((entry.second.m_flags & ~clear) | set);
+}
+
+void as_object::set_proto(as_object* proto)
+{
+    m_proto = proto;
+}
+
+bool as_object::has_in_chain(const as_object* o) const
+{
+    int steps = 0;
+    for (const as_object* p = m_proto.get_ptr(); p && steps < kMaxChainLength;
+         p = p->m_proto.get_ptr(), ++steps)
+        if (p == o)
+            return true;
+    return false;
+}
+
+bool as_object::read_own(const tu_string& name, as_object* this_object, as_value* out)
+{
+    as_property* p = find_own(name);
+    if (!p)
+        return false;
+    if (p->is_accessor())
+    {
+        smart_ptr<as_function> getter = p->m_getter;
+        *out = call_accessor(getter.get_ptr(), this_object, nullptr);
+    }
+    else
+        *out = p->m_value;
+    return true;
+}
+
+bool as_object::lookup_chain(const tu_string& name, as_object* this_object, as_value* out)
+{
+    int steps = 0;
+    for (as_object* p = m_proto.get_ptr(); p && steps < kMaxChainLength; p = p->m_proto.get_ptr(), ++steps)
+        if (p->read_own(name, this_object, out))
+            return true;
+    return false;
+}
+
+bool as_object::lookup(const tu_string& name, as_object* this_object, as_value* out)
+{
+    if (name == kProtoName)
+    {
+        if (!m_proto)
+            return false;
+        *out = as_value(m_proto.get_ptr());
+        return true;
+    }
+    if (read_own(name, this_object, out))
+        return true;
+    return lookup_chain(name, this_object, out);
+}
+
+bool as_object::get_member(const tu_string& name, as_value* out)
+{
+    return lookup(name, this, out);
+}
+
+bool as_object::set_through_accessor(const tu_string& name, const as_value& value, bool* refused)
+{
+    as_property* p = find_own(name);
+    int steps = 0;
+    for (as_object* o = m_proto.get_ptr(); !p && o && steps < kMaxChainLength;
+         o = o->m_proto.get_ptr(), ++steps)
+    {
+        p = o->find_own(name);
+        if (p && !p->is_accessor())
+            return false; // a plain inherited member is shadowed by an own one
+    }
+    if (!p || !p->is_accessor())
+        return false;
+    smart_ptr<as_function> setter = p->m_setter;
+    *refused = !setter;
+    if (setter)
+        call_accessor(setter.get_ptr(), this, &value);
     return true;
 }
 
 bool as_object::set_member(const tu_string& name, const as_value& value)
 {
-    m_members[name] = value;
+    if (name == kProtoName)
+    {
+        set_proto(value.to_object());
+        return true;
+    }
+    bool refused = false;
+    if (set_through_accessor(name, value, &refused))
+        return !refused;
+    if (as_property* p = find_own(name))
+    {
+        if (p->m_flags & PROP_READ_ONLY)
+            return false;
+        p->m_value = value;
+        return true;
+    }
+    set_own(name, value);
     return true;
+}
+
+bool as_object::delete_member(const tu_string& name)
+{
+    auto it = m_members.find(name);
+    if (it == m_members.end() && !names_case_sensitive())
+        it = std::find_if(m_members.begin(), m_members.end(),
+                          [&](const auto& entry) { return same_name(entry.first, name); });
+    if (it == m_members.end() || (it->second.m_flags & PROP_DONT_DELETE))
+        return false;
+    // The value may hold the last reference to something that reaches back here.
+    as_property gone = std::move(it->second);
+    m_members.erase(it);
+    return true;
+}
+
+bool as_object::has_own_property(const tu_string& name)
+{
+    if (name == kProtoName)
+        return m_proto.get_ptr() != nullptr;
+    return find_own(name) != nullptr;
+}
+
+void as_object::enumerate(array<tu_string>& names)
+{
+    std::unordered_set<tu_string> seen;
+    int steps = 0;
+    for (as_object* o = this; o && steps < kMaxChainLength; o = o->m_proto.get_ptr(), ++steps)
+    {
+        array<std::pair<uint32_t, const tu_string*>> own;
+        for (const auto& entry : o->m_members)
+        {
+            if (!seen.insert(entry.first).second)
+                continue;
+            if (!(entry.second.m_flags & PROP_DONT_ENUM))
+                own.emplace_back(entry.second.m_order, &entry.first);
+        }
+        std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& entry : own)
+            names.push_back(*entry.second);
+    }
 }
 
 bool as_object::call_native_method(const tu_string&, const as_value*, int, as_value*)
 {
     return false;
+}
+
+void as_object::visit_refs(gc_visitor& visitor)
+{
+    for (const auto& entry : m_members)
+    {
+        entry.second.m_value.visit(visitor);
+        if (entry.second.m_getter)
+            visitor.visit(entry.second.m_getter.get_ptr());
+        if (entry.second.m_setter)
+            visitor.visit(entry.second.m_setter.get_ptr());
+    }
+    if (m_proto)
+        visitor.visit(m_proto.get_ptr());
+}
+
+void as_object::clear_refs()
+{
+    as_member_map members;
+    members.swap(m_members);
+    smart_ptr<as_object> proto = std::move(m_proto);
+    m_proto = nullptr;
 }
 
 } // namespace gameswf

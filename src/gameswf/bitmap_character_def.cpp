@@ -142,6 +142,16 @@ bool bitmap_character_def::read_lossless(stream& in, int tag_type)
     return true;
 }
 
+bitmap_character_def::bitmap_character_def(bitmap_info* info) : character_def(-1), m_source_tag(0)
+{
+    m_bitmap_info = info;
+    if (info)
+    {
+        m_width = info->get_width();
+        m_height = info->get_height();
+    }
+}
+
 bitmap_info* bitmap_character_def::get_bitmap_info()
 {
     if (m_bitmap_info)

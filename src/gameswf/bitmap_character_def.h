@@ -20,6 +20,9 @@ class bitmap_character_def : public character_def
 {
 public:
     bitmap_character_def(int id, int source_tag) : character_def(id), m_source_tag(source_tag) {}
+    // A bitmap character made by the game around a back-end bitmap (no id, no
+    // tag): its size is the bitmap's.
+    explicit bitmap_character_def(bitmap_info* info);
     kind get_kind() const override { return BITMAP; }
 
     // DefineBitsLossless (tag 20) or DefineBitsLossless2 (tag 36) after the id.

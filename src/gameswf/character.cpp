@@ -22,8 +22,8 @@ double rounded(double v)
 } // namespace
 
 character::character(character_def* def, movie_definition* movie, root* owner, character* parent, int depth)
-    : m_def(def), m_movie(movie), m_root(owner), m_parent(parent), m_depth(depth), m_matrix(&kIdentityMatrix),
-      m_cxform(&kIdentityCxform), m_effect(&effect::identity)
+    : as_object(untracked{}), m_def(def), m_movie(movie), m_root(owner), m_parent(parent), m_depth(depth),
+      m_matrix(&kIdentityMatrix), m_cxform(&kIdentityCxform), m_effect(&effect::identity)
 {
 }
 
@@ -40,6 +40,14 @@ tu_string character::get_target_path() const
         return "_level0";
     tu_string path = m_parent->get_target_path();
     return path + "." + m_name;
+}
+
+tu_string character::get_slash_path() const
+{
+    if (!m_parent)
+        return "/";
+    const tu_string parent = m_parent->get_slash_path();
+    return (parent == "/" ? parent : parent + "/") + m_name;
 }
 
 clip_overrides& character::overrides()
@@ -158,14 +166,35 @@ bool character::set_member(const tu_string& name, const as_value& value)
 {
     if (set_property(name, value))
         return true;
-    if (!name.empty() && name[0] == '_' && (name == "_width" || name == "_height" || name == "_target"))
-        return false; // read-only
+    if (!name.empty() && name[0] == '_' && is_read_only_property(name))
+        return false;
     return as_object::set_member(name, value);
 }
 
+bool character::is_read_only_property(const tu_string& name)
+{
+    return name == "_target" || name == "_droptarget" || name == "_url" || name == "_xmouse" ||
+           name == "_ymouse" || name == "_parent";
+}
+
+namespace
+{
+// Degrees in -180..180.
+double normalized_degrees(double radians)
+{
+    double d = radians * 180.0 / kPi;
+    d = std::fmod(d, 360.0);
+    if (d > 180.0)
+        d -= 360.0;
+    else if (d < -180.0)
+        d += 360.0;
+    return d;
+}
+} // namespace
+
 bool character::get_property(const tu_string& name, as_value* out)
 {
-    if (name.empty() || (name[0] != '_' && name != "this"))
+    if (name.empty() || (name[0] != '_' && !(name.size() == 4 && name == "this")))
         return false;
     const matrix& m = get_matrix();
     if (name == "_x")
@@ -177,7 +206,7 @@ bool character::get_property(const tu_string& name, as_value* out)
     else if (name == "_yscale")
         *out = as_value(rounded(static_cast<double>(get_y_scale(m)) * 100.0));
     else if (name == "_rotation")
-        *out = as_value(rounded(static_cast<double>(get_rotation(m)) * 180.0 / kPi));
+        *out = as_value(rounded(normalized_degrees(static_cast<double>(get_rotation(m)))));
     else if (name == "_alpha")
         *out = as_value(static_cast<double>(get_cxform().m_[3][0]) * 100.0);
     else if (name == "_visible")
@@ -187,13 +216,36 @@ bool character::get_property(const tu_string& name, as_value* out)
     else if (name == "_parent")
         *out = m_parent ? as_value(static_cast<as_object*>(m_parent)) : as_value();
     else if (name == "_target")
-        *out = as_value(get_target_path());
+        *out = as_value(get_slash_path());
     else if (name == "_width" || name == "_height")
     {
         const rect b = transform_rect(m, get_bound());
         const float size = name == "_width" ? b.m_x_max - b.m_x_min : b.m_y_max - b.m_y_min;
         *out = as_value(static_cast<double>(size / kTwipsPerPixel));
     }
+    else if (name == "_xmouse" || name == "_ymouse")
+    {
+        float x = 0.f, y = 0.f;
+        if (root* r = get_root())
+        {
+            int mx = 0, my = 0;
+            r->get_mouse_state(&mx, &my, nullptr);
+            transform_point(invert(get_world_matrix()), mx * kTwipsPerPixel, my * kTwipsPerPixel, &x, &y);
+        }
+        *out = as_value(static_cast<double>((name == "_xmouse" ? x : y) / kTwipsPerPixel));
+    }
+    else if (name == "_droptarget")
+        *out = as_value("");
+    else if (name == "_url")
+        *out = as_value("");
+    else if (name == "_highquality")
+        *out = as_value(1);
+    else if (name == "_quality")
+        *out = as_value("HIGH");
+    else if (name == "_focusrect")
+        *out = as_value(true);
+    else if (name == "_soundbuftime")
+        *out = as_value(5);
     else if (name == "this")
         *out = as_value(static_cast<as_object*>(this));
     else
@@ -205,41 +257,74 @@ bool character::set_property(const tu_string& name, const as_value& value)
 {
     if (name.empty() || name[0] != '_')
         return false;
-    auto number = [&]()
+    const auto number = [&](bool* ok)
     {
         const double v = value.to_number();
-        return std::isfinite(v) ? static_cast<float>(v) : 0.f;
+        *ok = std::isfinite(v) && std::fabs(v) < 1e9;
+        return *ok ? v : 0.0;
     };
+    bool ok = true;
     matrix m = get_matrix();
     if (name == "_x" || name == "_y")
     {
-        m.m_[name == "_x" ? 0 : 1][2] = number() * kTwipsPerPixel;
-        set_matrix(m);
+        const double v = number(&ok);
+        if (ok)
+        {
+            m.m_[name == "_x" ? 0 : 1][2] = static_cast<float>(v * kTwipsPerPixel);
+            set_matrix(m);
+        }
     }
     else if (name == "_xscale" || name == "_yscale" || name == "_rotation")
     {
-        float xs = get_x_scale(m), ys = get_y_scale(m), rot = get_rotation(m);
-        if (name == "_xscale")
-            xs = number() / 100.f;
-        else if (name == "_yscale")
-            ys = number() / 100.f;
-        else
-            rot = static_cast<float>(number() * kPi / 180.0);
-        set_scale_rotation(m, xs, ys, rot);
-        set_matrix(m);
+        const double v = number(&ok);
+        if (ok)
+        {
+            float xs = get_x_scale(m), ys = get_y_scale(m), rot = get_rotation(m);
+            if (name == "_xscale")
+                xs = static_cast<float>(v / 100.0);
+            else if (name == "_yscale")
+                ys = static_cast<float>(v / 100.0);
+            else
+                rot = static_cast<float>(std::fmod(v, 360.0) * kPi / 180.0);
+            set_scale_rotation(m, xs, ys, rot);
+            set_matrix(m);
+        }
+    }
+    else if (name == "_width" || name == "_height")
+    {
+        // Scales the clip so that its bounds get the size (pixels).
+        const double v = number(&ok);
+        const rect b = get_bound();
+        const float own = name == "_width" ? b.m_x_max - b.m_x_min : b.m_y_max - b.m_y_min;
+        if (ok && v >= 0 && own > 0.f)
+        {
+            float xs = get_x_scale(m), ys = get_y_scale(m);
+            const float rot = get_rotation(m);
+            (name == "_width" ? xs : ys) = static_cast<float>(v * kTwipsPerPixel / own);
+            set_scale_rotation(m, xs, ys, rot);
+            set_matrix(m);
+        }
     }
     else if (name == "_alpha")
     {
-        cxform cx = get_cxform();
-        cx.m_[3][0] = number() / 100.f;
-        set_cxform(cx);
+        const double v = number(&ok);
+        if (ok)
+        {
+            cxform cx = get_cxform();
+            cx.m_[3][0] = static_cast<float>(v / 100.0);
+            set_cxform(cx);
+        }
     }
     else if (name == "_visible")
         m_visible = value.to_bool();
     else if (name == "_name")
         m_name = value.to_string();
+    else if (name == "_highquality" || name == "_quality" || name == "_focusrect" || name == "_soundbuftime")
+        return true; // the player draws one way
     else
         return false;
+    if (name != "_visible" && name != "_name")
+        m_accept_anim_moves = false;
     return true;
 }
 

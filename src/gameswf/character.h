@@ -1,8 +1,9 @@
 // A clip of a playing movie: its place in the tree (parent, depth, name), its
 // own matrix, colour transform and effect (shared with the placing tag until
-// changed), visibility, the game's display callback, and the properties
-// ActionScript reads and writes (_x, _y, _xscale, _yscale, _rotation, _alpha,
-// _visible, _name, _parent).
+// changed), visibility, the game's display callback, and the display
+// properties ActionScript reads and writes by name (_x, _y, _xscale, _yscale,
+// _rotation in -180..180, _alpha, _visible, _width, _height, _name, _target,
+// _parent, _xmouse, ...). Clips are not collected: scripts hold them weakly.
 #pragma once
 
 #include "gameswf/as_object.h"
@@ -12,6 +13,7 @@
 #include "gameswf/smart_ptr.h"
 #include "gameswf/tu_string.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace gameswf
@@ -58,10 +60,22 @@ public:
     void set_parent(character* parent) { m_parent = parent; }
     root* get_root() const;
     int get_depth() const { return m_depth; }
+    void set_depth(int depth) { m_depth = depth; }
+    // The ActionScript depth (getDepth): the SWF depth - 16384.
+    int get_as_depth() const { return m_depth - 16384; }
+    // Made by script (attachMovie and friends): the timeline leaves it alone.
+    bool is_dynamic() const { return m_dynamic; }
+    void set_dynamic(bool dynamic) { m_dynamic = dynamic; }
     const tu_string& get_name() const { return m_name; }
     void set_name(const tu_string& name) { m_name = name; }
     // "_level0" for the root movie clip, else its named ancestors joined by ".".
     tu_string get_target_path() const;
+    // "_target": "/" for the root movie clip, else "/a/b".
+    tu_string get_slash_path() const;
+    // Events of the player's own mouse handling (clip_event.h bits).
+    virtual void on_button_event(uint32_t) {}
+    // The clip was taken off its parent's display list.
+    virtual void on_removed() {}
 
     const matrix& get_matrix() const { return *m_matrix; }
     const cxform& get_cxform() const { return *m_cxform; }
@@ -85,7 +99,9 @@ public:
     void set_ratio(int ratio) { m_ratio = ratio; }
     int get_clip_depth() const { return m_clip_depth; } // -1: not a mask
     void set_clip_depth(int depth) { m_clip_depth = depth; }
-    virtual bool get_accept_anim_moves() const { return true; }
+    // False once a script moved, scaled, turned or faded the clip: the
+    // timeline's moves no longer change it.
+    virtual bool get_accept_anim_moves() const { return m_accept_anim_moves; }
 
     void set_display_callback(display_callback callback, void* user);
     display_callback get_display_callback() const { return m_overrides ? m_overrides->m_callback : nullptr; }
@@ -105,11 +121,15 @@ public:
     // The topmost clip taking mouse events at a point of the parent's coordinates.
     virtual character* get_topmost_mouse_entity(float x, float y);
     virtual bool can_handle_mouse_event() { return false; }
+    // The player's own mouse flag: whether the clip takes part in mouse
+    // handling without asking the game's hook.
+    virtual bool get_mouse_flag() { return can_handle_mouse_event(); }
 
     bool get_member(const tu_string& name, as_value* out) override;
     bool set_member(const tu_string& name, const as_value& value) override;
 
 protected:
+    static bool is_read_only_property(const tu_string& name);
     // The clip's own properties; false when name is none of them.
     virtual bool get_property(const tu_string& name, as_value* out);
     virtual bool set_property(const tu_string& name, const as_value& value);
@@ -130,6 +150,8 @@ private:
     int m_ratio = 0; // 0..65535
     int m_clip_depth = -1;
     bool m_visible = true;
+    bool m_dynamic = false;
+    bool m_accept_anim_moves = true;
     const matrix* m_matrix; // shared or &m_overrides->m_matrix
     const cxform* m_cxform;
     const effect* m_effect;

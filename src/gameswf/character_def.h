@@ -18,6 +18,7 @@ public:
         FONT,
         EDIT_TEXT,
         MOVIE,
+        BUTTON,
     };
 
     explicit character_def(int id) : m_id(id) {}

@@ -29,10 +29,13 @@ character* display_list::get_at_depth(int depth) const
     return i < 0 ? nullptr : m_objects[i].get_ptr();
 }
 
-void display_list::detach(character* ch)
+void display_list::detach(character* ch, bool removed)
 {
-    if (ch)
-        ch->set_parent(nullptr);
+    if (!ch)
+        return;
+    if (removed)
+        ch->on_removed();
+    ch->set_parent(nullptr);
 }
 
 void display_list::add_display_object(character* ch, int depth, bool, const cxform* cx, const matrix* m,
@@ -51,7 +54,7 @@ void display_list::add_display_object(character* ch, int depth, bool, const cxfo
     {
         smart_ptr<character> old = m_objects[i];
         m_objects[i] = ch;
-        detach(old.get_ptr());
+        detach(old.get_ptr(), true);
         return;
     }
     m_objects.insert(m_objects.begin() + i, smart_ptr<character>(ch));
@@ -119,7 +122,7 @@ void display_list::replace_display_object(character* ch, int depth, const cxform
     ch->set_clip_depth(clip_depth >= 0 ? clip_depth : old->get_clip_depth());
     ch->set_name(old->get_name());
     m_objects[i] = ch;
-    detach(old.get_ptr());
+    detach(old.get_ptr(), true);
 }
 
 void display_list::remove_display_object(int depth)
@@ -129,7 +132,7 @@ void display_list::remove_display_object(int depth)
         return;
     smart_ptr<character> old = m_objects[i];
     m_objects.erase(m_objects.begin() + i);
-    detach(old.get_ptr());
+    detach(old.get_ptr(), true);
 }
 
 void display_list::clear()
@@ -137,7 +140,31 @@ void display_list::clear()
     array<smart_ptr<character>> old;
     old.swap(m_objects);
     for (auto& ch : old)
-        detach(ch.get_ptr());
+        detach(ch.get_ptr(), false);
+}
+
+void display_list::swap_depths(int a, int b)
+{
+    const int ia = find_index(a), ib = find_index(b);
+    smart_ptr<character> ca = ia >= 0 ? m_objects[ia] : nullptr;
+    smart_ptr<character> cb = ib >= 0 ? m_objects[ib] : nullptr;
+    // Take both out, then put each in at the other's depth.
+    for (int depth : {a, b})
+    {
+        const int i = find_index(depth);
+        if (i >= 0)
+            m_objects.erase(m_objects.begin() + i);
+    }
+    if (ca)
+    {
+        ca->set_depth(b);
+        m_objects.insert(m_objects.begin() + lower_bound(b), ca);
+    }
+    if (cb)
+    {
+        cb->set_depth(a);
+        m_objects.insert(m_objects.begin() + lower_bound(a), cb);
+    }
 }
 
 } // namespace gameswf

@@ -1,6 +1,7 @@
 // The children of a sprite ordered by depth, with the timeline's add, move,
 // replace and remove operations (colour transform, matrix and effect given by
-// pointer into the placing tag, null when the tag gives none).
+// pointer into the placing tag, null when the tag gives none). An object taken
+// off by a removal or replacement hears on_removed.
 #pragma once
 
 #include "gameswf/array.h"
@@ -24,7 +25,10 @@ public:
     void replace_display_object(character* ch, int depth, const cxform* cx, const matrix* m, const effect* e,
                                 int ratio, int clip_depth);
     void remove_display_object(int depth);
+    // Takes every object off without telling them (the owner is going).
     void clear();
+    // Exchanges the depths of the objects at a and b (either may be empty).
+    void swap_depths(int a, int b);
 
     int size() const { return static_cast<int>(m_objects.size()); }
     character* get(int index) const { return m_objects[index].get_ptr(); }
@@ -33,7 +37,8 @@ public:
 
 private:
     int lower_bound(int depth) const;
-    void detach(character* ch);
+    // Takes ch off; a removal (not a clear) tells it (unload events).
+    void detach(character* ch, bool removed);
 
     array<smart_ptr<character>> m_objects; // increasing depth
 };

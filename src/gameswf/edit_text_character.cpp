@@ -1,10 +1,15 @@
 #include "gameswf/edit_text_character.h"
 
+#include "gameswf/action_interpreter.h"
+#include "gameswf/as_global.h"
 #include "gameswf/geometry.h"
 #include "gameswf/glyph_source.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
+#include "gameswf/utf8.h"
+#include "gameswf/vm_context.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -16,69 +21,8 @@ namespace gameswf
 
 namespace
 {
-constexpr uint32_t kReplacementCharacter = 0xFFFD;
 constexpr int kMaxFontNesting = 64;
 const tu_string kDefaultFontName = "_sans";
-
-// Decodes one UTF-8 sequence at s[*i]; malformed bytes give U+FFFD one by one.
-uint32_t decode_utf8(const tu_string& s, size_t* i)
-{
-    const uint8_t c = static_cast<uint8_t>(s[(*i)++]);
-    if (c < 0x80)
-        return c;
-    int extra = 0;
-    uint32_t code = 0;
-    if ((c & 0xE0) == 0xC0)
-    {
-        extra = 1;
-        code = c & 0x1F;
-    }
-    else if ((c & 0xF0) == 0xE0)
-    {
-        extra = 2;
-        code = c & 0x0F;
-    }
-    else if ((c & 0xF8) == 0xF0)
-    {
-        extra = 3;
-        code = c & 0x07;
-    }
-    else
-        return kReplacementCharacter;
-    size_t j = *i;
-    for (int k = 0; k < extra; ++k, ++j)
-    {
-        if (j >= s.size() || (static_cast<uint8_t>(s[j]) & 0xC0) != 0x80)
-            return kReplacementCharacter;
-        code = code << 6 | (static_cast<uint8_t>(s[j]) & 0x3F);
-    }
-    *i = j;
-    return code > 0x10FFFF ? kReplacementCharacter : code;
-}
-
-void append_utf8(tu_string& out, uint32_t code)
-{
-    if (code < 0x80)
-        out += static_cast<char>(code);
-    else if (code < 0x800)
-    {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 bool iequals(const tu_string& a, const char* b)
 {
@@ -222,12 +166,37 @@ edit_text_character::edit_text_character(edit_text_character_def* def, movie_def
                                          character* parent, int depth)
     : character(def, movie, owner, parent, depth), m_text_def(def)
 {
+    m_format.m_color = def->get_color();
+    m_format.m_size = def->get_text_height();
+    m_format.m_align = def->get_alignment();
+    m_format.m_left_margin = def->get_left_margin();
+    m_format.m_right_margin = def->get_right_margin();
+    m_format.m_indent = def->get_indent();
+    m_format.m_leading = def->get_leading();
+    m_state.m_selectable = !def->no_select();
+    m_state.m_border = m_state.m_background = def->border();
+    m_state.m_type = def->readonly() ? "dynamic" : "input";
+    m_state.m_max_chars = def->get_max_length();
+    m_state.m_word_wrap = def->word_wrap();
+    m_state.m_multiline = def->multiline();
+    m_state.m_password = def->password();
+    m_state.m_embed_fonts = def->use_outlines();
+    m_state.m_auto_size = def->auto_size() ? "left" : "none";
     if (def->has_text())
-        set_text(def->get_default_text().c_str(), def->html());
+        replace_text(def->get_default_text(), def->html());
+    m_variable = def->get_variable_name();
+    update_from_variable();
 }
 
 void edit_text_character::set_text(const char* text, bool html)
 {
+    replace_text(text ? text : "", html);
+    write_variable();
+}
+
+void edit_text_character::replace_text(const tu_string& text_in, bool html)
+{
+    const char* text = text_in.c_str();
     const tu_string source = text ? text : "";
     m_runs.clear();
     m_is_html = html;
@@ -259,8 +228,8 @@ tu_string edit_text_character::get_html_text() const
 
 void edit_text_character::parse_plain(const tu_string& text)
 {
-    const rgba color = m_text_def->get_color();
-    const float size = m_text_def->get_text_height();
+    const rgba color = m_format.m_color;
+    const float size = m_format.m_size;
     for (size_t i = 0; i < text.size();)
     {
         uint32_t code = decode_utf8(text, &i);
@@ -270,7 +239,7 @@ void edit_text_character::parse_plain(const tu_string& text)
                 ++i;
             code = '\n';
         }
-        m_runs.push_back({code, size, color, false, false});
+        m_runs.push_back({code, size, color, m_format.m_bold, m_format.m_italic});
     }
 }
 
@@ -283,7 +252,7 @@ void edit_text_character::parse_html(const tu_string& text)
         bool m_bold, m_italic;
     };
     array<style> stack;
-    stack.push_back({m_text_def->get_text_height(), m_text_def->get_color(), false, false});
+    stack.push_back({m_format.m_size, m_format.m_color, m_format.m_bold, m_format.m_italic});
     auto newline = [&]()
     {
         const style& s = stack.back();
@@ -402,9 +371,9 @@ void edit_text_character::layout()
         f ? f->get_name()
           : (m_text_def->get_font_class().empty() ? kDefaultFontName : m_text_def->get_font_class());
     const rect& bound = m_text_def->get_bound();
-    const float left = bound.m_x_min + m_text_def->get_left_margin();
-    const float right = bound.m_x_max - m_text_def->get_right_margin();
-    const bool wrap = m_text_def->word_wrap();
+    const float left = bound.m_x_min + m_format.m_left_margin;
+    const float right = bound.m_x_max - m_format.m_right_margin;
+    const bool wrap = m_state.m_word_wrap;
 
     glyph_request request;
     request.font_name = &font_name;
@@ -433,7 +402,7 @@ void edit_text_character::layout()
     array<line> lines;
     line current{0, 0, 0.f, 0.f, 0.f};
     size_t last_space = SIZE_MAX; // glyph index of the last space on the current line
-    float pen = left + m_text_def->get_indent();
+    float pen = left + m_format.m_indent;
     auto finish_line = [&](size_t end)
     {
         current.m_end = end;
@@ -503,8 +472,8 @@ void edit_text_character::layout()
         line& l = lines[li];
         if (l.m_ascent == 0.f && l.m_descent == 0.f)
         {
-            l.m_ascent = m_text_def->get_text_height() * kDefaultAscent;
-            l.m_descent = m_text_def->get_text_height() * kDefaultDescent;
+            l.m_ascent = m_format.m_size * kDefaultAscent;
+            l.m_descent = m_format.m_size * kDefaultDescent;
         }
         float width = 0.f;
         for (size_t k = l.m_first; k < l.m_end; ++k)
@@ -512,12 +481,12 @@ void edit_text_character::layout()
                 width = m_glyphs[k].m_x + m_glyphs[k].m_advance - m_glyphs[l.m_first].m_x;
         float shift = 0.f;
         const float room = right - left - width;
-        if (m_text_def->get_alignment() == edit_text_character_def::ALIGN_RIGHT)
+        if (m_format.m_align == edit_text_character_def::ALIGN_RIGHT)
             shift = room;
-        else if (m_text_def->get_alignment() == edit_text_character_def::ALIGN_CENTER)
+        else if (m_format.m_align == edit_text_character_def::ALIGN_CENTER)
             shift = room / 2.f;
         if (l.m_end > l.m_first)
-            shift += left - m_glyphs[l.m_first].m_x + (li == 0 ? m_text_def->get_indent() : 0.f);
+            shift += left - m_glyphs[l.m_first].m_x + (li == 0 ? m_format.m_indent : 0.f);
         y += l.m_ascent;
         for (size_t k = l.m_first; k < l.m_end; ++k)
         {
@@ -525,7 +494,7 @@ void edit_text_character::layout()
             m_glyphs[k].m_y = y;
             m_glyphs[k].m_line = static_cast<int>(li);
         }
-        y += l.m_descent + m_text_def->get_leading();
+        y += l.m_descent + m_format.m_leading;
     }
     m_line_count = static_cast<int>(lines.size());
 }
@@ -563,14 +532,170 @@ bool edit_text_character::hit_test_local(float x, float y) const
     return x >= b.m_x_min && x <= b.m_x_max && y >= b.m_y_min && y <= b.m_y_max;
 }
 
+namespace
+{
+double color_number(const rgba& c)
+{
+    return static_cast<double>(static_cast<uint32_t>(c.m_r) << 16 | static_cast<uint32_t>(c.m_g) << 8 |
+                               c.m_b);
+}
+
+rgba color_of(const as_value& v, uint8_t alpha)
+{
+    const uint32_t n = static_cast<uint32_t>(v.to_int32());
+    rgba c;
+    c.m_r = static_cast<uint8_t>(n >> 16);
+    c.m_g = static_cast<uint8_t>(n >> 8);
+    c.m_b = static_cast<uint8_t>(n);
+    c.m_a = alpha;
+    return c;
+}
+} // namespace
+
+void edit_text_character::set_format(const text_format& format)
+{
+    m_format = format;
+    replace_text(m_is_html ? m_html : m_text, m_is_html);
+}
+
+void edit_text_character::set_variable(const tu_string& variable)
+{
+    m_variable = variable;
+    m_variable_seen = false;
+    update_from_variable();
+}
+
+character* edit_text_character::variable_holder(tu_string* member)
+{
+    character* parent = get_parent();
+    if (m_variable.empty() || !parent)
+        return nullptr;
+    const size_t split = m_variable.find_last_of(".:");
+    if (split == tu_string::npos)
+    {
+        *member = m_variable;
+        return parent;
+    }
+    *member = m_variable.substr(split + 1);
+    const tu_string head = m_variable.substr(0, split);
+    return action_interpreter::resolve_target(parent, head.empty() ? tu_string("/") : head);
+}
+
+void edit_text_character::update_from_variable()
+{
+    if (m_updating)
+        return;
+    tu_string member;
+    smart_ptr<character> holder = variable_holder(&member);
+    if (!holder || member.empty())
+        return;
+    m_updating = true;
+    root* r = get_root();
+    as_global* g = r ? r->get_global() : nullptr;
+    vm_scope scope(g, g ? g->get_version() : kDefaultVersion);
+    as_value v;
+    if (holder->get_member(member, &v) && !v.is_undefined())
+    {
+        const tu_string text = v.to_string();
+        if (!m_variable_seen || text != m_variable_text)
+        {
+            m_variable_text = text;
+            replace_text(text, m_text_def->html());
+        }
+    }
+    else if (!m_variable_seen)
+    {
+        // The variable starts with the field's text.
+        m_variable_text = m_is_html ? m_html : m_text;
+        holder->set_member(member, as_value(m_variable_text));
+    }
+    m_variable_seen = true;
+    m_updating = false;
+}
+
+void edit_text_character::write_variable()
+{
+    tu_string member;
+    smart_ptr<character> holder = variable_holder(&member);
+    if (!holder || member.empty() || m_updating)
+        return;
+    m_variable_text = m_is_html ? m_html : m_text;
+    m_variable_seen = true;
+    holder->set_member(member, as_value(m_variable_text));
+}
+
+void edit_text_character::advance()
+{
+    update_from_variable();
+}
+
 bool edit_text_character::get_property(const tu_string& name, as_value* out)
 {
+    if (name.empty())
+        return false;
+    if (name == "text" || name == "htmlText" || name == "length" || name == "textWidth" ||
+        name == "textHeight")
+        update_from_variable();
     if (name == "text")
         *out = as_value(m_text);
     else if (name == "htmlText")
         *out = as_value(get_html_text());
     else if (name == "html")
-        *out = as_value(m_text_def->html());
+        *out = as_value(m_is_html || m_text_def->html());
+    else if (name == "length")
+        *out = as_value(static_cast<double>(utf8_to_utf16(m_text).size()));
+    else if (name == "textColor")
+        *out = as_value(color_number(m_format.m_color));
+    else if (name == "textWidth" || name == "textHeight")
+    {
+        const array<text_glyph>& glyphs = get_glyphs();
+        float x0 = 0.f, x1 = 0.f, y1 = 0.f;
+        bool any = false;
+        for (const text_glyph& gl : glyphs)
+        {
+            x0 = any ? std::fmin(x0, gl.m_x) : gl.m_x;
+            x1 = any ? std::fmax(x1, gl.m_x + gl.m_advance) : gl.m_x + gl.m_advance;
+            y1 = std::fmax(y1, gl.m_y + gl.m_size * kDefaultDescent);
+            any = true;
+        }
+        const float top = m_text_def->get_bound().m_y_min;
+        const float size = name == "textWidth" ? x1 - x0 : (any ? y1 - top : 0.f);
+        *out = as_value(std::round(static_cast<double>(size / kTwipsPerPixel)));
+    }
+    else if (name == "variable")
+        *out = m_variable.empty() ? as_value::null_value() : as_value(m_variable);
+    else if (name == "maxChars")
+        *out = m_state.m_max_chars ? as_value(m_state.m_max_chars) : as_value::null_value();
+    else if (name == "type")
+        *out = as_value(m_state.m_type);
+    else if (name == "autoSize")
+        *out = as_value(m_state.m_auto_size);
+    else if (name == "selectable")
+        *out = as_value(m_state.m_selectable);
+    else if (name == "border")
+        *out = as_value(m_state.m_border);
+    else if (name == "background")
+        *out = as_value(m_state.m_background);
+    else if (name == "borderColor")
+        *out = as_value(static_cast<double>(m_state.m_border_color));
+    else if (name == "backgroundColor")
+        *out = as_value(static_cast<double>(m_state.m_background_color));
+    else if (name == "wordWrap")
+        *out = as_value(m_state.m_word_wrap);
+    else if (name == "multiline")
+        *out = as_value(m_state.m_multiline);
+    else if (name == "password")
+        *out = as_value(m_state.m_password);
+    else if (name == "embedFonts")
+        *out = as_value(m_state.m_embed_fonts);
+    else if (name == "condenseWhite")
+        *out = as_value(m_state.m_condense_white);
+    else if (name == "scroll" || name == "hscroll" || name == "maxhscroll")
+        *out = as_value(name == "scroll" ? 1 : 0);
+    else if (name == "maxscroll")
+        *out = as_value(std::max(1, get_line_count()));
+    else if (name == "bottomScroll")
+        *out = as_value(std::max(1, get_line_count()));
     else
         return character::get_property(name, out);
     return true;
@@ -578,12 +703,68 @@ bool edit_text_character::get_property(const tu_string& name, as_value* out)
 
 bool edit_text_character::set_property(const tu_string& name, const as_value& value)
 {
+    if (name.empty())
+        return false;
     if (name == "text" || name == "htmlText")
     {
         set_text(value.to_string().c_str(), name == "htmlText");
         return true;
     }
-    return character::set_property(name, value);
+    if (name == "html")
+    {
+        m_is_html = value.to_bool();
+        return true;
+    }
+    if (name == "textColor")
+    {
+        text_format f = m_format;
+        f.m_color = color_of(value, m_format.m_color.m_a);
+        set_format(f);
+        return true;
+    }
+    if (name == "variable")
+    {
+        set_variable(value.is_null() || value.is_undefined() ? tu_string() : value.to_string());
+        return true;
+    }
+    if (name == "maxChars")
+        m_state.m_max_chars = value.is_null() ? 0 : std::max(0, value.to_int32());
+    else if (name == "type")
+        m_state.m_type = value.to_string() == "input" ? "input" : "dynamic";
+    else if (name == "autoSize")
+    {
+        const tu_string v =
+            value.is_bool() ? tu_string(value.to_bool() ? "left" : "none") : value.to_string();
+        m_state.m_auto_size = v == "left" || v == "center" || v == "right" ? v : "none";
+    }
+    else if (name == "selectable")
+        m_state.m_selectable = value.to_bool();
+    else if (name == "border")
+        m_state.m_border = value.to_bool();
+    else if (name == "background")
+        m_state.m_background = value.to_bool();
+    else if (name == "borderColor")
+        m_state.m_border_color = static_cast<uint32_t>(value.to_int32()) & 0xFFFFFF;
+    else if (name == "backgroundColor")
+        m_state.m_background_color = static_cast<uint32_t>(value.to_int32()) & 0xFFFFFF;
+    else if (name == "wordWrap")
+        m_state.m_word_wrap = value.to_bool();
+    else if (name == "multiline")
+        m_state.m_multiline = value.to_bool();
+    else if (name == "password")
+        m_state.m_password = value.to_bool();
+    else if (name == "embedFonts")
+        m_state.m_embed_fonts = value.to_bool();
+    else if (name == "condenseWhite")
+        m_state.m_condense_white = value.to_bool();
+    else if (name == "length" || name == "textWidth" || name == "textHeight" || name == "maxscroll" ||
+             name == "bottomScroll" || name == "maxhscroll")
+        return true; // read-only
+    else if (name == "scroll" || name == "hscroll")
+        return true; // one page: nothing scrolls
+    else
+        return character::set_property(name, value);
+    return true;
 }
 
 } // namespace gameswf

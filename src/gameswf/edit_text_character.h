@@ -1,7 +1,10 @@
 // A placed text field: its UTF-8 text, set plain or as the HTML subset the
 // menus use (<font color> and <font size>, nested, <br>, <p>, <b>, <i>,
 // entities), laid out in lines against the movie's glyph source and drawn as
-// glyph quads; "text" and "htmlText" for ActionScript.
+// glyph quads; its TextField properties for ActionScript (text, htmlText,
+// textColor, textWidth, variable, ...) and its text format; bound to the
+// variable its definition names: the field shows the variable's value and a
+// text set on the field goes to the variable.
 #pragma once
 
 #include "gameswf/array.h"
@@ -37,7 +40,7 @@ public:
     edit_text_character* to_edit_text() override { return this; }
     const edit_text_character_def& get_text_definition() const { return *m_text_def; }
 
-    // UTF-8; with html true the text is read as HTML.
+    // UTF-8; with html true the text is read as HTML. A bound variable gets the text.
     void set_text(const char* text, bool html);
     const tu_string& get_text() const { return m_text; } // without the HTML markup
     tu_string get_html_text() const;
@@ -46,6 +49,29 @@ public:
     const array<text_glyph>& get_glyphs();
     int get_line_count();
 
+    // The default format of the field's text (TextField.setTextFormat and
+    // textColor change it; the text is laid out again).
+    struct text_format
+    {
+        rgba m_color;
+        float m_size = 0.f; // twips
+        bool m_bold = false, m_italic = false, m_underline = false;
+        tu_string m_font; // empty: the definition's
+        int m_align = 0;  // edit_text_character_def::alignment
+        float m_left_margin = 0.f, m_right_margin = 0.f, m_indent = 0.f, m_leading = 0.f; // twips
+    };
+    const text_format& get_format() const { return m_format; }
+    void set_format(const text_format& format);
+
+    // The variable the field shows (a name relative to the field's timeline,
+    // or a path); empty when unbound.
+    const tu_string& get_variable() const { return m_variable; }
+    void set_variable(const tu_string& variable);
+    // Takes a changed value of the bound variable into the field (also done
+    // every frame and before the field is read or drawn).
+    void update_from_variable();
+
+    void advance() override;
     // Display (edit_text_display.cpp): deferred while text buffering is on,
     // otherwise draw_text.
     void display(display_context& context) override;
@@ -87,6 +113,10 @@ private:
     void parse_plain(const tu_string& text);
     void parse_html(const tu_string& text);
     void layout();
+    void replace_text(const tu_string& text, bool html); // without the variable
+    // The clip holding the bound variable and the variable's name there.
+    character* variable_holder(tu_string* member);
+    void write_variable();
     const tu_string& get_font_name() const;
     // One pass of the glyphs: colour replaces each glyph's (null keeps them),
     // filter baked into TrueType glyphs, shifted by (dx, dy) pixels.
@@ -101,6 +131,21 @@ private:
     array<text_glyph> m_glyphs;
     int m_line_count = 0;
     bool m_layout_valid = false;
+    text_format m_format;
+    tu_string m_variable;
+    tu_string m_variable_text; // the variable's value as last shown
+    bool m_variable_seen = false;
+    bool m_updating = false; // inside update_from_variable
+    // TextField properties kept for scripts (the drawing reads the definition).
+    struct field_state
+    {
+        bool m_selectable = true, m_border = false, m_background = false;
+        uint32_t m_border_color = 0x000000, m_background_color = 0xFFFFFF;
+        tu_string m_auto_size = "none", m_type = "dynamic";
+        int m_max_chars = 0; // 0: none
+        bool m_word_wrap = false, m_multiline = false, m_password = false, m_embed_fonts = false;
+        bool m_condense_white = false;
+    } m_state;
     uint64_t m_text_version = 0;
     bool m_cursor_visible = false;
     render_cache m_render_cache;

@@ -33,6 +33,16 @@ enum flags2
 };
 } // namespace
 
+void edit_text_character_def::init_dynamic(const rect& bounds)
+{
+    constexpr float kDefaultHeight = 240.f; // twips
+    m_rect = bounds;
+    m_text_height = kDefaultHeight;
+    m_color = rgba();
+    m_color.m_r = m_color.m_g = m_color.m_b = 0;
+    m_color.m_a = 255;
+}
+
 bool edit_text_character_def::read(stream& in, movie_definition* movie)
 {
     m_rect = read_rect(in);

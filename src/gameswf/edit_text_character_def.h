@@ -31,6 +31,9 @@ public:
 
     // The tag after its id; the font is looked up in movie (null when missing).
     bool read(stream& in, movie_definition* movie);
+    // A field made by createTextField: the bounds (twips), the device font,
+    // 12 pixels, black, one line.
+    void init_dynamic(const rect& bounds);
 
     const rect& get_bound() const { return m_rect; }
     const tu_string& get_variable_name() const { return m_variable_name; }

@@ -74,6 +74,7 @@ void edit_text_character::display(display_context& context)
 {
     if (!get_visible() || !context.m_handler)
         return;
+    update_from_variable();
     root* r = get_root();
     if (r && r->get_text_buffering() && !r->is_flushing_text())
     {

@@ -35,7 +35,7 @@ enum place_flags2
 };
 } // namespace
 
-bool place_object_tag::read(stream& in, int tag_type)
+bool place_object_tag::read(stream& in, int tag_type, int swf_version)
 {
     m_version = tag_type == kTagPlaceObject3 ? 3 : 2;
     const int flags = in.read_u8();
@@ -88,6 +88,8 @@ bool place_object_tag::read(stream& in, int tag_type)
     {
         m_clip_actions.resize(in.get_remaining());
         in.read_bytes(m_clip_actions.data(), m_clip_actions.size());
+        if (!in.failed())
+            m_events = read_clip_actions(m_clip_actions.data(), m_clip_actions.size(), swf_version);
     }
     return !in.failed();
 }
@@ -102,8 +104,17 @@ bool remove_object_tag::read(stream& in, int tag_type)
 
 bool do_action_tag::read(stream& in)
 {
-    m_buffer.resize(in.get_remaining());
-    return in.read_bytes(m_buffer.data(), m_buffer.size());
+    m_code = new action_buffer;
+    m_code->m_code.resize(in.get_remaining());
+    return in.read_bytes(m_code->m_code.data(), m_code->m_code.size());
+}
+
+bool do_init_action_tag::read(stream& in)
+{
+    m_sprite_id = in.read_u16();
+    m_code = new action_buffer;
+    m_code->m_code.resize(in.get_remaining());
+    return in.read_bytes(m_code->m_code.data(), m_code->m_code.size()) && !in.failed();
 }
 
 } // namespace gameswf

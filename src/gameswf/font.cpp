@@ -43,67 +43,113 @@ bool font::read(stream& in, int tag_type)
         return true; // a font without glyphs may end after its count
 
     // Offsets count from the start of the offset table; the last one is the
-    // code table's.
+    // code table's. A broken table drops only what it locates: the glyph
+    // outlines, or (when the code table cannot be found) every glyph.
     const size_t table_start = in.get_position();
-    const size_t tag_end = in.get_tag_end_position();
-    array<size_t> offsets(count + 1);
-    for (size_t i = 0; i <= count && !in.failed(); ++i)
-        offsets[i] = m_wide_offsets ? in.read_u32() : in.read_u16();
-    if (in.failed())
-        return false;
-    const size_t table_size = in.get_position() - table_start;
-    for (size_t i = 0; i <= count; ++i)
+    const size_t tag_size = in.get_tag_end_position() - table_start;
+    const size_t offset_size = m_wide_offsets ? 4 : 2;
+    if (tag_size / offset_size < count + 1)
     {
-        if (offsets[i] < table_size || offsets[i] > tag_end - table_start ||
-            (i > 0 && offsets[i] < offsets[i - 1]))
-        {
-            log_msg("error: font %d: glyph offset %zu out of order or outside the tag\n", get_id(), i);
-            in.set_failed();
-            return false;
-        }
+        log_msg("error: font %d: the offset table of %zu glyphs runs past the tag, glyphs dropped\n",
+                get_id(), count);
+        in.skip_bytes(in.get_remaining());
+        return !in.failed();
     }
+    array<size_t> offsets(count + 1);
+    for (size_t i = 0; i <= count; ++i)
+        offsets[i] = m_wide_offsets ? in.read_u32() : in.read_u16();
+    const size_t table_size = in.get_position() - table_start;
+    const auto inside = [&](size_t offset) { return offset >= table_size && offset <= tag_size; };
+    bool outlines_ok = true;
+    for (size_t i = 0; i <= count && outlines_ok; ++i)
+        outlines_ok = inside(offsets[i]) && (i == 0 || offsets[i] >= offsets[i - 1]);
+    if (!inside(offsets[count]))
+    {
+        log_msg("error: font %d: the code table offset lies outside the tag, glyphs dropped\n", get_id());
+        in.skip_bytes(in.get_remaining());
+        return !in.failed();
+    }
+    if (!outlines_ok)
+        log_msg("error: font %d: glyph offsets out of order or outside the tag, outlines dropped\n",
+                get_id());
+    const uint8_t* table = in.get_data_at_position() - table_size;
     for (size_t i = 0; i < count; ++i)
     {
-        // Each glyph is read inside its own range of the tag.
-        stream glyph_in(in.get_data_at_position() - (in.get_position() - table_start) + offsets[i],
-                        offsets[i + 1] - offsets[i]);
         smart_ptr<shape_character_def> glyph = new shape_character_def(0);
-        if (offsets[i + 1] > offsets[i] && !glyph->read_glyph(glyph_in))
+        if (outlines_ok && offsets[i + 1] > offsets[i])
         {
-            log_msg("error: font %d: glyph %zu is cut\n", get_id(), i);
-            in.set_failed();
-            return false;
+            // Each glyph is read inside its own range of the tag.
+            stream glyph_in(table + offsets[i], offsets[i + 1] - offsets[i]);
+            if (!glyph->read_glyph(glyph_in))
+            {
+                log_msg("error: font %d: glyph %zu is cut, its outline dropped\n", get_id(), i);
+                glyph = new shape_character_def(0);
+            }
         }
         m_glyphs.push_back(glyph);
     }
     in.skip_bytes(table_start + offsets[count] - in.get_position());
     const bool wide = m_wide_codes || m_font3;
-    for (size_t i = 0; i < count && !in.failed(); ++i)
+    const size_t code_size = wide ? 2 : 1;
+    if (in.get_remaining() / code_size < count)
+    {
+        log_msg("error: font %d: the code table runs past the tag, glyphs dropped\n", get_id());
+        m_glyphs.clear();
+        in.skip_bytes(in.get_remaining());
+        return !in.failed();
+    }
+    for (size_t i = 0; i < count; ++i)
     {
         const uint16_t code = wide ? in.read_u16() : in.read_u8();
         m_codes.push_back(code);
         m_code_to_glyph.emplace(code, static_cast<int>(i));
     }
-    if (m_has_layout && !in.failed())
-    {
-        m_ascent = in.read_u16();
-        m_descent = in.read_u16();
-        m_leading = in.read_s16();
-        for (size_t i = 0; i < count && !in.failed(); ++i)
-            m_advances.push_back(in.read_s16());
-        for (size_t i = 0; i < count && !in.failed(); ++i)
-            m_bounds.push_back(read_rect(in));
-        const size_t kernings = in.read_u16();
-        for (size_t i = 0; i < kernings && !in.failed(); ++i)
-        {
-            const uint32_t left = wide ? in.read_u16() : in.read_u8();
-            const uint32_t right = wide ? in.read_u16() : in.read_u8();
-            const float adjust = in.read_s16();
-            if (!in.failed())
-                m_kerning.emplace(left << 16 | right, adjust);
-        }
-    }
+    if (m_has_layout)
+        read_layout(in, count, wide);
     return !in.failed();
+}
+
+void font::read_layout(stream& in, size_t count, bool wide)
+{
+    // The layout is read from a copy of the rest of the tag so that a cut
+    // table costs only the layout (or only the kerning pairs that are cut).
+    stream rest(in.get_data_at_position(), in.get_remaining());
+    in.skip_bytes(in.get_remaining());
+    m_ascent = rest.read_u16();
+    m_descent = rest.read_u16();
+    m_leading = rest.read_s16();
+    for (size_t i = 0; i < count && !rest.failed(); ++i)
+        m_advances.push_back(rest.read_s16());
+    for (size_t i = 0; i < count && !rest.failed(); ++i)
+    {
+        m_bounds.push_back(read_rect(rest));
+        rest.align();
+    }
+    const size_t kernings = rest.read_u16();
+    if (rest.failed())
+    {
+        log_msg("error: font %d: the layout runs past the tag, layout dropped\n", get_id());
+        m_has_layout = false;
+        m_ascent = m_descent = m_leading = 0.f;
+        m_advances.clear();
+        m_bounds.clear();
+        return;
+    }
+    const size_t record_size = wide ? 6 : 4;
+    size_t kept = kernings;
+    if (rest.get_remaining() / record_size < kernings)
+    {
+        kept = rest.get_remaining() / record_size;
+        log_msg("error: font %d: the kerning table runs past the tag, %zu of %zu pairs kept\n", get_id(),
+                kept, kernings);
+    }
+    for (size_t i = 0; i < kept; ++i)
+    {
+        const uint32_t left = wide ? rest.read_u16() : rest.read_u8();
+        const uint32_t right = wide ? rest.read_u16() : rest.read_u8();
+        const float adjust = rest.read_s16();
+        m_kerning.emplace(left << 16 | right, adjust);
+    }
 }
 
 bool font::read_align_zones(stream& in)

@@ -38,7 +38,9 @@ public:
     kind get_kind() const override { return FONT; }
 
     // DefineFont2 (tag 48) or DefineFont3 (tag 75) after the id. False when the
-    // stream failed or the offset table points outside the tag.
+    // stream failed before the glyph tables; a broken table after that (glyph
+    // offsets out of order, a code table, layout or kerning table past the
+    // tag) is logged and drops or clamps only that table.
     bool read(stream& in, int tag_type);
     // DefineFontAlignZones after the font id; one zone record per glyph.
     bool read_align_zones(stream& in);
@@ -79,6 +81,8 @@ public:
     float get_height(player_context* context) const;
 
 private:
+    void read_layout(stream& in, size_t count, bool wide);
+
     tu_string m_name;
     bool m_font3 = false;
     bool m_bold = false, m_italic = false, m_small_text = false, m_shift_jis = false, m_ansi = false;

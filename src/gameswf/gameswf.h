@@ -73,19 +73,35 @@ class player_context;
 // script sent it, the command name and its argument. Null drops them.
 using fscommand_callback = void (*)(character* clip, const char* command, const char* argument);
 void register_fscommand_callback(fscommand_callback callback);
+fscommand_callback get_fscommand_callback();
 void call_fscommand(character* clip, const char* command, const char* argument);
 
 // Whether a sprite without ActionScript mouse handlers of its own takes part in
 // mouse handling (hit tests); without a hook it does not.
 using sprite_can_handle_mouse_event_callback = bool (*)(character* clip);
 void register_sprite_can_handle_mouse_event_callback(sprite_can_handle_mouse_event_callback callback);
+sprite_can_handle_mouse_event_callback get_sprite_can_handle_mouse_event_callback();
 
-// The player's message hook; null silences the player.
+// The verbose-parse switch: while it is on, the loader logs every tag it
+// reads (and RenderFX::Initialize routes the player's log to standard output).
+void set_verbose_parse(bool verbose);
+bool get_verbose_parse();
+
+// The player's message hook for its own diagnostics; null silences them.
 using log_callback = void (*)(const char* text);
 void register_log_callback(log_callback callback);
-// printf-style message through the registered hook (nothing without one); the
-// text is cut at 1023 characters.
+log_callback get_log_callback();
+// printf-style message through the registered hook (nothing without one), of
+// any length.
 void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Where the movies' trace() output goes: one call per trace with the whole
+// text, no newline added and no length limit. Without a trace hook the text
+// goes to the log hook as one line.
+using trace_callback = void (*)(const char* text);
+void register_trace_callback(trace_callback callback);
+trace_callback get_trace_callback();
+void trace_msg(const char* text);
 
 } // namespace gameswf
 

@@ -3,10 +3,12 @@
 #include "gameswf/stream.h"
 #include "gameswf/tag_loaders.h"
 #include "gameswf/tu_file.h"
+#include "gameswf/vm_context.h"
 #include "gameswf/zlib_adapter.h"
 
 #include <cstring>
 #include <memory>
+#include <strings.h>
 
 namespace gameswf
 {
@@ -51,6 +53,31 @@ font* movie_definition::get_font(int id) const
     return def && def->get_kind() == FONT ? static_cast<font*>(def) : nullptr;
 }
 
+void movie_definition::add_export(const tu_string& name, int id)
+{
+    m_exports[name] = id;
+    m_export_names[id] = name;
+}
+
+character_def* movie_definition::get_exported(const tu_string& name) const
+{
+    auto it = m_exports.find(name);
+    if (it == m_exports.end() && !names_case_sensitive())
+        for (auto i = m_exports.begin(); i != m_exports.end(); ++i)
+            if (strcasecmp(i->first.c_str(), name.c_str()) == 0)
+            {
+                it = i;
+                break;
+            }
+    return it == m_exports.end() ? nullptr : get_character_def(it->second);
+}
+
+const tu_string* movie_definition::get_export_name(int id) const
+{
+    auto it = m_export_names.find(id);
+    return it == m_export_names.end() ? nullptr : &it->second;
+}
+
 bool movie_definition::read_tags(stream& in, sprite_definition& timeline)
 {
     const bool inside_sprite = &timeline != this;
@@ -59,6 +86,9 @@ bool movie_definition::read_tags(stream& in, sprite_definition& timeline)
         const int code = in.open_tag();
         if (code < 0)
             return false;
+        if (get_verbose_parse())
+            log_msg("parse: tag %d in frame %d of character %d\n", code, timeline.get_loading_frame(),
+                    timeline.get_id());
         if (code == kTagEnd)
         {
             in.close_tag();

@@ -49,6 +49,11 @@ public:
     character_def* get_character_def(int id) const;
     bitmap_character_def* get_bitmap(int id) const;
     font* get_font(int id) const;
+    // ExportAssets: the symbol name attachMovie and registerClass use for a
+    // definition (a later export of a name wins).
+    void add_export(const tu_string& name, int id);
+    character_def* get_exported(const tu_string& name) const; // null when none
+    const tu_string* get_export_name(int id) const;           // null when not exported
     // Every bitmap, in the order defined (for texture upload and release).
     const array<smart_ptr<bitmap_character_def>>& get_bitmaps() const { return m_bitmaps; }
     int get_character_count() const { return static_cast<int>(m_dictionary.size()); }
@@ -63,6 +68,8 @@ private:
     bool m_has_background = false;
     rgba m_background;
     std::map<int, smart_ptr<character_def>> m_dictionary;
+    std::map<tu_string, int> m_exports;      // symbol name to id
+    std::map<int, tu_string> m_export_names; // id to its last symbol name
     array<smart_ptr<bitmap_character_def>> m_bitmaps;
 };
 

@@ -139,11 +139,11 @@ void player_context::force_textures_to_vram(bool draw)
     }
 }
 
-void player_context::preload_glyphs(const uint16_t* codes, int count, const char* font_name, int size, bool bold,
+int player_context::preload_glyphs(const uint16_t* codes, int count, const char* font_name, int size, bool bold,
                                     bool italic, const filter* f)
 {
     if (!codes || !font_name || size <= 0)
-        return;
+        return 0;
     filter_info baked;
     if (f)
     {
@@ -158,11 +158,13 @@ void player_context::preload_glyphs(const uint16_t* codes, int count, const char
     }
     const tu_string name = font_name;
     texture_cache::bounds b;
+    int found = 0;
     for (int i = 0; i < count; ++i)
     {
         device_glyph g;
         if (!lookup_device_glyph(this, nullptr, name, bold, italic, codes[i], size, &g))
             continue;
+        ++found;
         glyph_texture_cache* tt = get_glyph_texture_cache();
         bitmap_glyph_texture_cache* bm = get_bitmap_glyph_texture_cache();
         if (g.m_kind == device_glyph::TRUETYPE && tt)
@@ -174,6 +176,7 @@ void player_context::preload_glyphs(const uint16_t* codes, int count, const char
         else if (g.m_kind == device_glyph::BITMAP_FONT && bm)
             bm->get_glyph_region(codes[i], g.m_font, size, &b);
     }
+    return found;
 }
 
 void player_context::clear_glyph_texture_caches()

@@ -57,8 +57,8 @@ public:
     // Makes the atlas regions of the glyphs of codes in a font (pixel size)
     // now, plain and, with a filter, baked as its text pass bakes them (a glow
     // by the larger blur, a shadow or blur by both), so that they are not
-    // rasterised while a race runs.
-    void preload_glyphs(const uint16_t* codes, int count, const char* font_name, int size, bool bold, bool italic,
+    // rasterised while a race runs. The number of codes a font has a glyph for.
+    int preload_glyphs(const uint16_t* codes, int count, const char* font_name, int size, bool bold, bool italic,
                         const filter* f);
     // Resets both atlases.
     void clear_glyph_texture_caches();

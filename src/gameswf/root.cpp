@@ -1,13 +1,18 @@
 #include "gameswf/root.h"
 
 #include "gameswf/action_interpreter.h"
+#include "gameswf/as_global.h"
+#include "gameswf/button_character_instance.h"
 #include "gameswf/edit_text_character.h"
 #include "gameswf/execute_tag.h"
+#include "gameswf/gc.h"
 #include "gameswf/geometry.h"
 #include "gameswf/player.h"
 #include "gameswf/player_context.h"
 #include "gameswf/render_handler.h"
+#include "gameswf/vm_context.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gameswf
@@ -15,8 +20,7 @@ namespace gameswf
 
 namespace
 {
-constexpr float kDefaultFrameRate = 12.f;    // for a movie whose header gives none
-constexpr size_t kMaxQueuedActions = 100000; // runaway scripts queueing frames stop here
+constexpr float kDefaultFrameRate = 12.f; // for a movie whose header gives none
 } // namespace
 
 root::root(movie_definition* movie) : m_movie(movie)
@@ -26,13 +30,21 @@ root::root(movie_definition* movie) : m_movie(movie)
     m_bounds = movie->get_frame_size();
     m_viewport_width = static_cast<int>(movie->get_width_pixels());
     m_viewport_height = static_cast<int>(movie->get_height_pixels());
+    m_global = new as_global(this, movie->get_version());
     m_root_movie = new sprite_instance(movie, movie, this, nullptr, 0);
+    m_root_movie->set_proto(m_global->get_builtin_proto(PROTO_MOVIECLIP));
 }
 
 root::~root()
 {
     m_actions.clear();
     m_buffered_text.clear();
+    m_root_movie = nullptr;
+    if (m_global)
+        m_global->detach_root();
+    m_global = nullptr;
+    // What the movie's scripts linked in cycles goes with it.
+    collect_garbage();
 }
 
 void root::advance(float seconds, bool advance_time)
@@ -48,6 +60,7 @@ void root::advance(float seconds, bool advance_time)
     }
     if (!advance_time || !(seconds > 0.f) || !std::isfinite(seconds))
         return;
+    m_global->advance_time(static_cast<double>(seconds) * 1000.0);
     float rate = m_movie->get_frame_rate();
     if (!(rate > 0.f))
         rate = kDefaultFrameRate;
@@ -63,21 +76,67 @@ void root::advance(float seconds, bool advance_time)
             break;
         }
         ++m_tick;
+        m_root_movie->queue_enter_frame();
         m_root_movie->advance();
         do_actions();
     }
+    m_global->run_timers();
+    do_actions();
+    if (get_objects_created_since_collection() > kCollectAfterObjects)
+        collect_garbage();
+}
+
+bool root::push_action(queued_action&& action)
+{
+    if (m_actions.size() >= kMaxQueuedActions)
+    {
+        log_msg("error: too many frame actions queued, dropped\n");
+        return false;
+    }
+    m_actions.push_back(std::move(action));
+    return true;
 }
 
 void root::queue_actions(sprite_instance* target, const do_action_tag* tag)
 {
-    if (!target || !tag)
+    if (!target || !tag || !tag->m_code)
         return;
-    if (m_actions.size() >= kMaxQueuedActions)
-    {
-        log_msg("error: too many frame actions queued, dropped\n");
+    queue_code(target, tag->m_code.get_ptr(), 0, tag->m_code->m_code.size(), false);
+}
+
+void root::queue_code(sprite_instance* target, action_buffer* code, size_t start, size_t length,
+                      bool even_if_removed)
+{
+    if (!target || !code)
         return;
-    }
-    m_actions.push_back({smart_ptr<sprite_instance>(target), smart_ptr<const do_action_tag>(tag)});
+    queued_action a;
+    a.m_target = target;
+    a.m_code = code;
+    a.m_start = start;
+    a.m_length = length;
+    a.m_even_if_removed = even_if_removed;
+    push_action(std::move(a));
+}
+
+void root::queue_method(character* target, const char* method, bool even_if_removed)
+{
+    if (!target || !method)
+        return;
+    queued_action a;
+    a.m_target = target;
+    a.m_method = method;
+    a.m_even_if_removed = even_if_removed;
+    push_action(std::move(a));
+}
+
+void root::queue_function(character* target, as_function* function)
+{
+    if (!target || !function)
+        return;
+    queued_action a;
+    a.m_target = target;
+    a.m_function = function;
+    push_action(std::move(a));
 }
 
 void root::do_actions()
@@ -89,15 +148,35 @@ void root::do_actions()
     for (size_t i = 0; i < m_actions.size(); ++i)
     {
         queued_action action = m_actions[i];
-        sprite_instance* target = action.m_target.get_ptr();
+        character* target = action.m_target.get_ptr();
         // A clip taken off the stage before its turn runs nothing.
-        if (target != m_root_movie.get_ptr() && !target->get_parent())
+        if (target != m_root_movie.get_ptr() && !target->get_parent() && !action.m_even_if_removed)
             continue;
-        const auto& code = action.m_tag->m_buffer;
-        action_interpreter::execute(target, code.data(), code.size());
+        if (action.m_code)
+        {
+            if (sprite_instance* sprite = target->to_sprite())
+                action_interpreter::execute(sprite, action.m_code.get_ptr(), action.m_start, action.m_length);
+        }
+        else if (action.m_method)
+        {
+            as_value f;
+            if (target->get_member(action.m_method, &f) && f.to_function())
+                action_interpreter::call_function(f.to_function(), target, nullptr, 0);
+        }
+        else if (action.m_function)
+            action_interpreter::call_function(action.m_function.get_ptr(), target, nullptr, 0);
     }
     m_actions.clear();
     m_running_actions = false;
+}
+
+void root::run_init_actions(const do_init_action_tag& tag)
+{
+    if (!tag.m_code ||
+        std::find(m_init_done.begin(), m_init_done.end(), tag.m_sprite_id) != m_init_done.end())
+        return;
+    m_init_done.push_back(tag.m_sprite_id);
+    action_interpreter::execute(m_root_movie.get_ptr(), tag.m_code.get_ptr(), 0, tag.m_code->m_code.size());
 }
 
 void root::set_display_viewport(int x, int y, int width, int height)
@@ -199,6 +278,153 @@ void root::notify_mouse_state(int x, int y, int buttons)
     m_mouse_x = x;
     m_mouse_y = y;
     m_mouse_buttons = buttons;
+    if (m_started && m_root_movie && m_mouse_handling)
+        process_mouse();
+}
+
+void root::process_mouse()
+{
+    smart_ptr<root> hold(this);
+    if (!m_mouse_handling)
+        return;
+    const bool moved = m_mouse_x != m_handled_x || m_mouse_y != m_handled_y;
+    const bool down = (m_mouse_buttons & 1) != 0;
+    const bool was_down = (m_handled_buttons & 1) != 0;
+    m_handled_x = m_mouse_x;
+    m_handled_y = m_mouse_y;
+    m_handled_buttons = m_mouse_buttons;
+    update_drag();
+
+    // Every clip and Mouse listener hears the mouse.
+    vm_scope scope(m_global.get_ptr(), m_global->get_version());
+    as_value mouse;
+    as_object* mouse_object = m_global->get_member("Mouse", &mouse) ? mouse.to_object() : nullptr;
+    const auto broadcast = [&](uint32_t event, const char* method)
+    {
+        m_root_movie->broadcast_event(event);
+        do_actions();
+        m_global->broadcast(mouse_object, method);
+    };
+    if (moved)
+        broadcast(EVENT_MOUSE_MOVE, "onMouseMove");
+    if (down && !was_down)
+        broadcast(EVENT_MOUSE_DOWN, "onMouseDown");
+    if (!down && was_down)
+        broadcast(EVENT_MOUSE_UP, "onMouseUp");
+
+    // The button transitions of the topmost button under the pointer.
+    smart_ptr<character> hit =
+        get_topmost_mouse_entity(nullptr, m_mouse_x * kTwipsPerPixel, m_mouse_y * kTwipsPerPixel);
+    smart_ptr<character> over = m_mouse_over.get_ptr();
+    smart_ptr<character> pressed = m_mouse_pressed.get_ptr();
+    if (pressed)
+    {
+        const bool inside = hit == pressed.get_ptr();
+        if (!down)
+        {
+            pressed->on_button_event(inside ? EVENT_RELEASE : EVENT_RELEASE_OUTSIDE);
+            m_mouse_pressed = nullptr;
+            m_mouse_over = inside ? pressed.get_ptr() : nullptr;
+            if (!inside && hit)
+            {
+                hit->on_button_event(EVENT_ROLL_OVER);
+                m_mouse_over = hit.get_ptr();
+            }
+        }
+        else if (inside != m_pressed_inside)
+        {
+            pressed->on_button_event(inside ? EVENT_DRAG_OVER : EVENT_DRAG_OUT);
+            m_pressed_inside = inside;
+        }
+    }
+    else
+    {
+        if (hit != over.get_ptr())
+        {
+            if (over)
+                over->on_button_event(EVENT_ROLL_OUT);
+            if (hit)
+                hit->on_button_event(EVENT_ROLL_OVER);
+            m_mouse_over = hit.get_ptr();
+        }
+        if (hit && down && !was_down)
+        {
+            hit->on_button_event(EVENT_PRESS);
+            m_mouse_pressed = hit.get_ptr();
+            m_pressed_inside = true;
+        }
+    }
+    do_actions();
+}
+
+void root::notify_key_event(int key_code, int ascii, bool down)
+{
+    if (!m_root_movie || !m_started)
+        return;
+    smart_ptr<root> hold(this);
+    m_global->set_key_state(key_code, ascii, down);
+    vm_scope scope(m_global.get_ptr(), m_global->get_version());
+    m_root_movie->broadcast_event(down ? EVENT_KEY_DOWN : EVENT_KEY_UP);
+    do_actions();
+    as_value key;
+    if (m_global->get_member("Key", &key))
+        m_global->broadcast(key.to_object(), down ? "onKeyDown" : "onKeyUp");
+    if (down)
+    {
+        const int code = button_key_code(key_code, ascii);
+        if (code)
+            m_root_movie->broadcast_event(EVENT_KEY_PRESS, code);
+    }
+    do_actions();
+}
+
+void root::start_drag(character* clip, const drag_state& drag)
+{
+    m_drag_clip = clip;
+    m_drag = drag;
+    m_drag_dx = m_drag_dy = 0.f;
+    if (clip && !drag.m_lock_center)
+    {
+        // Keep where the clip sits against the pointer.
+        float px = m_mouse_x * kTwipsPerPixel, py = m_mouse_y * kTwipsPerPixel;
+        if (character* parent = clip->get_parent())
+            transform_point(invert(parent->get_world_matrix()), px, py, &px, &py);
+        m_drag_dx = clip->get_matrix().m_[0][2] - px;
+        m_drag_dy = clip->get_matrix().m_[1][2] - py;
+    }
+    update_drag();
+}
+
+void root::stop_drag()
+{
+    m_drag_clip = nullptr;
+}
+
+void root::update_drag()
+{
+    character* clip = m_drag_clip.get_ptr();
+    if (!clip)
+        return;
+    float x = m_mouse_x * kTwipsPerPixel, y = m_mouse_y * kTwipsPerPixel;
+    if (character* parent = clip->get_parent())
+        transform_point(invert(parent->get_world_matrix()), x, y, &x, &y);
+    x += m_drag_dx;
+    y += m_drag_dy;
+    if (m_drag.m_constrained)
+    {
+        const float x0 = static_cast<float>(std::fmin(m_drag.m_x0, m_drag.m_x1) * kTwipsPerPixel);
+        const float x1 = static_cast<float>(std::fmax(m_drag.m_x0, m_drag.m_x1) * kTwipsPerPixel);
+        const float y0 = static_cast<float>(std::fmin(m_drag.m_y0, m_drag.m_y1) * kTwipsPerPixel);
+        const float y1 = static_cast<float>(std::fmax(m_drag.m_y0, m_drag.m_y1) * kTwipsPerPixel);
+        if (std::isfinite(x0) && std::isfinite(x1))
+            x = std::fmin(std::fmax(x, x0), x1);
+        if (std::isfinite(y0) && std::isfinite(y1))
+            y = std::fmin(std::fmax(y, y0), y1);
+    }
+    matrix m = clip->get_matrix();
+    m.m_[0][2] = x;
+    m.m_[1][2] = y;
+    clip->set_matrix(m);
 }
 
 void root::get_mouse_state(int* x, int* y, int* buttons) const

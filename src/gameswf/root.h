@@ -1,10 +1,13 @@
-// A playing movie: its root movie clip, the frame clock at the movie's frame
-// rate, the queue of frame actions, display through the render handler with a
-// viewport, the mouse state and hit testing, text buffering, the glyph source
-// of its edit texts and the user pointer of whoever plays it.
+// A playing movie: its root movie clip and ActionScript world (as_global.h),
+// the frame clock at the movie's frame rate, the queue of frame actions and
+// events, display through the render handler with a viewport, the mouse state
+// with the player's own button handling and dragging, key events, hit
+// testing, text buffering, the glyph source of its edit texts and the user
+// pointer of whoever plays it.
 #pragma once
 
 #include "gameswf/array.h"
+#include "gameswf/as_global.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/ref_counted.h"
 #include "gameswf/smart_ptr.h"
@@ -13,11 +16,24 @@
 namespace gameswf
 {
 
+class action_buffer;
+class as_function;
+class as_global;
 class do_action_tag;
+class do_init_action_tag;
 class edit_text_character;
 class glyph_source;
 class player;
 class player_context;
+
+// startDrag: the clip follows the mouse, centred or keeping its offset, inside
+// an optional rectangle of the parent's coordinates (pixels).
+struct drag_state
+{
+    bool m_lock_center = false;
+    bool m_constrained = false;
+    double m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
+};
 
 class root : public ref_counted
 {
@@ -27,6 +43,7 @@ public:
 
     movie_definition* get_movie_definition() const { return m_movie.get_ptr(); }
     sprite_instance* get_root_movie() const { return m_root_movie.get_ptr(); }
+    as_global* get_global() const { return m_global.get_ptr(); }
 
     // Moves the movie on by seconds: whole frames at the frame rate, each sprite
     // by its own play state. The first call builds frame 1 and runs its actions;
@@ -46,8 +63,16 @@ public:
     int get_viewport_width() const { return m_viewport_width; }
     int get_viewport_height() const { return m_viewport_height; }
 
-    // Where the pointer is (movie pixels); the player sends no mouse event itself.
+    // Where the pointer is (movie pixels) and whether its button is down (bit
+    // 0). Once the movie has started the player's own mouse handling runs at
+    // once: mouseMove / mouseDown / mouseUp to every clip and Mouse listener,
+    // and the button transitions (roll over and out, press, release, drag) of
+    // the topmost button or clip with button handlers.
     void notify_mouse_state(int x, int y, int buttons);
+    // The player's own mouse handling (on by default); off, the mouse state is
+    // only stored (a game that sends the clips' mouse events itself).
+    void set_mouse_handling(bool enabled) { m_mouse_handling = enabled; }
+    bool get_mouse_handling() const { return m_mouse_handling; }
     void get_mouse_state(int* x, int* y, int* buttons) const;
     // The topmost clip taking mouse events at a movie point (twips) below and
     // including under (the root movie clip when null).
@@ -61,9 +86,27 @@ public:
     bool get_variable(const char* path, as_value* out) const;
     bool set_variable(const char* path, const as_value& value);
 
-    // Frame actions, run in the order queued after the frame's display list is built.
+    // Key events from the host (Key codes, the character typed): Key state and
+    // listeners, keyDown / keyUp clip events, button key presses.
+    void notify_key_event(int key_code, int ascii, bool down);
+
+    void start_drag(character* clip, const drag_state& drag);
+    void stop_drag();
+    character* get_drag_clip() const { return m_drag_clip.get_ptr(); }
+
+    // Frame actions and events, run in the order queued after the frame's
+    // display list is built. A target taken off the stage before its turn
+    // runs nothing, except unload handlers (even_if_removed).
     void queue_actions(sprite_instance* target, const do_action_tag* tag);
+    void queue_code(sprite_instance* target, action_buffer* code, size_t start, size_t length,
+                    bool even_if_removed);
+    // A method of the clip called with no arguments (when it has one).
+    void queue_method(character* target, const char* method, bool even_if_removed);
+    // A constructor run on a clip (the registered class of its symbol).
+    void queue_function(character* target, as_function* function);
     void do_actions();
+    // DoInitAction: runs now, once per symbol.
+    void run_init_actions(const do_init_action_tag& tag);
 
     void set_text_buffering(bool enabled) { m_text_buffering = enabled; }
     bool get_text_buffering() const { return m_text_buffering; }
@@ -84,15 +127,25 @@ public:
     void set_userdata(void* user) { m_userdata = user; }
 
     static constexpr int kMaxFrameStepsPerAdvance = 8; // a long stall skips time, not frames
+    static constexpr size_t kMaxQueuedActions = 20000; // runaway scripts queueing frames stop here
+    static constexpr int kCollectAfterObjects = 20000; // objects made between two cycle collections
 
 private:
     struct queued_action
     {
-        smart_ptr<sprite_instance> m_target;
-        smart_ptr<const do_action_tag> m_tag;
+        smart_ptr<character> m_target;
+        smart_ptr<action_buffer> m_code; // actions, or
+        size_t m_start = 0, m_length = 0;
+        const char* m_method = nullptr;    // a method of the target, or
+        smart_ptr<as_function> m_function; // a function run with the target as this
+        bool m_even_if_removed = false;
     };
+    bool push_action(queued_action&& action);
+    void process_mouse();
+    void update_drag();
 
     smart_ptr<movie_definition> m_movie;
+    smart_ptr<as_global> m_global; // before the clips: they reach it while they go
     smart_ptr<sprite_instance> m_root_movie;
     bool m_started = false;
     int m_tick = 0;
@@ -102,12 +155,21 @@ private:
     int m_viewport_x = 0, m_viewport_y = 0, m_viewport_width = 0, m_viewport_height = 0; // pixels
     rect m_bounds; // twips; the frame rectangle by default
     int m_mouse_x = 0, m_mouse_y = 0, m_mouse_buttons = 0;
+    bool m_mouse_handling = true;
+    int m_handled_x = 0, m_handled_y = 0, m_handled_buttons = 0; // the state the mouse handling last saw
+    weak_ptr<character> m_mouse_over;                            // the button under the pointer
+    weak_ptr<character> m_mouse_pressed; // the button pressed, while the button is down
+    bool m_pressed_inside = false;       // the pointer is over the pressed button
+    weak_ptr<character> m_drag_clip;
+    drag_state m_drag;
+    float m_drag_dx = 0.f, m_drag_dy = 0.f; // offset of the clip from the pointer, twips
+    array<int> m_init_done;                 // symbols whose init actions ran
     bool m_text_buffering = false;
     bool m_flushing_text = false;
     array<smart_ptr<edit_text_character>> m_buffered_text;
     glyph_source* m_glyph_source = nullptr; // not owned
     weak_ptr<player> m_player;
-    void* m_userdata = nullptr;             // not owned
+    void* m_userdata = nullptr; // not owned
 };
 
 } // namespace gameswf

@@ -77,11 +77,29 @@ public:
     weak_ptr(T* p) { set(p); }
     weak_ptr(const smart_ptr<T>& p) { set(p.get_ptr()); }
     weak_ptr(const weak_ptr& o) { set(o.get_ptr()); }
+    weak_ptr(weak_ptr&& o) noexcept : m_ptr(o.m_ptr), m_proxy(o.m_proxy)
+    {
+        o.m_ptr = nullptr;
+        o.m_proxy = nullptr;
+    }
     ~weak_ptr() { set(nullptr); }
 
     weak_ptr& operator=(const weak_ptr& o)
     {
         set(o.get_ptr());
+        return *this;
+    }
+    weak_ptr& operator=(weak_ptr&& o) noexcept
+    {
+        if (this != &o)
+        {
+            if (m_proxy)
+                m_proxy->drop_ref();
+            m_ptr = o.m_ptr;
+            m_proxy = o.m_proxy;
+            o.m_ptr = nullptr;
+            o.m_proxy = nullptr;
+        }
         return *this;
     }
     weak_ptr& operator=(T* p)

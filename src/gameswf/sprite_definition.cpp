@@ -3,8 +3,10 @@
 #include "gameswf/gameswf.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/stream.h"
+#include "gameswf/vm_context.h"
 
 #include <cstring>
+#include <strings.h>
 
 namespace gameswf
 {
@@ -47,26 +49,37 @@ bool sprite_definition::get_labeled_frame(const char* label, int* frame) const
             return true;
         }
     }
+    // Scripts of movies before SWF 7 name labels in any case.
+    if (!names_case_sensitive())
+        for (const auto& entry : m_labels)
+            if (strcasecmp(entry.first.c_str(), label) == 0)
+            {
+                if (frame)
+                    *frame = entry.second;
+                return true;
+            }
     return false;
+}
+
+int sprite_definition::target_frame() const
+{
+    // Tags after the last declared frame belong to it.
+    return m_loading_frame < m_frame_count ? m_loading_frame : m_frame_count - 1;
 }
 
 void sprite_definition::add_execute_tag(const smart_ptr<execute_tag>& tag)
 {
-    if (m_loading_frame >= m_frame_count)
-    {
-        log_msg("error: character %d: a control tag after the last frame is dropped\n", get_id());
-        return;
-    }
-    if (m_playlist.size() <= static_cast<size_t>(m_loading_frame))
-        m_playlist.resize(static_cast<size_t>(m_loading_frame) + 1);
-    m_playlist[static_cast<size_t>(m_loading_frame)].push_back(tag);
+    const size_t frame = static_cast<size_t>(target_frame());
+    if (m_playlist.size() <= frame)
+        m_playlist.resize(frame + 1);
+    m_playlist[frame].push_back(tag);
 }
 
 void sprite_definition::add_frame_label(const tu_string& label)
 {
-    if (m_loading_frame >= m_frame_count || get_labeled_frame(label.c_str(), nullptr))
+    if (get_labeled_frame(label.c_str(), nullptr))
         return;
-    m_labels.emplace_back(label, m_loading_frame);
+    m_labels.emplace_back(label, target_frame());
 }
 
 void sprite_definition::show_frame()

@@ -33,11 +33,14 @@ public:
     int get_loading_frame() const { return m_loading_frame; }
 
     // Loading: tags go to the frame being loaded; ShowFrame moves to the next.
+    // Tags after the last declared frame join that frame.
     void add_execute_tag(const smart_ptr<execute_tag>& tag);
     void add_frame_label(const tu_string& label); // the first label of a name wins
     void show_frame();
 
 private:
+    int target_frame() const;
+
     int m_frame_count = 1;
     int m_loading_frame = 0; // frame the next tags belong to
     array<array<smart_ptr<execute_tag>>> m_playlist;

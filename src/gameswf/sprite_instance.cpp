@@ -1,6 +1,9 @@
 #include "gameswf/sprite_instance.h"
 
 #include "gameswf/action_interpreter.h"
+#include "gameswf/as_global.h"
+#include "gameswf/bitmap_character.h"
+#include "gameswf/button_character_instance.h"
 #include "gameswf/edit_text_character.h"
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/execute_tag.h"
@@ -11,9 +14,13 @@
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
 #include "gameswf/shape_character.h"
+#include "gameswf/vm_context.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
+#include <strings.h>
 
 namespace gameswf
 {
@@ -22,10 +29,33 @@ namespace
 {
 sprite_can_handle_mouse_event_callback s_mouse_hook = nullptr;
 
-constexpr int kMaxNesting = 64; // clips below clips; a sprite placing itself stops here
+constexpr int kMaxNesting = 64;          // clips below clips; a sprite placing itself stops here
+constexpr int kMaxScriptDepth = 1048575; // ActionScript depths 0 .. this for clips made by script
+constexpr int kMinScriptDepth = -16383;
 
 const char* const kMouseHandlers[] = {"onPress",   "onRelease",  "onReleaseOutside", "onRollOver",
                                       "onRollOut", "onDragOver", "onDragOut"};
+
+builtin_proto proto_of(character_def::kind kind)
+{
+    switch (kind)
+    {
+    case character_def::SPRITE:
+    case character_def::MOVIE:
+        return PROTO_MOVIECLIP;
+    case character_def::EDIT_TEXT:
+        return PROTO_TEXTFIELD;
+    case character_def::BUTTON:
+        return PROTO_BUTTON;
+    default:
+        return PROTO_OBJECT;
+    }
+}
+
+bool valid_script_depth(int depth)
+{
+    return depth >= kMinScriptDepth && depth <= kMaxScriptDepth;
+}
 } // namespace
 
 void register_sprite_can_handle_mouse_event_callback(sprite_can_handle_mouse_event_callback callback)
@@ -33,26 +63,43 @@ void register_sprite_can_handle_mouse_event_callback(sprite_can_handle_mouse_eve
     s_mouse_hook = callback;
 }
 
+sprite_can_handle_mouse_event_callback get_sprite_can_handle_mouse_event_callback()
+{
+    return s_mouse_hook;
+}
+
 smart_ptr<character> create_character(character_def* def, movie_definition* movie, root* owner,
                                       character* parent, int depth)
 {
     if (!def)
         return smart_ptr<character>();
+    smart_ptr<character> ch;
     switch (def->get_kind())
     {
     case character_def::SPRITE:
     case character_def::MOVIE:
-        return smart_ptr<character>(
-            new sprite_instance(static_cast<sprite_definition*>(def), movie, owner, parent, depth));
+        ch = new sprite_instance(static_cast<sprite_definition*>(def), movie, owner, parent, depth);
+        break;
     case character_def::SHAPE:
-        return smart_ptr<character>(
-            new shape_character(static_cast<shape_character_def*>(def), movie, owner, parent, depth));
+        ch = new shape_character(static_cast<shape_character_def*>(def), movie, owner, parent, depth);
+        break;
     case character_def::EDIT_TEXT:
-        return smart_ptr<character>(
-            new edit_text_character(static_cast<edit_text_character_def*>(def), movie, owner, parent, depth));
+        ch = new edit_text_character(static_cast<edit_text_character_def*>(def), movie, owner, parent, depth);
+        break;
+    case character_def::BUTTON:
+        ch = new button_character_instance(static_cast<button_character_def*>(def), movie, owner, parent,
+                                           depth);
+        break;
+    case character_def::BITMAP:
+        ch = new bitmap_character(static_cast<bitmap_character_def*>(def), movie, owner, parent, depth);
+        break;
     default:
-        return smart_ptr<character>(new character(def, movie, owner, parent, depth));
+        ch = new character(def, movie, owner, parent, depth);
+        break;
     }
+    if (as_global* g = owner ? owner->get_global() : nullptr)
+        ch->set_proto(g->get_builtin_proto(proto_of(def->get_kind())));
+    return ch;
 }
 
 sprite_instance::sprite_instance(sprite_definition* def, movie_definition* movie, root* owner,
@@ -88,24 +135,30 @@ character* sprite_instance::get_child(int index) const
 
 character* sprite_instance::get_child_by_name(const tu_string& name) const
 {
+    if (name.empty())
+        return nullptr;
     for (int i = 0; i < m_display_list.size(); ++i)
         if (m_display_list.get(i)->get_name() == name)
             return m_display_list.get(i);
+    if (names_case_sensitive())
+        return nullptr;
+    for (int i = 0; i < m_display_list.size(); ++i)
+    {
+        const tu_string& n = m_display_list.get(i)->get_name();
+        if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0)
+            return m_display_list.get(i);
+    }
     return nullptr;
 }
 
 void sprite_instance::set_local(const tu_string& name, const as_value& value)
 {
-    m_members[name] = value;
+    set_own(name, value);
 }
 
 bool sprite_instance::get_local(const tu_string& name, as_value* out) const
 {
-    auto it = m_members.find(name);
-    if (it == m_members.end())
-        return false;
-    *out = it->second;
-    return true;
+    return get_own_value(name, out);
 }
 
 void* sprite_instance::get_userdata()
@@ -175,6 +228,57 @@ smart_ptr<character> sprite_instance::create_child(int character_id, int depth, 
     return ch;
 }
 
+void sprite_instance::start_child(sprite_instance* child, as_object* init)
+{
+    smart_ptr<sprite_instance> hold(child);
+    root* r = get_root();
+    as_global* g = r ? r->get_global() : nullptr;
+    movie_definition* movie = get_movie();
+    // An exported symbol with a registered class gets the class's prototype.
+    as_value ctor;
+    const tu_string* symbol = movie ? movie->get_export_name(child->get_id()) : nullptr;
+    if (g && symbol)
+        ctor = g->get_registered_class(*symbol);
+    as_function* f = ctor.to_function();
+    if (f)
+    {
+        vm_scope scope(g, g->get_version());
+        child->set_proto(f->get_prototype());
+    }
+    if (init)
+    {
+        array<tu_string> names;
+        init->enumerate(names);
+        for (const tu_string& n : names)
+        {
+            as_value v;
+            if (init->get_member(n, &v))
+                child->set_member(n, v);
+        }
+    }
+    // The initialize and construct handlers and the class constructor run at
+    // once; the clip's first frame actions and its load event are queued
+    // (after the actions of the frame that placed it, unless made by script).
+    child->run_event_now(EVENT_INITIALIZE);
+    child->run_event_now(EVENT_CONSTRUCT);
+    if (f)
+        action_interpreter::call_function(f, child, nullptr, 0);
+    if (child->get_parent() != this)
+        return; // the constructor took it off again
+    child->construct();
+    child->queue_event(EVENT_LOAD);
+}
+
+void sprite_instance::run_event_now(uint32_t event)
+{
+    if (!m_events || !(m_events->m_all_events & event))
+        return;
+    smart_ptr<clip_event_list> events = m_events;
+    for (const clip_event_handler& h : events->m_handlers)
+        if (h.m_events & event)
+            action_interpreter::execute(this, events->m_code.get_ptr(), h.m_start, h.m_length);
+}
+
 void sprite_instance::execute_place(const place_object_tag& tag)
 {
     const cxform* cx = tag.m_has_cxform ? &tag.m_cxform : nullptr;
@@ -184,8 +288,10 @@ void sprite_instance::execute_place(const place_object_tag& tag)
     {
         if (tag.m_move)
         {
-            m_display_list.move_display_object(tag.m_depth, cx, m, e, tag.m_ratio, tag.m_clip_depth);
             character* ch = m_display_list.get_at_depth(tag.m_depth);
+            if (ch && ch->is_dynamic())
+                return;
+            m_display_list.move_display_object(tag.m_depth, cx, m, e, tag.m_ratio, tag.m_clip_depth);
             if (ch && tag.m_has_name)
                 ch->set_name(tag.m_name);
             if (ch && tag.m_has_visible)
@@ -211,7 +317,10 @@ void sprite_instance::execute_place(const place_object_tag& tag)
         m_display_list.add_display_object(ch.get_ptr(), tag.m_depth, false, cx, m, e, tag.m_ratio,
                                           tag.m_clip_depth);
     if (sprite_instance* s = ch->to_sprite())
-        s->construct();
+    {
+        s->set_clip_events(tag.m_events.get_ptr());
+        start_child(s, nullptr);
+    }
 }
 
 void sprite_instance::queue_frame_actions(int frame)
@@ -224,8 +333,27 @@ void sprite_instance::queue_frame_actions(int frame)
             r->queue_actions(this, static_cast<const do_action_tag*>(tag.get_ptr()));
 }
 
+void sprite_instance::run_frame_actions(int frame)
+{
+    smart_ptr<sprite_instance> hold(this);
+    for (const auto& tag : m_sprite->get_playlist(frame))
+        if (tag->get_kind() == execute_tag::DO_ACTION)
+        {
+            action_buffer* code = static_cast<const do_action_tag*>(tag.get_ptr())->m_code.get_ptr();
+            if (code)
+                action_interpreter::execute(this, code, 0, code->m_code.size());
+        }
+}
+
 void sprite_instance::execute_frame(int frame, bool with_actions)
 {
+    // Init actions of the frame run first, once per symbol, before anything of
+    // the frame is built (they define the classes its clips use).
+    root* r = get_root();
+    if (r && is_root_movie())
+        for (const auto& tag : m_sprite->get_playlist(frame))
+            if (tag->get_kind() == execute_tag::DO_INIT_ACTION)
+                r->run_init_actions(*static_cast<const do_init_action_tag*>(tag.get_ptr()));
     // The sprite's own actions go first; its new children queue theirs as
     // they are built. All of them run after the display list is complete.
     if (with_actions)
@@ -238,9 +366,13 @@ void sprite_instance::execute_frame(int frame, bool with_actions)
             execute_place(*static_cast<const place_object_tag*>(tag.get_ptr()));
             break;
         case execute_tag::REMOVE_OBJECT:
-            m_display_list.remove_display_object(
-                static_cast<const remove_object_tag*>(tag.get_ptr())->m_depth);
+        {
+            const int depth = static_cast<const remove_object_tag*>(tag.get_ptr())->m_depth;
+            character* ch = m_display_list.get_at_depth(depth);
+            if (ch && !ch->is_dynamic())
+                m_display_list.remove_display_object(depth);
             break;
+        }
         default:
             break;
         }
@@ -304,7 +436,11 @@ void sprite_instance::rebuild_to(int frame)
     // apart from what the timeline gives; the others go.
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
+        if (i >= m_display_list.size())
+            continue; // an unload handler changed the list
         character* ch = m_display_list.get(i);
+        if (ch->is_dynamic())
+            continue; // made by script: the timeline leaves it
         auto it = slots.find(ch->get_depth());
         if (it == slots.end() || it->second.m_id != ch->get_id())
             m_display_list.remove_display_object(ch->get_depth());
@@ -312,6 +448,8 @@ void sprite_instance::rebuild_to(int frame)
     for (auto& [depth, s] : slots)
     {
         character* ch = m_display_list.get_at_depth(depth);
+        if (ch && ch->is_dynamic())
+            continue;
         if (ch)
         {
             if (!ch->has_own_cxform())
@@ -333,7 +471,10 @@ void sprite_instance::rebuild_to(int frame)
         m_display_list.add_display_object(fresh.get_ptr(), depth, false, s.m_cxform, s.m_matrix, s.m_effect,
                                           s.m_ratio, s.m_clip_depth);
         if (sprite_instance* sprite = fresh->to_sprite())
-            sprite->construct();
+        {
+            sprite->set_clip_events(s.m_tag ? s.m_tag->m_events.get_ptr() : nullptr);
+            start_child(sprite, nullptr);
+        }
     }
 }
 
@@ -394,16 +535,21 @@ bool sprite_instance::goto_value(const as_value& target)
             goto_frame(frame);
             return true;
         }
-        const double n = target.to_number();
-        if (!std::isfinite(n))
-            return false;
-        goto_frame(static_cast<int>(n) - 1);
-        return true;
     }
-    const double n = target.to_number();
-    if (!std::isfinite(n))
+    int frame = 0;
+    if (!frame_from_number(target.to_number(), &frame))
         return false;
-    goto_frame(static_cast<int>(n) - 1);
+    goto_frame(frame);
+    return true;
+}
+
+bool sprite_instance::frame_from_number(double number, int* frame)
+{
+    // Frame numbers count from 1; NaN, the infinities and numbers outside the
+    // int range name no frame.
+    if (!(number >= static_cast<double>(INT_MIN) + 1.0 && number <= static_cast<double>(INT_MAX)))
+        return false;
+    *frame = static_cast<int>(number) - 1;
     return true;
 }
 
@@ -439,10 +585,195 @@ void sprite_instance::advance()
             child->advance();
 }
 
+// ---- clips made by script ----
+
+void sprite_instance::add_script_clip(character* ch, int depth)
+{
+    ch->set_dynamic(true);
+    ch->set_depth(depth + kDepthOffset);
+    m_display_list.add_display_object(ch, depth + kDepthOffset, false, nullptr, nullptr, nullptr, -1, -1);
+}
+
+sprite_instance* sprite_instance::attach_movie(const tu_string& symbol, const tu_string& name, int depth,
+                                               as_object* init)
+{
+    movie_definition* movie = get_movie();
+    character_def* def = movie ? movie->get_exported(symbol) : nullptr;
+    if (!def || def->get_kind() != character_def::SPRITE || !valid_script_depth(depth))
+    {
+        log_msg("error: attachMovie: no exported clip '%s'\n", symbol.c_str());
+        return nullptr;
+    }
+    smart_ptr<character> ch = create_character(def, movie, get_root(), this, depth + kDepthOffset);
+    ch->set_name(name);
+    add_script_clip(ch.get_ptr(), depth);
+    start_child(ch->to_sprite(), init);
+    return ch->get_parent() == this ? ch->to_sprite() : nullptr;
+}
+
+sprite_instance* sprite_instance::create_empty_movie_clip(const tu_string& name, int depth)
+{
+    if (!valid_script_depth(depth))
+        return nullptr;
+    smart_ptr<sprite_definition> empty = new sprite_definition(-1);
+    smart_ptr<character> ch =
+        create_character(empty.get_ptr(), get_movie(), get_root(), this, depth + kDepthOffset);
+    ch->set_name(name);
+    add_script_clip(ch.get_ptr(), depth);
+    start_child(ch->to_sprite(), nullptr);
+    return ch->get_parent() == this ? ch->to_sprite() : nullptr;
+}
+
+edit_text_character* sprite_instance::create_text_field(const tu_string& name, int depth, const rect& bounds)
+{
+    if (!valid_script_depth(depth))
+        return nullptr;
+    smart_ptr<edit_text_character_def> def = new edit_text_character_def(-1);
+    def->init_dynamic(bounds);
+    smart_ptr<character> ch =
+        create_character(def.get_ptr(), get_movie(), get_root(), this, depth + kDepthOffset);
+    ch->set_name(name);
+    add_script_clip(ch.get_ptr(), depth);
+    return ch->to_edit_text();
+}
+
+sprite_instance* sprite_instance::duplicate(const tu_string& name, int depth, as_object* init)
+{
+    sprite_instance* parent = get_parent() ? get_parent()->to_sprite() : nullptr;
+    if (!parent || !valid_script_depth(depth))
+        return nullptr;
+    smart_ptr<sprite_instance> hold(this);
+    smart_ptr<character> ch =
+        create_character(get_definition(), get_movie(), get_root(), parent, depth + kDepthOffset);
+    sprite_instance* copy = ch->to_sprite();
+    copy->set_name(name);
+    parent->add_script_clip(copy, depth);
+    copy->set_matrix(get_matrix());
+    copy->set_cxform(get_cxform());
+    copy->set_effect(get_effect());
+    copy->set_visible(get_visible());
+    copy->set_clip_events(m_events.get_ptr());
+    copy->set_proto(get_proto());
+    parent->start_child(copy, init);
+    return copy->get_parent() == parent ? copy : nullptr;
+}
+
+void sprite_instance::remove_clip()
+{
+    sprite_instance* parent = get_parent() ? get_parent()->to_sprite() : nullptr;
+    if (!parent || get_as_depth() < 0)
+        return;
+    parent->m_display_list.remove_display_object(get_depth());
+}
+
+void sprite_instance::unload()
+{
+    smart_ptr<sprite_instance> hold(this);
+    while (m_display_list.size() > 0)
+        m_display_list.remove_display_object(m_display_list.get(m_display_list.size() - 1)->get_depth());
+    m_play_state = STOP;
+}
+
+int sprite_instance::get_next_highest_depth() const
+{
+    int highest = -1;
+    for (int i = 0; i < m_display_list.size(); ++i)
+        highest = std::max(highest, m_display_list.get(i)->get_as_depth());
+    return std::min(highest + 1, kMaxScriptDepth);
+}
+
+character* sprite_instance::get_instance_at_depth(int depth) const
+{
+    return valid_script_depth(depth) ? m_display_list.get_at_depth(depth + kDepthOffset) : nullptr;
+}
+
+bool sprite_instance::swap_child_depths(character* child, int depth)
+{
+    if (!child || child->get_parent() != this || !valid_script_depth(depth))
+        return false;
+    const int from = child->get_depth();
+    const int to = depth + kDepthOffset;
+    if (from == to)
+        return true;
+    if (character* other = m_display_list.get_at_depth(to))
+        other->set_dynamic(true);
+    child->set_dynamic(true);
+    m_display_list.swap_depths(from, to);
+    return true;
+}
+
+// ---- clip events ----
+
+bool sprite_instance::has_event(uint32_t event) const
+{
+    if (m_events && (m_events->m_all_events & event))
+        return true;
+    const char* method = clip_event_method(event);
+    as_value f;
+    return method && const_cast<sprite_instance*>(this)->get_member(method, &f) && f.to_function();
+}
+
+void sprite_instance::queue_event(uint32_t event, int key_code)
+{
+    root* r = get_root();
+    if (!r)
+        return;
+    const bool even_if_removed = event == EVENT_UNLOAD;
+    if (m_events && (m_events->m_all_events & event))
+        for (const clip_event_handler& h : m_events->m_handlers)
+            if ((h.m_events & event) && (event != EVENT_KEY_PRESS || h.m_key_code == key_code))
+                r->queue_code(this, m_events->m_code.get_ptr(), h.m_start, h.m_length, even_if_removed);
+    if (const char* method = clip_event_method(event))
+        r->queue_method(this, method, even_if_removed);
+}
+
+void sprite_instance::queue_enter_frame()
+{
+    smart_ptr<sprite_instance> hold(this);
+    if (has_event(EVENT_ENTER_FRAME))
+        queue_event(EVENT_ENTER_FRAME);
+    array<smart_ptr<sprite_instance>> children;
+    for (int i = 0; i < m_display_list.size(); ++i)
+        if (sprite_instance* s = m_display_list.get(i)->to_sprite())
+            children.emplace_back(s);
+    for (auto& child : children)
+        child->queue_enter_frame();
+}
+
+void sprite_instance::broadcast_event(uint32_t event, int key_code)
+{
+    smart_ptr<sprite_instance> hold(this);
+    if (has_event(event))
+        queue_event(event, key_code);
+    array<smart_ptr<character>> children;
+    for (int i = 0; i < m_display_list.size(); ++i)
+        children.emplace_back(m_display_list.get(i));
+    for (auto& child : children)
+    {
+        if (sprite_instance* s = child->to_sprite())
+            s->broadcast_event(event, key_code);
+        else if (event == EVENT_KEY_PRESS)
+            child->on_button_event(event | static_cast<uint32_t>(key_code) << 24);
+    }
+}
+
+void sprite_instance::on_button_event(uint32_t event)
+{
+    queue_event(event & 0xFFFFFF, static_cast<int>(event >> 24));
+}
+
+void sprite_instance::on_removed()
+{
+    queue_event(EVENT_UNLOAD);
+    for (int i = 0; i < m_display_list.size(); ++i)
+        m_display_list.get(i)->on_removed();
+}
+
 void sprite_instance::display(display_context& context)
 {
     if (!get_visible() || !context.m_handler)
         return;
+    smart_ptr<sprite_instance> hold(this);
     if (filter_engine::s_instance && filter_engine::s_instance->display_cached(this))
         return;
     render_handler& handler = *context.m_handler;
@@ -457,7 +788,8 @@ void sprite_instance::display(display_context& context)
     bool masking = false;
     for (int i = 0; i < m_display_list.size(); ++i)
     {
-        character* ch = m_display_list.get(i);
+        // A display callback may take the child (or this clip) off the list.
+        smart_ptr<character> ch = m_display_list.get(i);
         if (masking && ch->get_depth() > mask_end)
         {
             handler.disable_mask();
@@ -573,38 +905,86 @@ bool sprite_instance::can_handle_mouse_event()
 {
     if (!m_enabled)
         return false;
+    if (get_mouse_flag())
+        return true;
+    return s_mouse_hook ? s_mouse_hook(this) : false;
+}
+
+bool sprite_instance::get_mouse_flag()
+{
+    if (!m_enabled)
+        return false;
+    if (m_events && (m_events->m_all_events & kButtonEvents))
+        return true;
     for (const char* handler : kMouseHandlers)
     {
-        auto it = m_members.find(handler);
-        if (it != m_members.end() && it->second.to_function())
+        as_value f;
+        if (get_member(handler, &f) && f.to_function())
             return true;
     }
-    return s_mouse_hook ? s_mouse_hook(this) : false;
+    return false;
+}
+
+character* sprite_instance::replace_child(character* child, character_def* def)
+{
+    if (!child || !def || child->get_parent() != this)
+        return nullptr;
+    const int depth = child->get_depth();
+    if (m_display_list.get_at_depth(depth) != child)
+        return nullptr;
+    smart_ptr<character> fresh = create_character(def, get_movie(), get_root(), this, depth);
+    if (!fresh)
+        return nullptr;
+    fresh->set_name(child->get_name());
+    fresh->set_visible(child->get_visible());
+    m_display_list.replace_display_object(fresh.get_ptr(), depth, nullptr, nullptr, nullptr, -1,
+                                          child->get_clip_depth());
+    return fresh.get_ptr();
 }
 
 bool sprite_instance::get_member(const tu_string& name, as_value* out)
 {
     if (get_property(name, out))
         return true;
-    if (as_object::get_member(name, out))
+    if (read_own(name, this, out))
         return true;
     if (character* child = get_child_by_name(name))
     {
         *out = as_value(static_cast<as_object*>(child));
         return true;
     }
-    return false;
+    if (name == "__proto__")
+        return lookup(name, this, out);
+    return lookup_chain(name, this, out);
+}
+
+bool sprite_instance::has_own_property(const tu_string& name)
+{
+    return as_object::has_own_property(name) || get_child_by_name(name) != nullptr;
+}
+
+void sprite_instance::enumerate(array<tu_string>& names)
+{
+    as_object::enumerate(names);
+    for (int i = m_display_list.size(); i-- > 0;)
+    {
+        const tu_string& n = m_display_list.get(i)->get_name();
+        if (!n.empty() && !find_own(n))
+            names.push_back(n);
+    }
 }
 
 bool sprite_instance::get_property(const tu_string& name, as_value* out)
 {
+    if (name.empty() || (name[0] != '_' && name[0] != 'e' && name[0] != 't'))
+        return false; // no property of a clip starts otherwise
     if (name == "_currentframe")
         *out = as_value(get_current_frame() + 1);
     else if (name == "_totalframes" || name == "_framesloaded")
         *out = as_value(get_frame_count());
     else if (name == "enabled")
         *out = as_value(m_enabled);
-    else if (name == "_root")
+    else if (name == "_root" || name == "_level0")
     {
         root* r = get_root();
         *out = r ? as_value(static_cast<as_object*>(r->get_root_movie())) : as_value();
@@ -616,6 +996,8 @@ bool sprite_instance::get_property(const tu_string& name, as_value* out)
 
 bool sprite_instance::set_property(const tu_string& name, const as_value& value)
 {
+    if (name.empty() || (name[0] != '_' && name[0] != 'e'))
+        return false;
     if (name == "enabled")
     {
         m_enabled = value.to_bool();

@@ -1,17 +1,20 @@
 // A placed sprite (and the root movie clip): its display list, its play state
 // and current frame, the frame loop with gotos forward and back (instances
-// that persist across a rebuild are kept), its ActionScript variables, the
-// MovieClip methods and properties, display with masks and blend modes, and
-// hit testing.
+// that persist across a rebuild are kept, clips made by script stay), its
+// ActionScript variables, its clip events (onClipEvent handlers and the
+// onLoad / onEnterFrame... methods), the MovieClip methods and properties,
+// display with masks and blend modes, and hit testing.
 #pragma once
 
 #include "gameswf/character.h"
+#include "gameswf/clip_event.h"
 #include "gameswf/display_list.h"
 #include "gameswf/sprite_definition.h"
 
 namespace gameswf
 {
 
+class edit_text_character;
 class place_object_tag;
 class shape_character_def;
 
@@ -44,6 +47,11 @@ public:
     // False (nothing done) when the label does not exist.
     bool goto_labeled_frame(const char* label);
     bool get_labeled_frame(const char* label, int* frame) const;
+    // The 0-based frame of a 1-based ActionScript frame number (truncated);
+    // false for NaN, the infinities and numbers outside the int range.
+    static bool frame_from_number(double number, int* frame);
+    // The DoAction records of a frame, run now on this clip (ActionCall).
+    void run_frame_actions(int frame);
 
     bool get_enabled() const { return m_enabled; }
     void set_enabled(bool enabled) { m_enabled = enabled; }
@@ -66,6 +74,41 @@ public:
     // its shape definition, or null when the sprite's player is gone.
     shape_character_def* get_canvas();
 
+    // Clips made by script (MovieClip API). Depths are ActionScript depths
+    // (the SWF depth - 16384); a clip already at the depth is replaced. Null
+    // when nothing was made.
+    sprite_instance* attach_movie(const tu_string& symbol, const tu_string& name, int depth, as_object* init);
+    sprite_instance* create_empty_movie_clip(const tu_string& name, int depth);
+    edit_text_character* create_text_field(const tu_string& name, int depth, const rect& bounds);
+    // A copy of this clip in its parent (same definition, matrix, colour and
+    // clip events, not its variables) at frame 1.
+    sprite_instance* duplicate(const tu_string& name, int depth, as_object* init);
+    // removeMovieClip: only clips made by script (depth 0 and above) go.
+    void remove_clip();
+    // unloadMovie: every child goes and the timeline stops.
+    void unload();
+    // Takes the child at a SWF depth off (removeTextField).
+    void remove_child_at(int depth) { m_display_list.remove_display_object(depth); }
+    int get_next_highest_depth() const;
+    character* get_instance_at_depth(int depth) const;
+    // swapDepths of a child with another depth (a clip there moves here).
+    bool swap_child_depths(character* child, int depth);
+
+    // Clip events: the placing tag's handlers, and the dispatch of one event
+    // (handlers and the event's method, queued as frame actions).
+    void set_clip_events(clip_event_list* events) { m_events = events; }
+    clip_event_list* get_clip_events() const { return m_events.get_ptr(); }
+    bool has_event(uint32_t event) const;
+    void queue_event(uint32_t event, int key_code = 0);
+    // The handlers of the event, run now (initialize, construct).
+    void run_event_now(uint32_t event);
+    // Queues enterFrame for this clip and its descendants (before the frame).
+    void queue_enter_frame();
+    // Sends event (mouse or key broadcast) to this clip and its descendants.
+    void broadcast_event(uint32_t event, int key_code = 0);
+    void on_button_event(uint32_t event) override;
+    void on_removed() override;
+
     void display(display_context& context) override;
     void advance() override;
     rect get_bound() const override;
@@ -74,10 +117,20 @@ public:
     // False when disabled; true with ActionScript mouse handlers; else the
     // game's hook decides.
     bool can_handle_mouse_event() override;
+    // Enabled, with ActionScript mouse handlers of its own.
+    bool get_mouse_flag() override;
+    // Puts a new instance of def in place of child (same depth, name, matrix,
+    // colour transform and effect); the new clip, or null when child is not
+    // one of this sprite's children.
+    character* replace_child(character* child, character_def* def);
 
     bool get_member(const tu_string& name, as_value* out) override;
+    bool has_own_property(const tu_string& name) override;
+    void enumerate(array<tu_string>& names) override;
     bool call_native_method(const tu_string& name, const as_value* args, int arg_count,
                             as_value* result) override;
+
+    static constexpr int kDepthOffset = 16384; // SWF depth of ActionScript depth 0
 
 protected:
     bool get_property(const tu_string& name, as_value* out) override;
@@ -90,6 +143,10 @@ private:
     void rebuild_to(int frame);
     void queue_frame_actions(int frame);
     smart_ptr<character> create_child(int character_id, int depth, const tu_string* name);
+    // The class, init object, initialize events and first frame of a new child clip.
+    void start_child(sprite_instance* child, as_object* init);
+    // Puts a clip made by script at an ActionScript depth.
+    void add_script_clip(character* ch, int depth);
     bool goto_value(const as_value& target); // a frame number (1-based) or a label
     // Whether a point of this sprite's coordinates lies inside the mask that
     // covers the child at index (true when none does).
@@ -101,11 +158,12 @@ private:
     play_state m_play_state = PLAY;
     bool m_enabled = true;
     int m_created_tick = 0; // the root's frame step it was built in
+    smart_ptr<clip_event_list> m_events;
     weak_ptr<character> m_canvas; // the canvas child, while on the display list
 };
 
-// A new clip for a definition of the movie: sprite, shape, edit text, or a plain
-// character that draws nothing.
+// A new clip for a definition of the movie: sprite, shape, edit text, button,
+// or a plain character that draws nothing; with its class prototype.
 smart_ptr<character> create_character(character_def* def, movie_definition* movie, root* owner,
                                       character* parent, int depth);
 

@@ -1,6 +1,7 @@
 #include "gameswf/tag_loaders.h"
 
 #include "gameswf/bitmap_character_def.h"
+#include "gameswf/button_character_def.h"
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/execute_tag.h"
 #include "gameswf/font.h"
@@ -20,6 +21,7 @@ enum tag_code
 {
     TAG_SHOW_FRAME = 1,
     TAG_DEFINE_SHAPE = 2,
+    TAG_DEFINE_BUTTON = 7,
     TAG_PLACE_OBJECT = 4,
     TAG_REMOVE_OBJECT = 5,
     TAG_DEFINE_BITS = 6,
@@ -29,6 +31,7 @@ enum tag_code
     TAG_DEFINE_BITS_JPEG2 = 21,
     TAG_DEFINE_SHAPE2 = 22,
     TAG_PLACE_OBJECT2 = 26,
+    TAG_DEFINE_BUTTON2 = 34,
     TAG_REMOVE_OBJECT2 = 28,
     TAG_DEFINE_SHAPE3 = 32,
     TAG_DEFINE_BITS_JPEG3 = 35,
@@ -37,6 +40,8 @@ enum tag_code
     TAG_DEFINE_SPRITE = 39,
     TAG_FRAME_LABEL = 43,
     TAG_DEFINE_FONT2 = 48,
+    TAG_EXPORT_ASSETS = 56,
+    TAG_DO_INIT_ACTION = 59,
     TAG_PLACE_OBJECT3 = 70,
     TAG_DEFINE_FONT_ALIGN_ZONES = 73,
     TAG_DEFINE_FONT3 = 75,
@@ -74,10 +79,10 @@ bool sprite_loader(stream& in, int, movie_definition& movie, sprite_definition&)
     return true;
 }
 
-bool place_object_loader(stream& in, int tag_type, movie_definition&, sprite_definition& timeline)
+bool place_object_loader(stream& in, int tag_type, movie_definition& movie, sprite_definition& timeline)
 {
     smart_ptr<place_object_tag> tag = new place_object_tag;
-    if (!tag->read(in, tag_type))
+    if (!tag->read(in, tag_type, movie.get_version()))
         return false;
     timeline.add_execute_tag(tag);
     return true;
@@ -98,6 +103,38 @@ bool do_action_loader(stream& in, int, movie_definition&, sprite_definition& tim
     if (!tag->read(in))
         return false;
     timeline.add_execute_tag(tag);
+    return true;
+}
+
+bool do_init_action_loader(stream& in, int, movie_definition&, sprite_definition& timeline)
+{
+    smart_ptr<do_init_action_tag> tag = new do_init_action_tag;
+    if (!tag->read(in))
+        return false;
+    timeline.add_execute_tag(tag);
+    return true;
+}
+
+bool export_assets_loader(stream& in, int, movie_definition& movie, sprite_definition&)
+{
+    const int count = in.read_u16();
+    for (int i = 0; i < count && !in.failed(); ++i)
+    {
+        const int id = in.read_u16();
+        const tu_string name = in.read_string();
+        if (!in.failed())
+            movie.add_export(name, id);
+    }
+    return !in.failed();
+}
+
+bool button_loader(stream& in, int tag_type, movie_definition& movie, sprite_definition&)
+{
+    const int id = in.read_u16();
+    smart_ptr<button_character_def> button = new button_character_def(id);
+    if (in.failed() || !button->read(in, tag_type, movie))
+        return false;
+    movie.add_character(id, button);
     return true;
 }
 
@@ -221,6 +258,10 @@ void register_standard_tag_loaders()
         {TAG_REMOVE_OBJECT2, remove_object_loader},
         {TAG_FRAME_LABEL, frame_label_loader},
         {TAG_DO_ACTION, do_action_loader},
+        {TAG_DO_INIT_ACTION, do_init_action_loader},
+        {TAG_EXPORT_ASSETS, export_assets_loader},
+        {TAG_DEFINE_BUTTON, button_loader},
+        {TAG_DEFINE_BUTTON2, button_loader},
         {TAG_SET_BACKGROUND_COLOR, background_loader},
         {TAG_DEFINE_EDIT_TEXT, edit_text_loader},
         {TAG_DEFINE_FONT2, font_loader},

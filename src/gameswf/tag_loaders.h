@@ -1,5 +1,7 @@
 // The registry of tag loaders by SWF tag code, and the standard loaders of the
-// definition and control tags the game's movies use (with the image tag 200).
+// definition and control tags the game's movies use (shapes, sprites,
+// buttons, texts, fonts, bitmaps with the image tag 200, exports, DoAction and
+// DoInitAction).
 #pragma once
 
 namespace gameswf

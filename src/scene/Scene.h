@@ -391,6 +391,7 @@ public:
     int m_nStateTimer = 0;                       // ms left in (or spent in) the current race state
     int m_rankToCar[kMaxCars] = {};              // car index by rank, entry 0 is rank 1
     NetworkManager* m_pNetworkManager = nullptr; // Game::m_pNetworkManager at construction; not owned
+    uint8_t m_bNetworkError = 0;                 // the network failed during this race
     int m_nFollowedCar = 0;                      // car the spectator and replay cameras follow
     int m_nPausingPlayer = -1;                   // player who paused a multiplayer race, -1 none
     CMap* m_pMap = nullptr;                      // owned collision map; null before the level loads

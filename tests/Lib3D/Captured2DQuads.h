@@ -21,11 +21,11 @@ struct Quad
     uint8_t alpha;
 };
 
-// Flushes the batch (default preset) and returns the quads it drew.
-inline std::vector<Quad> FlushCaptured2DQuads(Lib3D& core)
+// The first n quads of the batch's last flush, read back from the client
+// arrays it left pointed at (texture corners only when a texture-coordinate
+// array was set; an untextured flush leaves the last one in place).
+inline std::vector<Quad> ReadFlushed2DQuads(int n)
 {
-    const int n = core.Pending2DQuads();
-    core.Flush2D(-1);
     std::vector<Quad> out;
     void* posPtr = nullptr;
     void* uvPtr = nullptr;
@@ -36,7 +36,7 @@ inline std::vector<Quad> FlushCaptured2DQuads(Lib3D& core)
     const float* pos = static_cast<const float*>(posPtr);
     const float* uv = static_cast<const float*>(uvPtr);
     const uint8_t* col = static_cast<const uint8_t*>(colPtr);
-    for (int q = 0; q < n && pos && uv; ++q)
+    for (int q = 0; q < n && pos; ++q)
     {
         Quad quad{1e9f, 1e9f, -1e9f, -1e9f, {}, col ? col[q * 24 + 3] : uint8_t(0)};
         const float* p = pos + q * 12;
@@ -47,7 +47,7 @@ inline std::vector<Quad> FlushCaptured2DQuads(Lib3D& core)
             quad.x1 = std::max(quad.x1, p[v * 2]);
             quad.y1 = std::max(quad.y1, p[v * 2 + 1]);
         }
-        for (int v = 0; v < 6; ++v)
+        for (int v = 0; v < 6 && uv; ++v)
         {
             const bool right = p[v * 2] == quad.x1, bottom = p[v * 2 + 1] == quad.y1;
             const int corner = bottom ? (right ? 2 : 3) : (right ? 1 : 0);
@@ -57,6 +57,14 @@ inline std::vector<Quad> FlushCaptured2DQuads(Lib3D& core)
         out.push_back(quad);
     }
     return out;
+}
+
+// Flushes the batch (default preset) and returns the quads it drew.
+inline std::vector<Quad> FlushCaptured2DQuads(Lib3D& core)
+{
+    const int n = core.Pending2DQuads();
+    core.Flush2D(-1);
+    return ReadFlushed2DQuads(n);
 }
 
 } // namespace lib3dtest

@@ -116,9 +116,9 @@ TEST_F(RenderFXTest, CreatedContextsBelongToTheCaller)
     RenderFX::DestroyContext(nullptr);
 }
 
-// Without a SWF player a movie is exactly a movie whose file is missing,
-// whether or not the file exists.
-TEST_F(RenderFXTest, MovieWithoutPlayerBehavesAsMissingFile)
+// A corrupt movie plays exactly as a missing one: no root, nothing found,
+// nothing changed. Only the corrupt one is reported (by the player).
+TEST_F(RenderFXTest, MissingOrCorruptMovieHasNoRoot)
 {
     testsupport::TempFolders folders;
     folders.WriteAsset("HudMenus.swf", {'F', 'W', 'S', 9, 0, 0, 0, 0});
@@ -126,6 +126,7 @@ TEST_F(RenderFXTest, MovieWithoutPlayerBehavesAsMissingFile)
     for (const std::string& path : paths)
     {
         SCOPED_TRACE(path);
+        g_swfLog.clear();
         RenderFX movie;
         movie.Load(path.c_str(), nullptr);
         EXPECT_STREQ(movie.GetPath(), path.c_str());
@@ -164,7 +165,7 @@ TEST_F(RenderFXTest, MovieWithoutPlayerBehavesAsMissingFile)
         movie.Unload();
         EXPECT_EQ(movie.GetRoot(), nullptr);
     }
-    EXPECT_TRUE(g_swfLog.empty()); // a missing file is not reported
+    EXPECT_TRUE(g_swfLog.empty()); // the missing file (the last one) is not reported
 }
 
 TEST_F(RenderFXTest, FSCommandsReachTheListenerOnly)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -428,16 +429,10 @@ const ScriptCase kScripts[] = {
 class ActionScriptTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_log.clear();
-        gameswf::register_log_callback(CaptureLog);
-    }
-    void TearDown() override
-    {
-        gameswf::register_log_callback(nullptr);
-        gameswf::register_fscommand_callback(nullptr);
-    }
+    void SetUp() override { g_log.clear(); }
+
+    ScopedHook<gameswf::log_callback> m_log{gameswf::get_log_callback, gameswf::register_log_callback,
+                                            CaptureLog};
 };
 
 TEST_F(ActionScriptTest, ScriptTable)
@@ -466,7 +461,8 @@ TEST_F(ActionScriptTest, TraceAndFsCommandsReachTheirCallbacks)
     };
     static std::vector<Command> commands;
     commands.clear();
-    gameswf::register_fscommand_callback(
+    ScopedHook<gameswf::fscommand_callback> hook(
+        gameswf::get_fscommand_callback, gameswf::register_fscommand_callback,
         [](gameswf::character* clip, const char* command, const char* arg) {
             commands.push_back({clip, command, arg});
         });
@@ -551,6 +547,121 @@ TEST_F(ActionScriptTest, MalformedRecordsStopTheirScript)
     gameswf::action_interpreter::execute(m.Movie(), code.data(), code.size());
     EXPECT_EQ(m.Var("r"), "1");
     EXPECT_FALSE(g_log.empty());
+}
+
+} // namespace
+
+namespace
+{
+using gameswf_test::RunScript;
+using gameswf_test::TraceCapture;
+using Lines = std::vector<std::string>;
+
+// new Object() pushed with no arguments.
+tools::Avm1Assembler& NewPlainObject(tools::Avm1Assembler& a)
+{
+    return a.PushInt(0).PushString("Object").NewObject();
+}
+
+TEST(ActionScriptFaultTest, PoppedTemporariesLiveThroughTheirAction)
+{
+    // trace(new Object().x) and new Object().x = 5: the popped object holds its
+    // only reference while the member is read or written.
+    tools::Avm1Assembler read;
+    NewPlainObject(read).PushString("x").GetMember().Trace();
+    EXPECT_EQ(RunScript(8, read), (Lines{"undefined"}));
+
+    tools::Avm1Assembler write;
+    NewPlainObject(write).PushString("x").PushInt(5).SetMember();
+    NewPlainObject(write).PushString("y").GetMember().Trace();
+    write.PushString("done").Trace();
+    EXPECT_EQ(RunScript(8, write), (Lines{"undefined", "done"}));
+}
+
+TEST(ActionScriptFaultTest, FrameNumbersAreConvertedWithACheckedRule)
+{
+    // The clip "c" has three frames; each goto (by GotoFrame2 inside
+    // tellTarget, then by gotoAndStop) is followed by a trace of its frame.
+    struct Case
+    {
+        double frame;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2.9, "2"},                                          // truncated
+        {std::nan(""), "2"},                                 // no goto
+        {INFINITY, "2"},     {-INFINITY, "2"}, {3e9, "2"},   // beyond the int range
+        {-3e9, "2"},         {1.0, "1"},       {100.0, "3"}, // inside the range: the last frame
+    };
+    tools::Avm1Assembler a;
+    Lines expected;
+    for (bool method : {false, true})
+        for (const Case& c : cases)
+        {
+            if (method)
+                a.PushDouble(c.frame).PushInt(1).PushString("c").GetVariable().PushString("gotoAndStop");
+            if (method)
+                a.CallMethod().Pop();
+            else
+                a.SetTarget("c").PushDouble(c.frame).GotoFrame2(false).SetTarget("");
+            a.PushString("c._currentframe").GetVariable().Trace();
+            expected.push_back(c.expected);
+        }
+    const auto clip = [](tools::SwfWriter& w)
+    {
+        TagList frames;
+        frames.ShowFrame().ShowFrame().ShowFrame();
+        w.Tag(kSwfDefineSprite, DefineSpriteTag(5, frames.Take(), -1));
+        w.Tag(kSwfPlaceObject2, Place(1, 5, "c"));
+    };
+    EXPECT_EQ(RunScript(8, a, clip), expected);
+}
+
+TEST(ActionScriptFaultTest, EveryScriptAndFunctionCallHasItsOwnRegisters)
+{
+    // Two scripts of one frame: the second does not see the first's register;
+    // a function call neither sees nor changes its caller's registers.
+    tools::Avm1Assembler first;
+    first.PushInt(7).StoreRegister(0).Pop().PushInt(8).StoreRegister(1).Pop();
+    tools::Avm1Assembler body;
+    body.PushRegister(1).Trace().PushInt(99).StoreRegister(1).Pop();
+    first.DefineFunction("f", {}, body).PushInt(0).PushString("f").CallFunction().Pop();
+    first.PushRegister(1).Trace();
+    tools::Avm1Assembler second;
+    second.PushRegister(0).Trace();
+    TraceCapture capture;
+    {
+        tools::SwfWriter w(8, kStage, 12.f);
+        w.Tag(kSwfDoAction, first.Take());
+        w.Tag(kSwfDoAction, second.Take());
+        w.ShowFrame();
+        PlayedMovie m(w.Fws());
+        m.root->advance(0.f, false);
+    }
+    EXPECT_EQ(capture.traces, (Lines{"undefined", "8", "undefined"}));
+}
+
+TEST(ActionScriptFaultTest, TraceHasItsOwnHookWithoutACut)
+{
+    const std::string longText(5000, 'x');
+    tools::Avm1Assembler a;
+    a.PushString(longText).Trace().GotoLabel("missing");
+    const std::vector<uint8_t> movie = gameswf_test::ScriptMovie(8, a.Take());
+    {
+        TraceCapture capture;
+        PlayedMovie m(movie);
+        m.root->advance(0.f, false);
+        ASSERT_EQ(capture.traces, (Lines{longText}));
+        EXPECT_TRUE(capture.Logged("no frame labelled 'missing'"));
+        EXPECT_FALSE(capture.Logged(longText));
+    }
+    // Without a trace hook the text reaches the log hook whole, as one line.
+    TraceCapture capture;
+    gameswf::register_trace_callback(nullptr);
+    PlayedMovie m(movie);
+    m.root->advance(0.f, false);
+    EXPECT_TRUE(capture.traces.empty());
+    EXPECT_TRUE(capture.Logged(longText + "\n"));
 }
 
 } // namespace

@@ -2,14 +2,17 @@
 // movie that holds every tag kind, flipped bytes, and hand-made bad records.
 #include "Avm1Assembler.h"
 #include "NativeImageWriter.h"
+#include "RuntimeFixtures.h"
 #include "SwfWriter.h"
 
 #include "gameswf/movie_definition.h"
+#include "gameswf/root.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -108,18 +111,50 @@ TEST(CorruptMovieTest, EveryCutOfAMovieIsRefused)
     }
 }
 
-TEST(CorruptMovieTest, FlippedBytesNeverCrash)
+TEST(CorruptMovieTest, FlippedBytesAreRefusedWithALogLineOrPlay)
 {
     const std::vector<uint8_t> whole = RichMovie().Fws();
     std::mt19937 random(12345);
+    int refused = 0, played = 0;
     for (int round = 0; round < 2000; ++round)
     {
+        SCOPED_TRACE(round);
         std::vector<uint8_t> bytes = whole;
         const int flips = 1 + static_cast<int>(random() % 4);
         for (int i = 0; i < flips; ++i)
             bytes[8 + random() % (bytes.size() - 8)] ^= static_cast<uint8_t>(1u << (random() % 8));
-        Loads(bytes);
+        gameswf_test::TraceCapture capture;
+        gameswf::smart_ptr<gameswf::movie_definition> movie =
+            gameswf::create_movie_from_memory(bytes.data(), bytes.size());
+        if (!movie)
+        {
+            // Refused: and the player said why.
+            EXPECT_FALSE(capture.log.empty());
+            ++refused;
+            continue;
+        }
+        // Loaded: it builds its first frame and moves on frame by frame.
+        gameswf_test::RecordingRenderHandler handler;
+        gameswf::render_handler* previous = gameswf::get_render_handler();
+        gameswf::set_render_handler(&handler);
+        gameswf::smart_ptr<gameswf::root> r = new gameswf::root(movie.get_ptr());
+        r->advance(0.f, false);
+        ASSERT_TRUE(r->is_started());
+        ASSERT_NE(r->get_root_movie(), nullptr);
+        const float rate = movie->get_frame_rate() > 0.f ? movie->get_frame_rate() : 12.f;
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            r->advance(1.f / rate + 1e-4f);
+            EXPECT_EQ(r->get_tick(), frame);
+        }
+        r->display();
+        r = nullptr;
+        gameswf::set_render_handler(previous);
+        ++played;
     }
+    // The damage reaches both kinds (else the test tells nothing).
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(played, 0);
 }
 
 struct BadCase
@@ -194,25 +229,6 @@ TEST(CorruptMovieTest, BadRecordsAreRefused)
              w.Tag(kSwfDefineShape3, s.DefineShape(1, 3));
              return w.Fws();
          }},
-        {"font glyph offsets out of order",
-         []
-         {
-             SwfFont f;
-             f.id = 1;
-             for (int i = 0; i < 2; ++i)
-             {
-                 SwfFontGlyph g;
-                 g.code = static_cast<uint16_t>('a' + i);
-                 g.shape.Rectangle({0, 5, 0, 5}, 1);
-                 f.glyphs.push_back(g);
-             }
-             std::vector<uint8_t> body = DefineFontTag(f);
-             // id 2, flags 1, language 1, name length 1, count 2: offsets at 7.
-             body[7] = 0xF0;
-             SwfWriter w(8, kFrame, 24);
-             w.Tag(kSwfDefineFont2, body);
-             return w.Fws();
-         }},
         {"string without its terminator",
          []
          {
@@ -225,6 +241,76 @@ TEST(CorruptMovieTest, BadRecordsAreRefused)
     {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Loads(c.bytes()));
+    }
+}
+
+// Two glyphs 'a' and 'b' with a layout and two kerning pairs; no name, so the
+// offset table starts at byte 7 of the body (after id, flags, language, name
+// length and count).
+SwfFont KernedFont(int version)
+{
+    SwfFont f;
+    f.version = version;
+    f.id = 1;
+    f.hasLayout = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        SwfFontGlyph g;
+        g.code = static_cast<uint16_t>('a' + i);
+        g.shape.Rectangle({0, 5, 0, 5}, 1);
+        g.advance = static_cast<int16_t>(100 + i);
+        f.glyphs.push_back(g);
+    }
+    f.kerning = {{'a', 'b', -7}, {'b', 'a', -9}};
+    return f;
+}
+
+TEST(CorruptMovieTest, BrokenFontTablesCostOnlyTheirTable)
+{
+    constexpr size_t kOffsets = 7;
+    struct Case
+    {
+        const char* name;
+        int version;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* logged;
+        bool outlines, layout;
+        int kept_pairs;
+    };
+    const Case cases[] = {
+        {"glyph offsets out of order", 3, [](std::vector<uint8_t>& b) { b[kOffsets] = 0xF0; },
+         "glyph offsets out of order", false, true, 2},
+        {"second glyph before the first", 2,
+         [](std::vector<uint8_t>& b) { b[kOffsets + 2] = static_cast<uint8_t>(b[kOffsets] - 1); },
+         "glyph offsets out of order", false, true, 2},
+        {"kerning table past the tag", 3, [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); },
+         "1 of 2 pairs kept", true, true, 1},
+        {"layout past the tag", 3, [](std::vector<uint8_t>& b) { b.resize(b.size() - 16); }, "layout dropped",
+         true, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> body = DefineFontTag(KernedFont(c.version));
+        c.damage(body);
+        SwfWriter w(8, kFrame, 24);
+        w.Tag(c.version == 3 ? kSwfDefineFont3 : kSwfDefineFont2, body);
+        w.ShowFrame();
+        const std::vector<uint8_t> bytes = w.Fws();
+        gameswf_test::TraceCapture capture;
+        gameswf::smart_ptr<gameswf::movie_definition> m =
+            gameswf::create_movie_from_memory(bytes.data(), bytes.size());
+        ASSERT_TRUE(m); // the movie stays
+        gameswf::font* f = m->get_font(1);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(capture.Logged(c.logged));
+        ASSERT_EQ(f->get_glyph_count(), 2);
+        EXPECT_EQ(f->get_glyph_index('b'), 1);
+        EXPECT_EQ(f->get_glyph(0)->get_paths().empty(), !c.outlines);
+        EXPECT_EQ(f->has_layout(), c.layout);
+        EXPECT_EQ(f->get_advance(1), c.layout ? 101.f : 0.f);
+        EXPECT_EQ(f->get_kerning_adjustment('a', 'b'), c.kept_pairs >= 1 ? -7.f : 0.f);
+        EXPECT_EQ(f->get_kerning_adjustment('b', 'a'), c.kept_pairs >= 2 ? -9.f : 0.f);
     }
 }
 

@@ -313,7 +313,7 @@ const TagCase kCases[] = {
          ASSERT_EQ(m.get_playlist(0).size(), 1u);
          auto* a = static_cast<gameswf::do_action_tag*>(m.get_playlist(0)[0].get_ptr());
          ASSERT_EQ(a->get_kind(), gameswf::execute_tag::DO_ACTION);
-         EXPECT_EQ(a->m_buffer, Avm1Assembler().Stop().FsCommand("PushMenu", "menu_main").Take());
+         EXPECT_EQ(a->m_code->m_code, Avm1Assembler().Stop().FsCommand("PushMenu", "menu_main").Take());
      }},
     {"DefineEditText with font, colour and layout",
      [](SwfWriter& w)
@@ -541,7 +541,7 @@ TEST(MovieLoadTest, GeneratedMoviesParseToTheirDefinitions)
     }
 }
 
-TEST(MovieLoadTest, FrameCountComesFromTheHeaderAndExtraFramesAreDropped)
+TEST(MovieLoadTest, FrameCountComesFromTheHeaderAndLaterTagsJoinTheLastFrame)
 {
     SwfWriter w(8, kFrame, 12.5f);
     w.Tag(kSwfFrameLabel, FrameLabelTag("a"));
@@ -553,8 +553,12 @@ TEST(MovieLoadTest, FrameCountComesFromTheHeaderAndExtraFramesAreDropped)
     ASSERT_TRUE(m);
     EXPECT_FLOAT_EQ(m->get_frame_rate(), 12.5f);
     EXPECT_EQ(m->get_frame_count(), 1);
-    EXPECT_TRUE(m->get_labeled_frame("a", nullptr));
-    EXPECT_FALSE(m->get_labeled_frame("b", nullptr));
+    int frame = -1;
+    EXPECT_TRUE(m->get_labeled_frame("a", &frame));
+    EXPECT_EQ(frame, 0);
+    EXPECT_TRUE(m->get_labeled_frame("b", &frame));
+    EXPECT_EQ(frame, 0);
+    EXPECT_EQ(m->get_playlist(0).size(), 1u); // the RemoveObject2 after the declared frame
     EXPECT_TRUE(m->get_playlist(1).empty());
 
     // A header count of 0 is one frame.

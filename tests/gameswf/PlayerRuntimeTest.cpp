@@ -3,6 +3,7 @@
 // (masks, blend modes, visibility, display callbacks) and hit testing with the
 // game's mouse hook.
 #include "RuntimeFixtures.h"
+#include "ScriptBuilder.h"
 
 #include "gameswf/action_interpreter.h"
 #include "gameswf/edit_text_character.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,38 +75,46 @@ TEST(PlayerRuntimeTest, GotosForwardAndBackKeepPersistingInstances)
     auto* clip = m.Find("clip")->to_sprite();
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->get_play_state(), sprite_instance::STOP);
-    gameswf::smart_ptr<character> label = m.Find("clip.label"); // held as the game holds its fields
-    character* box = m.Find("clip.box");
-    ASSERT_NE(label, nullptr);
-    ASSERT_NE(box, nullptr);
+    // Every instance compared is held, so that no address can be reused by a
+    // rebuilt one while the test looks at it.
+    gameswf::smart_ptr<character> label = m.Find("clip.label");
+    gameswf::smart_ptr<character> box = m.Find("clip.box");
+    ASSERT_TRUE(label);
+    ASSERT_TRUE(box);
     EXPECT_EQ(clip->get_child_count(), 2);
 
     clip->goto_frame(1);
     EXPECT_EQ(m.Find("clip.label"), label.get_ptr());
-    EXPECT_EQ(m.Find("clip.box"), box);
+    EXPECT_EQ(m.Find("clip.box"), box.get_ptr());
     EXPECT_FLOAT_EQ(box->get_matrix().m_[0][2], 2000.f);
     EXPECT_EQ(clip->get_child_count(), 3);
 
     clip->goto_frame(0); // back: the text and the box persist, the box returns to x 0
     EXPECT_EQ(m.Find("clip.label"), label.get_ptr());
-    EXPECT_EQ(m.Find("clip.box"), box);
+    EXPECT_EQ(m.Find("clip.box"), box.get_ptr());
     EXPECT_FLOAT_EQ(box->get_matrix().m_[0][2], 0.f);
     EXPECT_EQ(clip->get_child_count(), 2);
 
     ASSERT_TRUE(clip->goto_labeled_frame("end")); // forward over frame 1
     EXPECT_EQ(m.Find("clip.label"), nullptr);
-    character* replaced = clip->get_display_list().get_at_depth(2);
-    ASSERT_NE(replaced, nullptr);
+    gameswf::smart_ptr<character> replaced = clip->get_display_list().get_at_depth(2);
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced, box.get_ptr());
     EXPECT_EQ(replaced->get_id(), 2);
     EXPECT_EQ(replaced->get_name(), "box"); // the replacement keeps the name and the moved matrix
     EXPECT_FLOAT_EQ(replaced->get_matrix().m_[0][2], 2000.f);
     EXPECT_EQ(label->get_parent(), nullptr);
+    EXPECT_EQ(box->get_parent(), nullptr);
 
     clip->goto_frame(0); // back from a different character: new instances
-    // The replacement is freed here, so its address may come back for the new
-    // instance: the character id tells the instances apart.
-    EXPECT_EQ(m.Find("clip.box")->get_id(), 1);
+    gameswf::smart_ptr<character> rebuilt = m.Find("clip.box");
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(rebuilt, replaced.get_ptr());
+    EXPECT_NE(rebuilt, box.get_ptr());
+    EXPECT_EQ(rebuilt->get_id(), 1);
+    EXPECT_EQ(replaced->get_parent(), nullptr);
     ASSERT_NE(m.Find("clip.label"), nullptr);
+    EXPECT_NE(m.Find("clip.label"), label.get_ptr());
     EXPECT_EQ(m.Find("clip.label")->to_edit_text()->get_text(), "hello");
     EXPECT_FALSE(clip->goto_labeled_frame("nowhere"));
 }
@@ -333,6 +344,9 @@ TEST(PlayerRuntimeTest, HitTestsTopmostFirstWithTheMouseHook)
     const auto hit = [&](float px, float py)
     { return m.root->get_topmost_mouse_entity(nullptr, px * 20, py * 20); };
 
+    ScopedHook<gameswf::sprite_can_handle_mouse_event_callback> hook(
+        gameswf::get_sprite_can_handle_mouse_event_callback,
+        gameswf::register_sprite_can_handle_mouse_event_callback, nullptr);
     EXPECT_EQ(hit(50, 50), nullptr); // no hook: no sprite takes part
     gameswf::register_sprite_can_handle_mouse_event_callback(NamedButtonHook);
     struct Case
@@ -368,7 +382,223 @@ TEST(PlayerRuntimeTest, HitTestsTopmostFirstWithTheMouseHook)
     code.push_back(0x00);
     gameswf::action_interpreter::execute(m.Movie(), code.data(), code.size());
     EXPECT_EQ(hit(310, 50), plain);
-    gameswf::register_sprite_can_handle_mouse_event_callback(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+using gameswf_test::ScriptMovie;
+using gameswf_test::TraceCapture;
+using Lines = std::vector<std::string>;
+
+std::vector<uint8_t> Code(const std::function<void(tools::Avm1Assembler&)>& body)
+{
+    tools::Avm1Assembler a;
+    body(a);
+    return a.Take();
+}
+
+TEST(PlayerRuntimeTest, DeliveryHoldsTheClipItIsDeliveredTo)
+{
+    TraceCapture capture;
+    // A clip made by script removes itself from its own onEnterFrame and
+    // still reads its name; its unload handler runs after it left the stage.
+    std::vector<uint8_t> script = Code(
+        [](tools::Avm1Assembler& a)
+        {
+            using namespace gameswf_test;
+            SetVar(a, "c", Method(V("this"), "createEmptyMovieClip", {S("gone"), N(1)}));
+            SetMem(a, V("c"), "onEnterFrame",
+                   Fn({},
+                      [](tools::Avm1Assembler& b)
+                      {
+                          Do(b, Method(V("this"), "removeMovieClip"));
+                          Trace(b, Add(S("still "), M(V("this"), "_name")));
+                      }));
+            SetMem(
+                a, V("c"), "onUnload",
+                Fn({}, [](tools::Avm1Assembler& b) { Trace(b, Add(S("unload "), M(V("this"), "_name"))); }));
+            a.Stop();
+        });
+    {
+        PlayedMovie m(ScriptMovie(8, script));
+        m.root->advance(0.f, false);
+        m.root->advance(0.1f);
+        m.root->advance(0.1f);
+        EXPECT_EQ(m.Find("gone"), nullptr);
+    }
+    EXPECT_EQ(capture.traces, (Lines{"still gone", "unload gone"}));
+
+    // An FSCommand whose receiver drops the whole movie.
+    static gameswf::smart_ptr<gameswf::root>* s_holder = nullptr;
+    static int s_commands = 0;
+    s_commands = 0;
+    ScopedHook<gameswf::fscommand_callback> hook(gameswf::get_fscommand_callback,
+                                                 gameswf::register_fscommand_callback,
+                                                 [](gameswf::character* clip, const char*, const char*)
+                                                 {
+                                                     ++s_commands;
+                                                     *s_holder = nullptr;
+                                                     EXPECT_EQ(clip->get_name(), "");
+                                                 });
+    {
+        std::vector<uint8_t> movie = ScriptMovie(
+            8, Code([](tools::Avm1Assembler& a) { a.FsCommand("PopMenu", "").PushString("after").Trace(); }));
+        gameswf::smart_ptr<gameswf::movie_definition> def =
+            gameswf::create_movie_from_memory(movie.data(), movie.size());
+        gameswf::smart_ptr<gameswf::root> r = new gameswf::root(def.get_ptr());
+        s_holder = &r;
+        r.get_ptr()->advance(0.f, false);
+        EXPECT_FALSE(r);
+        s_holder = nullptr;
+    }
+    EXPECT_EQ(s_commands, 1);
+    EXPECT_EQ(capture.traces.back(), "after");
+}
+
+TEST(PlayerRuntimeTest, ADisplayCallbackMayRemoveTheClipItDraws)
+{
+    PlayedMovie m(DisplayMovie(0));
+    m.root->advance(0.f, false);
+    gameswf::smart_ptr<character> mask = m.Find("mask");
+    ASSERT_TRUE(mask);
+    struct Remover
+    {
+        sprite_instance* parent;
+        int depth;
+        int calls = 0;
+    } remover{m.Movie(), mask->get_depth()};
+    // The mask's own drawing ends in a callback that takes it off the stage.
+    mask->set_display_callback(
+        [](gameswf::render_state& s, void* user)
+        {
+            auto* r = static_cast<Remover*>(user);
+            ++r->calls;
+            EXPECT_EQ(s.m_character->get_depth(), r->depth);
+            r->parent->remove_child_at(r->depth);
+        },
+        &remover);
+    mask = nullptr; // only the display list holds it now
+    const std::vector<std::string> drawn = m.Draw();
+    EXPECT_EQ(remover.calls, 1);
+    EXPECT_EQ(m.Find("mask"), nullptr);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), "mask begin");
+    // Without the mask the next frame draws the rest unmasked.
+    const std::vector<std::string> next = m.Draw();
+    EXPECT_EQ(std::count(next.begin(), next.end(), "mask begin"), 0);
+    EXPECT_EQ(remover.calls, 1);
+}
+
+TEST(PlayerRuntimeTest, CallDepthIsCapped)
+{
+    // r() calls itself without end: the calls stop at the cap, the rest of
+    // that script is dropped, the next script runs.
+    TraceCapture capture;
+    tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
+    w.Tag(tools::kSwfDoAction, Code(
+                                   [](tools::Avm1Assembler& a)
+                                   {
+                                       using namespace gameswf_test;
+                                       SetVar(a, "n", N(0));
+                                       Function(a, "r", {},
+                                                [](tools::Avm1Assembler& b)
+                                                {
+                                                    SetVar(b, "n", Add(V("n"), N(1)));
+                                                    Do(b, Call("r"));
+                                                });
+                                       Do(a, Call("r"));
+                                       Trace(a, S("not reached"));
+                                   }));
+    w.Tag(tools::kSwfDoAction,
+          Code([](tools::Avm1Assembler& a) { a.PushString("n").GetVariable().Trace(); }));
+    w.ShowFrame();
+    {
+        PlayedMovie m(w.Fws());
+        m.root->advance(0.f, false);
+    }
+    EXPECT_EQ(capture.traces, (Lines{std::to_string(gameswf::action_interpreter::kMaxCallDepth)}));
+    EXPECT_TRUE(capture.Logged("calls nested deeper than"));
+}
+
+TEST(PlayerRuntimeTest, NestedRunsOfEveryKindAreCapped)
+{
+    // A frame that calls itself with ActionCall, and an array that holds
+    // itself (its toString joins itself): both stop at the nesting cap.
+    TraceCapture capture;
+    tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
+    w.Tag(tools::kSwfFrameLabel, tools::FrameLabelTag("again"));
+    w.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) { a.Stop().PushString("again").Call(); }));
+    w.Tag(tools::kSwfDoAction, Code(
+                                   [](tools::Avm1Assembler& a)
+                                   {
+                                       using namespace gameswf_test;
+                                       SetVar(a, "self", Arr({}));
+                                       Do(a, Method(V("self"), "push", {V("self")}));
+                                       Trace(a, Op(Un(Add(S(""), V("self")), &tools::Avm1Assembler::TypeOf),
+                                                   S("string"), &tools::Avm1Assembler::StrictEquals));
+                                   }));
+    w.ShowFrame();
+    PlayedMovie m(w.Fws());
+    m.root->advance(0.f, false);
+    EXPECT_TRUE(capture.Logged("runs nested deeper than"));
+    EXPECT_EQ(capture.traces, (Lines{"true"}));
+}
+
+TEST(PlayerRuntimeTest, QueuedActionsAreCapped)
+{
+    // Frames 1 and 2 of a clip jump to each other while actions run: every
+    // jump queues the other frame's script, until the queue is full.
+    TraceCapture capture;
+    tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
+    TagList s;
+    s.Tag(tools::kSwfDoAction,
+          Code(
+              [](tools::Avm1Assembler& a)
+              {
+                  a.PushString("_root.runs").PushString("_root.runs").GetVariable().Increment().SetVariable();
+                  a.GotoFrame(1);
+              }));
+    s.ShowFrame();
+    s.Tag(tools::kSwfDoAction, Code([](tools::Avm1Assembler& a) { a.GotoFrame(0); }));
+    s.ShowFrame();
+    w.Tag(tools::kSwfDefineSprite, tools::DefineSpriteTag(5, s.Take(), -1));
+    w.Tag(tools::kSwfDoAction,
+          Code([](tools::Avm1Assembler& a) { a.PushString("runs").PushInt(0).SetVariable().Stop(); }));
+    w.Tag(tools::kSwfPlaceObject2, Place(1, 5, "loop"));
+    w.ShowFrame();
+    PlayedMovie m(w.Fws());
+    m.root->advance(0.f, false);
+    EXPECT_TRUE(capture.Logged("too many frame actions queued"));
+    const double runs = std::stod(m.Var("runs"));
+    EXPECT_GT(runs, 1000.0);
+    EXPECT_LE(runs, static_cast<double>(gameswf::root::kMaxQueuedActions));
+    // The movie goes on afterwards.
+    m.root->advance(0.1f);
+    EXPECT_EQ(m.root->get_tick(), 1);
+}
+
+TEST(PlayerRuntimeTest, ClipNestingIsCapped)
+{
+    // Sprite 5 places itself: the tree stops growing at the cap.
+    TraceCapture capture;
+    tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
+    TagList s;
+    s.Tag(tools::kSwfPlaceObject2, Place(1, 5, "self")).ShowFrame();
+    w.Tag(tools::kSwfDefineSprite, tools::DefineSpriteTag(5, s.Take(), -1));
+    w.Tag(tools::kSwfPlaceObject2, Place(1, 5, "self"));
+    w.ShowFrame();
+    PlayedMovie m(w.Fws());
+    m.root->advance(0.f, false);
+    m.root->advance(0.1f);
+    int depth = 0;
+    for (character* c = m.Movie(); c && c->to_sprite() && c->to_sprite()->get_child_count() > 0;
+         c = c->to_sprite()->get_child(0))
+        ++depth;
+    EXPECT_EQ(depth, 64);
+    EXPECT_TRUE(capture.Logged("clips nested deeper than 64"));
+    m.Draw(); // and it still draws
 }
 
 } // namespace

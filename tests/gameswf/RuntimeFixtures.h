@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ struct PlayedMovie
     gameswf::smart_ptr<gameswf::root> root;
     RecordingRenderHandler handler;
 
-    explicit PlayedMovie(const std::vector<uint8_t>& swf)
+    explicit PlayedMovie(const std::vector<uint8_t>& swf) : previous_handler(gameswf::get_render_handler())
     {
         movie = gameswf::create_movie_from_memory(swf.data(), swf.size());
         EXPECT_TRUE(movie);
@@ -93,7 +94,14 @@ struct PlayedMovie
             root = new gameswf::root(movie.get_ptr());
         gameswf::set_render_handler(&handler);
     }
-    ~PlayedMovie() { gameswf::set_render_handler(nullptr); }
+    ~PlayedMovie()
+    {
+        root = nullptr;
+        gameswf::set_render_handler(previous_handler);
+    }
+    PlayedMovie(const PlayedMovie&) = delete;
+    PlayedMovie& operator=(const PlayedMovie&) = delete;
+    gameswf::render_handler* previous_handler;
 
     gameswf::sprite_instance* Movie() const { return root->get_root_movie(); }
     gameswf::character* Find(const char* path) const { return root->find_target(path); }
@@ -110,5 +118,88 @@ struct PlayedMovie
         return handler.Drawing();
     }
 };
+
+// Collects the movies' trace output and the player's log lines while in scope;
+// the hooks it replaced are registered again when it goes.
+class TraceCapture
+{
+public:
+    TraceCapture()
+        : m_previous(s_current), m_previousTrace(gameswf::get_trace_callback()),
+          m_previousLog(gameswf::get_log_callback())
+    {
+        s_current = this;
+        gameswf::register_trace_callback(&TraceCapture::OnTrace);
+        gameswf::register_log_callback(&TraceCapture::OnLog);
+    }
+    ~TraceCapture()
+    {
+        gameswf::register_trace_callback(m_previousTrace);
+        gameswf::register_log_callback(m_previousLog);
+        s_current = m_previous;
+    }
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+
+    std::vector<std::string> traces;
+    std::vector<std::string> log;
+    bool Logged(const std::string& text) const
+    {
+        for (const std::string& line : log)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    static void OnTrace(const char* text) { s_current->traces.emplace_back(text); }
+    static void OnLog(const char* text) { s_current->log.emplace_back(text); }
+
+    inline static TraceCapture* s_current = nullptr;
+    TraceCapture* m_previous;
+    gameswf::trace_callback m_previousTrace;
+    gameswf::log_callback m_previousLog;
+};
+
+// Registers a global hook of the player for one scope and restores the one it
+// replaced.
+template <class Hook> class ScopedHook
+{
+public:
+    ScopedHook(Hook (*get)(), void (*set)(Hook), Hook hook) : m_set(set), m_previous(get()) { m_set(hook); }
+    ~ScopedHook() { m_set(m_previous); }
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+    void (*m_set)(Hook);
+    Hook m_previous;
+};
+
+// A movie of the given SWF version whose first frame runs script (after
+// whatever definitions and placements extra writes first), stopped there.
+inline std::vector<uint8_t> ScriptMovie(int version, const std::vector<uint8_t>& script,
+                                        const std::function<void(tools::SwfWriter&)>& extra = {})
+{
+    tools::SwfWriter w(version, kStage, 12.f);
+    if (extra)
+        extra(w);
+    w.Tag(tools::kSwfDoAction, script);
+    w.ShowFrame();
+    return w.Fws();
+}
+
+// The trace lines of a script run as the first frame of a movie of a version.
+inline std::vector<std::string> RunScript(int version, tools::Avm1Assembler& script,
+                                          const std::function<void(tools::SwfWriter&)>& extra = {})
+{
+    TraceCapture capture;
+    {
+        PlayedMovie m(ScriptMovie(version, script.Take(), extra));
+        if (m.root)
+            m.root->advance(0.f, false);
+    }
+    return capture.traces;
+}
 
 } // namespace gameswf_test

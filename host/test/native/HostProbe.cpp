@@ -2,12 +2,22 @@
 // wrappers directly (this library links libtarmiq.so, so it shares the
 // library's bridge), which the game itself never calls or calls only at fixed
 // moments.
+#include "Avm1Assembler.h"
+#include "Menu/AbstractMenu.h"
+#include "Menu/GS_MenuFlash.h"
+#include "Menu/MenuFX.h"
+#include "ScreenMovieWriter.h"
 #include "app/HostCalls.h"
+#include "app/StoragePaths.h"
+#include "game/Game.h"
 #include "game/Memory.h"
 #include "sound/SoundManager.h"
 
+#include <GLES/gl.h>
 #include <jni.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -149,4 +159,113 @@ extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_repeatTextCalls(JNIE
         }
     }
     return sum;
+}
+
+// --- the front end over a generated movie ---
+
+namespace
+{
+std::vector<std::string> g_menuJournal;
+
+// A front-end screen that journals its events and commands, then does what
+// every screen does with them.
+class JournalMenu : public AbstractMenu
+{
+public:
+    explicit JournalMenu(const char* name) : AbstractMenu(name) {}
+    void OnEvent(RenderFX::Event& e) override
+    {
+        static const char* const kTypes[] = {"FOCUS_IN", "FOCUS_OUT",       "CLICKED",   "KEY_INPUT", "PRESS",
+                                             "DRAG",     "RELEASE",         "RELEASE_OUTSIDE", "ROLL_OVER",
+                                             "ROLL_OUT"};
+        g_menuJournal.push_back(std::string(kTypes[e.type]) + " " + (e.name ? e.name : ""));
+        AbstractMenu::OnEvent(e);
+    }
+    void OnFSCommand(const char* command, const char* argument) override
+    {
+        g_menuJournal.push_back(std::string("FSCommand ") + command + " " + argument);
+        AbstractMenu::OnFSCommand(command, argument);
+    }
+};
+} // namespace
+
+// Writes "Main_Menu_REAL.swf" into the asset folder (a blue "MainMenu" with
+// the red button "btnPlay", whose "released" animation ends by asking for the
+// screen "Options"), loads it as the front end with two journalling screens
+// and replaces the state stack by the front-end state. 1 when the movie plays.
+extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_openFrontEnd(JNIEnv*, jclass)
+{
+    Game* game = g_pMainGameClass;
+    if (!game)
+        return 0;
+    tools::ScreenMovie m;
+    tools::ScreenClip& menu = m.Screen("MainMenu");
+    menu.plate = true;
+    menu.width = 480;
+    menu.height = 320;
+    menu.color = {16, 80, 192, 255};
+    menu.Button("btnPlay", 200, 140, 80, 40).Label("released");
+    tools::Avm1Assembler command;
+    command.FsCommand("PushMenu", "Options");
+    menu.children.back().LastLabel().actions = command.Take();
+    m.Screen("Options").plate = true;
+    m.root.Clip("cursor");
+    const std::vector<uint8_t> swf = tools::WriteScreenMovie(m);
+    char path[kAppPathSize];
+    if (!GetAssetFilePath(path, sizeof(path), "Main_Menu_REAL.swf"))
+        return 0;
+    FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return 0;
+    const bool written = std::fwrite(swf.data(), 1, swf.size(), f) == swf.size();
+    std::fclose(f);
+    if (!written)
+        return 0;
+
+    g_menuJournal.clear();
+    game->ClearStateStack();
+    delete game->m_pMainMenuFX;
+    game->m_pMainMenuFX = new MenuFX();
+    game->m_pMainMenuFX->Load(path, nullptr);
+    if (!game->m_pMainMenuFX->GetRoot())
+        return 0;
+    game->m_pMainMenuFX->Update(0, false);
+    game->m_nMainMenuScreens = 2;
+    game->m_mainMenuScreens = new MenuFXState*[2]{new JournalMenu("MainMenu"), new JournalMenu("Options")};
+    game->m_pMainMenuFX->RegisterStates(game->m_mainMenuScreens, 2);
+    game->m_pMainMenuFX->SetInputBehavior(RenderFX::INPUT_LOCK_WHILE_PRESSED);
+    game->PushState(new GS_MenuFlash(game->m_sReturnMenu));
+    return 1;
+}
+
+// The front-end screens' journal, one line per event or command.
+extern "C" JNIEXPORT jobjectArray JNICALL Java_tarmiqtest_HostProbe_menuJournal(JNIEnv* env, jclass)
+{
+    jclass stringClass = env->FindClass("java/lang/String");
+    jobjectArray out = env->NewObjectArray(static_cast<jsize>(g_menuJournal.size()), stringClass, nullptr);
+    for (size_t i = 0; out && i < g_menuJournal.size(); ++i)
+    {
+        jstring line = env->NewStringUTF(g_menuJournal[i].c_str());
+        env->SetObjectArrayElement(out, static_cast<jsize>(i), line);
+        env->DeleteLocalRef(line);
+    }
+    env->DeleteLocalRef(stringClass);
+    return out;
+}
+
+// The name of the front end's top screen, null when none.
+extern "C" JNIEXPORT jstring JNICALL Java_tarmiqtest_HostProbe_currentMenu(JNIEnv* env, jclass)
+{
+    Game* game = g_pMainGameClass;
+    MenuFXState* top = game && game->m_pMainMenuFX ? game->m_pMainMenuFX->GetCurrentState() : nullptr;
+    return top ? env->NewStringUTF(top->GetName()) : nullptr;
+}
+
+// The RGBA word (red in the high byte) of a pixel of the last frame, row 0 at the top.
+extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_pixelAt(JNIEnv*, jclass, jint x, jint y, jint height)
+{
+    unsigned char px[4] = {};
+    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return static_cast<jint>((static_cast<unsigned>(px[0]) << 24) | (static_cast<unsigned>(px[1]) << 16) |
+                             (static_cast<unsigned>(px[2]) << 8) | px[3]);
 }

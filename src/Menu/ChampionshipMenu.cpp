@@ -1,0 +1,5 @@
+#include "Menu/ChampionshipMenu.h"
+
+ChampionshipMenu::ChampionshipMenu(const char* clipName) : AbstractMenu(clipName) {}
+
+ChampionshipMenu::~ChampionshipMenu() = default;

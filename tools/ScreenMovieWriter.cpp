@@ -1,0 +1,257 @@
+#include "ScreenMovieWriter.h"
+
+#include "Avm1Assembler.h"
+
+#include <functional>
+
+namespace tools
+{
+
+namespace
+{
+constexpr int kTwips = 20;
+constexpr uint16_t kFontId = 1;
+constexpr int kMinSegmentFrames = 2;
+constexpr uint8_t kReadOnly = 0x08;
+constexpr uint8_t kHtmlFlag = 0x02;
+
+// Where the tags of one timeline go: the main movie, or a sprite's body.
+using TagSink = std::function<void(int code, const std::vector<uint8_t>& body)>;
+
+class Builder
+{
+public:
+    Builder(const ScreenMovie& movie, SwfWriter& out) : m_movie(movie), m_out(out) {}
+
+    void Write()
+    {
+        SwfFont font;
+        font.id = kFontId;
+        font.name = m_movie.fontName;
+        Define(kSwfDefineFont2, DefineFontTag(font));
+        m_out.Tag(kSwfSetBackgroundColor, SetBackgroundColorTag(m_movie.background));
+        const std::vector<uint16_t> ids = DefineChildren(m_movie.root);
+        WriteTimeline(m_movie.root, ids,
+                      [this](int code, const std::vector<uint8_t>& body)
+                      { code == kSwfShowFrame ? m_out.ShowFrame() : m_out.Tag(code, body); });
+    }
+
+private:
+    uint16_t NextId() { return m_nextId++; }
+    void Define(int code, const std::vector<uint8_t>& body) { m_out.Tag(code, body); }
+
+    std::vector<uint16_t> DefineChildren(const ScreenClip& clip)
+    {
+        std::vector<uint16_t> ids;
+        for (const ScreenClip& child : clip.children)
+            ids.push_back(DefineClip(child));
+        return ids;
+    }
+
+    uint16_t DefinePlate(const ScreenClip& clip)
+    {
+        const uint16_t id = NextId();
+        SwfShapeBuilder b;
+        SwfFillStyle fill;
+        fill.color = clip.color;
+        b.fills.push_back(fill);
+        b.Rectangle({0, clip.width * kTwips, 0, clip.height * kTwips}, 1);
+        Define(kSwfDefineShape3, b.DefineShape(id, 3));
+        return id;
+    }
+
+    uint16_t DefineClip(const ScreenClip& clip)
+    {
+        if (clip.kind == ScreenClip::kText)
+        {
+            SwfEditText t;
+            t.id = NextId();
+            t.bounds = {0, clip.width * kTwips, 0, clip.height * kTwips};
+            t.fontId = kFontId;
+            t.fontHeight = static_cast<uint16_t>(clip.textHeight * kTwips);
+            t.hasColor = true;
+            t.color = clip.color;
+            t.hasText = !clip.text.empty();
+            t.initialText = clip.text;
+            t.variableName = clip.variable;
+            t.flags = kReadOnly;
+            t.flags2 = clip.html ? kHtmlFlag : 0;
+            Define(kSwfDefineEditText, DefineEditTextTag(t));
+            return t.id;
+        }
+        const bool plate = clip.plate || clip.kind == ScreenClip::kButton;
+        const int plateId = plate ? DefinePlate(clip) : -1;
+        const std::vector<uint16_t> ids = DefineChildren(clip);
+        const uint16_t id = NextId();
+        SwfBitWriter body;
+        int frames = 0;
+        WriteTimeline(
+            clip, ids,
+            [&](int code, const std::vector<uint8_t>& tag)
+            {
+                if (code == kSwfShowFrame)
+                    ++frames;
+                WriteTag(body, code, tag);
+            },
+            plateId);
+        WriteTag(body, kSwfEnd, {});
+        Define(kSwfDefineSprite, DefineSpriteTag(id, body.Take(), frames));
+        return id;
+    }
+
+    static std::vector<uint8_t> Place(uint16_t depth, int id, const ScreenClip* clip)
+    {
+        SwfPlaceObject p;
+        p.depth = depth;
+        p.characterId = id;
+        if (clip)
+        {
+            p.name = clip->name;
+            p.hasMatrix = true;
+            p.matrix.translateX = clip->x * kTwips;
+            p.matrix.translateY = clip->y * kTwips;
+            if (!clip->filters.empty())
+            {
+                p.version = 3;
+                p.filterList = clip->filters;
+            }
+        }
+        return PlaceObjectTag(p);
+    }
+
+    static std::vector<uint8_t> Actions(const std::function<void(Avm1Assembler&)>& build)
+    {
+        Avm1Assembler a;
+        build(a);
+        return a.Take();
+    }
+
+    // Depth of a child: 1 is the plate, children from 2 in order.
+    static uint16_t ChildDepth(size_t index) { return static_cast<uint16_t>(index + 2); }
+
+    void WriteTimeline(const ScreenClip& clip, const std::vector<uint16_t>& ids, const TagSink& sink,
+                       int plateId = -1)
+    {
+        if (plateId >= 0)
+            sink(kSwfPlaceObject2, Place(1, plateId, nullptr));
+        for (size_t i = 0; i < clip.children.size(); ++i)
+        {
+            const ScreenClip& child = clip.children[i];
+            sink(child.filters.empty() ? kSwfPlaceObject2 : kSwfPlaceObject3,
+                 Place(ChildDepth(i), ids[i], &child));
+        }
+        // PlaceObject2 has no visibility: frame 0 hides the children that start hidden.
+        for (const ScreenClip& child : clip.children)
+            if (!child.visible && !child.name.empty())
+                sink(kSwfDoAction, Actions(
+                                       [&](Avm1Assembler& a)
+                                       {
+                                           a.PushString(child.name).GetVariable();
+                                           a.PushString("_visible").PushBool(false).SetMember();
+                                       }));
+        if (!clip.firstFrameActions.empty())
+            sink(kSwfDoAction, clip.firstFrameActions);
+        if (!clip.labels.empty())
+            sink(kSwfDoAction, Actions([](Avm1Assembler& a) { a.Stop(); }));
+        sink(kSwfShowFrame, {});
+        for (const ScreenLabel& label : clip.labels)
+        {
+            const int frames = label.frames < kMinSegmentFrames ? kMinSegmentFrames : label.frames;
+            sink(kSwfFrameLabel, FrameLabelTag(label.name));
+            for (const std::string& gone : label.removes)
+                for (size_t i = 0; i < clip.children.size(); ++i)
+                    if (clip.children[i].name == gone)
+                        sink(kSwfRemoveObject2, RemoveObject2Tag(ChildDepth(i)));
+            for (int f = 0; f < frames - 1; ++f)
+                sink(kSwfShowFrame, {});
+            if (!label.actions.empty())
+                sink(kSwfDoAction, label.actions);
+            sink(kSwfDoAction, Actions(
+                                   [&](Avm1Assembler& a)
+                                   {
+                                       if (label.stops)
+                                           a.Stop();
+                                       else
+                                           a.GotoLabel(label.name);
+                                   }));
+            sink(kSwfShowFrame, {});
+        }
+    }
+
+    const ScreenMovie& m_movie;
+    SwfWriter& m_out;
+    uint16_t m_nextId = kFontId + 1;
+};
+} // namespace
+
+ScreenClip& ScreenClip::Clip(const std::string& childName, int px, int py)
+{
+    ScreenClip c;
+    c.name = childName;
+    c.x = px;
+    c.y = py;
+    children.push_back(c);
+    return children.back();
+}
+
+ScreenClip& ScreenClip::Button(const std::string& childName, int px, int py, int w, int h)
+{
+    ScreenClip& c = Clip(childName, px, py);
+    c.kind = kButton;
+    c.width = w;
+    c.height = h;
+    return c;
+}
+
+ScreenClip& ScreenClip::Text(const std::string& childName, int px, int py, const std::string& initial)
+{
+    ScreenClip& c = Clip(childName, px, py);
+    c.kind = kText;
+    c.text = initial;
+    c.width = 200;
+    c.color = {255, 255, 255, 255};
+    return c;
+}
+
+ScreenClip& ScreenClip::Label(const std::string& label, int frames, bool stops)
+{
+    ScreenLabel l;
+    l.name = label;
+    l.frames = frames;
+    l.stops = stops;
+    labels.push_back(l);
+    return *this;
+}
+
+ScreenClip& ScreenClip::Labels(std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        Label(n);
+    return *this;
+}
+
+ScreenClip* ScreenClip::FindChild(const std::string& childName)
+{
+    for (ScreenClip& c : children)
+    {
+        if (c.name == childName)
+            return &c;
+        if (ScreenClip* deeper = c.FindChild(childName))
+            return deeper;
+    }
+    return nullptr;
+}
+
+ScreenClip& ScreenMovie::Screen(const std::string& name)
+{
+    return root.Clip(name).Labels({"show", "hide", "focus_in", "focus_out"});
+}
+
+std::vector<uint8_t> WriteScreenMovie(const ScreenMovie& movie)
+{
+    SwfWriter out(8, {0, movie.width * kTwips, 0, movie.height * kTwips}, movie.frameRate);
+    Builder(movie, out).Write();
+    return out.Fws();
+}
+
+} // namespace tools
