@@ -116,6 +116,9 @@ void GS_LoadGame::ShowGeneralTipsScreen()
     char path[kAppPathSize];
     if (GetAssetFilePath(path, sizeof(path), kLoadingMovie))
         m_loadingScreen.RenderFX::Load(path, m_pScreenContext);
+    // The first frame's clips are placed at the first advance: they must
+    // exist before their texts are set.
+    m_loadingScreen.Update(0, false);
     m_loadingScreen.SetText(kLoadingTextClip, GetStringUTF8(kLoadingText).c_str(), false);
     m_loadingScreen.SetViewport(0, 0, OS_SCREEN_W, OS_SCREEN_H);
     m_loadingScreen.SetMember("_root", "RaceMode", "GeneralTips");
@@ -193,6 +196,7 @@ int GS_LoadGame::Create()
     char path[kAppPathSize];
     if (GetAssetFilePath(path, sizeof(path), kLoadingMovie))
         m_loadingScreen.Load(path, nullptr);
+    m_loadingScreen.Update(0, false); // places the clips the texts go to
     m_loadingScreen.SetText(kLoadingTextClip, GetStringUTF8(kLoadingText).c_str(), false);
     m_loadingScreen.SetViewport(0, 0, OS_SCREEN_W, OS_SCREEN_H);
 

@@ -520,7 +520,8 @@ void GS_Run::CountRaceEnd()
     if (events && events->IsEventActive())
     {
         const int event = events->m_nActiveEvent;
-        if (events->GetSubEventsType(event) == EventManager::kChampionship)
+        const bool known = event >= 0 && event < static_cast<int>(events->m_events.size());
+        if (known && events->m_events[event].m_desc[EventDesc::kKind] == EventManager::kChampionship)
         {
             if (menus)
                 menus->SetMember("_root", "RaceMode", "Championship");
@@ -532,7 +533,8 @@ void GS_Run::CountRaceEnd()
                     const CCar* car = scene ? scene->m_cars[i] : nullptr;
                     result->m_places[i] = car ? car->m_nRank : 0;
                 }
-                const int state = r; // 13 - rank, clamped
+                // The championship keeps the last race's place, also a worse one.
+                const int state = RaceResultValue(kModeRace, rank, success, medal);
                 if (state < result->m_nResult)
                     result->m_nResult = state;
             }
