@@ -1,7 +1,5 @@
-// What the car benchmarks share: a count of every heap allocation of the
-// process (operator new, malloc, calloc and realloc, each once; a sanitizer
-// build counts operator new only), and a car database of one drivable car
-// written into fresh asset and save folders.
+// What the car benchmarks share: a car database of one drivable car written
+// into fresh asset and save folders. The allocation count is AllocationCounter's.
 #pragma once
 
 #include "career/CarManager.h"
@@ -11,9 +9,6 @@
 
 namespace bench
 {
-
-// Heap allocations since the start of the process.
-long long Allocations();
 
 // The car database of one car (rear-wheel drive, 1200 kg, five gears,
 // redline 7000 rpm, 30 degree lock) in temporary folders that the object

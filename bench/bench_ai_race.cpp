@@ -3,6 +3,7 @@
 // step with every car's CarControlAI (line choice, skills, prediction) and
 // vehicle step. Time per frame and heap allocations per frame (the goal is
 // none after the set-up).
+#include "AllocationCounter.h"
 #include "BenchSupport.h"
 #include "DemoTrack.h"
 #include "car/CCar.h"

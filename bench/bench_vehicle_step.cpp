@@ -1,7 +1,8 @@
 // One frame's car step for 12 cars driven by scripted controllers on a flat
 // circular road of 2000 sections: time per frame and heap allocations per
 // frame (the goal is none), counting operator new, malloc, calloc and realloc
-// (BenchSupport).
+// (AllocationCounter).
+#include "AllocationCounter.h"
 #include "BenchSupport.h"
 #include "CollisionMapWriter.h"
 #include "car/CCar.h"
@@ -132,10 +133,7 @@ public:
             m_owned.push_back(std::move(car));
         }
     }
-    ~Race()
-    {
-        m_owned.clear();
-    }
+    ~Race() { m_owned.clear(); }
     bool Ok() const { return m_cars.Ok() && m_bMapOk && static_cast<int>(m_list.size()) == kCars; }
     void Frame() { CarFrameStep::Step(m_list.data(), kCars, kDt, 0, 8, false); }
     float MeanSpeed() const

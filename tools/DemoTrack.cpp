@@ -18,6 +18,12 @@ constexpr int kLevelVersion = 5;
 constexpr int kObjectsAround = 8;
 constexpr float kObjectRadius = 7200.f; // cm, outside the road
 constexpr int kRacingLines = 4;
+constexpr int16_t kGridFirstId = 30;       // waypoint ids of the grid slots
+constexpr float kGridFirstRow = 0.15f;     // sections behind the start line
+constexpr float kGridStagger = 0.2f;       // sections between two grid slots
+constexpr float kRoadWidth = 1200.f;       // cm between the outer section points; the road is the middle half
+constexpr float kGridColumnOffset = 150.f; // cm from the centre line
+constexpr float kLightHeight = 20000.f;    // cm
 
 // A track-frame point on the road circle at a fraction of the loop; the road
 // frame's (x, z) is the track frame's (-x, y).
@@ -47,8 +53,18 @@ std::vector<uint8_t> Script(uint16_t textureId)
     ScriptWaypoint start = Waypoint(1, 1, 0.5f * section);
     start.script = 0;
     spec.waypoints.push_back(start);
-    spec.waypoints.push_back(Waypoint(2, 0, 0.3f * section, {0}));
-    spec.waypoints.push_back(Waypoint(3, 0, 0.1f * section, {1}));
+    // The grid behind the start line in two staggered columns, 1.5 m either side
+    // of the centre line, a row every 0.4 sections; the columns keep racing
+    // lines 0 and 1.
+    for (int k = 0; k < kDemoTrackGridSlots; ++k)
+    {
+        const float fraction = -(kGridFirstRow + kGridStagger * static_cast<float>(k)) * section;
+        ScriptWaypoint slot =
+            Waypoint(static_cast<int16_t>(kGridFirstId + k), 0, fraction, {static_cast<int16_t>(k % 2)});
+        OnCircle(fraction, kDemoTrackRadius + (k % 2 == 0 ? -kGridColumnOffset : kGridColumnOffset),
+                 slot.pos);
+        spec.waypoints.push_back(slot);
+    }
     spec.waypoints.push_back(Waypoint(4, 2, 8.5f * section));
     spec.waypoints.push_back(Waypoint(5, 2, 16.5f * section));
     spec.waypoints.push_back(Waypoint(6, 4, 0.5f * section, {tex, tex, tex}));
@@ -68,7 +84,9 @@ std::vector<uint8_t> Script(uint16_t textureId)
     return WriteScriptResource(spec);
 }
 
-std::vector<uint8_t> Level(const std::vector<uint8_t>& line, LevelFileLayout& layout)
+} // namespace
+
+LevelFileSpec DemoTrackLevel(const std::vector<uint8_t>& line)
 {
     LevelFileSpec level;
     level.version = kLevelVersion;
@@ -82,21 +100,41 @@ std::vector<uint8_t> Level(const std::vector<uint8_t>& line, LevelFileLayout& la
         cube.pos = {pos[0], pos[1], 50.f};
         level.objects.push_back(cube);
     }
+    // A pennant on the first cube, in its child list.
+    level.objects[0].childCapacity = 1;
+    LevelObject pennant;
+    pennant.model = static_cast<int32_t>(kDemoPennantId);
+    pennant.pos = {level.objects[0].pos[0], level.objects[0].pos[1], 100.f};
+    pennant.kind = 4; // animated
+    pennant.parents = {0};
+    level.objects.push_back(pennant);
+    // Sunlight from high above one side, and a spot over the start line.
+    OmniLightRecord sun;
+    sun.color = {255, 244, 220, 255};
+    sun.pos = {58000.f, -98300.f, kLightHeight};
+    AddLight(level, sun);
+    SpotLightRecord spot;
+    spot.omni.color = {200, 200, 255, 255};
+    float over[3];
+    OnCircle(0.f, kDemoTrackRadius, over);
+    spot.omni.pos = {over[0], over[1], 1500.f};
+    AddLight(level, spot);
     level.racingLines.assign(kRacingLines, line);
     level.extent = {kDemoTrackExtent, kDemoTrackExtent};
-    return WriteLevelFile(level, &layout);
+    return level;
 }
-} // namespace
 
 DemoTrackRecords MakeDemoTrackRecords(uint16_t textureId)
 {
     DemoTrackRecords r;
     CollisionMapDesc map;
+    map.width = kRoadWidth;
     map.mainCentres = CircleCentres(0.f, 0.f, kDemoTrackRadius, 0.f, kDemoTrackSections);
     WriteCollisionMap(map, r.collisionMap);
     r.script = Script(textureId);
     r.racingLine = WriteRacingLine(CircleRacingLine(0.f, 0.f, kDemoTrackRadius, 0.f, kDemoTrackLineSegments));
-    r.level = Level(r.racingLine, r.levelLayout);
+    r.levelSpec = DemoTrackLevel(r.racingLine);
+    r.level = WriteLevelFile(r.levelSpec, &r.levelLayout);
     // A 128 x 96 map: the origin at its centre, the extent 60 pixels from it.
     MinimapSpriteSpec minimap;
     minimap.textureId = textureId;

@@ -1,7 +1,9 @@
 // The track of the demo data: a closed circle with its collision map, track
-// script (start-up script, grid, checkpoints, reflection zones, a camera
-// switch and a jump), level file (demo cubes around the road, four racing
-// lines along it, the minimap extent) and minimap, the same in every layout.
+// script (start-up script, a grid of six slots behind the start line,
+// checkpoints, reflection zones, a camera switch and a jump), level file (demo
+// cubes around the road with a pennant on the first, a sun and a spot light,
+// four racing lines along it, the minimap extent) and minimap, the same in
+// every layout.
 #pragma once
 
 #include "LevelFileWriter.h"
@@ -17,19 +19,22 @@ constexpr float kDemoTrackRadius = 6000.f; // cm, road-frame circle around the o
 constexpr int kDemoTrackSections = 24;
 constexpr int kDemoTrackLineSegments = 12;
 constexpr int kDemoTrackCheckPoints = 2;
-constexpr int kDemoTrackGridSlots = 2;
+constexpr int kDemoTrackGridSlots = 6;
 constexpr int kDemoTrackExtent = 7000; // cm, both minimap extent components
 
 struct DemoTrackRecords
 {
     std::vector<uint8_t> collisionMap;
     std::vector<uint8_t> script;
+    LevelFileSpec levelSpec; // what `level` is written from
     std::vector<uint8_t> level;
     LevelFileLayout levelLayout;
     std::vector<uint8_t> racingLine; // the record each of the level's four lines holds
     std::vector<uint8_t> minimap;
 };
 
+// The level of the demo track with `line` as each of its four racing lines.
+LevelFileSpec DemoTrackLevel(const std::vector<uint8_t>& line);
 // Every record textured with textureId where it names a texture.
 DemoTrackRecords MakeDemoTrackRecords(uint16_t textureId);
 // The ".ba2" archive of the track.

@@ -3,7 +3,7 @@
 #include "AITablesWriter.h"
 #include "BarIndexWriter.h"
 #include "ByteWriter.h"
-#include "CarArchiveWriter.h"
+#include "DemoCar.h"
 #include "DemoCareer.h"
 #include "DemoMenus.h"
 #include "DemoObjects.h"
@@ -150,25 +150,6 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     return tools::WriteTextPack(tables);
 }
 
-// One listed class-C car (id 8, the car offered first) with a flat torque curve
-// and the AI tables the car database reads.
-std::vector<uint8_t> DemoCar()
-{
-    tools::CarArchiveSpec car;
-    car.descriptor[0] = tools::kDemoCarId;
-    car.descriptor[17] = 1;     // unlocked
-    car.descriptor[18] = 1;     // listed
-    car.descriptor[21] = 1;     // offered in multiplayer
-    car.descriptor[22] = 1;     // one paint colour
-    car.descriptor[23] = 0xC02020;
-    car.descriptor[24] = 0x202020;
-    car.attributes[57] = 6000;  // rpm
-    car.torque.assign(51, 200); // N m, 1000..6000 rpm
-    car.brand = u"Demo";
-    car.model = u"Roadster";
-    return tools::WriteCarArchive(car);
-}
-
 // "shaderSettings.bar": opaque, depth-tested, back-culled textured presets,
 // an additive one and the two of the 2D batch (vertex colour, alpha blending,
 // no depth test; untextured and with one modulated texture).
@@ -229,7 +210,7 @@ int main(int argc, char** argv)
         }
     }
     const std::pair<const char*, std::vector<uint8_t>> catalogues[] = {
-        {"demo_car.ba0", DemoCar()},
+        {"demo_car.ba0", tools::DemoCar()},
         {"demo_track.ba2", tools::DemoTrack(kTitleTexture)},
         {"AI.bin", tools::WriteAIFile(tools::AIFileSpec())},
         {"EngineSoundSets.bin", tools::WriteEngineSoundSets(tools::DemoEngineSoundSets())},

@@ -299,6 +299,8 @@ public:
     int m_lapRecords[kLapRecords][kLapRecordInts] = {}; // ms: lap time, race times at checkpoints 0..7
     int m_nTotalDistance = 0;                           // written by the race director
     float m_totalDistance = 0.f;                        // its fraction
+    float m_fLeaderGap = 0.f;     // m along the road behind the leader, written by the race director
+    float m_fPlayerDistance = 0.f; // cm along the road to the player's car: > 0 ahead, < 0 behind
     // Wheel state.
     Vector3d m_wheelPos[kWheels]; // cm
     int m_wheelSection[kWheels] = {};

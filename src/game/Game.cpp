@@ -516,7 +516,9 @@ eGameType Game::Game_GameType()
 
 bool Game::IsRaceSuccess()
 {
-    const int rank = m_pScene ? m_pScene->m_nPlayerRank : 0;
+    // The rank of the scene's player car; without one the race has no place
+    // (0), which counts as no success.
+    const int rank = m_pScene ? m_pScene->GetPlayerRank() : 0;
     const bool missionOk = g_pMissionManager && g_pMissionManager->IsMissionSuccess();
     switch (m_nGameMode)
     {
@@ -530,7 +532,7 @@ bool Game::IsRaceSuccess()
     case 5:
         return missionOk;
     default:
-        return rank <= 3;
+        return rank >= 1 && rank <= 3;
     }
 }
 

@@ -413,6 +413,14 @@ public:
     uint8_t m_bReplayState = 0;
     Achievement m_achievements[kAchievementCount]; // targets and points set by the construction
 
+    // What the race director writes for the HUD and the race end.
+    uint8_t m_bRaceStarted = 0;                      // the intro is over (set in race state 0)
+    uint8_t m_eliminatedCars[kCarSetupSlots] = {};   // 1: car index k was put out while racing
+    uint8_t m_bAnyElimination = 0;                   // some car was put out while racing
+    int m_nRacesWon = 0;                             // races ended in first place, counted at the race end
+    int m_nRacesFinished = 0;                        // races ended, counted at the race end
+    int m_nLoadedTrack = -1;                         // track index of the last level loaded, -1 none
+
 private:
     friend class RunningStateScope;
     void PushResumeManager(int interruptedKind);

@@ -1,49 +1,114 @@
 // The race in progress: one instance per race, created by the race loading
 // sequence and kept in Game::m_pScene until the next race load or the return to
-// the menus. These are the fields that other subsystems read, and the track
-// script with the tables the scene derives from it (SceneScripts.cpp).
+// the menus. It loads the track (track script, level file, collision map,
+// racing lines, minimap), places the cars on the starting grid and directs the
+// race from the intro to the end menu. It is the race context of its cars, of
+// the race recorder and of the licence tests, and the network listener of a
+// multiplayer race.
+//
+// Sources: Scene.cpp (construction, contexts), SceneLoad.cpp (level file and
+// loading), SceneGrid.cpp (opponent cars, starting grid), SceneUpdate.cpp
+// (race state machine), SceneCars.cpp (car step, ranks, gaps), SceneGhost.cpp
+// (time-attack ghost), SceneNetwork.cpp (latency hand-shake), SceneScripts.cpp
+// (track script), SceneCamera.cpp (race camera, fixed camera, track preview).
 #pragma once
 
 #include "Lib3D/CGameCamera.h"
+#include "Lib3D/Matrix.h"
+#include "Lib3D/ParticleManager.h"
+#include "Lib3D/Quat.h"
 #include "Lib3D/Vector3d.h"
+#include "car/CCar.h"
 #include "car/CarRaceContext.h"
+#include "career/MissionRaceContext.h"
+#include "career/RecorderRaceContext.h"
+#include "network/NetworkListener.h"
 #include "scene/CGameResource.h"
 #include "scene/SceneCameraRace.h"
 #include "scene/SceneScriptTables.h"
 
+#include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
-class CCar;
+class BaseFile;
+class CarSceneObject;
 class CMap;
 class CMiniMap;
+class CTrail;
+class CWeatherManager;
 class Game;
+class Light;
 class NavLine;
 class NetworkManager;
+class Packet;
 class SceneScriptTargets;
+class Sprite;
+class StaticRenderGroup;
+class StaticRenderObject;
+class StaticSceneObject;
 
-class Scene
+// Set while a scene reads its level file (Scene::LoadScene).
+extern uint8_t bIsLoadingScene;
+
+class Scene : public CarRaceContext,
+              public RecorderRaceContext,
+              public MissionRaceContext,
+              public NetworkListener
 {
-  public:
+public:
     static constexpr int kMaxCars = 12;
     static constexpr int kRacingLines = 4;
 
+    // Race states (m_nRaceState).
+    static constexpr int kStateIntro = 0;       // starting-grid panel and track preview
+    static constexpr int kStateIntroFlight = 1; // intro camera flight along the grid
+    static constexpr int kStateLatency = 2;     // latency measurement (multiplayer)
+    static constexpr int kStateCountdown = 3;   // 3, 4, 5: countdown steps of 1000 ms
+    static constexpr int kStateGo = 6;          // 1000 ms in which the cars already drive
+    static constexpr int kStateRollingStart = 7;
+    static constexpr int kStateRacing = 8;
+    static constexpr int kStatePlayerDone = 9; // the local player finished or is out
+    static constexpr int kStateWaitResults = 10;
+    static constexpr int kStateCounted = 11; // the race is counted, the end handed over
+    static constexpr int kStateEndMenu = 12; // end menu shown, the cars keep driving
+    static constexpr int kStateReplay = 13;
+    static constexpr int kStepTime = 1000; // ms of a countdown step and of "go"
+
+    // Results of the loading operations.
+    static constexpr int kLoadOk = 0;
+    static constexpr int kErrorLevel = -1;       // no level file, unknown version, no objects, a bad table
+    static constexpr int kErrorObjectArray = -2; // the object array cannot be allocated
+    static constexpr int kErrorObject = -3;      // an object record cannot be built (or is malformed)
+    static constexpr int kErrorPhysics = -4;     // the collision map does not load or no car can be placed
+    static constexpr int kErrorLights =
+        -5;                                // a light cannot be allocated, has an unknown type or is cut short
+    static constexpr int kErrorModel = -7; // the sky or a car model does not load
+    static constexpr int kErrorRacingLine = -9;
+
+    // Level file.
+    static constexpr int kLevelVersionMin = 1;
+    static constexpr int kLevelVersionMax = 5;
+    static constexpr int kMaxLODAlternatives = 3;
+    static constexpr int kLODLevels = 3; // far-clip distances by detail level 0 (nearest) .. 2
+
     // Waypoint types of the track script.
-    static constexpr int kWaypointGrid = 0;         // standing-start grid slot (fallback of a rolling start)
-    static constexpr int kWaypointStartUp = 1;      // holds the start-up script
+    static constexpr int kWaypointGrid = 0;    // standing-start grid slot (fallback of a rolling start)
+    static constexpr int kWaypointStartUp = 1; // holds the start-up script
     static constexpr int kWaypointCheckPoint = 2;
-    static constexpr int kWaypointReflection = 4;   // car reflection zone
+    static constexpr int kWaypointReflection = 4; // car reflection zone
     static constexpr int kWaypointCameraSwitch = 6;
     static constexpr int kWaypointJump = 7;
-    static constexpr int kWaypointCurveLabel = 8;   // curve-speed label position
-    static constexpr int kWaypointRollingGrid = 9;  // rolling-start grid slot
+    static constexpr int kWaypointCurveLabel = 8;  // curve-speed label position
+    static constexpr int kWaypointRollingGrid = 9; // rolling-start grid slot
 
     // Limits of the derived tables.
-    static constexpr int kMaxWaypoints = 255;       // the pointer list's count is one byte
+    static constexpr int kMaxWaypoints = 255; // the pointer list's count is one byte
     static constexpr int kWaypointIds = 512;
     static constexpr int kMaxGridSlots = 12;
-    static constexpr int kMaxCheckPoints = 8;       // the start line and 7 checkpoints
+    static constexpr int kMaxCheckPoints = 8; // the start line and 7 checkpoints
     static constexpr int kMaxReflectionSets = 20;
     static constexpr int kDefaultReflectionTextures[ReflectionSet::kTextures] = {20805, 20701, 20700};
 
@@ -52,23 +117,202 @@ class Scene
     static constexpr int kCheckPointPassed = 1;
     static constexpr int kCheckPointApproaching = 3;
 
-    static constexpr int kViewFixed = 7;            // the view of a camera switch with a camera waypoint
-    static constexpr int kRandomViews = 6;          // view 0 of a switch picks 1..6
+    static constexpr int kViewFixed = 7;   // the view of a camera switch with a camera waypoint
+    static constexpr int kRandomViews = 6; // view 0 of a switch picks 1..6
 
+    // Multiplayer.
+    static constexpr int kLatencySamples = 10;
+    static constexpr int kNetCarControlBytes = 44; // a player's control record as the wire carries it
+
+    // Time-attack ghost.
+    static constexpr int kGhostSamples = 10800;
+
+    // A player's round-trip measurement of the start hand-shake.
+    struct LatencyRecord
+    {
+        int m_samples[kLatencySamples] = {}; // ms; the sample under measurement gathers frame times
+        int m_nLatency = 0;                  // trimmed mean, ms
+        int m_nPingCounter = -1;             // -1 idle, 1..10 the sample under measurement, 0 done
+        uint8_t m_bLoaded = 0;               // the player has loaded the race
+        uint8_t m_bControlReceived = 0;      // its control record has arrived
+    };
+
+    // A time-attack recording or the ghost played from it: parallel arrays of
+    // kGhostSamples entries (Alloc, zero-filled), null while not allocated.
+    struct GhostTrack
+    {
+        int* m_pTimes = nullptr;       // ms of lap time
+        float* m_pPositions = nullptr; // x, y, z per sample (cm, track frame)
+        Quat* m_pRotations = nullptr;
+    };
+
+    // The game (g_pMainGameClass) and its network manager are taken now; the
+    // scene registers itself as the network listener of a multiplayer race.
     Scene();
-    // Frees what the scene owns: cars, collision map, minimap, racing lines and
-    // the texture references its script tables took.
-    ~Scene();
+    // Frees everything the scene owns and unregisters it as network listener.
+    ~Scene() override;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     // Before the application is paused: unbinds the GPU objects of the car
-    // models (none exist yet).
+    // models (the car models are made by the car model object; none exist yet).
     void PrepareInterrupt();
-    // After the GL context is rebuilt: replays the render-mesh upload list.
+    // After the GL context is rebuilt: rebinds the car models and replays the
+    // render-mesh upload list.
     void Resume();
+
+    // --- loading (SceneLoad.cpp) ---
+    // Loads the level of the track layout and builds the race: collision map,
+    // cars, minimap, objects, lights, racing lines, sky, car models, cockpit,
+    // markers, the script's tables, the start values of the race director.
+    // 0, or the first failure's code (nothing is undone; the owner frees the
+    // scene). The track script must be loaded first (LoadSceneScripts).
+    int LoadScene(int track, int variant, int weather);
+    // Collision map (with the race type and laps of the Game), cars on the
+    // starting grid, minimap. 0, or kErrorPhysics when the map does not load
+    // or the cars cannot be placed.
+    int LoadPhysicsMap(int track, int variant);
+    // The level file's magic and version (fields 1 and 2): a file without
+    // "RDVER" is version 1 and is read again from where it started. 0, or
+    // kErrorLevel for a version outside 1..5 or a file cut short.
+    int ReadLevelVersion(BaseFile* file);
+    // Fields 3 to 12 of a level file of m_nLevelVersion at the file's position:
+    // objects with their tree, lights, racing lines (the collision map must
+    // exist), minimap extent, level-of-detail table, sky, every object loaded,
+    // the car models, the static render group. 0 or a failure code.
+    int LoadSceneFromFile(int track, BaseFile* file);
+    // Fields 7 to 9: the light count, types and records. 0; -1 or -2 when the
+    // light array or the type bytes cannot be allocated; kErrorLights for an
+    // unknown type or a record cut short. The lights read so far stay.
+    int loadLights(BaseFile* file);
+
+    // --- starting grid and opponents (SceneGrid.cpp) ---
+    // Picks the car and the paint of every opponent slot still unset (single
+    // player, before the scene loads).
+    void InitCarModels();
+    // The cars of a normal, multiplayer or licence-test race, made afresh. 1,
+    // or 0 (logged, no car made) when the track script has no grid slot and a
+    // car needs one, or the set-up slots are not enough for the cars.
+    int InitCarPhysics();
+    int InitCarPhysicsMultiplayer();
+    int InitCarPhysicsMission();
+
+    // --- race director (SceneUpdate.cpp) ---
+    // One frame of dt ms (1..1000); with active false only the camera, the
+    // replay camera and the particles advance.
+    void Update(int dt, bool active);
+    void UpdateStateStart(int dt);
+    void UpdateStateRacing(int dt);
+    void UpdateStateEnd(int dt);
+    void UpdateStateReplay(int dt);
+    // Enters the replay: cars from the oldest recorded frame, state 13.
+    void StartReplay() override;
+    void InitCarForReplay();
+    // Fills the HUD's starting-grid panel from rank firstRank + 1 on (after
+    // ranking the cars) and remembers firstRank and the clock.
+    void ShowStartingGrid(int firstRank);
     // Stops the sounds of every car that makes sound (the local human cars).
     void MuteAllCarSounds();
+    void ResetCarsDrivingAids();
+
+    // --- cars, ranks and gaps (SceneCars.cpp) ---
+    // Drafting, the vehicle steps, car-to-car collisions, then the finish,
+    // knockout and road-rage rules, the gaps, the state change when the
+    // player is done, and the body-tilt dials.
+    void UpdateCars(int dt);
+    // The finish, knockout and road-rage rules of the car step, in car order.
+    void UpdateFinishAndElimination();
+    // Ranks (finished by time, racing by progress, out of the race by the time
+    // they went out) and the distance order; rewrites m_rankToCar.
+    void ComputeRanks();
+    // Each car's distance to the leader (m) along the road, by rank.
+    void ComputeCarDistances();
+    // Each other car's distance to the player (cm) along the road.
+    void ComputeCarPlayerDistances();
+    // Straight-line distance (cm) from the player's car to the nearest other
+    // car, at most 2000 (2000 without another car).
+    float GetClosestCarToPlayerDistance();
+    // The player car's advised speed (km/h): the target speed of racing line
+    // 0 at the player's place on it (section + fraction - 1), in states 6..8
+    // once the line has segments; -1 otherwise (the brake assist then rests).
+    void UpdateAdvisedSpeed();
+    // Ground height (cm) at a road-frame point.
+    float CalculateHeightFromPosOnCollMap(Vector3d pos);
+    // (0, a, 0): a the angle from (1, 0) to the road direction at the point.
+    Vector3d CalculateRotFromPosOnCollMap(Vector3d pos);
+
+    // --- time-attack ghost (SceneGhost.cpp) ---
+    // Allocates the recording and the ghost (zero-filled, ghost lap time
+    // INT_MAX, counts 0); false (logged) when the memory is not there.
+    bool InitGhost();
+    void FreeGhost();
+    // The ghost's matrix between samples index and index + 1 at t in 0..1
+    // (quaternion blended componentwise and normalised, position linearly).
+    void InterpolateGhostCar(int index, float t);
+    // Playback for the player's current lap time (from the player's second lap
+    // on): the sample pair holding it, or the last sample once the lap time
+    // reaches the ghost's.
+    void UpdateGhostPlayback();
+    // The body display matrix of a car: its heading, display pitch and roll,
+    // at its position in the track frame.
+    void ComputeCarBodyMatrix(const CCar& car, Matrix& out) const;
+
+    // --- multiplayer (SceneNetwork.cpp) ---
+    // Adds dt to the sample under measurement of every player whose ping
+    // counter is above 0.
+    void UpdateNetwork(int dt);
+    // While the scene loads only queues the player; afterwards marks the
+    // disconnection notice.
+    void OnUserDisconnect(int player) override;
+    // Keeps the code the disconnection notice reads and marks the notice.
+    void OnNetworkError(int code) override;
+    // Mean of the samples within one standard deviation of their plain mean
+    // (the plain mean when none lies within it).
+    static int TrimmedLatency(const int (&samples)[kLatencySamples]);
+
+    // --- CarRaceContext ---
+    const RoadStruct* GetRoad() const override;
+    int GetRaceState() const override { return m_nRaceState; }
+    int GetMapRaceType() const override;
+    int GetGameMode() const override;
+    bool IsMissionRace() const override;
+    int GetMissionEndSection() const override;
+    bool IsRollingStart() const override;
+    int GetFrameTime() const override;
+    int GetFPS() const override;
+    int GetThrottleMode() const override;
+    int GetStabilityAid() const override;
+    void OnTimeAttackLap(bool newBestLap) override;
+    // The race recorder's playback time within its 250 ms interval, 0..250.
+    int GetReplayPhase() const override;
+    int GetCarCount() const override { return m_nCarCount; }
+    CCarBase* GetCar(int index) const override;
+    const CCarBase* GetCarByDistanceOrder(int order) const override;
+    const NavLine* GetRacingLine(int line) const override;
+    // The weather manager's type; the race set-up's weather before it exists.
+    int GetWeather() const override;
+    int GetRaceLaps() const override;
+    // CCarBase::m_fLeaderGap, m (the director's gaps).
+    float GetDistanceToLeader(const CCarBase& car) const override;
+    float GetTiltRoll() const override { return m_pCamera ? m_pCamera->m_fTiltRoll : 0.f; }
+    void SetTiltRoll(float roll) override;
+    // The game's drivers: the AI driver, the local player's input (human),
+    // a remote player's received input (network); m_makeCarControl instead
+    // when a test set it. Null when the memory is not there.
+    CarControlBase* CreateCarControl(CarControlKind kind, CCar* car) override;
+
+    // --- RecorderRaceContext ---
+    int GetRecordedCarCount() const override { return m_nCarCount; }
+    CCar* GetRecordedCar(int i) override;
+    int GetNextSectionIndex(int section) const override;
+    int GetPrevSectionIndex(int section) const override;
+    // The race camera's intro clock (CGameCamera::m_nIntroClock).
+    void SetReplayCameraClock(int ms) override;
+
+    // --- MissionRaceContext ---
+    CCar* GetMissionCar() override { return GetPlayerCar(); }
+    // The player car's rank 1..12; 0 without a player car.
+    int GetPlayerRank() const override;
 
     // --- track script (SceneScripts.cpp) ---
     // Loads the layout's track script (g_pTrackManager), finds the start-up
@@ -100,7 +344,7 @@ class Scene
     // Checkpoints and split times; they need the collision map.
     void InitCheckPoints();
     void ResetCheckPoints();
-    void UpdateCheckPoints(bool lapDone);
+    void UpdateCheckPoints(bool lapDone) override;
     // Reflection zones from the type-4 waypoints (zones with fewer than three
     // values are reported and skipped); every frame each car model gets its
     // zone's textures through the script targets.
@@ -117,20 +361,24 @@ class Scene
     // Road section of a waypoint's position (road frame (-x, z, y)); 0 without
     // a collision map.
     int GetWaypointRoadSection(const WAYPOINT& wp) const;
+    // Road-frame position (-x, z, y) of a waypoint.
+    static Vector3d RoadPosition(const WAYPOINT& wp);
     // Racing line number of grid slot k, from its first list, clamped to 0..3
     // (0 for a slot without one).
     int GetGridSlotRacingLine(int k) const;
     WAYPOINT* GetStartUpWaypoint();
     // The jump list, count 0 when none (the cars read it through their race context).
-    const CarJump* GetJumps(int& count) const;
+    const CarJump* GetJumps(int& count) const override;
     // The local player's car, null when the index is outside the cars.
-    CCar* GetPlayerCar() const;
+    CCar* GetPlayerCar() const override;
 
     int m_nPlayerCar = 0;                        // index in m_cars of the local player's car
     int m_nPlayerRank = 0;                       // rank of the player's car, 1..12; 0 before ranking
     int m_nCarCount = 0;                         // cars in the race: Game::m_nOpponents + 1 at construction
     CCar* m_cars[kMaxCars] = {};                 // owned; empty slots null
-    int m_nRaceState = 0;                        // 0 intro .. 13 replay
+    CarSceneObject* m_carModels[kMaxCars] = {};  // the car models (made by the car model object); null none
+    CarSceneObject* m_pGhostModel = nullptr;     // the time-attack ghost's model; null none
+    int m_nRaceState = kStateIntro;              // 0 intro .. 13 replay
     int m_nStateTimer = 0;                       // ms left in (or spent in) the current race state
     int m_rankToCar[kMaxCars] = {};              // car index by rank, entry 0 is rank 1
     NetworkManager* m_pNetworkManager = nullptr; // Game::m_pNetworkManager at construction; not owned
@@ -140,20 +388,91 @@ class Scene
     CMap* m_pMap = nullptr;                      // owned collision map; null before the level loads
     CMiniMap* m_pMiniMap = nullptr;              // owned
     NavLine* m_racingLines[kRacingLines] = {};   // owned; line 0 is a NavLineGraphic
+    ParticleManager m_particles;                 // particle effects of the race, stepped every 100 ms
     CGameResource m_resource;                    // the track script
+
+    // Tests only: when set, CreateCarControl asks it for every controller (a
+    // scripted driver) in place of the game's drivers. Empty in the game.
+    std::function<CarControlBase*(CarControlKind, CCar*)> m_makeCarControl;
+    // Owned; made at load from the race set-up's weather (Init(500, 75, 0, 3),
+    // SetWeatherType), updated each active frame with the player's speed,
+    // freed with the scene. Null before the load or when it cannot be made.
+    CWeatherManager* m_pWeather = nullptr;
+
+    // --- level ---
+    int16_t m_nLevelVersion = 0;                // 1..5 once read
+    uint8_t m_nTrackKind = 0;                   // kinds 2 and 3 carry the level-of-detail table
+    StaticSceneObject* m_pRootObject = nullptr; // owned; model -1, parent of the top objects
+    StaticSceneObject** m_pObjects = nullptr;   // owned array (Alloc) of m_nObjects owned objects
+    int m_nObjects = 0;
+    StaticRenderGroup* m_pStaticRenderGroup = nullptr; // owned; over every object
+    Light** m_pLights = nullptr;      // owned array (Alloc) of m_nLights owned lights; none null once loaded
+    uint8_t* m_pLightTypes = nullptr; // owned (Alloc), m_nLights bytes
+    int m_nLights = 0;
+    float m_lightPos[3] = {};                // track frame (cm): the first light's, or the default
+    float m_fLightAngle = 0.f;               // rad from (1, 0) to the light's (x, y), for the car models
+    StaticSceneObject* m_pSky = nullptr;     // owned; null without a sky model
+    StaticSceneObject* m_pCockpit = nullptr; // owned; null without a cockpit object
+    Sprite* m_pInteriorSprite = nullptr;     // owned; null when the car has none
+    int m_interiorRect[4] = {};              // x, y, w, h in pixels (default -15, -15, w + 30, h + 30)
+    static constexpr int kMissionMarkers = 3;
+    StaticSceneObject* m_markers[kMissionMarkers] = {}; // owned licence-test markers; null none
+    Vector3d m_missionPoints[kMissionMarkers];          // road frame (cm): start, second, third point
+    float m_lodFarClipSq[kLODLevels] = {};              // cm^2 by detail level: 0 nearest .. 2 farthest
+    int m_nLoadTime = 0;                                // ms clock at the end of the level load
+    int m_carModelObjects[kMaxCars];                    // object id held for car k's model, -1 none
+    int m_carModelSetups[kMaxCars];                     // set-up slot of car k's model, -1 none
+    CTrail* m_pIdealLineTrail = nullptr; // taken from trail pool 1; given back by the destructor
+    int m_nIdealLineSegment = 0;         // racing line 0's segment at the player (the next search's hint)
+    int m_nIdealLineSample = -1;         // its sample there, 0..19; -1 while the player's place is unknown
+
+    // --- race director ---
+    int m_nGridViewStartRank = -1;      // first rank of the grid panel, -1 before the first display
+    unsigned m_nGridViewTime = 0;       // ms clock of the last grid display
+    uint8_t m_bIntroContinue = 0;       // the player touched continue (or the start message came)
+    int m_nStartSound = -1;             // engine noise of the countdown, -1 none
+    float m_fClosestCarDistance = -1.f; // cm, -1 until measured
+    int m_nParticleTimer = 0;           // ms towards the next particle step
+    int m_nGapTimer = 0;                // ms, counting down from 1000
+    int m_nPlayerGapTimer = 1000;
+    int m_distanceOrderToCar[kMaxCars] = {}; // car index by distance order
+    float m_bodyTiltDials[2] = {};           // -10..10: pitch, roll of the player's car
+    uint8_t m_bActive = 0;                   // the last Update's active flag
+
+    // --- multiplayer ---
+    LatencyRecord m_latency[kMaxCars];
+    uint8_t m_bAllLoaded = 0;   // every player has loaded the race
+    uint8_t m_bAllControls = 0; // every control record has arrived
+    int m_nMaxLatency = 0;      // ms
+    uint8_t m_playerControls[kMaxCars][kNetCarControlBytes] = {};
+    uint8_t m_bDisconnectNotice = 0; // another player left; shown at the next update
+    int m_nNetworkError = 0;         // last code of OnNetworkError
+    uint8_t m_bLoading = 1;          // disconnections are queued while set
+    int m_pendingDisconnections[kMaxCars] = {};
+    int m_nPendingDisconnections = 0;
+
+    // --- time-attack ghost ---
+    GhostTrack m_ghostRecording;
+    GhostTrack m_ghost;
+    int m_nGhostSamples = 0; // samples recorded, 0..kGhostSamples
+    uint8_t m_bGhostRecording = 0;
+    int m_nGhostLapTime = INT_MAX; // ms, INT_MAX without a ghost
+    int m_nGhostLastIndex = 0;     // last sample of the ghost
+    int m_nGhostPlaybackIndex = 0;
+    Matrix m_ghostMatrix; // the ghost's pose (track frame)
 
     // --- track-script state ---
     SceneScriptTargets* m_pScriptTargets = nullptr; // not owned; null: reflection textures are only recorded
     std::vector<WAYPOINT*> m_waypointList;          // file order, at most 255; into m_resource
     uint8_t m_nWaypoints = 0;
-    int16_t m_waypointIndexById[kWaypointIds];      // -1 where no waypoint has the id
+    int16_t m_waypointIndexById[kWaypointIds]; // -1 where no waypoint has the id
     WAYPOINT* m_gridSlots[kMaxGridSlots] = {};
     uint8_t m_nGridSlots = 0;
-    int m_nStartUpWaypoint = -1;                    // index, -1 none
-    int m_nStartUpScript = -1;                      // script index of the start-up waypoint
-    int m_checkPoints[kMaxCheckPoints] = {};        // road sections, ascending; entry 0 the start line
+    int m_nStartUpWaypoint = -1;             // index, -1 none
+    int m_nStartUpScript = -1;               // script index of the start-up waypoint
+    int m_checkPoints[kMaxCheckPoints] = {}; // road sections, ascending; entry 0 the start line
     int m_nCheckPoints = 0;
-    int m_nNextCheckPoint = 0;                      // the player's next checkpoint
+    int m_nNextCheckPoint = 0; // the player's next checkpoint
     int m_nCheckPointState = kCheckPointIdle;
     uint8_t m_checkPointArmed[kMaxCars][kMaxCheckPoints] = {};
     ReflectionSet m_reflectionSets[kMaxReflectionSets];
@@ -161,22 +480,22 @@ class Scene
     int m_reflectionTextureIds[ReflectionSet::kTextures] = {
         kDefaultReflectionTextures[0], kDefaultReflectionTextures[1], kDefaultReflectionTextures[2]};
     int m_badWeatherReflectionTextureIds[ReflectionSet::kTextures] = {-1, -1, -1};
-    std::vector<CameraSwitch> m_cameraSwitches;     // ascending by section
-    int m_nCameraSwitchWaypoints = 0;               // type-6 waypoints counted by InitWaypoints
+    std::vector<CameraSwitch> m_cameraSwitches; // ascending by section
+    int m_nCameraSwitchWaypoints = 0;           // type-6 waypoints counted by InitWaypoints
     std::vector<CarJump> m_jumps;
-    int m_nJumpWaypoints = 0;                       // type-7 waypoints counted by InitWaypoints
-    int m_nCameraWaypoint = -1;                     // index of the current camera waypoint, -1 none
-    int m_nLastSwitchSection = -1;                  // section of the last camera switch taken, -1 none
-    int m_nRequestedPreviewRecord = -1;             // camera waypoint index (script), then switch record; -1 none
+    int m_nJumpWaypoints = 0;           // type-7 waypoints counted by InitWaypoints
+    int m_nCameraWaypoint = -1;         // index of the current camera waypoint, -1 none
+    int m_nLastSwitchSection = -1;      // section of the last camera switch taken, -1 none
+    int m_nRequestedPreviewRecord = -1; // camera waypoint index (script), then switch record; -1 none
     uint8_t m_bIntroReplay = 0;
-    int m_nSkyModel = -1;                           // object id, -1 none
+    int m_nSkyModel = -1; // object id, -1 none
     int m_nBadWeatherSkyModel = -1;
     // Fog colours (r, g, b): base, rain, snow; the script sets the first two.
     uint8_t m_fogColors[3][3] = {{200, 200, 200}, {80, 80, 80}, {220, 220, 220}};
     // The weather-dependent buffer that opcodes 520 and 521 release; nothing of
     // the scene allocates it yet.
     std::unique_ptr<uint8_t[]> m_pWeatherBuffer;
-    std::vector<WAYPOINT*> m_tunnelAreas;           // no waypoint type fills it; the flag then stays clear
+    std::vector<WAYPOINT*> m_tunnelAreas; // no waypoint type fills it; the flag then stays clear
     uint8_t m_bInTunnel = 0;
 
     // --- cameras (SceneCamera.cpp) ---
@@ -224,13 +543,13 @@ class Scene
 
     SceneCameraRace m_cameraRace{*this};
     std::unique_ptr<CGameCamera> m_pCamera = std::make_unique<CGameCamera>(&m_cameraRace); // race camera
-    uint8_t m_bIntroDone = 0;      // the intro flight ended or was skipped
-    uint8_t m_bTrackPreview = 0;   // the preview or the end cameras drive the camera
-    uint8_t m_bCameraRequest = 0;  // one-shot next-view request (the race state's action 4)
-    Vector3d m_fixedCameraPos;     // track frame (cm)
-    Vector3d m_lookAtPoint;        // road frame: the fixed camera's stored target
-    Vector3d m_fixedCameraTarget;  // road frame: the fixed camera's last aim
-    float m_fZoom = 1.f;           // fixed camera zoom; the field of view is 55 x zoom
+    uint8_t m_bIntroDone = 0;     // the intro flight ended or was skipped
+    uint8_t m_bTrackPreview = 0;  // the preview or the end cameras drive the camera
+    uint8_t m_bCameraRequest = 0; // one-shot next-view request (the race state's action 4)
+    Vector3d m_fixedCameraPos;    // track frame (cm)
+    Vector3d m_lookAtPoint;       // road frame: the fixed camera's stored target
+    Vector3d m_fixedCameraTarget; // road frame: the fixed camera's last aim
+    float m_fZoom = 1.f;          // fixed camera zoom; the field of view is 55 x zoom
     // Speed effect (written by the speed-effect update): field-of-view
     // widening 0..15 degrees, follow factor 0.4..1 and body-motion term; the
     // race camera's distance factor is their follow sum.
@@ -249,14 +568,16 @@ class Scene
     int m_nPreviewSample = 0;
     int m_nPreviewEndSegment = 0;
     int m_nPreviewEndSample = 0;
-    int m_nPreviewStepTime = 1;    // ms, at least 1
-    int m_nPreviewStepSpent = 0;   // ms
-    int m_nPreviewRecord = -1;     // camera-switch record flown, -1 before the first
-    int m_nPreviewSteps = 0;       // steps walked since the record was taken
+    int m_nPreviewStepTime = 1;  // ms, at least 1
+    int m_nPreviewStepSpent = 0; // ms
+    int m_nPreviewRecord = -1;   // camera-switch record flown, -1 before the first
+    int m_nPreviewSteps = 0;     // steps walked since the record was taken
 
-  private:
+private:
     bool IsReplayPlaying() const;
     int Weather() const;
+    bool IsMultiplayer() const { return m_pNetworkManager != nullptr; }
+    bool IsServer() const;
     // Camera helpers (SceneCamera.cpp).
     CCar* FollowedCar() const;
     // Where the fixed camera aims (road frame): 1 the look-at waypoint, 0 the
@@ -271,6 +592,44 @@ class Scene
     void HoldReflectionTexture(int id);
     void ReleaseReflectionTextures();
 
-    Game* m_pGame = nullptr; // not owned
+    // Loading helpers (SceneLoad.cpp).
+    int ReadObjects(BaseFile* file, int objectCount, int rootCapacity);
+    int ReadRacingLines(BaseFile* file);
+    int ReadLevelTail(BaseFile* file, std::vector<int>& lodTable);
+    int LoadObjectsAndSky(const std::vector<int>& lodTable);
+    int LoadCarModels();
+    void LoadCockpitAndMarkers();
+    void SetupLightDirection();
+    void LoadRaceTextures();
+    void StartDirector();
+    void ReleaseLevel();
+
+    // Grid helpers (SceneGrid.cpp).
+    void DeleteCars();
+    bool PlaceCar(int car, int setupSlot, const Vector3d& pos, int section, int rank, int racingLine,
+                  uint32_t flags);
+    bool PlaceCarOnGridSlot(int car, int setupSlot, int gridSlot, int rank, uint32_t flags);
+    Vector3d GridHeading(int section) const;
+
+    // Director helpers (SceneUpdate.cpp, SceneCars.cpp, SceneNetwork.cpp).
+    void UpdateStateIntro(int dt);
+    void UpdateStateLatency();
+    void StartCountdownOrRollingStart();
+    void UpdateCountdownSound();
+    void UpdateTimeAttackRecording();
+    void PutOutOfRace(int car);
+    void UpdateBodyTiltDials();
+    void ShowDisconnectionNotice();
+    void PlayResultMusic();
+    void ServerLoadingHandshake();
+    void SendTypeOnly(int type);
+    void SendStartDelays();
+    void SetHudVisible(const char* path, bool visible);
+
+    Game* m_pGame = nullptr;  // not owned
+    uint8_t m_bPreloaded = 0; // the object and texture preloads of the level are held
+    std::vector<StaticRenderObject*>
+        m_staticRenderObjects;             // the objects as the static render group reads them
     std::vector<int> m_reflectionTextures; // texture library indices the zones hold
+    std::vector<int> m_raceTextures;       // texture library indices of the load (reflections, lens flare)
 };

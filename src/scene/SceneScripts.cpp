@@ -104,11 +104,16 @@ const CarJump* Scene::GetJumps(int& count) const
     return m_jumps.empty() ? nullptr : m_jumps.data();
 }
 
+Vector3d Scene::RoadPosition(const WAYPOINT& wp)
+{
+    return Vector3d(-wp.m_pos.x, wp.m_pos.z, wp.m_pos.y);
+}
+
 int Scene::GetWaypointRoadSection(const WAYPOINT& wp) const
 {
     if (!m_pMap)
         return 0;
-    return m_pMap->GetRoadSectionForPosition(Vector3d(-wp.m_pos.x, wp.m_pos.z, wp.m_pos.y), -1, 1);
+    return m_pMap->GetRoadSectionForPosition(RoadPosition(wp), -1, 1);
 }
 
 int Scene::LoadSceneScripts(int track, int variant)

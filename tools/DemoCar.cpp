@@ -1,0 +1,53 @@
+#include "DemoCar.h"
+
+#include "DemoCareer.h"
+#include "DemoObjects.h"
+
+namespace tools
+{
+namespace
+{
+// Attribute values as the car archive stores them: fixed-point ones are
+// scaled by 4096. A small rear-driven roadster: 4.2 m, 1150 kg, wheelbase
+// 2.5 m, 30 degrees of steering lock, five gears, redline 6000 rpm.
+struct StoredAttribute
+{
+    int attribute;
+    int32_t value;
+};
+constexpr StoredAttribute kAttributes[] = {
+    {0, 17203},  {1, 7168},   {3, 10240},  {4, 6144},   {5, 6349},   {6, 2130},    {7, 2048},
+    {8, 1150},   {9, 1638},   {10, 82},    {18, 1},     {19, 30},    {20, -24576}, {21, -24576},
+    {22, 4096},  {23, 4096},  {24, 8192},  {25, 12288}, {26, 16384}, {27, 20480},  {28, 24576},
+    {29, 28672}, {30, 32768}, {33, 4},     {34, 2458},  {56, 5500},  {57, 6000},   {60, 4096},
+    {61, 5},     {62, 12288}, {63, 14336}, {64, 9216},  {65, 6144},  {66, 5120},   {67, 4096},
+    {70, 14336}, {71, 1229},  {72, 4096},  {73, 300},   {74, 2048},  {75, 1024},   {76, 3072},
+};
+constexpr int kTorquePoints = 52; // 1000 rpm up to the redline and one entry past it
+} // namespace
+
+CarArchiveSpec DemoCarSpec()
+{
+    CarArchiveSpec car;
+    car.descriptor[0] = kDemoCarId;
+    car.descriptor[5] = static_cast<int32_t>(kDemoCubeId); // model object
+    car.descriptor[17] = 1;                                // unlocked
+    car.descriptor[18] = 1;                                // listed
+    car.descriptor[21] = 1;                                // offered in multiplayer
+    car.descriptor[22] = 1;                                // one paint colour
+    car.descriptor[23] = 0xC02020;
+    car.descriptor[24] = 0x202020;
+    for (const StoredAttribute& a : kAttributes)
+        car.attributes[static_cast<size_t>(a.attribute)] = a.value;
+    car.torque.assign(kTorquePoints, 200); // N m
+    car.brand = u"Demo";
+    car.model = u"Roadster";
+    return car;
+}
+
+std::vector<uint8_t> DemoCar()
+{
+    return WriteCarArchive(DemoCarSpec());
+}
+
+} // namespace tools
