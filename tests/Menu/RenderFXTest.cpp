@@ -397,6 +397,29 @@ TEST_F(RenderFXInputTest, ClipHandlersRunUnlessTheListenerHandledTheEvent)
     }
 }
 
+TEST_F(RenderFXInputTest, RollHandlersRunOncePerRoll)
+{
+    // btnPlain's frame 0: this.onRollOver appends "O" to _root.got, this.onRollOut "X".
+    tools::Avm1Assembler frame;
+    const std::pair<const char*, const char*> handlers[] = {{"onRollOver", "O"}, {"onRollOut", "X"}};
+    for (const auto& [name, mark] : handlers)
+    {
+        tools::Avm1Assembler body;
+        body.PushString("_root").GetVariable().PushString("got").PushString("_root").GetVariable();
+        body.PushString("got").GetMember().PushString(mark).Add2().SetMember();
+        frame.PushString("this").GetVariable().PushString(name).DefineFunction("", {}, body).SetMember();
+    }
+    ScreenMovie m = InputMovie();
+    m.root.FindChild("btnPlain")->firstFrameActions = frame.Take();
+    Load(m);
+    movie.SetMember("_root", "got", "");
+    // Over the button, off it and back: each roll reaches the clip's handler once.
+    Run({{'P', 260, 50}, {'M', 200, 200}, {'M', 260, 50}, {'R', 260, 50}, {'U', 16}});
+    gameswf::as_value v;
+    ASSERT_TRUE(movie.GetRoot()->get_variable("got", &v));
+    EXPECT_EQ(std::string(v.to_string().c_str()), "OXO");
+}
+
 TEST_F(RenderFXInputTest, KeysMoveTheFocusToTheNearestButton)
 {
     Load(InputMovie());
