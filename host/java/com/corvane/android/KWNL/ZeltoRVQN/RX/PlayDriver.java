@@ -1,0 +1,414 @@
+package com.corvane.android.KWNL.ZeltoRVQN.RX;
+
+import java.io.File;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+
+/**
+ * Plays the game's main road as a player would, on the renderer thread of
+ * {@link HostMain}: intro, legal notice, title (a tap), the front end (a tap
+ * on its quick-race button), the race loader, the race (a tap on the HUD's
+ * continue button, then the accelerator held down and the phone tilted to
+ * steer towards the road ahead), the race's end menu (a tap on its quit
+ * button) and the front end again. What it sees comes from {@link PlayProbe};
+ * every input goes through the library's touch and accelerometer entry
+ * points from an input thread, as the phone's are.
+ *
+ * It prints each state it passes through with its frame number, writes a
+ * PNG every N frames and, at the end, a contact sheet of them.
+ */
+final class PlayDriver {
+    /** Exit code when the road stopped short (stuck, or out of frames before its end). */
+    static final int EXIT_ROAD_STOPPED = 5;
+    /** Exit code when the game went to its error state. */
+    static final int EXIT_ERROR_STATE = 6;
+
+    /** Where the run ends. */
+    enum Until {
+        FRONT_END, // back on the front end after the race
+        RACE_END,  // on the race's end menu
+        FRAMES,    // after the given number of frames, wherever the road is
+    }
+
+    static final class Options {
+        Until until = Until.FRONT_END;
+        int frames = 20000;  // the most frames the road may take (FRAMES: exactly these)
+        int frameMs = 16;
+        int every = 60;      // a PNG every this many frames, 0 none
+        int patience = 1500; // frames in one place (outside racing) before the road counts as stuck
+        File out;
+    }
+
+    private static final int FRONT_END_FRAMES = 30; // frames shown of the front end after the race
+    private static final int TAP_WAIT = 20;         // frames a screen is shown before it is tapped (again)
+    private static final float GRAVITY = 9.81f;
+    // The game's tilt steering at the default sensitivity: 1 degree dead zone,
+    // full lock at 28.5 degrees.
+    private static final float TILT_DEAD_ZONE = 1f;
+    private static final float TILT_FULL_LOCK = 27.5f;
+    private static final float PURSUIT_GAIN = 2f;
+    private static final float CORNER_STEER = 0.6f; // steering share above which a fast car lifts
+    private static final float CORNER_SPEED = 90f;  // km/h
+    private static final int ACCEL_POINTER = 1;
+    private static final int TAP_POINTER = 0;
+
+    private final Options options;
+    private final long surface;
+    private final ExecutorService input = Executors.newSingleThreadExecutor(r -> new Thread(r, "InputThread"));
+    private final List<String> passages = new ArrayList<>();
+    private final List<Integer> shotFrames = new ArrayList<>();
+    private final List<String> shotLabels = new ArrayList<>();
+
+    private String place = "";       // the state (and screen) last printed
+    private int placeSince = 0;      // frame it was entered
+    private int lastTap = -TAP_WAIT; // frame of the last tap
+    private int raceState = -1;
+    private boolean raced = false;   // the race state was reached
+    private boolean raceEnded = false;
+    private boolean accelHeld = false;
+    private int[] accelPoint;
+    private String label = "";
+    private float[] lastRace;   // the race as last seen
+    private int[] lastRanks;    // the cars' ranks as last seen
+
+    PlayDriver(Options options, long surface) {
+        this.options = options;
+        this.surface = surface;
+    }
+
+    /** Plays the road; the exit code (0 when it got where it was asked to). */
+    int run() {
+        int code = -1;
+        int frame = 0;
+        int done = -1; // frame the end was reached
+        try {
+            while (code < 0) {
+                ++frame;
+                observe(frame);
+                if (label.equals("error state")) {
+                    System.out.println("The game went to its error state at frame " + frame
+                                       + "; the log names the cause.");
+                    code = EXIT_ERROR_STATE;
+                    break;
+                }
+                if (done < 0 && reachedEnd()) {
+                    done = frame;
+                }
+                if (done >= 0 && (options.until != Until.FRONT_END || frame - done >= FRONT_END_FRAMES)) {
+                    code = 0;
+                    break;
+                }
+                if (options.until == Until.FRAMES && frame > options.frames) {
+                    code = 0;
+                    break;
+                }
+                String stuck = stuck(frame);
+                if (stuck != null) {
+                    System.out.println("The road stopped at frame " + frame + " in " + place + ": " + stuck + ".");
+                    code = EXIT_ROAD_STOPPED;
+                    break;
+                }
+                act(frame);
+                GameRenderer.drawFrame();
+                if (options.every > 0 && frame % options.every == 0) {
+                    shot(frame);
+                }
+                HostMain.sleep(options.frameMs);
+            }
+        } finally {
+            input.shutdownNow();
+        }
+        printResult();
+        if (!shotFrames.isEmpty()) {
+            File sheet = new File(options.out, "contact-sheet.png");
+            if (ContactSheet.write(options.out, shotFrames, shotLabels, sheet)) {
+                System.out.println("Contact sheet: " + sheet + " (" + shotFrames.size() + " frames, one every "
+                                   + options.every + ")");
+            } else {
+                System.out.println("cannot write " + sheet);
+            }
+        }
+        System.out.println("Played " + (frame - 1) + " frames.");
+        return code;
+    }
+
+    /** The states passed, one "frame N: label (class, kind K)" line each. */
+    List<String> passages() {
+        return passages;
+    }
+
+    private boolean reachedEnd() {
+        switch (options.until) {
+            case RACE_END: return raceEnded;
+            case FRONT_END: return raceEnded && label.startsWith("front end");
+            default: return false;
+        }
+    }
+
+    // ---- what the player sees ----
+
+    private void observe(int frame) {
+        int kind = PlayProbe.stateKind();
+        String name = PlayProbe.stateName();
+        String screen = null;
+        if ("GS_MenuFlash".equals(name)) {
+            screen = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
+        } else if ("GS_InGameMenuFlash".equals(name) || "GS_InGameMusicFlash".equals(name)) {
+            screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
+        }
+        label = labelOf(name, screen);
+        String now = label + " (" + name + (screen != null ? " " + screen : "") + ", kind " + kind + ")";
+        if (!now.equals(place)) {
+            place = now;
+            placeSince = frame;
+            print(frame, now);
+        }
+        if (raced && !raceEnded && "EndMenu".equals(screen)) {
+            raceEnded = true;
+        }
+        float[] race = "GS_Run".equals(name) || kind == 6 ? PlayProbe.race() : null;
+        if (race != null) {
+            raced = true;
+            lastRace = race;
+            int[] ranks = PlayProbe.ranks();
+            if (ranks != null) {
+                lastRanks = ranks;
+            }
+            int state = (int) race[PlayProbe.RACE_STATE];
+            if (state != raceState) {
+                raceState = state;
+                String what = raceStateName(state, race);
+                if (what != null) {
+                    print(frame, "  race: " + what);
+                }
+                if (label.equals("race")) {
+                    placeSince = frame;
+                }
+            }
+        }
+    }
+
+    private void print(int frame, String what) {
+        String line = String.format(Locale.ROOT, "frame %6d: %s", frame, what);
+        passages.add(line);
+        System.out.println(line);
+        System.out.flush();
+    }
+
+    private static String labelOf(String name, String screen) {
+        if (name == null) {
+            return "no state";
+        }
+        switch (name) {
+            case "GS_TrailerMovie": return "intro";
+            case "GS_CVLogo": return "maker logo";
+            case "GS_Copyright": return "legal notice";
+            case "GS_LoadMainMenu": return "main-menu loader";
+            case "GS_Splash": return "title";
+            case "GS_MenuFlash": return "front end";
+            case "GS_LoadGame": return "race loader";
+            case "GS_Run": return "race";
+            case "GS_InGameMenuFlash": return "EndMenu".equals(screen) ? "race end" : "in-race menu";
+            case "GS_InGameMusicFlash": return "in-race music";
+            case "GS_LoadRewardScreen": return "reward loader";
+            case "GS_RewardFlash": return "rewards";
+            case "GS_ResumeManager": return "resume";
+            case "GS_Error": return "error state";
+            default: return name;
+        }
+    }
+
+    private static String raceStateName(int state, float[] race) {
+        switch (state) {
+            case 0: return "intro";
+            case 3: return "countdown";
+            case 8: return "racing, " + (int) race[PlayProbe.RACE_CARS] + " cars, "
+                           + (int) race[PlayProbe.RACE_LAPS] + " lap(s)";
+            case 9: return "the player finished, rank " + (int) race[PlayProbe.PLAYER_RANK] + " of "
+                           + (int) race[PlayProbe.RACE_CARS];
+            case 11: return "counted";
+            case 12: return "end menu";
+            default: return null;
+        }
+    }
+
+    /** Why the road is stuck here, null while it moves on. */
+    private String stuck(int frame) {
+        if (options.until != Until.FRAMES && frame > options.frames) {
+            return "no end after " + options.frames + " frames";
+        }
+        boolean racing = label.equals("race") && raceState >= 3 && raceState <= 9;
+        if (!racing && frame - placeSince > options.patience) {
+            return "nothing changed for " + options.patience + " frames"
+                   + (label.equals("race") ? " (race state " + raceState + ")" : "");
+        }
+        return null;
+    }
+
+    // ---- what the player does ----
+
+    private void act(int frame) {
+        boolean waited = frame - placeSince >= TAP_WAIT && frame - lastTap >= TAP_WAIT;
+        switch (label) {
+            case "title":
+                if (waited) {
+                    tap(frame, HostMain.SURFACE_WIDTH / 2, HostMain.SURFACE_HEIGHT / 2);
+                }
+                break;
+            case "front end":
+                if (waited && !raceEnded) {
+                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "MainMenu.btnQuickRace");
+                }
+                break;
+            case "race":
+                drive(frame, waited);
+                break;
+            case "race end":
+                letGo();
+                if (waited && options.until == Until.FRONT_END) {
+                    tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnQuit");
+                }
+                break;
+            default:
+                letGo();
+                break;
+        }
+    }
+
+    private void drive(int frame, boolean waited) {
+        float[] race = PlayProbe.race();
+        if (race == null) {
+            return;
+        }
+        int state = (int) race[PlayProbe.RACE_STATE];
+        boolean finished = race[PlayProbe.PLAYER_FINISHED] != 0f;
+        if (state <= 2) {
+            if (waited && !tapClip(frame, PlayProbe.MOVIE_HUD, "HUD.btnTouchContinue")) {
+                tap(frame, HostMain.SURFACE_WIDTH / 2, HostMain.SURFACE_HEIGHT / 2);
+            }
+            return;
+        }
+        if (finished || state > 9) {
+            letGo();
+            return;
+        }
+        // Pure pursuit towards the road ahead, as a share of the full lock.
+        float forward = race[PlayProbe.TARGET_FORWARD];
+        float side = race[PlayProbe.TARGET_SIDE];
+        float distance = (float) Math.hypot(forward, side);
+        float lock = race[PlayProbe.STEERING_LOCK];
+        float share = 0f;
+        if (distance > 1f && lock > 0f) {
+            float sine = side / distance;
+            float angle = (float) Math.atan2(PURSUIT_GAIN * 2f * race[PlayProbe.WHEELBASE] * sine, distance);
+            share = Math.max(-1f, Math.min(1f, angle / lock));
+        }
+        tilt(share);
+        boolean lift = Math.abs(share) > CORNER_STEER && race[PlayProbe.PLAYER_SPEED] > CORNER_SPEED;
+        if (lift) {
+            releaseAccel();
+        } else {
+            holdAccel();
+        }
+    }
+
+    /** The phone tilted so that the game's tilt steering turns the wheel by share of its lock. */
+    private void tilt(float share) {
+        float degrees = Math.abs(share) < 0.01f ? 0f
+                        : Math.signum(share) * (TILT_DEAD_ZONE + TILT_FULL_LOCK * Math.abs(share));
+        double rad = Math.toRadians(degrees);
+        float y = (float) (GRAVITY * Math.sin(rad));
+        float z = (float) (GRAVITY * Math.cos(rad));
+        send(() -> Tarmiq.nativeAccelerometer(0f, y, z));
+    }
+
+    private void holdAccel() {
+        if (accelHeld) {
+            return;
+        }
+        int[] r = PlayProbe.clipRect(PlayProbe.MOVIE_HUD, "HUD.AccelBrake.btnAccel");
+        if (r == null) {
+            return;
+        }
+        accelPoint = new int[] {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+        int x = accelPoint[0];
+        int y = accelPoint[1];
+        send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, ACCEL_POINTER));
+        accelHeld = true;
+    }
+
+    private void releaseAccel() {
+        if (!accelHeld) {
+            return;
+        }
+        int x = accelPoint[0];
+        int y = accelPoint[1];
+        send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, ACCEL_POINTER));
+        accelHeld = false;
+    }
+
+    /** Hands off the controls: the accelerator up, the phone flat. */
+    private void letGo() {
+        releaseAccel();
+    }
+
+    private boolean tapClip(int frame, int movie, String path) {
+        int[] r = PlayProbe.clipRect(movie, path);
+        if (r == null) {
+            return false;
+        }
+        tap(frame, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+        return true;
+    }
+
+    private void tap(int frame, int x, int y) {
+        lastTap = frame;
+        send(() -> {
+            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, TAP_POINTER);
+            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, TAP_POINTER);
+        });
+    }
+
+    /** Runs an input call on the input thread and waits for it, so that it lands before the next frame. */
+    private void send(Runnable call) {
+        try {
+            input.submit(call).get();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        } catch (ExecutionException e) {
+            throw new IllegalStateException("input call failed", e.getCause());
+        }
+    }
+
+    // ---- what the run leaves ----
+
+    private void shot(int frame) {
+        File png = new File(options.out, String.format(Locale.ROOT, "frame-%06d.png", frame));
+        if (HostEgl.writePng(surface, png.getPath())) {
+            shotFrames.add(frame);
+            shotLabels.add(label);
+        } else {
+            System.out.println("cannot write " + png);
+        }
+    }
+
+    /** "Race result: the player N of M; cars by rank: r r r, finished: f f f" as last seen in the race. */
+    private void printResult() {
+        if (lastRace == null || lastRanks == null) {
+            return;
+        }
+        StringBuilder ranks = new StringBuilder();
+        StringBuilder finished = new StringBuilder();
+        for (int r : lastRanks) {
+            ranks.append(' ').append(r / 2);
+            finished.append(' ').append((r & 1) != 0 ? "yes" : "no");
+        }
+        System.out.println("Race result: the player " + (int) lastRace[PlayProbe.PLAYER_RANK] + " of "
+                           + (int) lastRace[PlayProbe.RACE_CARS] + "; ranks by car:" + ranks + "; finished:"
+                           + finished);
+    }
+}
