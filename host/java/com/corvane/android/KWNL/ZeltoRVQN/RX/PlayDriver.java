@@ -1,6 +1,9 @@
 package com.corvane.android.KWNL.ZeltoRVQN.RX;
 
 import java.io.File;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
@@ -19,7 +22,8 @@ import java.util.concurrent.Executors;
  * points from an input thread, as the phone's are.
  *
  * It prints each state it passes through with its frame number, writes a
- * PNG every N frames and, at the end, a contact sheet of them.
+ * PNG every N frames with an index of them (frames.txt) and, at the end, a
+ * contact sheet of them.
  */
 final class PlayDriver {
     /** Exit code when the road stopped short (stuck, or out of frames before its end). */
@@ -62,6 +66,7 @@ final class PlayDriver {
     private final List<String> passages = new ArrayList<>();
     private final List<Integer> shotFrames = new ArrayList<>();
     private final List<String> shotLabels = new ArrayList<>();
+    private final List<String> shotIndex = new ArrayList<>(); // lines of frames.txt
 
     private String place = "";       // the state (and screen) last printed
     private int placeSince = 0;      // frame it was entered
@@ -123,6 +128,7 @@ final class PlayDriver {
             input.shutdownNow();
         }
         printResult();
+        writeIndex();
         if (!shotFrames.isEmpty()) {
             File sheet = new File(options.out, "contact-sheet.png");
             if (ContactSheet.write(options.out, shotFrames, shotLabels, sheet)) {
@@ -391,8 +397,25 @@ final class PlayDriver {
         if (HostEgl.writePng(surface, png.getPath())) {
             shotFrames.add(frame);
             shotLabels.add(label);
+            shotIndex.add(png.getName() + " " + frame + " " + label.replace(' ', '-') + " "
+                          + (label.equals("race") ? raceState : -1) + " "
+                          + String.format(Locale.ROOT, "%08x", PlayProbe.clearColour()));
         } else {
             System.out.println("cannot write " + png);
+        }
+    }
+
+    /**
+     * out/frames.txt: per PNG written, its file, frame, place (spaces as
+     * dashes), race state (-1 outside the race) and the frame's clear colour
+     * (RRGGBBAA in hex).
+     */
+    private void writeIndex() {
+        File index = new File(options.out, "frames.txt");
+        try {
+            Files.write(index.toPath(), shotIndex, StandardCharsets.UTF_8);
+        } catch (IOException e) {
+            System.out.println("cannot write " + index);
         }
     }
 
