@@ -81,13 +81,17 @@ public final class RoadTest {
         prepare.apply(assets);
         List<String> command = HostTest.javaCommand(null);
         command.add(HOST_MAIN);
-        command.addAll(List.of("--play", "--frame-ms", "0", "--out", dir.resolve("out").toString()));
+        command.addAll(List.of("--play", "--out", dir.resolve("out").toString()));
         command.addAll(Arrays.asList(args));
         HostTest.Run run = HostTest.execute(dir, assets, command, mode);
         List<String> all = new ArrayList<>(run.out);
         all.addAll(run.log);
-        for (String line : all) {
-            check(!HostTest.isJniCheckReport(line), mode + ": JNI check: " + line);
+        for (int i = 0; i < all.size(); i++) {
+            String line = all.get(i);
+            // The JDK's own font code (the contact sheet's captions) trips the
+            // JNI checks; only the game's calls count.
+            boolean jdkFonts = i + 1 < all.size() && all.get(i + 1).contains("at sun.font.");
+            check(!HostTest.isJniCheckReport(line) || jdkFonts, mode + ": JNI check: " + line);
             check(!line.contains("ERROR: AddressSanitizer") && !line.contains("runtime error:")
                       && !line.contains("ERROR: LeakSanitizer"),
                   mode + ": sanitizer: " + line);
@@ -237,7 +241,7 @@ public final class RoadTest {
 
     private static void checkMissingHud(Path base) throws IOException, InterruptedException {
         HostTest.Run run = play(base, "nohud", assets -> Files.delete(assets.resolve("Hud_In_Game.swf")),
-                                "--until", "race-end", "--patience", "300", "--every", "0");
+                                "--until", "race-end", "--frame-ms", "0", "--patience", "10", "--every", "0");
         check(run.exitCode == EXIT_ROAD_STOPPED, "nohud: exit code " + run.exitCode + " (the road stops short)");
         check(run.log.stream().anyMatch(l -> l.startsWith("I/CORVANE: Movie ")
                                              && l.endsWith("Hud_In_Game.swf cannot be played: the file is missing")),
@@ -252,7 +256,7 @@ public final class RoadTest {
             try (RandomAccessFile file = new RandomAccessFile(car.toFile(), "rw")) {
                 file.setLength(file.length() / 2);
             }
-        }, "--until", "race-end", "--every", "0");
+        }, "--until", "race-end", "--frame-ms", "0", "--every", "0");
         check(run.exitCode == EXIT_ERROR_STATE, "badcar: exit code " + run.exitCode + " (the error state)");
         check(run.log.contains("I/CORVANE: Main menu loading failed at step 5: the car catalogue (\".ba0\" archives)"
                                + " has no car to start with"),

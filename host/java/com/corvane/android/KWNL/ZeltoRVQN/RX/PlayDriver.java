@@ -43,7 +43,7 @@ final class PlayDriver {
         int frames = 20000;  // the most frames the road may take (FRAMES: exactly these)
         int frameMs = 16;
         int every = 60;      // a PNG every this many frames, 0 none
-        int patience = 1500; // frames in one place (outside racing) before the road counts as stuck
+        int patience = 30;   // seconds in one place (outside racing) before the road counts as stuck
         File out;
     }
 
@@ -70,6 +70,7 @@ final class PlayDriver {
 
     private String place = "";       // the state (and screen) last printed
     private int placeSince = 0;      // frame it was entered
+    private long placeSinceNs = 0;   // and when
     private int lastTap = -TAP_WAIT; // frame of the last tap
     private int raceState = -1;
     private boolean raced = false;   // the race state was reached
@@ -171,6 +172,7 @@ final class PlayDriver {
         if (!now.equals(place)) {
             place = now;
             placeSince = frame;
+            placeSinceNs = System.nanoTime();
             print(frame, now);
         }
         if (raced && !raceEnded && "EndMenu".equals(screen)) {
@@ -193,6 +195,7 @@ final class PlayDriver {
                 }
                 if (label.equals("race")) {
                     placeSince = frame;
+                    placeSinceNs = System.nanoTime();
                 }
             }
         }
@@ -248,8 +251,8 @@ final class PlayDriver {
             return "no end after " + options.frames + " frames";
         }
         boolean racing = label.equals("race") && raceState >= 3 && raceState <= 9;
-        if (!racing && frame - placeSince > options.patience) {
-            return "nothing changed for " + options.patience + " frames"
+        if (!racing && System.nanoTime() - placeSinceNs > options.patience * 1_000_000_000L) {
+            return "nothing changed for " + options.patience + " s"
                    + (label.equals("race") ? " (race state " + raceState + ")" : "");
         }
         return null;
