@@ -5,6 +5,7 @@ import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
 import java.util.concurrent.ExecutionException;
@@ -59,6 +60,7 @@ final class PlayDriver {
     private static final float CORNER_SPEED = 90f;  // km/h
     private static final int ACCEL_POINTER = 1;
     private static final int TAP_POINTER = 0;
+    private static final boolean DEBUG = Boolean.getBoolean("tarmiq.playdebug");
 
     private final Options options;
     private final long surface;
@@ -73,6 +75,7 @@ final class PlayDriver {
     private long placeSinceNs = 0;   // and when
     private int lastTap = -TAP_WAIT; // frame of the last tap
     private int raceState = -1;
+    private int playerLap = -1;
     private boolean raced = false;   // the race state was reached
     private boolean raceEnded = false;
     private boolean accelHeld = false;
@@ -187,6 +190,15 @@ final class PlayDriver {
                 lastRanks = ranks;
             }
             int state = (int) race[PlayProbe.RACE_STATE];
+            int lap = (int) race[PlayProbe.PLAYER_LAP];
+            if (state == 8 && lap != playerLap && lap >= 1 && lap <= (int) race[PlayProbe.RACE_LAPS]) {
+                print(frame, "  race: lap " + lap + " of " + (int) race[PlayProbe.RACE_LAPS] + ", rank "
+                                 + (int) race[PlayProbe.PLAYER_RANK]);
+            }
+            playerLap = lap;
+            if (DEBUG && frame % 60 == 0) {
+                System.out.println("debug " + Arrays.toString(race));
+            }
             if (state != raceState) {
                 raceState = state;
                 String what = raceStateName(state, race);
