@@ -61,6 +61,7 @@ final class PlayDriver {
     private static final int ACCEL_POINTER = 1;
     private static final int TAP_POINTER = 0;
     private static final boolean DEBUG = Boolean.getBoolean("tarmiq.playdebug");
+    private static final float FLIP = Boolean.getBoolean("tarmiq.flip") ? -1f : 1f;
 
     private final Options options;
     private final long surface;
@@ -344,7 +345,7 @@ final class PlayDriver {
         double rad = Math.toRadians(degrees);
         float y = (float) (GRAVITY * Math.sin(rad));
         float z = (float) (GRAVITY * Math.cos(rad));
-        send(() -> Tarmiq.nativeAccelerometer(0f, y, z));
+        send(() -> Tarmiq.nativeAccelerometer(0f, FLIP * y, z));
     }
 
     private void holdAccel() {
