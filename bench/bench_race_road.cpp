@@ -1,5 +1,6 @@
 // The race part of the played game at the phone's 800 x 480 on the headless
-// llvmpipe context: the game started through its entry points on the demo
+// llvmpipe context: the game started through the shell the host's entry
+// points call (start, surface size, render, touch) on the demo
 // data, through the title and the front end's start command into the demo
 // quick race, the player's car handed to its AI driver; then one host render
 // call per iteration while the race runs (scene update and drawing, HUD).
@@ -12,6 +13,7 @@
 #include "support/TempFolders.h"
 
 #include "Menu/MenuFX.h"
+#include "app/AppShell.h"
 #include "car/CCar.h"
 #include "game/Game.h"
 #include "game/gxGameState.h"
@@ -19,25 +21,11 @@
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
-#include <jni.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-
-extern "C"
-{
-    JNIEXPORT jint JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeInit(JNIEnv*, jclass, jint);
-    JNIEXPORT jint JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeRender(JNIEnv*, jclass);
-    JNIEXPORT void JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeResize(JNIEnv*, jclass,
-                                                                                                jint, jint);
-    JNIEXPORT void JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnSize(JNIEnv*, jclass,
-                                                                                                     jint, jint);
-    JNIEXPORT void JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnTouch(JNIEnv*, jclass,
-                                                                                                      jint, jint,
-                                                                                                      jint, jint);
-}
 
 namespace
 {
@@ -48,7 +36,7 @@ constexpr int kRacing = 8;            // Scene race state
 
 int Render()
 {
-    return Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeRender(nullptr, nullptr);
+    return appUpdate();
 }
 
 bool TopIs(int kind)
@@ -96,10 +84,8 @@ std::string PlayToTheRacing()
         else if (TopIs(STATE_KIND_MENU) && !tapped)
         {
             // The title: a touch opens the front end.
-            Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnTouch(nullptr, nullptr, 1, 400,
-                                                                                       240, 0);
-            Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnTouch(nullptr, nullptr, 0, 400,
-                                                                                       240, 0);
+            appOnTouch(1, kWidth / 2, kHeight / 2, 0);
+            appOnTouch(0, kWidth / 2, kHeight / 2, 0);
             tapped = true;
         }
         Render();
@@ -125,13 +111,12 @@ void BM_RaceFrame800x480(benchmark::State& state)
     }
     setenv("TARMIQ_ASSET_DIR", folders.Assets().c_str(), 1);
     setenv("TARMIQ_SAVE_DIR", folders.Saves().c_str(), 1);
-    if (Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeInit(nullptr, nullptr, 0) != 1)
+    if (appInit() != 1)
     {
         state.SkipWithError("the game did not start");
         return;
     }
-    Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameGLSurfaceView_nativeOnSize(nullptr, nullptr, kHeight, kWidth);
-    Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeResize(nullptr, nullptr, kWidth, kHeight);
+    SetScreenSize(kHeight, kWidth);
     const std::string stopped = PlayToTheRacing();
     if (!stopped.empty())
     {
