@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -33,6 +34,7 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 480;
 constexpr int kMaxRoadFrames = 20000; // host render calls to reach the racing
 constexpr int kRacing = 8;            // Scene race state
+constexpr auto kHostFrame = std::chrono::milliseconds(16); // the host's pace on the road to the race
 
 int Render()
 {
@@ -89,6 +91,7 @@ std::string PlayToTheRacing()
             tapped = true;
         }
         Render();
+        std::this_thread::sleep_for(kHostFrame);
     }
     return "the race did not start";
 }
