@@ -114,7 +114,10 @@ void BM_RaceFrame800x480(benchmark::State& state)
     }
     setenv("TARMIQ_ASSET_DIR", folders.Assets().c_str(), 1);
     setenv("TARMIQ_SAVE_DIR", folders.Saves().c_str(), 1);
-    if (appInit() != 1)
+    // As GameRenderer.nativeInit starts it.
+    const int started = appInit();
+    g_appAlive = 1;
+    if (started != 1)
     {
         state.SkipWithError("the game did not start");
         return;
