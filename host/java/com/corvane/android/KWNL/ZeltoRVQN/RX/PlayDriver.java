@@ -61,7 +61,6 @@ final class PlayDriver {
     private static final int ACCEL_POINTER = 1;
     private static final int TAP_POINTER = 0;
     private static final boolean DEBUG = Boolean.getBoolean("tarmiq.playdebug");
-    private static final float FLIP = Boolean.getBoolean("tarmiq.flip") ? -1f : 1f;
 
     private final Options options;
     private final long surface;
@@ -343,9 +342,10 @@ final class PlayDriver {
         float degrees = Math.abs(share) < 0.01f ? 0f
                         : Math.signum(share) * (TILT_DEAD_ZONE + TILT_FULL_LOCK * Math.abs(share));
         double rad = Math.toRadians(degrees);
-        float y = (float) (GRAVITY * Math.sin(rad));
+        // Held in landscape, the phone's y axis points to the left of the screen.
+        float y = (float) (-GRAVITY * Math.sin(rad));
         float z = (float) (GRAVITY * Math.cos(rad));
-        send(() -> Tarmiq.nativeAccelerometer(0f, FLIP * y, z));
+        send(() -> Tarmiq.nativeAccelerometer(0f, y, z));
     }
 
     private void holdAccel() {
