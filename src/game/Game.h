@@ -384,6 +384,7 @@ public:
     HudControls m_hudControls;
     uint8_t m_bPauseRequested = 0;        // a pause menu was queued by a notification or resume
     uint8_t m_bSoundScreen = 0;           // set by the in-race menu state for its sound screen
+    uint8_t m_bNetworkInterrupted = 0;    // the network ended the race under the in-race menu
 
     gxGameState* m_pErrorState = nullptr; // below the stack, never deleted by it
     gxGameState* m_stateStack[kStateStackSize] = {};

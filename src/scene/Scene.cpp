@@ -42,7 +42,10 @@ Scene::Scene()
     m_interiorRect[3] = OS_SCREEN_H + 2 * kInteriorMargin;
     m_ghostMatrix.LoadIdentity();
     if (m_pNetworkManager)
+    {
         m_pNetworkManager->RegisterListener(this);
+        m_pNetworkManager->RegisterInRaceMenuControl(this);
+    }
 }
 
 Scene::~Scene()
@@ -70,6 +73,8 @@ Scene::~Scene()
         m_pGame->m_pSoundManager->FreeStaticGameplaySounds();
     if (m_pNetworkManager && m_pNetworkManager->m_pListener == this)
         m_pNetworkManager->RegisterListener(nullptr);
+    if (m_pNetworkManager && m_pNetworkManager->GetInRaceMenuControl() == this)
+        m_pNetworkManager->RegisterInRaceMenuControl(nullptr);
 }
 
 void Scene::PrepareInterrupt()
