@@ -36,6 +36,7 @@ Scene::Scene()
     std::fill(std::begin(m_waypointIndexById), std::end(m_waypointIndexById), int16_t(-1));
     std::fill(std::begin(m_carModelObjects), std::end(m_carModelObjects), -1);
     std::fill(std::begin(m_carModelSetups), std::end(m_carModelSetups), -1);
+    std::fill(std::begin(m_carOfPlayer), std::end(m_carOfPlayer), int8_t(-1));
     m_interiorRect[0] = -kInteriorMargin;
     m_interiorRect[1] = -kInteriorMargin;
     m_interiorRect[2] = OS_SCREEN_W + 2 * kInteriorMargin;

@@ -497,6 +497,7 @@ public:
 
     // --- multiplayer (SceneNetwork.cpp) ---
     LatencyRecord m_latency[kMaxCars];            // index = player
+    int8_t m_carOfPlayer[kMaxCars];               // car index of each player's set-up slot, -1 none
     NetCarControl m_playerControls[kMaxCars];     // index = player; the local one built at load
     uint8_t m_bControlsRequested = 0;             // the control records were asked for (start)
     uint8_t m_bControlsShared = 0;                // every player's control record was shared
@@ -690,8 +691,11 @@ private:
     int LocalPlayer() const;
     bool IsOnlineGame() const;
     bool IsPlayerPresent(int player) const;
+    // The car a player drives (the players' set-up slots in use take the
+    // cars in slot order), null for none.
+    CCar* CarOfPlayer(int player) const;
     // The car of another player, null for the local player or none.
-    CCar* RemoteCar(int index) const;
+    CCar* RemoteCar(int player) const;
     bool IsLocalCarFinished() const;
     bool IsCurrentState(int kind) const;
     bool EveryPresentPlayer(bool (*test)(const LatencyRecord&)) const;

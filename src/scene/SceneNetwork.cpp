@@ -205,7 +205,7 @@ bool Scene::HandleCarControl(NetCarControl* control, int index)
 
 void Scene::BuildCarState(NetCarState* out, int index)
 {
-    const CCar* car = index >= 0 && index < kMaxCars ? m_cars[index] : nullptr;
+    const CCar* car = CarOfPlayer(index);
     if (!out || !car)
         return;
     out->m_pos = car->m_pos;
@@ -243,7 +243,7 @@ void Scene::BuildCarInput(NetCarInput* out, int index)
         out->m_nWheelHeld = hud.wheelTouched;
         out->m_throttleValue = hud.throttle;
     }
-    if (const CCar* car = index >= 0 && index < kMaxCars ? m_cars[index] : nullptr)
+    if (const CCar* car = CarOfPlayer(index))
         out->m_steer = car->m_steer;
 }
 
@@ -321,6 +321,8 @@ void Scene::HandlePacket(Packet* packet)
         OnResumeControlsMessage(*packet);
         break;
     case kMsgSkipIntro:
+        if (packet->GetLength() != 1)
+            break;
         m_bIntroContinue = 1;
         if (IsServer())
             Relay(*packet);
@@ -345,7 +347,7 @@ void Scene::HandlePacket(Packet* packet)
         OnResultsMessage(*packet);
         break;
     case kMsgResultsRequest:
-        if (IsServer())
+        if (IsServer() && packet->GetLength() == 1)
             SendResults();
         break;
     case kMsgFinished:
@@ -374,11 +376,17 @@ bool Scene::IsPlayerPresent(int player) const
     return m_pNetworkManager && player >= 0 && player < kMaxCars && m_pNetworkManager->IsPlayerActive(player);
 }
 
-CCar* Scene::RemoteCar(int index) const
+CCar* Scene::CarOfPlayer(int player) const
 {
-    if (index < 0 || index >= kMaxCars || index == LocalPlayer())
+    if (player < 0 || player >= kMaxCars)
         return nullptr;
-    return m_cars[index];
+    const int car = m_carOfPlayer[player];
+    return car >= 0 && car < kMaxCars ? m_cars[car] : nullptr;
+}
+
+CCar* Scene::RemoteCar(int player) const
+{
+    return player == LocalPlayer() ? nullptr : CarOfPlayer(player);
 }
 
 bool Scene::IsLocalCarFinished() const
@@ -395,7 +403,7 @@ bool Scene::IsCurrentState(int kind) const
 
 bool Scene::AcceptsPlayerIndex(const Packet& packet, int index) const
 {
-    if (index < 0 || index >= kMaxCars || !m_cars[index])
+    if (!CarOfPlayer(index))
         return false;
     // A local-network host knows who sent each message: a player speaks only
     // for itself. Online every message comes through the relay (sender 0).
@@ -767,7 +775,7 @@ void Scene::OnFinishedMessage(Packet& packet)
         Relay(packet);
     if (index == LocalPlayer())
         return;
-    CCar* car = m_cars[index];
+    CCar* car = CarOfPlayer(index);
     car->m_nRaceTime = time;
     car->m_bFinished = 1;
     ComputeRanks();
@@ -835,7 +843,7 @@ void Scene::OnUserDisconnect(int index)
     char name[CarSetup::kPlayerNameSize];
     std::snprintf(name, sizeof name, "%s", setup ? setup->m_szPlayerName : kNoName);
     name[sizeof name - 1] = '\0';
-    CCar* car = m_cars[index];
+    CCar* car = CarOfPlayer(index);
     if (car)
     {
         car->m_nFlags |= CCarBase::kFlagOut;
