@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             const CCar& car = *scene.m_cars[k];
             Check(Finite(car.m_targetPos) && Finite(car.m_netVel) && Finite(car.m_bodyVel));
-            Check(std::isfinite(car.m_netYawRate) && std::isfinite(car.m_yawRate) && std::isfinite(car.m_steer));
+            Check(std::isfinite(car.m_netYawRate) && std::isfinite(car.m_yawRate) &&
+                  std::isfinite(car.m_steer));
             Check(car.m_nRaceTime >= 0);
             Check(scene.m_rankToCar[k] >= 0 && scene.m_rankToCar[k] < kCars);
         }

@@ -106,13 +106,15 @@ std::vector<uint8_t> WriteNetCarState(const NetCarStateFields& f);
 // In-race messages: the type byte, then the body as given.
 std::vector<uint8_t> WriteRaceMessage(uint8_t type, const std::vector<uint8_t>& body = {});
 // The type byte, the player index byte, then the body (15, 19, 20, 21, 22).
-std::vector<uint8_t> WritePlayerRaceMessage(uint8_t type, uint8_t player, const std::vector<uint8_t>& body = {});
+std::vector<uint8_t> WritePlayerRaceMessage(uint8_t type, uint8_t player,
+                                            const std::vector<uint8_t>& body = {});
 // Message 25: the player's index and race time (ms).
 std::vector<uint8_t> WriteFinishedMessage(uint8_t player, uint32_t timeMs);
 // Message 18: an index byte and a 16-bit delay (ms) per entry.
 std::vector<uint8_t> WriteStartDelaysMessage(const std::vector<std::pair<uint8_t, uint16_t>>& delays);
 // Message 14 from the host: an index byte and a 44-byte record per entry.
-std::vector<uint8_t> WriteControlsMessage(const std::vector<std::pair<uint8_t, NetCarControlFields>>& records);
+std::vector<uint8_t>
+WriteControlsMessage(const std::vector<std::pair<uint8_t, NetCarControlFields>>& records);
 
 // One car's entry of the results (message 23): the finished byte and, when it
 // is 1, the time (ms), rank (1-based), distance order and the two table bytes.

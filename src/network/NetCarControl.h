@@ -52,18 +52,18 @@ struct NetCarControl
     // The sensitivities and percentages brought into 0..100.
     void ClampPercentages();
 
-    int32_t m_nSettingsWord = 0;            // saved with the profile; carried only
-    int32_t m_nThrottleMode = 1;            // 0 near pedals, 1 far pedals, 2 slider, 3 tilt, 4 brakes only
-    int32_t m_nSteeringMode = 2;            // 0 buttons, 1 wheel, 2 tilt
-    int32_t m_nGearMode = 2;                // 0 buttons, 1 tilt, 2 automatic
+    int32_t m_nSettingsWord = 0;             // saved with the profile; carried only
+    int32_t m_nThrottleMode = 1;             // 0 near pedals, 1 far pedals, 2 slider, 3 tilt, 4 brakes only
+    int32_t m_nSteeringMode = 2;             // 0 buttons, 1 wheel, 2 tilt
+    int32_t m_nGearMode = 2;                 // 0 buttons, 1 tilt, 2 automatic
     int32_t m_nTiltThrottleSensitivity = 50; // 0..100
     int32_t m_nTiltSteeringSensitivity = 50; // 0..100
     int32_t m_nTiltGearSensitivity = 50;     // 0..100
-    uint8_t m_bBestLine = 0;                // best-line display on
+    uint8_t m_bBestLine = 0;                 // best-line display on
     uint8_t m_bTractionControl = 0;
-    uint8_t m_nSettingsByte = 0;            // saved with the profile; carried only
-    int32_t m_nStabilityControl = 0;        // %, 0..100
-    int32_t m_nBrakeAssist = 0;             // %, 0..100
-    uint8_t m_bSAB = 0;                     // the Game's SAB control switch
-    uint8_t m_bSA = 0;                      // the Game's SA control switch
+    uint8_t m_nSettingsByte = 0;     // saved with the profile; carried only
+    int32_t m_nStabilityControl = 0; // %, 0..100
+    int32_t m_nBrakeAssist = 0;      // %, 0..100
+    uint8_t m_bSAB = 0;              // the Game's SAB control switch
+    uint8_t m_bSA = 0;               // the Game's SA control switch
 };

@@ -19,7 +19,8 @@ bool NetCarState::Read(Packet& packet)
 {
     if (packet.GetLength() - packet.GetCursor() < kBytes)
         return false;
-    for (float* v : {&m_pos.x, &m_pos.y, &m_pos.z, &m_bodyVel.x, &m_bodyVel.y, &m_bodyVel.z, &m_yaw, &m_yawRate})
+    for (float* v :
+         {&m_pos.x, &m_pos.y, &m_pos.z, &m_bodyVel.x, &m_bodyVel.y, &m_bodyVel.z, &m_yaw, &m_yawRate})
         *v = BitsFloat(packet.ReadU32());
     return true;
 }

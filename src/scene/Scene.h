@@ -144,11 +144,6 @@ public:
     static constexpr int kMsgQuit = 26;
     static constexpr int kStateSendPeriod = 500; // ms
     static constexpr int kInputSendPeriod = 100; // ms
-    // Delayed actions of the race state (GS_Run::DoAction) queued here.
-    static constexpr int kActionOwnPause = 1;   // the local player paused the network race
-    static constexpr int kActionOtherPause = 2; // another player paused it (also: the menu leaves on an error)
-    static constexpr int kActionRaceEnd = 3;
-    static constexpr int kActionQuit = 5;
 
     // Time-attack ghost.
     static constexpr int kGhostSamples = 10800;
@@ -222,6 +217,15 @@ public:
     int InitCarPhysics();
     int InitCarPhysicsMultiplayer();
     int InitCarPhysicsMission();
+    // Deletes the cars of every slot.
+    void DeleteCars();
+    // Car k gets its model (and the model's body extents), its physics set
+    // up again, its wheels, lanes and road surface for the weather wet (0
+    // dry): the load's last step for every car, and the restart's.
+    void PrepareCarForRace(int k, int wet);
+    // The director's counters and timers at their start values (race state
+    // 0, intro not done unless the race starts rolling, no grid display).
+    void StartDirector();
 
     // --- race director (SceneUpdate.cpp) ---
     // One frame of dt ms (1..1000); with active false only the camera, the
@@ -496,22 +500,26 @@ public:
     uint8_t m_bActive = 0;                   // the last Update's active flag
 
     // --- multiplayer (SceneNetwork.cpp) ---
-    LatencyRecord m_latency[kMaxCars];            // index = player
-    int8_t m_carOfPlayer[kMaxCars];               // car index of each player's set-up slot, -1 none
-    NetCarControl m_playerControls[kMaxCars];     // index = player; the local one built at load
-    uint8_t m_bControlsRequested = 0;             // the control records were asked for (start)
-    uint8_t m_bControlsShared = 0;                // every player's control record was shared
-    int m_nMaxLatency = 0;                        // ms, the largest filtered latency (host)
-    int m_nStartDelay = -1;                       // ms, this phone's start delay; -1 none received
-    int m_nStateSendTimer = 0;                    // ms to the next car state, restarts at 500
-    int m_nInputSendTimer = 0;                    // ms to the next input, restarts at 100
-    uint8_t m_bRemotePausePending = 0;            // a pause arrived outside the race state (GS_Run opens it)
-    uint8_t m_bPauserLeft = 0;                    // the pausing player left while a loader ran
-    uint32_t m_lastSentKeys[2] = {};              // pad masks of the last update: pressed, held
-    int m_nNetworkError = 0;                      // last code of OnNetworkError
-    uint8_t m_bDisconnectNotice = 0;              // the network error notice is shown at the next update
-    uint8_t m_bLoading = 1;                       // disconnections are deferred while set
-    std::vector<int> m_deferredDisconnects;       // players who left during the load, oldest first
+    LatencyRecord m_latency[kMaxCars];        // index = player
+    int8_t m_carOfPlayer[kMaxCars];           // car index of each player's set-up slot, -1 none
+    NetCarControl m_playerControls[kMaxCars]; // index = player; the local one built at load
+    uint8_t m_bControlsRequested = 0;         // the control records were asked for (start)
+    uint8_t m_bControlsShared = 0;            // every player's control record was shared
+    int m_nMaxLatency = 0;                    // ms, the largest filtered latency (host)
+    int m_nStartDelay = -1;                   // ms, this phone's start delay; -1 none received
+    int m_nStateSendTimer = 0;                // ms to the next car state, restarts at 500
+    int m_nInputSendTimer = 0;                // ms to the next input, restarts at 100
+    // A player paused the race (m_nPausingPlayer) outside the race state; the
+    // race state opens its pause menu. Cleared by the resume message or by the
+    // race state when the index names no player of the race.
+    uint8_t m_bPausePending = 0;
+    uint8_t m_bRaceStateByte = 0;           // copied from the race state every update; nothing reads it
+    uint8_t m_bPauserLeft = 0;              // the pausing player left while a loader ran
+    uint32_t m_lastSentKeys[2] = {};        // pad masks of the last update: pressed, held
+    int m_nNetworkError = 0;                // last code of OnNetworkError
+    uint8_t m_bDisconnectNotice = 0;        // the network error notice is shown at the next update
+    uint8_t m_bLoading = 1;                 // disconnections are deferred while set
+    std::vector<int> m_deferredDisconnects; // players who left during the load, oldest first
 
     // --- time-attack ghost ---
     GhostTrack m_ghostRecording;
@@ -663,11 +671,9 @@ private:
     void LoadCockpitAndMarkers();
     void SetupLightDirection();
     void LoadRaceTextures();
-    void StartDirector();
     void ReleaseLevel();
 
     // Grid helpers (SceneGrid.cpp).
-    void DeleteCars();
     bool PlaceCar(int car, int setupSlot, const Vector3d& pos, int section, int rank, int racingLine,
                   uint32_t flags);
     bool PlaceCarOnGridSlot(int car, int setupSlot, int gridSlot, int rank, uint32_t flags);

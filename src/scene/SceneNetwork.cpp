@@ -16,6 +16,7 @@
 #include "career/StringManager.h"
 #include "career/str_utils.h"
 #include "game/CSingleton.h"
+#include "game/GS_Run.h"
 #include "game/Game.h"
 #include "game/gxGameState.h"
 #include "network/NetCarControl.h"
@@ -617,7 +618,7 @@ void Scene::OnPauseMessage(Packet& packet)
     gxGameState* state = m_pGame ? m_pGame->CurrentState() : nullptr;
     if (!state)
     {
-        m_bRemotePausePending = 1;
+        m_bPausePending = 1;
         net.m_bGamePaused = 1;
     }
     else if (state->isKindOf(STATE_KIND_RACE))
@@ -625,12 +626,14 @@ void Scene::OnPauseMessage(Packet& packet)
         if (!IsLocalCarFinished())
         {
             net.m_bGamePaused = 1;
-            m_pGame->PushDelayedAction(index == LocalPlayer() ? kActionOwnPause : kActionOtherPause, 0);
+            m_pGame->PushDelayedAction(index == LocalPlayer() ? GS_Run::kActionOwnNetworkPause
+                                                              : GS_Run::kActionOtherNetworkPause,
+                                       0);
         }
     }
     else if (!state->isKindOf(STATE_KIND_INGAME_MENU))
     {
-        m_bRemotePausePending = 1;
+        m_bPausePending = 1;
         net.m_bGamePaused = 1;
     }
     if (IsServer())
@@ -656,7 +659,7 @@ void Scene::OnResumeMessage(Packet& packet)
     net.ResetLifeTime();
     if (index == LocalPlayer())
         return;
-    m_bRemotePausePending = 0;
+    m_bPausePending = 0;
     net.m_bGamePaused = 0;
     net.m_bTakeMenu = 0;
     if (IsCurrentState(STATE_KIND_INGAME_MENU) && !IsLocalCarFinished())
@@ -792,15 +795,13 @@ void Scene::OnQuitMessage(const Packet& packet)
     if (m_pGame)
     {
         const bool over = IsLocalCarFinished() || IsCurrentState(STATE_KIND_INGAME_MENU);
-        m_pGame->PushDelayedAction(over ? kActionRaceEnd : kActionQuit, 0);
+        m_pGame->PushDelayedAction(over ? GS_Run::kActionRaceEnd : GS_Run::kActionQuit, 0);
     }
 }
 
 // --- players who leave, errors, the pause menu ---
 
-void Scene::OnUserConnect(int)
-{
-}
+void Scene::OnUserConnect(int) {}
 
 void Scene::SetOpponentMenuMembers()
 {
@@ -907,7 +908,7 @@ void Scene::OnUserDisconnect(int index)
         BecomeOnlineHost();
     m_pGame->PushState(new GS_InGameMenuFlash(false, false));
     m_nPausingPlayer = LocalPlayer();
-    m_bRemotePausePending = 0;
+    m_bPausePending = 0;
     Packet message(0);
     message.WriteU8(kMsgPause);
     message.WriteU8(static_cast<unsigned char>(LocalPlayer()));
@@ -974,7 +975,7 @@ void Scene::OnNetworkError(int code)
         return;
     if (m_pGame && IsCurrentState(STATE_KIND_INGAME_MENU))
     {
-        m_pGame->PushDelayedAction(kActionOtherPause, 0);
+        m_pGame->PushDelayedAction(GS_Run::kActionOtherNetworkPause, 0);
         m_pGame->m_bNetworkInterrupted = 1;
     }
     m_nNetworkError = code;

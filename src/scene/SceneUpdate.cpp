@@ -13,6 +13,7 @@
 #include "career/StringManager.h"
 #include "career/str_utils.h"
 #include "game/CSingleton.h"
+#include "game/GS_Run.h"
 #include "game/Game.h"
 #include "game/GameClock.h"
 #include "game/gxGameState.h"
@@ -386,7 +387,7 @@ void Scene::UpdateStateEnd(int dt)
         if (IsServer() && m_pNetworkManager->m_bGamePaused)
             break;
         if (m_pGame)
-            m_pGame->PushDelayedAction(kActionRaceEnd, 0);
+            m_pGame->PushDelayedAction(GS_Run::kActionRaceEnd, 0);
         m_nRaceState = kStateEndMenu;
         m_bTrackPreview = 1;
         break;

@@ -31,7 +31,8 @@ std::vector<std::string> Standings(PeerProcess& p)
 {
     std::vector<std::string> lines = p.Run("race");
     lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const std::string& l) { return l.rfind("race", 0) != 0 && l.rfind("car", 0) != 0; }),
+                               [](const std::string& l)
+                               { return l.rfind("race", 0) != 0 && l.rfind("car", 0) != 0; }),
                 lines.end());
     return lines;
 }

@@ -4,6 +4,7 @@
 #include "car/CCar.h"
 #include "car/CarControlNetwork.h"
 #include "game/CSingleton.h"
+#include "game/GS_Run.h"
 #include "network/Packet.h"
 #include "support/RecordingState.h"
 
@@ -25,7 +26,8 @@ NetRace::NetRace(Game& g, const testsupport::TempFolders& folders, int count, in
     for (CarSetup& setup : game.m_carSetups)
         setup.m_nCarIndex = 0;
     for (int i = 0; i < count; ++i)
-        phones.push_back(std::make_unique<NetPhone>(lan, i + 1, i == 0 ? "host" : "client" + std::to_string(i)));
+        phones.push_back(
+            std::make_unique<NetPhone>(lan, i + 1, i == 0 ? "host" : "client" + std::to_string(i)));
 }
 
 NetRace::~NetRace()
@@ -175,7 +177,8 @@ bool NetRace::Load()
                    return new (std::nothrow) RoadFollower(car, kind, kmh);
                };
                if (scene->LoadSceneScripts(game.m_nTrackIndex, game.m_nTrackVariant) != 0 ||
-                   scene->LoadScene(game.m_nTrackIndex, game.m_nTrackVariant, game.m_nWeather) != Scene::kLoadOk)
+                   scene->LoadScene(game.m_nTrackIndex, game.m_nTrackVariant, game.m_nWeather) !=
+                       Scene::kLoadOk)
                    ok = false;
                game.PushState(new testsupport::RecordingState("race", &p.journal, STATE_KIND_RACE));
            });
@@ -224,7 +227,10 @@ int NetRace::RunUntil(const std::function<bool()>& done, int maxFrames)
 
 void NetRace::OpenPauseMenu(NetPhone& p)
 {
-    As(p, [&] { game.PushState(new testsupport::RecordingState("pause menu", &p.journal, STATE_KIND_INGAME_MENU)); });
+    As(p,
+       [&] {
+           game.PushState(new testsupport::RecordingState("pause menu", &p.journal, STATE_KIND_INGAME_MENU));
+       });
 }
 
 void NetRace::ResumeFromMenu(NetPhone& p)
@@ -263,7 +269,7 @@ void NetRace::TouchPause(NetPhone& p)
            if (p.net.IsServer())
            {
                p.net.m_bGamePaused = 1;
-               game.PushDelayedAction(Scene::kActionOwnPause, 0);
+               game.PushDelayedAction(GS_Run::kActionOwnNetworkPause, 0);
                p.scene->m_nPausingPlayer = 0;
            }
        });

@@ -13,9 +13,9 @@
 #include "MemoryUdpNetwork.h"
 #include "SceneRaceRig.h"
 
+#include "career/CGameSettings.h"
 #include "game/DelayedAction.h"
 #include "game/Game.h"
-#include "career/CGameSettings.h"
 #include "network/NetworkManagerWLAN.h"
 #include "scene/Scene.h"
 
@@ -39,9 +39,9 @@ public:
 
     nettest::MemoryUdpHost& device;
     NetworkManagerWLAN net;
-    Scene* scene = nullptr; // made by NetRace::Load, freed by the race in this phone's view
-    float driverKmh = 60.f; // the scripted driver's speed for the phone's own car
-    bool running = true;    // a stopped phone is no longer updated (a phone switched off)
+    Scene* scene = nullptr;             // made by NetRace::Load, freed by the race in this phone's view
+    float driverKmh = 60.f;             // the scripted driver's speed for the phone's own car
+    bool running = true;                // a stopped phone is no longer updated (a phone switched off)
     std::vector<DelayedAction> actions; // queued by this phone's frames, in order (not carried out)
     std::vector<std::string> journal;   // of the stand-in race state and menus
 

@@ -6,11 +6,12 @@
 // the results at the end.
 #include "NetRaceRig.h"
 
-#include "car/CCar.h"
-#include "game/CSingleton.h"
 #include "Menu/GS_InGameMenuFlash.h"
 #include "Touchscreen/GamePadManager.h"
+#include "car/CCar.h"
 #include "car/CarControlNetwork.h"
+#include "game/CSingleton.h"
+#include "game/GS_Run.h"
 #include "network/NetCarInput.h"
 #include "network/NetCarState.h"
 #include "network/NetGameInfo.h"
@@ -211,7 +212,9 @@ TEST_F(NetRaceTest, StatesGoEveryHalfSecondAndInputsEveryTenthOrOnAKeyChangeAndR
                 continue;
             for (const auto& m : FrameMessages(sent[seen].bytes))
             {
-                Sends* to = m[0] == Scene::kMsgCarState ? &states : m[0] == Scene::kMsgCarInput ? &inputs : nullptr;
+                Sends* to = m[0] == Scene::kMsgCarState   ? &states
+                            : m[0] == Scene::kMsgCarInput ? &inputs
+                                                          : nullptr;
                 if (!to)
                     continue;
                 to->times.push_back(r.now);
@@ -275,9 +278,10 @@ TEST_F(NetRaceTest, APauseStopsEveryPhoneAndTheResumeOfThePauserReleasesThem)
     r.Frame();
     r.Frame();
     r.Frame();
-    EXPECT_THAT(ActionTypes(r.Host()), ElementsAre(Scene::kActionOtherPause));
-    EXPECT_THAT(ActionTypes(pauser), ElementsAre(Scene::kActionOwnPause)) << "its own pause, echoed by the host";
-    EXPECT_THAT(ActionTypes(r.Phone(2)), ElementsAre(Scene::kActionOtherPause));
+    EXPECT_THAT(ActionTypes(r.Host()), ElementsAre(GS_Run::kActionOtherNetworkPause));
+    EXPECT_THAT(ActionTypes(pauser), ElementsAre(GS_Run::kActionOwnNetworkPause))
+        << "its own pause, echoed by the host";
+    EXPECT_THAT(ActionTypes(r.Phone(2)), ElementsAre(GS_Run::kActionOtherNetworkPause));
     for (auto& p : r.phones)
     {
         EXPECT_EQ(p->scene->m_nPausingPlayer, 1);
@@ -321,7 +325,8 @@ TEST_F(NetRaceTest, APauseStopsEveryPhoneAndTheResumeOfThePauserReleasesThem)
     EXPECT_FALSE(r.Host().net.m_bTakeMenu);
     auto& remote = dynamic_cast<CarControlNetwork&>(*r.CarOf(r.Phone(2), 1)->m_pUserControl);
     EXPECT_EQ(remote.m_nReceivedThrottleMode, 4);
-    EXPECT_LE(r.Phone(2).net.GetServerLifeTime(), r.Phone(2).net.GetClientTimeOut()) << "the normal time-outs";
+    EXPECT_LE(r.Phone(2).net.GetServerLifeTime(), r.Phone(2).net.GetClientTimeOut())
+        << "the normal time-outs";
 
     // A player quits: every phone leaves the race; the clients mark
     // themselves as leaving.
@@ -336,7 +341,7 @@ TEST_F(NetRaceTest, APauseStopsEveryPhoneAndTheResumeOfThePauserReleasesThem)
          });
     r.RunUntil([] { return false; }, 10);
     for (auto& p : r.phones)
-        EXPECT_THAT(ActionTypes(*p), ElementsAre(Scene::kActionQuit));
+        EXPECT_THAT(ActionTypes(*p), ElementsAre(GS_Run::kActionQuit));
     EXPECT_EQ(r.Host().net.GetPlayerStatus(1), 2);
     EXPECT_EQ(r.Phone(1).net.GetPlayerStatus(1), 2);
 }
@@ -349,7 +354,7 @@ TEST_F(NetRaceTest, TheHostTakesThePauseMenuWhenAPauseOutlastsItsTimer)
     NetPhone& client = r.Phone(1);
     r.TouchPause(client);
     r.RunUntil([] { return false; }, 3);
-    ASSERT_THAT(ActionTypes(host), ElementsAre(Scene::kActionOtherPause));
+    ASSERT_THAT(ActionTypes(host), ElementsAre(GS_Run::kActionOtherNetworkPause));
     r.OpenPauseMenu(host);
     r.OpenPauseMenu(client);
 
@@ -439,8 +444,8 @@ TEST_F(NetRaceTest, BothPhonesFinishWithTheSameResults)
     EXPECT_EQ(client.m_rankToCar[0], 1);
     EXPECT_EQ(host.m_rankToCar[1], 0);
     EXPECT_EQ(client.m_rankToCar[1], 0);
-    EXPECT_THAT(ActionTypes(r.Host()), ElementsAre(Scene::kActionRaceEnd));
-    EXPECT_THAT(ActionTypes(r.Phone(1)), ElementsAre(Scene::kActionRaceEnd));
+    EXPECT_THAT(ActionTypes(r.Host()), ElementsAre(GS_Run::kActionRaceEnd));
+    EXPECT_THAT(ActionTypes(r.Phone(1)), ElementsAre(GS_Run::kActionRaceEnd));
 }
 
 } // namespace

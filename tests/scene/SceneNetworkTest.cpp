@@ -8,10 +8,11 @@
 #include "NetDatagramWriter.h"
 #include "RecordingNetwork.h"
 
+#include "Menu/GS_InGameMenuFlash.h"
 #include "app/AppLog.h"
 #include "car/CCar.h"
-#include "Menu/GS_InGameMenuFlash.h"
 #include "car/CarControlNetwork.h"
+#include "game/GS_Run.h"
 #include "network/NetCarInput.h"
 #include "network/NetCarState.h"
 #include "network/Packet.h"
@@ -70,7 +71,10 @@ protected:
 
     CCar& CarOf(Scene& scene, int player) { return *scene.m_cars[scene.m_carOfPlayer[player]]; }
 
-    static CarControlNetwork& DriverOf(CCar& car) { return *dynamic_cast<CarControlNetwork*>(car.m_pUserControl); }
+    static CarControlNetwork& DriverOf(CCar& car)
+    {
+        return *dynamic_cast<CarControlNetwork*>(car.m_pUserControl);
+    }
 
     std::vector<int> ActionTypes()
     {
@@ -109,9 +113,10 @@ TEST_F(SceneNetwork, ALocalNetworkHostTakesPlayerMessagesOnlyAboutTheirSender)
         bool taken;
     };
     const Case cases[] = {
-        {15, 1, 1, false, true},  {15, 2, 1, false, false}, {19, 1, 1, false, true}, {19, 2, 1, false, false},
-        {20, 2, 2, false, true},  {20, 1, 2, false, false}, {21, 1, 1, false, true}, {21, 2, 1, false, false},
-        {22, 2, 2, false, true},  {22, 0, 2, false, false}, {25, 1, 1, false, true}, {25, 2, 1, false, false},
+        {15, 1, 1, false, true},    {15, 2, 1, false, false}, {19, 1, 1, false, true},
+        {19, 2, 1, false, false},   {20, 2, 2, false, true},  {20, 1, 2, false, false},
+        {21, 1, 1, false, true},    {21, 2, 1, false, false}, {22, 2, 2, false, true},
+        {22, 0, 2, false, false},   {25, 1, 1, false, true},  {25, 2, 1, false, false},
         {21, 12, 12, false, false}, // no player 12
         {25, 5, 5, false, false},   // nobody races on slot 5
         {21, 2, 0, true, true},     // online every message comes from the relay
@@ -135,7 +140,8 @@ TEST_F(SceneNetwork, ALocalNetworkHostTakesPlayerMessagesOnlyAboutTheirSender)
             body = tools::WriteNetCarInput(input);
         const std::vector<uint8_t> message =
             c.type == 25 ? tools::WriteFinishedMessage(static_cast<uint8_t>(c.index), 40000)
-                         : tools::WritePlayerRaceMessage(static_cast<uint8_t>(c.type), static_cast<uint8_t>(c.index), body);
+                         : tools::WritePlayerRaceMessage(static_cast<uint8_t>(c.type),
+                                                         static_cast<uint8_t>(c.index), body);
         Deliver(scene, message, c.sender);
         const std::string what = "type " + std::to_string(c.type) + " index " + std::to_string(c.index) +
                                  " from " + std::to_string(c.sender);
@@ -309,7 +315,8 @@ TEST_F(SceneNetwork, StatesAndInputsThatAreNotFiniteOrOffTheMapAreRefused)
         f.pos[0] = start.x + 10.f;
         f.pos[1] = start.y;
         f.pos[2] = start.z;
-        float* fields[] = {&f.pos[0], &f.pos[1], &f.pos[2], &f.bodyVel[0], &f.bodyVel[1], &f.bodyVel[2], &f.yaw, &f.yawRate};
+        float* fields[] = {&f.pos[0],     &f.pos[1],     &f.pos[2], &f.bodyVel[0],
+                           &f.bodyVel[1], &f.bodyVel[2], &f.yaw,    &f.yawRate};
         if (field >= 0)
             *fields[field] = value;
         return tools::WritePlayerRaceMessage(19, 1, tools::WriteNetCarState(f));
@@ -369,7 +376,8 @@ TEST_F(SceneNetwork, ControlRecordsWithModesOutOfRangeAreRefusedAndPercentagesCl
         int throttle, steering, gear;
         bool taken;
     };
-    const Case cases[] = {{5, 0, 0, false}, {-1, 0, 0, false}, {0, 3, 0, false}, {0, 0, 3, false}, {4, 2, 1, true}};
+    const Case cases[] = {
+        {5, 0, 0, false}, {-1, 0, 0, false}, {0, 3, 0, false}, {0, 0, 3, false}, {4, 2, 1, true}};
     for (const Case& c : cases)
     {
         tools::NetCarControlFields f;
@@ -380,7 +388,8 @@ TEST_F(SceneNetwork, ControlRecordsWithModesOutOfRangeAreRefusedAndPercentagesCl
         f.stabilityControl = -20;
         f.tiltSteering = 1000;
         Deliver(scene, tools::WriteRaceMessage(14, tools::WriteNetCarControl(f)), 1);
-        EXPECT_EQ(scene.m_latency[1].m_bControlReceived, c.taken ? 1 : 0) << c.throttle << c.steering << c.gear;
+        EXPECT_EQ(scene.m_latency[1].m_bControlReceived, c.taken ? 1 : 0)
+            << c.throttle << c.steering << c.gear;
         EXPECT_EQ(driver.m_nReceivedThrottleMode, c.taken ? 4 : 1);
     }
     EXPECT_EQ(driver.m_nReceivedSteeringMode, 2);
@@ -511,11 +520,11 @@ TEST_F(SceneNetwork, APauseQueuesTheActionThatFitsTheStateAndASecondOneOnlyNames
             game->PushState(NewState("state", c.stateKind));
         game->m_nDelayedActions = 0;
         net->m_bGamePaused = 0;
-        scene.m_bRemotePausePending = 0;
+        scene.m_bPausePending = 0;
         scene.GetPlayerCar()->m_bFinished = c.finished ? 1 : 0;
         Deliver(scene, {21, static_cast<uint8_t>(c.index)}, 0);
         EXPECT_EQ(scene.m_nPausingPlayer, c.index) << c.what;
-        EXPECT_EQ(scene.m_bRemotePausePending, c.pending ? 1 : 0) << c.what;
+        EXPECT_EQ(scene.m_bPausePending, c.pending ? 1 : 0) << c.what;
         EXPECT_EQ(net->m_bGamePaused, c.hostPaused ? 1 : 0) << c.what;
         EXPECT_EQ(ActionTypes(), c.actions) << c.what;
         EXPECT_EQ(net->GetServerLifeTime(), NetworkManager::kPauseLifeTimeMs) << c.what;
@@ -537,7 +546,7 @@ TEST_F(SceneNetwork, TheHostRelaysAPauseAndArmsTheTakeOver)
     EXPECT_EQ(net->Sent(21), (std::vector<std::vector<uint8_t>>{{21, 1}}));
     EXPECT_EQ(net->m_nPauseTimer, NetworkManager::kPauseLifeTimeMs);
     EXPECT_TRUE(net->m_bTakeMenu);
-    EXPECT_THAT(ActionTypes(), ElementsAre(Scene::kActionOtherPause));
+    EXPECT_THAT(ActionTypes(), ElementsAre(GS_Run::kActionOtherNetworkPause));
 
     // The timer ran out: the other player's pause menu gives way to this
     // phone's own; the race stays under it.
@@ -569,7 +578,8 @@ TEST_F(SceneNetwork, AResumeOfAnotherPlayerClosesThePauseMenuAndTheOwnEchoDoesNo
     Deliver(scene, {22, 1}, 0);
     EXPECT_EQ(scene.m_nPausingPlayer, -1);
     EXPECT_EQ(net->GetServerLifeTime(), net->GetClientTimeOut()) << "the normal time-outs again";
-    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_INGAME_MENU)) << "the local resume pops its own menu";
+    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_INGAME_MENU))
+        << "the local resume pops its own menu";
     EXPECT_TRUE(net->m_bGamePaused);
 
     scene.m_nPausingPlayer = 2;
@@ -577,7 +587,7 @@ TEST_F(SceneNetwork, AResumeOfAnotherPlayerClosesThePauseMenuAndTheOwnEchoDoesNo
     EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RACE));
     EXPECT_FALSE(net->m_bGamePaused);
     EXPECT_FALSE(net->m_bTakeMenu);
-    EXPECT_FALSE(scene.m_bRemotePausePending);
+    EXPECT_FALSE(scene.m_bPausePending);
     EXPECT_TRUE(net->sent.empty());
     game->ClearStateStack();
 }
@@ -592,9 +602,9 @@ TEST_F(SceneNetwork, AQuitEndsTheRaceForEveryPhoneWithTheActionThatFits)
         int action;
     };
     const Case cases[] = {
-        {"racing", STATE_KIND_RACE, false, Scene::kActionQuit},
-        {"finished", STATE_KIND_RACE, true, Scene::kActionRaceEnd},
-        {"in the in-race menu", STATE_KIND_INGAME_MENU, false, Scene::kActionRaceEnd},
+        {"racing", STATE_KIND_RACE, false, GS_Run::kActionQuit},
+        {"finished", STATE_KIND_RACE, true, GS_Run::kActionRaceEnd},
+        {"in the in-race menu", STATE_KIND_INGAME_MENU, false, GS_Run::kActionRaceEnd},
     };
     for (bool server : {true, false})
     {
@@ -629,7 +639,7 @@ TEST_F(SceneNetwork, ANetworkErrorEndsTheRaceAndLeavesTheMenuButTheServiceErrorD
     EXPECT_TRUE(scene.m_bNetworkError);
     EXPECT_TRUE(scene.m_bDisconnectNotice);
     EXPECT_EQ(scene.m_nNetworkError, 4);
-    EXPECT_THAT(ActionTypes(), ElementsAre(Scene::kActionOtherPause));
+    EXPECT_THAT(ActionTypes(), ElementsAre(GS_Run::kActionOtherNetworkPause));
     EXPECT_TRUE(game->m_bNetworkInterrupted);
     game->ClearStateStack();
 }
