@@ -12,7 +12,7 @@
 //   search | join <index>          StartClient and StartServerSearch | ConnectToServer
 //   list | state                   found servers | connection state and local index
 //   go                             the host ends its broadcast (the race begins)
-//   load <players> <km/h>          the race set-up of the players, the scene loaded
+//   load <players> <km/h>          the race set-up of the players, the race loaded by the game
 //   skip                           the player touches continue: message 16
 //   tick <ms> [count]              frames as the game runs them in the race
 //   race                           race state, then one line per car
@@ -171,20 +171,28 @@ private:
             m_game->m_carSetups[s].m_nCarIndex = 0;
         }
         m_game->m_nMPType = Game::MP_LOCAL;
+        m_game->m_nOpponents = players - 1;
         m_game->m_pNetworkManager = &m_net;
-        Scene* scene = new (std::nothrow) Scene();
-        m_game->m_pScene = scene;
-        if (!scene)
-            return false;
-        scene->m_makeCarControl = [kmh](CarControlKind kind, CCar* car) -> CarControlBase*
+        // The game's race loading, step by step as the race loader runs it;
+        // the scene made by the second step gets the test's drivers.
+        const bool cancel = false;
+        for (int step = 0; step < Game::kLoadGameSteps; ++step)
         {
-            if (kind == CarControlKind::Network)
-                return new (std::nothrow) CarControlNetwork(car);
-            return new (std::nothrow) scenetest::RoadFollower(car, kind, kmh);
-        };
-        return scene->LoadSceneScripts(m_game->m_nTrackIndex, m_game->m_nTrackVariant) == 0 &&
-               scene->LoadScene(m_game->m_nTrackIndex, m_game->m_nTrackVariant, m_game->m_nWeather) ==
-                   Scene::kLoadOk;
+            const int result = m_game->LoadGame(cancel, step);
+            if (result != 0)
+            {
+                std::printf("load step %d failed %d\n", step, result);
+                return false;
+            }
+            if (step == 1)
+                m_game->m_pScene->m_makeCarControl = [kmh](CarControlKind kind, CCar* car) -> CarControlBase*
+                {
+                    if (kind == CarControlKind::Network)
+                        return new (std::nothrow) CarControlNetwork(car);
+                    return new (std::nothrow) scenetest::RoadFollower(car, kind, kmh);
+                };
+        }
+        return m_game->m_bRaceLoaded != 0;
     }
 
     void Frame(int ms)
