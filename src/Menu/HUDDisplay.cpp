@@ -882,38 +882,34 @@ void HUD::UpdateEliminatedCarDisplay()
     if (!RenderFX::IsPlayStopped(m_pNoticeTimeline.get_ptr()))
         return;
     std::string text;
+    bool found = false;
     if (game->m_bNewRecordNotice)
     {
         text = Text(kTextNewRecord);
         game->m_bNewRecordNotice = 0;
+        found = true;
     }
     else
     {
         const int slots = std::clamp(DeviceConfig::GetMaxCars(), 0, static_cast<int>(kCarSetupSlots));
-        for (int k = 0; k < slots; ++k)
+        for (int k = 0; k < slots && !found; ++k)
         {
             if (!game->m_eliminatedCars[k])
                 continue;
             game->m_eliminatedCars[k] = 0;
+            found = true;
             const CCar* out = k < Scene::kMaxCars ? m_pScene->m_cars[k] : nullptr;
             if (k == m_pScene->m_nPlayerCar)
                 text = Text(kTextPlayerOut);
             else
                 text = WithName(Text(kTextCarOut), out ? UTF16ToUTF8(out->m_name) : std::string());
-            break;
         }
     }
-    if (text.empty() && !game->m_bNewRecordNotice)
+    if (!found)
     {
-        bool left = false;
-        for (uint8_t b : game->m_eliminatedCars)
-            left = left || b;
-        if (!left)
-        {
-            game->m_bAnyElimination = 0;
-            hud->PlayAnim(m_pNoticeZone.get_ptr(), "Hide", 0);
-            return;
-        }
+        game->m_bAnyElimination = 0;
+        hud->PlayAnim(m_pNoticeZone.get_ptr(), "Hide", 0);
+        return;
     }
     hud->ShowClip(m_pNoticeZone.get_ptr(), true);
     hud->PlayAnim(m_pNoticeZone.get_ptr(), "Show", 0);
