@@ -350,6 +350,13 @@ void HUD::OnEvent(RenderFX::Event& event)
     AbstractMenu::OnEvent(event);
     if (event.controller < 0 || event.controller >= kControllers || !event.character)
         return;
+    // A click comes once the button's animation has ended, when the finger
+    // may already have left the touch table: it needs no pointer.
+    if (event.type == RenderFX::CLICKED)
+    {
+        OnClicked(event);
+        return;
+    }
     Game* game = g_pMainGameClass;
     gxGameState* current = game ? game->CurrentState() : nullptr;
     const MouseItem* mouse = current ? current->GetControllerMouse(event.controller) : nullptr;
@@ -484,9 +491,6 @@ void HUD::OnEvent(RenderFX::Event& event)
             else if (clip == m_pGearDown.get_ptr())
                 Release(kKeyGearDown);
         }
-        break;
-    case RenderFX::CLICKED:
-        OnClicked(event);
         break;
     default:
         break;

@@ -487,7 +487,13 @@ TEST_F(HudTest, TheRearViewButtonHoldsAndCancelsTheLookBack)
 TEST_F(HudTest, PauseQueuesThePauseMenuOrSendsTheNetworkPause)
 {
     character* home = Find("HUD.Home.btnHome");
-    Send(home, RenderFX::CLICKED);
+    // The click of a finger already lifted counts.
+    CTouchScreen::ClearEvents();
+    RenderFX::Event click;
+    click.character = home;
+    click.name = "btnHome";
+    click.type = RenderFX::CLICKED;
+    hud->OnEvent(click);
     EXPECT_THAT(DelayedActions(), ::testing::ElementsAre(0));
     game->m_nDelayedActions = 0;
 
