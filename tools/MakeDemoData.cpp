@@ -224,6 +224,7 @@ int main(int argc, char** argv)
         {"LoadingMenu.swf", tools::DemoLoadingMovie()},
         {"RewardsMenu.swf", tools::DemoRewardsMovie()},
         {"Hud_In_Game.swf", tools::WriteHudInGameMovie()},
+        {"HudMenus.swf", tools::DemoInGameMenusMovie()},
     };
     for (const auto& [name, bytes] : catalogues)
     {

@@ -589,9 +589,13 @@ TEST_F(HudTest, SpeedGearAndPedalTables)
         EXPECT_EQ(Visible("HUD.txtSpeed._2"), d.tens >= 0) << d.kmh;
         EXPECT_EQ(Visible("HUD.txtSpeed._3"), d.hundreds >= 0) << d.kmh;
         if (d.tens >= 0)
+        {
             EXPECT_EQ(Frame("HUD.txtSpeed._2"), d.tens);
+        }
         if (d.hundreds >= 0)
+        {
             EXPECT_EQ(Frame("HUD.txtSpeed._3"), d.hundreds);
+        }
     }
     for (int gear : {-1, 0, 3})
     {
