@@ -56,7 +56,6 @@ constexpr int kTextCarOut = 67671;
 constexpr int kLicenceMode = 5;
 constexpr int kTimeAttackRaceType = 4;
 constexpr int kLastLapWithNext = CCarBase::kLapRecords - 2; // a lap whose next lap has a record
-constexpr int kNoFrameChange = -1;
 constexpr float kSmallTextScale = 0.8f;
 constexpr int kDashFrame = 0;
 constexpr int kDashLightFrame = 1;
