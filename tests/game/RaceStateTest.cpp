@@ -10,6 +10,7 @@
 #include "Menu/MenuFX.h"
 #include "Touchscreen/GamePad.h"
 #include "Touchscreen/GamePadManager.h"
+#include "app/AppShell.h"
 #include "car/CCar.h"
 #include "career/EventManager.h"
 #include "career/GameStats.h"
@@ -100,8 +101,14 @@ TEST_F(RaceStateTest, ADemoRaceIsLoadedAndPlayedByTheAIToItsEndMenu)
     EXPECT_EQ(game->m_nInGameMenuScreens, 20);
 
     Scene* scene = game->m_pScene;
-    // The HUD's continue button would start the race; the HUD screen is plain here.
-    scene->m_bIntroContinue = 1;
+    // A tap (press 1, release 0) on the HUD's intro panel starts the race.
+    Frame(kRaceFrame);
+    EXPECT_EQ(scene->m_bIntroContinue, 0);
+    appOnTouch(1, OS_SCREEN_W / 2, OS_SCREEN_H / 2, 0);
+    Frame(kRaceFrame);
+    appOnTouch(0, OS_SCREEN_W / 2, OS_SCREEN_H / 2, 0);
+    Frame(kRaceFrame);
+    EXPECT_EQ(scene->m_bIntroContinue, 1);
     const std::string profile = folders->SavePath("Profile.0.tqs");
     std::remove(profile.c_str());
     int frames = 0;
