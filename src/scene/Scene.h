@@ -504,7 +504,7 @@ public:
     int8_t m_carOfPlayer[kMaxCars];           // car index of each player's set-up slot, -1 none
     NetCarControl m_playerControls[kMaxCars]; // index = player; the local one built at load
     uint8_t m_bControlsRequested = 0;         // the control records were asked for (start)
-    uint8_t m_bControlsShared = 0;            // every player's control record was shared
+    uint8_t m_bAllControls = 0;               // every player's control record was shared
     int m_nMaxLatency = 0;                    // ms, the largest filtered latency (host)
     int m_nStartDelay = -1;                   // ms, this phone's start delay; -1 none received
     int m_nStateSendTimer = 0;                // ms to the next car state, restarts at 500

@@ -679,7 +679,7 @@ int Scene::LoadScene(int track, int variant, int weather)
             BuildCarControl(&m_playerControls[local]);
         }
         m_bControlsRequested = 0;
-        m_bControlsShared = 0;
+        m_bAllControls = 0;
         if (m_pGame)
             m_pGame->m_bTimeAttack = 0;
     }

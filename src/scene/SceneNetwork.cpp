@@ -124,7 +124,7 @@ void Scene::ServerLoadingHandshake()
         ShowTouchToContinue();
         m_bControlsRequested = 1;
     }
-    if (!m_bControlsShared)
+    if (!m_bAllControls)
     {
         if (!EveryPresentPlayer([](const LatencyRecord& r) { return r.m_bControlReceived != 0; }))
             return;
@@ -139,7 +139,7 @@ void Scene::ServerLoadingHandshake()
         }
         m_pNetworkManager->SendPacket(&message);
         ShowTouchToContinue();
-        m_bControlsShared = 1;
+        m_bAllControls = 1;
     }
 }
 
@@ -476,7 +476,7 @@ void Scene::OnControlsMessage(Packet& packet)
         if (index < kMaxCars && StoreCarControl(record, index))
             m_latency[index].m_bControlReceived = 1;
     }
-    m_bControlsShared = 1;
+    m_bAllControls = 1;
     ShowTouchToContinue();
 }
 

@@ -79,7 +79,7 @@ protected:
     // latency measurement into the countdown on every phone.
     void ToCountdown(NetRace& r)
     {
-        const int frames = r.RunUntil([&] { return r.Host().scene->m_bControlsShared != 0; }, 50);
+        const int frames = r.RunUntil([&] { return r.Host().scene->m_bAllControls != 0; }, 50);
         ASSERT_GE(frames, 0);
         r.As(r.Host(),
              [&]
@@ -110,14 +110,14 @@ TEST_F(NetRaceTest, TheStartSharesEveryPlayersControlsMeasuresLatencyAndStaggers
     NetPhone& host = r.Host();
     // Loading: the clients' loaded races reach the host; it asks for the
     // control records and shares them once all are in.
-    ASSERT_GE(r.RunUntil([&] { return host.scene->m_bControlsShared != 0; }, 50), 0);
+    ASSERT_GE(r.RunUntil([&] { return host.scene->m_bAllControls != 0; }, 50), 0);
     r.Frame();
     r.Frame();
     for (auto& p : r.phones)
     {
         Scene& s = *p->scene;
         EXPECT_TRUE(s.m_bControlsRequested);
-        EXPECT_TRUE(s.m_bControlsShared);
+        EXPECT_TRUE(s.m_bAllControls);
         for (int player = 0; player < 3; ++player)
         {
             EXPECT_TRUE(s.m_latency[player].m_bLoaded || &s != host.scene) << player;

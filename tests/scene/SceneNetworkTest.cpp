@@ -271,11 +271,11 @@ TEST_F(SceneNetwork, StartDelaysAndControlListsTakeWholeEntriesOnly)
     std::vector<uint8_t> controls = tools::WriteControlsMessage({{0, tilt}, {1, tilt}, {2, tilt}});
     controls.push_back(0);
     Deliver(scene, controls, 0);
-    EXPECT_FALSE(scene.m_bControlsShared);
+    EXPECT_FALSE(scene.m_bAllControls);
     EXPECT_NE(DriverOf(CarOf(scene, 0)).m_nReceivedThrottleMode, 3);
     controls.pop_back();
     Deliver(scene, controls, 0);
-    EXPECT_TRUE(scene.m_bControlsShared);
+    EXPECT_TRUE(scene.m_bAllControls);
     EXPECT_EQ(DriverOf(CarOf(scene, 0)).m_nReceivedThrottleMode, 3);
     EXPECT_EQ(DriverOf(CarOf(scene, 1)).m_nReceivedThrottleMode, 3);
 
