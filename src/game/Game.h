@@ -438,6 +438,7 @@ public:
     uint8_t m_bAccelReleasedOnce = 0;     // the accelerator was released: its next press restarts key 8
     uint8_t m_bPauseRequested = 0;        // a pause menu was queued by a notification or resume
     uint8_t m_bSoundScreen = 0;           // set by the in-race menu state for its sound screen
+    uint8_t m_bNetworkInterrupted = 0;    // the network ended the race under the in-race menu
 
     gxGameState* m_pErrorState = nullptr; // below the stack, never deleted by it
     gxGameState* m_stateStack[kStateStackSize] = {};
