@@ -55,7 +55,7 @@ final class PlayDriver {
     // full lock at 28.5 degrees.
     private static final float TILT_DEAD_ZONE = 1f;
     private static final float TILT_FULL_LOCK = 27.5f;
-    private static final float PURSUIT_GAIN = 2f;
+    private static final float STEER_GAIN = 2f; // wheel angle per radian of heading error
     private static final float CORNER_STEER = 0.6f; // steering share above which a fast car lifts
     private static final float CORNER_SPEED = 90f;  // km/h
     private static final int ACCEL_POINTER = 1;
@@ -317,16 +317,15 @@ final class PlayDriver {
             letGo();
             return;
         }
-        // Pure pursuit towards the road ahead, as a share of the full lock.
+        // The wheel turned towards the road ahead, in proportion to the angle
+        // between the car's heading and it, as a share of the full lock.
         float forward = race[PlayProbe.TARGET_FORWARD];
         float side = race[PlayProbe.TARGET_SIDE];
-        float distance = (float) Math.hypot(forward, side);
         float lock = race[PlayProbe.STEERING_LOCK];
         float share = 0f;
-        if (distance > 1f && lock > 0f) {
-            float sine = side / distance;
-            float angle = (float) Math.atan2(PURSUIT_GAIN * 2f * race[PlayProbe.WHEELBASE] * sine, distance);
-            share = Math.max(-1f, Math.min(1f, angle / lock));
+        if (Math.hypot(forward, side) > 1f && lock > 0f) {
+            float angle = (float) Math.atan2(side, forward);
+            share = Math.max(-1f, Math.min(1f, STEER_GAIN * angle / lock));
         }
         tilt(share);
         boolean lift = Math.abs(share) > CORNER_STEER && race[PlayProbe.PLAYER_SPEED] > CORNER_SPEED;
