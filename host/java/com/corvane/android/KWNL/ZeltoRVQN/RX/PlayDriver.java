@@ -59,6 +59,10 @@ final class PlayDriver {
     private static final float CORNER_STEER = 0.6f; // steering share above which a fast car lifts
     private static final float CORNER_SPEED = 90f;  // km/h
     private static final int ACCEL_POINTER = 1;
+    private static final int BRAKE_POINTER = 2;
+    private static final float STUCK_SPEED = 5f;              // km/h
+    private static final long STUCK_NS = 3_000_000_000L;      // that slow for this long: stuck
+    private static final long REVERSE_NS = 1_500_000_000L;    // backing out
     private static final int TAP_POINTER = 0;
     private static final boolean DEBUG = Boolean.getBoolean("tarmiq.playdebug");
 
@@ -78,8 +82,10 @@ final class PlayDriver {
     private int playerLap = -1;
     private boolean raced = false;   // the race state was reached
     private boolean raceEnded = false;
-    private boolean accelHeld = false;
-    private int[] accelPoint;
+    private final Pedal accel = new Pedal("HUD.AccelBrake.btnAccel", ACCEL_POINTER);
+    private final Pedal brake = new Pedal("HUD.AccelBrake.btnBrake", BRAKE_POINTER);
+    private long movingAt = 0;     // the player's car last moved (ns)
+    private long reverseUntil = 0; // backing out until then (ns)
     private String label = "";
     private float[] lastRace;   // the race as last seen
     private int[] lastRanks;    // the cars' ranks as last seen
@@ -327,12 +333,28 @@ final class PlayDriver {
             float angle = (float) Math.atan2(side, forward);
             share = Math.max(-1f, Math.min(1f, STEER_GAIN * angle / lock));
         }
+        // Stuck against a car or a barrier: back out for a moment, the wheel
+        // the other way, then on again.
+        long now = System.nanoTime();
+        if (now < reverseUntil) {
+            accel.release();
+            brake.hold();
+            tilt(-share);
+            return;
+        }
+        brake.release();
+        if (state < 8 || Math.abs(race[PlayProbe.PLAYER_SPEED]) > STUCK_SPEED) {
+            movingAt = now; // the countdown holds every car
+        } else if (now - movingAt > STUCK_NS) {
+            reverseUntil = now + REVERSE_NS;
+            movingAt = reverseUntil;
+        }
         tilt(share);
         boolean lift = Math.abs(share) > CORNER_STEER && race[PlayProbe.PLAYER_SPEED] > CORNER_SPEED;
         if (lift) {
-            releaseAccel();
+            accel.release();
         } else {
-            holdAccel();
+            accel.hold();
         }
     }
 
@@ -347,34 +369,44 @@ final class PlayDriver {
         send(() -> Tarmiq.nativeAccelerometer(0f, y, z));
     }
 
-    private void holdAccel() {
-        if (accelHeld) {
-            return;
+    /** A pedal of the HUD held down by a finger of its own. */
+    private final class Pedal {
+        private final String clip;
+        private final int pointer;
+        private int[] point; // where the finger is, null while up
+
+        Pedal(String clip, int pointer) {
+            this.clip = clip;
+            this.pointer = pointer;
         }
-        int[] r = PlayProbe.clipRect(PlayProbe.MOVIE_HUD, "HUD.AccelBrake.btnAccel");
-        if (r == null) {
-            return;
+
+        void hold() {
+            if (point != null) {
+                return;
+            }
+            int[] r = PlayProbe.clipRect(PlayProbe.MOVIE_HUD, clip);
+            if (r == null) {
+                return;
+            }
+            int[] p = {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+            send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, p[0], p[1], pointer));
+            point = p;
         }
-        accelPoint = new int[] {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
-        int x = accelPoint[0];
-        int y = accelPoint[1];
-        send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, ACCEL_POINTER));
-        accelHeld = true;
+
+        void release() {
+            if (point == null) {
+                return;
+            }
+            int[] p = point;
+            send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, p[0], p[1], pointer));
+            point = null;
+        }
     }
 
-    private void releaseAccel() {
-        if (!accelHeld) {
-            return;
-        }
-        int x = accelPoint[0];
-        int y = accelPoint[1];
-        send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, ACCEL_POINTER));
-        accelHeld = false;
-    }
-
-    /** Hands off the controls: the accelerator up, the phone flat. */
+    /** Hands off the pedals. */
     private void letGo() {
-        releaseAccel();
+        accel.release();
+        brake.release();
     }
 
     private boolean tapClip(int frame, int movie, String path) {
