@@ -58,6 +58,7 @@ final class PlayDriver {
     private static final float STEER_GAIN = 2f; // wheel angle per radian of heading error
     private static final float CORNER_STEER = 0.6f; // steering share above which a fast car lifts
     private static final float CORNER_SPEED = 90f;  // km/h
+    private static final float SPIN_RATIO = 1.2f;   // wheel speed over ground speed that counts as spinning
     private static final int ACCEL_POINTER = 1;
     private static final int BRAKE_POINTER = 2;
     private static final float STUCK_SPEED = 5f;              // km/h
@@ -350,7 +351,12 @@ final class PlayDriver {
             movingAt = reverseUntil;
         }
         tilt(share);
-        boolean lift = Math.abs(share) > CORNER_STEER && race[PlayProbe.PLAYER_SPEED] > CORNER_SPEED;
+        // Off the accelerator while the driven wheels spin, or when a fast car
+        // must turn hard.
+        float ground = Math.max(Math.abs(race[PlayProbe.PLAYER_SPEED]) / 3.6f, 1f); // m/s
+        boolean spinning = race[PlayProbe.WHEEL_SPEED] > ground * SPIN_RATIO + 1f;
+        boolean lift = spinning
+                       || (Math.abs(share) > CORNER_STEER && race[PlayProbe.PLAYER_SPEED] > CORNER_SPEED);
         if (lift) {
             accel.release();
         } else {
