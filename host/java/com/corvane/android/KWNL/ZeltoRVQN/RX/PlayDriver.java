@@ -5,7 +5,6 @@ import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.util.ArrayList;
-import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
 import java.util.concurrent.ExecutionException;
@@ -65,12 +64,13 @@ final class PlayDriver {
     private static final long STUCK_NS = 3_000_000_000L;      // that slow for this long: stuck
     private static final long REVERSE_NS = 1_500_000_000L;    // backing out
     private static final int TAP_POINTER = 0;
-    private static final boolean DEBUG = Boolean.getBoolean("tarmiq.playdebug");
+    private static final int STATE_KIND_INGAME_MENU = 6;
+    private static final int RACE_RACING = 8;  // the scene's race states
+    private static final int RACE_COUNTED = 11;
 
     private final Options options;
     private final long surface;
     private final ExecutorService input = Executors.newSingleThreadExecutor(r -> new Thread(r, "InputThread"));
-    private final List<String> passages = new ArrayList<>();
     private final List<Integer> shotFrames = new ArrayList<>();
     private final List<String> shotLabels = new ArrayList<>();
     private final List<String> shotIndex = new ArrayList<>(); // lines of frames.txt
@@ -153,11 +153,6 @@ final class PlayDriver {
         return code;
     }
 
-    /** The states passed, one "frame N: label (class, kind K)" line each. */
-    List<String> passages() {
-        return passages;
-    }
-
     private boolean reachedEnd() {
         switch (options.until) {
             case RACE_END: return raceEnded;
@@ -177,18 +172,7 @@ final class PlayDriver {
         } else if ("GS_InGameMenuFlash".equals(name) || "GS_InGameMusicFlash".equals(name)) {
             screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
         }
-        label = labelOf(name, screen);
-        String now = label + " (" + name + (screen != null ? " " + screen : "") + ", kind " + kind + ")";
-        if (!now.equals(place)) {
-            place = now;
-            placeSince = frame;
-            placeSinceNs = System.nanoTime();
-            print(frame, now);
-        }
-        if (raced && !raceEnded && "EndMenu".equals(screen)) {
-            raceEnded = true;
-        }
-        float[] race = "GS_Run".equals(name) || kind == 6 ? PlayProbe.race() : null;
+        float[] race = "GS_Run".equals(name) || kind == STATE_KIND_INGAME_MENU ? PlayProbe.race() : null;
         if (race != null) {
             raced = true;
             lastRace = race;
@@ -196,38 +180,49 @@ final class PlayDriver {
             if (ranks != null) {
                 lastRanks = ranks;
             }
-            int state = (int) race[PlayProbe.RACE_STATE];
-            int lap = (int) race[PlayProbe.PLAYER_LAP];
-            if (state == 8 && lap != playerLap && lap >= 1 && lap <= (int) race[PlayProbe.RACE_LAPS]) {
-                print(frame, "  race: lap " + lap + " of " + (int) race[PlayProbe.RACE_LAPS] + ", rank "
-                                 + (int) race[PlayProbe.PLAYER_RANK]);
+        }
+        int state = race != null ? (int) race[PlayProbe.RACE_STATE] : raceState;
+        boolean over = raced && state >= RACE_COUNTED;
+        label = labelOf(name, screen, over);
+        String now = label + " (" + name + (screen != null ? " " + screen : "") + ", kind " + kind + ")";
+        if (!now.equals(place)) {
+            place = now;
+            placeSince = frame;
+            placeSinceNs = System.nanoTime();
+            print(frame, now);
+        }
+        if (label.equals("race end")) {
+            raceEnded = true;
+        }
+        if (race == null) {
+            return;
+        }
+        int lap = (int) race[PlayProbe.PLAYER_LAP];
+        if (state == RACE_RACING && lap != playerLap && lap >= 1 && lap <= (int) race[PlayProbe.RACE_LAPS]) {
+            print(frame, "  race: lap " + lap + " of " + (int) race[PlayProbe.RACE_LAPS] + ", rank "
+                             + (int) race[PlayProbe.PLAYER_RANK]);
+        }
+        playerLap = lap;
+        if (state != raceState) {
+            raceState = state;
+            String what = raceStateName(state, race);
+            if (what != null) {
+                print(frame, "  race: " + what);
             }
-            playerLap = lap;
-            if (DEBUG && frame % 60 == 0) {
-                System.out.println("debug " + Arrays.toString(race));
-            }
-            if (state != raceState) {
-                raceState = state;
-                String what = raceStateName(state, race);
-                if (what != null) {
-                    print(frame, "  race: " + what);
-                }
-                if (label.equals("race")) {
-                    placeSince = frame;
-                    placeSinceNs = System.nanoTime();
-                }
+            if (label.equals("race")) {
+                placeSince = frame;
+                placeSinceNs = System.nanoTime();
             }
         }
     }
 
     private void print(int frame, String what) {
         String line = String.format(Locale.ROOT, "frame %6d: %s", frame, what);
-        passages.add(line);
         System.out.println(line);
         System.out.flush();
     }
 
-    private static String labelOf(String name, String screen) {
+    private static String labelOf(String name, String screen, boolean raceOver) {
         if (name == null) {
             return "no state";
         }
@@ -240,7 +235,7 @@ final class PlayDriver {
             case "GS_MenuFlash": return "front end";
             case "GS_LoadGame": return "race loader";
             case "GS_Run": return "race";
-            case "GS_InGameMenuFlash": return "EndMenu".equals(screen) ? "race end" : "in-race menu";
+            case "GS_InGameMenuFlash": return raceOver ? "race end" : "in-race menu";
             case "GS_InGameMusicFlash": return "in-race music";
             case "GS_LoadRewardScreen": return "reward loader";
             case "GS_RewardFlash": return "rewards";
