@@ -384,6 +384,13 @@ public:
     HudControls m_hudControls;
     uint8_t m_bPauseRequested = 0;        // a pause menu was queued by a notification or resume
     uint8_t m_bSoundScreen = 0;           // set by the in-race menu state for its sound screen
+    // 0 while the pre-race driving-aid screen is up; the finish bar clears it
+    // when shown and sets it again when destroyed. The option screens read it.
+    uint8_t m_bAidsScreenLeft = 1;
+    uint8_t m_bDebugUnlocked = 0;         // debug screens unlocked (not saved); the pause menu shows its debug button
+    int m_nLicenseMenuIndex = -1;         // current test of the licence screen, negative when none
+    uint8_t m_bReplayAutoCamera = 0;      // automatic camera switching during a replay
+    uint8_t m_bReplayCameraChanged = 0;   // the replay applies its camera on its next step
 
     gxGameState* m_pErrorState = nullptr; // below the stack, never deleted by it
     gxGameState* m_stateStack[kStateStackSize] = {};
