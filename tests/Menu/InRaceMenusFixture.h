@@ -110,6 +110,23 @@ protected:
         game->m_pScene->m_cars[car]->m_nRaceTime = raceTimeMs;
     }
 
+    // One career event of `races` races made active at race `race`; with
+    // rewarded its state rose to first place, which pays cash.
+    void ActiveEvent(int races, int race, bool championship, bool rewarded)
+    {
+        EventDesc e;
+        e.m_desc[EventDesc::kKind] = championship ? EventManager::kChampionship : 0;
+        e.m_subEvents.resize(static_cast<size_t>(races));
+        e.m_nState = EVENT_STATE_FIRST;
+        e.m_desc[EventDesc::kEventPrizeBase - EVENT_STATE_FIRST] = 500;
+        events.m_events.clear();
+        events.m_events.push_back(std::move(e));
+        events.m_subEventResults.assign(1, std::vector<SubEventResult>(static_cast<size_t>(races)));
+        events.m_nActiveEvent = 0;
+        events.m_nActiveSubEvent = race;
+        events.m_bActiveEventImproved = rewarded ? 1 : 0;
+    }
+
     template <typename Screen> Screen& ScreenOf(const char* name)
     {
         auto* s = dynamic_cast<Screen*>(movie->GetState(name));

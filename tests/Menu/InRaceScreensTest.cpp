@@ -299,14 +299,7 @@ TEST_F(InRaceMenusTest, NarrowRankingListNeverPages)
 TEST_F(InRaceMenusTest, PopupPagesSlideByThemselves)
 {
     NewRace(2);
-    EventDesc e;
-    e.m_desc[EventDesc::kKind] = EventManager::kChampionship;
-    e.m_subEvents.resize(1);
-    events.m_events.push_back(std::move(e));
-    events.m_subEventResults.resize(1);
-    events.m_subEventResults[0].resize(1);
-    events.m_nActiveEvent = 0;
-    events.m_nActiveSubEvent = 0;
+    ActiveEvent(3, 0, true, false);
     game->m_nFrameTime = InGameEndMenu::kTickMs;
     InGameEndMenu& end = ScreenOf<InGameEndMenu>("EndMenu");
     movie->PushMenu("EndMenu");
@@ -391,6 +384,124 @@ TEST_F(InRaceMenusTest, FingerStopsTheAutomaticPagingAndSlidesToThePageBoundary)
         end.Update(InGameEndMenu::kTickMs);
     EXPECT_EQ(end.GetFrame(), left);
     EXPECT_TRUE(end.IsDragging());
+}
+
+TEST_F(InRaceMenusTest, NextRaceButtonByEventLicenceAndReward)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int races; // > 0: a career event of that many races, at race `at`
+        int at;
+        int licenceTests; // licence test mode: tests of the licence, current test `at`
+        bool success;
+        bool rewarded;
+        bool next;
+        bool quit;
+        int text;
+    };
+    const Case cases[] = {
+        {"event, a race left", 0, 3, 1, 0, true, false, true, true, InGameEndMenu::kNextEventText},
+        {"event, last race", 0, 3, 2, 0, true, false, false, true, InGameEndMenu::kNextEventText},
+        {"event, lost", 0, 3, 0, 0, false, false, false, true, InGameEndMenu::kNextEventText},
+        {"event rewarded", 0, 3, 2, 0, true, true, true, false, InGameEndMenu::kRewardsText},
+        {"licence, a test left", 5, 0, 1, 4, true, false, true, true, InGameEndMenu::kNextEventText},
+        {"licence failed", 5, 0, 1, 4, false, false, false, true, InGameEndMenu::kNextEventText},
+        {"licence, last test", 5, 0, 3, 4, true, false, false, true, InGameEndMenu::kNextEventText},
+        {"licence passed", 5, 0, 3, 4, true, true, true, false, InGameEndMenu::kRewardsText},
+        {"quick race", 0, 0, -1, 0, true, false, false, true, InGameEndMenu::kNextEventText},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene* scene = NewRace(3);
+        scene->m_cars[0]->m_nRank = c.success ? 1 : 3 + 1;
+        game->m_nGameMode = c.mode;
+        events.m_events.clear();
+        events.m_nActiveEvent = -1;
+        if (c.races > 0)
+            ActiveEvent(c.races, c.at, false, c.rewarded);
+        missions.m_bMissionLoaded = c.mode == 5;
+        missions.m_bMissionPassed = c.success;
+        missions.m_bLicenseImproved = c.mode == 5 && c.rewarded;
+        missions.m_nActiveLicense = 1;
+        missions.m_licenses[1].m_nTestCount = c.licenceTests;
+        game->m_nLicenseMenuIndex = c.mode == 5 ? c.at : -1;
+        movie->PopAll();
+        movie->PushMenu("EndMenu");
+        EXPECT_EQ(Visible("EndMenu.btnNextEv"), c.next);
+        EXPECT_EQ(Visible("EndMenu.btnQuit"), c.quit);
+        EXPECT_EQ(Text("EndMenu.btnNextEv.txtNextEvent"), T(c.text));
+        EXPECT_EQ(Frame("EndMenu.btnNextEv"), LabelFrame("EndMenu.btnNextEv", "Show"));
+        EXPECT_FALSE(Visible("EndMenu.btnDebug"));
+    }
+}
+
+TEST_F(InRaceMenusTest, RacePopupShowsTheBestLapAndItsSectors)
+{
+    Scene* scene = NewRace(2);
+    scene->m_nCheckPoints = 3; // the start line and two checkpoints: three sectors
+    CCar* car = scene->m_cars[0];
+    car->m_nLap = 3;
+    // Lap 1 from 0 s (splits 20 s, 45 s), lap 2 from 62 s (splits 80 s, 100 s), lap 3 from 120 s.
+    const int starts[] = {0, 62000, 120000};
+    const int splits[][2] = {{20000, 45000}, {80000, 100000}};
+    for (int lap = 1; lap <= 3; ++lap)
+        car->m_lapRecords[lap][1] = starts[lap - 1];
+    for (int lap = 1; lap <= 2; ++lap)
+    {
+        car->m_lapRecords[lap][0] = starts[lap] - starts[lap - 1];
+        car->m_lapRecords[lap][2] = splits[lap - 1][0];
+        car->m_lapRecords[lap][3] = splits[lap - 1][1];
+    }
+    movie->PushMenu("EndMenu");
+    const std::string slider = "EndMenu.QuickRacePopup.files.StatsFile.StatsSlider.";
+    auto text = [&](const char* field) { return Text((slider + field).c_str()); };
+    EXPECT_EQ(text("txtBestCurent"), "58.00"); // lap 2 is the best
+    EXPECT_EQ(text("txtCurent1"), "18.00");
+    EXPECT_EQ(text("txtCurent2"), "20.00");
+    EXPECT_EQ(text("txtCurent3"), "20.00"); // closed by the next lap's start
+    EXPECT_EQ(text("txtCurent4"), "");
+    EXPECT_EQ(text("txtPersonal4"), "");
+    EXPECT_EQ(text("txtBestPersonal"), "--:--.--"); // no personal best yet
+}
+
+TEST_F(InRaceMenusTest, DragPopupHidesTheSecondRowWithoutASecondCar)
+{
+    NewRace(1);
+    game->m_nGameMode = 3;
+    Finish(0, 12340);
+    movie->PushMenu("EndMenu");
+    const std::string rows = "EndMenu.DragPopup.files.RankingsFile.Texts.";
+    EXPECT_EQ(Text((rows + "txtRank1").c_str()), "1");
+    EXPECT_EQ(Text((rows + "txt1Car").c_str()), "Car 0");
+    EXPECT_EQ(Text((rows + "txtTime1").c_str()), "12.34");
+    for (const char* field : {"txtRank2", "txt2Car", "txtTime2"})
+        EXPECT_FALSE(Visible((rows + field).c_str())) << field;
+    EXPECT_EQ(ScreenOf<InGameEndMenu>("EndMenu").GetPages(), 1);
+}
+
+TEST_F(InRaceMenusTest, LicencePopupShowsTheLimitsAndTheMedal)
+{
+    NewRace(1);
+    game->m_nGameMode = 5;
+    missions.m_bMissionPassed = 1;
+    missions.m_nMedal = 3;
+    missions.m_nGoldTime = 30000;
+    missions.m_nSilverTime = 35000;
+    missions.m_nBronzeTime = 40000;
+    game->m_pScene->m_cars[0]->m_nRaceTime = 29500;
+    movie->PushMenu("EndMenu");
+    const std::string texts = "EndMenu.LicensePopup.files.ResultsFile.Texts.";
+    EXPECT_EQ(Text((texts + "txtCompletionTime").c_str()), "29.50");
+    EXPECT_EQ(Text((texts + "txtGoldNbr").c_str()), "30.00");
+    EXPECT_EQ(Text((texts + "txtBronzeNbr").c_str()), "40.00");
+    EXPECT_TRUE(Visible((texts + "txtSilver").c_str()));
+    EXPECT_TRUE(Visible((texts + "txtPrizeTitle").c_str()));
+    EXPECT_EQ(Text((texts + "txtPrizeTitle").c_str()), T(68649));
+    const char* prizes = "EndMenu.LicensePopup.files.ResultsFile.Prizes";
+    EXPECT_EQ(Frame(prizes), LabelFrame(prizes, "GoldCup"));
 }
 
 } // namespace
