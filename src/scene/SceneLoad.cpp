@@ -640,26 +640,7 @@ int Scene::LoadScene(int track, int variant, int weather)
     }
     // 9.
     for (int k = 0; k < kMaxCars; ++k)
-    {
-        CCar* car = m_cars[k];
-        if (!car)
-            continue;
-        car->SetCarSceneObject(m_carModels[k]);
-        const CAniObj* model =
-            g_pObjLib && m_carModelObjects[k] != -1 ? g_pObjLib->GetObjAnim(m_carModelObjects[k]) : nullptr;
-        if (model)
-        {
-            Vector3d corners[8];
-            for (int c = 0; c < 8; ++c)
-                corners[c] = Vector3d(model->m_bbox[c][0], model->m_bbox[c][1], model->m_bbox[c][2]);
-            car->SetBodyExtents(corners);
-            car->m_bBodyValid = 0;
-            car->ComputeCollisionBody();
-        }
-        car->InitCarPhysic();
-        car->ComputeWheelPositionAndLanes();
-        car->UpdateRoadSurface(0, weather);
-    }
+        PrepareCarForRace(k, weather);
     // 10.
     CCar* player = GetPlayerCar();
     if (m_racingLines[0] && m_racingLines[0]->GetSegmentCount() > 0 && player)
@@ -714,6 +695,28 @@ int Scene::LoadScene(int track, int variant, int weather)
     while (m_nPendingDisconnections > 0)
         OnUserDisconnect(m_pendingDisconnections[--m_nPendingDisconnections]);
     return kLoadOk;
+}
+
+void Scene::PrepareCarForRace(int k, int wet)
+{
+    CCar* car = k >= 0 && k < kMaxCars ? m_cars[k] : nullptr;
+    if (!car)
+        return;
+    car->SetCarSceneObject(m_carModels[k]);
+    const CAniObj* model =
+        g_pObjLib && m_carModelObjects[k] != -1 ? g_pObjLib->GetObjAnim(m_carModelObjects[k]) : nullptr;
+    if (model)
+    {
+        Vector3d corners[8];
+        for (int c = 0; c < 8; ++c)
+            corners[c] = Vector3d(model->m_bbox[c][0], model->m_bbox[c][1], model->m_bbox[c][2]);
+        car->SetBodyExtents(corners);
+        car->m_bBodyValid = 0;
+        car->ComputeCollisionBody();
+    }
+    car->InitCarPhysic();
+    car->ComputeWheelPositionAndLanes();
+    car->UpdateRoadSurface(0, wet);
 }
 
 void Scene::LoadCockpitAndMarkers()
