@@ -6,6 +6,7 @@
 #include "DemoCar.h"
 #include "DemoCareer.h"
 #include "DemoMenus.h"
+#include "InGameMenusMovie.h"
 #include "DemoObjects.h"
 #include "DemoSoundSets.h"
 #include "DemoTrack.h"
@@ -223,7 +224,7 @@ int main(int argc, char** argv)
         {"LoadingMenu.swf", tools::DemoLoadingMovie()},
         {"RewardsMenu.swf", tools::DemoRewardsMovie()},
         {"Hud_In_Game.swf", tools::DemoHudMovie()},
-        {"HudMenus.swf", tools::DemoInGameMenusMovie()},
+        {"HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true))},
     };
     for (const auto& [name, bytes] : catalogues)
     {

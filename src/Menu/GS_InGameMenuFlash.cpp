@@ -13,15 +13,19 @@
 #include "career/ProfileData.h"
 #include "career/ProfileManager.h"
 #include "career/TrackManager.h"
+#include "game/GS_LoadGame.h"
 #include "game/Game.h"
 #include "network/NetworkManager.h"
 #include "network/Packet.h"
 #include "scene/Scene.h"
 #include "sound/SoundManager.h"
 
+#include <GLES/gl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 bool GS_InGameMenuFlash::g_bInMenu = false;
 
@@ -214,6 +218,11 @@ void GS_InGameMenuFlash::UpdateQuitButton(int dt)
 
 void GS_InGameMenuFlash::Render()
 {
+    Game* game = m_pGame;
+    // The race under the menu is drawn by the scene; the menu's 2D pass then
+    // starts on a clear depth buffer.
+    if (game && game->m_pScene && IsCurrent(*game, this))
+        glClear(GL_DEPTH_BUFFER_BIT);
     RenderMovie(true);
 }
 
@@ -245,9 +254,15 @@ void GS_InGameMenuFlash::DoAction(int type, int value)
     NetworkManager* net = game.m_pNetworkManager;
     switch (type)
     {
+    case kActionRestart:
+        EndRaceRecording(game);
+        StopRaceSounds(game);
+        game.quitToMainMenu(true, false);
+        return;
     case kActionResumeMultiplayer:
         if (net)
         {
+            SendControls(game, *net);
             SendPlayerMessage(*net, kMsgResumed);
             net->ResetLifeTime();
             net->m_bGamePaused = 0;
@@ -262,6 +277,39 @@ void GS_InGameMenuFlash::DoAction(int type, int value)
                 sound->resume(game.m_pScene->m_nStartSound);
         }
         game.PopState();
+        return;
+    case kActionLeave:
+        EndRaceRecording(game);
+        if (g_pMissionManager)
+            g_pMissionManager->m_bMissionLoaded = 0;
+        game.m_bMissionRace = 0;
+        StopRaceSounds(game);
+        if (net)
+        {
+            Packet message(0);
+            message.WriteU8(kMsgQuit);
+            net->SendPacket(&message);
+            net->m_bGamePaused = 0;
+            net->m_bTakeMenu = 0;
+            if (!net->m_bIsServer)
+                net->SetPlayerStatus(net->m_nLocalPlayer, kPlayerStatusLeft, false);
+        }
+        game.quitToRewardsOrMainMenu();
+        return;
+    case kActionLeavePause:
+        EndRaceRecording(game);
+        StopRaceSounds(game);
+        if (net)
+        {
+            if (net->IsServer())
+                net->DisconnectAllClients(true);
+            else
+                net->DisconnectFromServer();
+            net->CloseConnection();
+        }
+        std::snprintf(game.m_sReturnMenu, sizeof game.m_sReturnMenu, "%s",
+                      game.m_nMPType == Game::MP_ONLINE ? kOnlineReturnMenu : kLocalReturnMenu);
+        game.quitToRewardsOrMainMenu();
         return;
     case kActionReplay:
     {
@@ -282,9 +330,84 @@ void GS_InGameMenuFlash::DoAction(int type, int value)
         game.PopState();
         return;
     }
+    case kActionNextRace:
+        EndRaceRecording(game);
+        StopRaceSounds(game);
+        NextRace(game);
+        return;
     default:
         return;
     }
+}
+
+void GS_InGameMenuFlash::StopRaceSounds(Game& game)
+{
+    if (SoundManager* sound = SoundManager::getInstance())
+        sound->stopBackgroundMusic(false);
+    game.m_raceRecorder.EndReplay();
+}
+
+void GS_InGameMenuFlash::SendControls(Game& game, NetworkManager& net)
+{
+    const int slot = game.LocalPlayerSlot();
+    Scene* scene = game.m_pScene;
+    if (slot < 0 || !scene)
+        return;
+    Packet message(0);
+    message.WriteU8(kMsgControls);
+    message.WriteU8(static_cast<unsigned char>(slot));
+    message.WriteBuffer(scene->m_playerControls[slot], Scene::kNetCarControlBytes);
+    net.SendPacket(&message);
+}
+
+void GS_InGameMenuFlash::NextRace(Game& game)
+{
+    MissionManager* missions = g_pMissionManager;
+    EventManager* events = g_pEventManager;
+    if (missions && missions->m_bMissionLoaded && game.m_nGameMode == kModeLicence)
+    {
+        if (missions->m_bLicenseImproved)
+        {
+            // The licence was won: its rewards come before anything else.
+            game.PushDelayedAction(kActionLeave, 0);
+            return;
+        }
+        const int next = game.m_nLicenseMenuIndex + 1;
+        if (game.m_nLicenseMenuIndex >= 0 && next < missions->GetLicenseTestCount(missions->m_nActiveLicense))
+        {
+            missions->SetActiveLicense(missions->m_nActiveLicense, next);
+            game.m_nLicenseMenuIndex = next;
+            missions->SetupMissionBaseInfo();
+            ReloadRace(game);
+            return;
+        }
+    }
+    else if (events && events->IsEventActive())
+    {
+        if (events->IsActiveEventRewarded())
+        {
+            game.PushDelayedAction(kActionLeave, 0);
+            return;
+        }
+        if (events->m_nActiveSubEvent + 1 < events->GetSubEventCount(events->m_nActiveEvent))
+        {
+            ++events->m_nActiveSubEvent;
+            events->SetupRace();
+            ReloadRace(game);
+            return;
+        }
+    }
+    // Nothing comes next: the button should not have been offered.
+    LogFailedCheck();
+    game.PushDelayedAction(kActionLeave, 0);
+}
+
+void GS_InGameMenuFlash::ReloadRace(Game& game)
+{
+    if (g_pTrackManager)
+        g_pTrackManager->ReloadMenuSpritesAndStrings(game.m_nTrackIndex);
+    game.ClearStateStack();
+    game.PushState(new (std::nothrow) GS_LoadGame(0));
 }
 
 void GS_InGameMenuFlash::ProcessOnMouseButtonDown()

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Game;
+class NetworkManager;
 
 class GS_InGameMenuFlash : public FlashGameState
 {
@@ -74,6 +75,17 @@ private:
     // last screen).
     void ShowFinishBar();
     void UpdateQuitButton(int dt);
+    // These use only the Game: the actions that call them remove this state.
+    // Stops the background music and ends a replay under way.
+    static void StopRaceSounds(Game& game);
+    // Message 15: the local player's control record, after a resume.
+    static void SendControls(Game& game, NetworkManager& net);
+    // The next test of the active licence or the next race of the active
+    // career event, reloaded; the leave action when the licence or event is
+    // won or nothing comes next.
+    static void NextRace(Game& game);
+    // The race loader for the race now set up, on an emptied stack.
+    static void ReloadRace(Game& game);
 
     bool m_bMusicPage;
     int m_nQuitCountdown = kQuitCountdownMs; // ms, multiplayer only

@@ -241,6 +241,11 @@ public:
     // restart the race loader in restart mode (the recording is kept). The
     // second argument has no effect.
     void quitToMainMenu(bool restart, bool unused);
+    // Leaves a race for the reward screens when there is something to reward
+    // (an active career event whose state rose: the state is read and reset;
+    // without one, a licence whose state rose), else for the menus
+    // (quitToMainMenu(false, false)). Either way the stack is cleared.
+    void quitToRewardsOrMainMenu();
 
     // Race loading (GameRaceLoading.cpp), run by the race loader one step per
     // loading tick. Results of a step: 0 done; kLoadCancelled when cancel was

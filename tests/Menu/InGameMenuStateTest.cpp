@@ -8,11 +8,15 @@
 #include "car/RoadStruct.h"
 #include "career/ProfileData.h"
 #include "career/RaceRecorder.h"
+#include "game/GS_LoadGame.h"
+#include "game/GS_LoadMainMenu.h"
+#include "game/GS_LoadRewardScreen.h"
 #include "scene/RecordingNetwork.h"
 #include "support/RecordingState.h"
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -164,30 +168,186 @@ TEST_F(InGameMenuStateTest, DrivenDistanceCountsOncePerRace)
     game->ClearStateStack();
 }
 
+// Where an action leaves the stack.
+enum class Left
+{
+    Menu,        // the menu stays (a delayed action was queued)
+    Race,        // the menu popped, the race below it on top
+    Restart,     // only the race loader, rebuilding the race
+    RaceLoader,  // only the race loader, for the next race
+    MainMenu,    // only the main-menu loader
+    Rewards,     // only the reward loader
+};
+
+// What the career holds when the action runs.
+enum class Career
+{
+    None,
+    EventNext,     // a career event at race 1 of 3
+    EventLast,     // at its last race
+    EventRewarded, // at race 1 of 3, its state just rose to a prize
+    EventImproved, // at its last race, its state just rose
+    LicenceNext,   // a licence test, test 1 of 3
+    LicenceLast,   // the last test
+    LicencePassed, // the licence was just won
+};
+
 struct ActionCase
 {
     const char* name;
     int action;
     int network; // 0 none, 1 client (local player 2), 2 host (local player 0)
+    Career career;
+    int mpType;
     bool replayPaused;
-    std::vector<Bytes> sent;
+    std::vector<Bytes> sent; // messages other than the opening's pause
     std::vector<std::string> calls;
-    int statesLeft; // states on the stack after the action
+    Left left;
+    int queued;             // the delayed action queued, -1 none
+    const char* returnMenu; // the menu the main-menu loader opens
 };
 
-TEST_F(InGameMenuStateTest, DelayedActions)
+class InGameMenuActionsTest : public InGameMenuStateTest
 {
+protected:
+    void SetUpCareer(Career career)
+    {
+        events.m_events.clear();
+        events.m_nActiveEvent = -1;
+        events.m_bActiveEventImproved = 0;
+        missions.m_bMissionLoaded = 0;
+        missions.m_bLicenseImproved = 0;
+        game->m_nLicenseMenuIndex = -1;
+        game->m_nGameMode = 0;
+        game->m_bMissionRace = 0;
+        switch (career)
+        {
+        case Career::EventNext:
+            ActiveEvent(3, 1, false, false);
+            break;
+        case Career::EventLast:
+            ActiveEvent(3, 2, false, false);
+            break;
+        case Career::EventRewarded:
+            ActiveEvent(3, 1, false, true);
+            break;
+        case Career::EventImproved:
+            ActiveEvent(3, 2, false, true);
+            break;
+        case Career::LicenceNext:
+        case Career::LicenceLast:
+        case Career::LicencePassed:
+            Licence(career == Career::LicenceNext ? 1 : 2);
+            missions.m_bLicenseImproved = career == Career::LicencePassed;
+            break;
+        case Career::None:
+            break;
+        }
+    }
+    // Licence 1 of three tests (ids 701..703) active at `test`.
+    void Licence(int test)
+    {
+        missions.m_missions.clear();
+        for (int id : {701, 702, 703})
+        {
+            MissionDesc m;
+            m.m_nId = id;
+            missions.m_missions.push_back(std::move(m));
+        }
+        LicenseDesc& licence = missions.m_licenses[1];
+        licence.m_nTestCount = 3;
+        licence.m_testIds[0] = 701;
+        licence.m_testIds[1] = 702;
+        licence.m_testIds[2] = 703;
+        missions.SetActiveLicense(1, test);
+        missions.m_bMissionLoaded = 1;
+        game->m_nLicenseMenuIndex = test;
+        game->m_nGameMode = 5;
+    }
+    Left WhereLeft() const
+    {
+        gxGameState* top = game->CurrentState();
+        if (game->StateCount() == 2 && dynamic_cast<GS_InGameMenuFlash*>(top))
+            return Left::Menu;
+        if (game->StateCount() != 1)
+            return Left::Menu;
+        if (dynamic_cast<GS_LoadMainMenu*>(top))
+            return Left::MainMenu;
+        if (dynamic_cast<GS_LoadRewardScreen*>(top))
+            return Left::Rewards;
+        if (auto* loader = dynamic_cast<GS_LoadGame*>(top))
+            return loader->IsRestart() ? Left::Restart : Left::RaceLoader;
+        return Left::Race;
+    }
+    int Queued() const { return game->m_nDelayedActions > 0 ? game->m_delayedActions[0].type : -1; }
+};
+
+Bytes ControlsMessage(uint8_t player)
+{
+    Bytes m = {GS_InGameMenuFlash::kMsgControls, player};
+    for (int i = 0; i < Scene::kNetCarControlBytes; ++i)
+        m.push_back(static_cast<uint8_t>(i + 1));
+    return m;
+}
+
+// Every action on a real stack: what it sends, how it leaves the network
+// game, and where it leaves the game.
+TEST_F(InGameMenuActionsTest, DelayedActions)
+{
+    using M = GS_InGameMenuFlash;
+    const Bytes quit = {M::kMsgQuit};
+    const Bytes left = {NetworkManager::MSG_PLAYER_STATUS, 2, 2}; // player 2 left
+    const char* main = "MainMenu";
     const ActionCase cases[] = {
-        {"resume", GS_InGameMenuFlash::kActionResume, 0, false, {}, {}, 1},
-        {"network resume", GS_InGameMenuFlash::kActionResumeMultiplayer, 1, false, {{22, 2}}, {}, 1},
-        {"replay", GS_InGameMenuFlash::kActionReplay, 0, false, {}, {}, 1},
-        {"replay while paused", GS_InGameMenuFlash::kActionReplay, 0, true, {}, {}, 1},
-        {"unknown", 7, 1, false, {}, {}, 2},
+        {"restart", M::kActionRestart, 0, Career::None, 0, false, {}, {}, Left::Restart, -1, main},
+        {"resume", M::kActionResume, 0, Career::None, 0, false, {}, {}, Left::Race, -1, main},
+        {"network resume", M::kActionResumeMultiplayer, 1, Career::None, 1, false,
+         {ControlsMessage(2), {M::kMsgResumed, 2}}, {}, Left::Race, -1, main},
+        {"resume of a single race", M::kActionResumeMultiplayer, 0, Career::None, 0, false, {}, {}, Left::Race,
+         -1, main},
+        {"leave a quick race", M::kActionLeave, 0, Career::None, 0, false, {}, {}, Left::MainMenu, -1, main},
+        {"leave as a client", M::kActionLeave, 1, Career::None, 1, false, {quit, left}, {"SetPlayerStatus(2, 2)"},
+         Left::MainMenu, -1, main},
+        {"leave as the host", M::kActionLeave, 2, Career::None, 1, false, {quit}, {}, Left::MainMenu, -1, main},
+        {"leave an event that rose", M::kActionLeave, 0, Career::EventImproved, 0, false, {}, {}, Left::Rewards,
+         -1, main},
+        {"leave an event that did not", M::kActionLeave, 0, Career::EventLast, 0, false, {}, {}, Left::MainMenu,
+         -1, main},
+        {"leave a won licence", M::kActionLeave, 0, Career::LicencePassed, 0, false, {}, {}, Left::Rewards, -1,
+         main},
+        {"leave from pause, local host", M::kActionLeavePause, 2, Career::None, Game::MP_LOCAL, false, {},
+         {"DisconnectAllClients(true)", "CloseConnection"}, Left::MainMenu, -1, "ServerTypeMenu"},
+        {"leave from pause, online client", M::kActionLeavePause, 1, Career::None, Game::MP_ONLINE, false, {},
+         {"DisconnectFromServer", "CloseConnection"}, Left::MainMenu, -1, "GameTypeMenu"},
+        {"replay", M::kActionReplay, 0, Career::None, 0, false, {}, {}, Left::Race, -1, main},
+        {"replay while paused", M::kActionReplay, 0, Career::None, 0, true, {}, {}, Left::Race, -1, main},
+        {"next race of an event", M::kActionNextRace, 0, Career::EventNext, 0, false, {}, {}, Left::RaceLoader,
+         -1, main},
+        {"next race after the last", M::kActionNextRace, 0, Career::EventLast, 0, false, {}, {}, Left::Menu,
+         M::kActionLeave, main},
+        {"next race of a rewarded event", M::kActionNextRace, 0, Career::EventRewarded, 0, false, {}, {},
+         Left::Menu, M::kActionLeave, main},
+        {"next licence test", M::kActionNextRace, 0, Career::LicenceNext, 0, false, {}, {}, Left::RaceLoader, -1,
+         main},
+        {"next test after the last", M::kActionNextRace, 0, Career::LicenceLast, 0, false, {}, {}, Left::Menu,
+         M::kActionLeave, main},
+        {"next test of a won licence", M::kActionNextRace, 0, Career::LicencePassed, 0, false, {}, {}, Left::Menu,
+         M::kActionLeave, main},
+        {"next race of a quick race", M::kActionNextRace, 0, Career::None, 0, false, {}, {}, Left::Menu,
+         M::kActionLeave, main},
+        {"unknown", 7, 1, Career::None, 1, false, {}, {}, Left::Menu, -1, main},
     };
     for (const ActionCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Scene* scene = NewRace(2);
+        Scene* scene = NewRace(3);
+        for (int i = 0; i < Scene::kNetCarControlBytes; ++i)
+            scene->m_playerControls[2][i] = static_cast<uint8_t>(i + 1);
+        SetUpCareer(c.career);
+        const int subEvent = events.m_nActiveSubEvent;
+        std::snprintf(game->m_sReturnMenu, sizeof game->m_sReturnMenu, "%s", "MainMenu");
+        game->m_nMPType = c.mpType;
+        game->m_nDelayedActions = 0;
         scenetest::RecordingNetwork* net =
             c.network ? Network(c.network == 2 ? 0 : 2, c.network == 2) : nullptr;
         if (net)
@@ -198,28 +358,54 @@ TEST_F(InGameMenuStateTest, DelayedActions)
         RaceRecorder& recorder = game->m_raceRecorder;
         recorder.EndReplay();
         recorder.m_bPaused = c.replayPaused ? 1 : 0;
+        game->m_bMissionRace = 1;
+
         OpenMenu(false)->DoAction(c.action, 0);
-        EXPECT_EQ(game->StateCount(), c.statesLeft);
+
+        EXPECT_EQ(WhereLeft(), c.left);
+        EXPECT_EQ(Queued(), c.queued);
+        EXPECT_STREQ(game->m_sReturnMenu, c.returnMenu);
         if (net)
         {
             std::vector<Bytes> sent;
             for (const Bytes& m : net->sent)
-                if (m[0] != GS_InGameMenuFlash::kMsgPaused)
+                if (m[0] != M::kMsgPaused)
                     sent.push_back(m);
             EXPECT_EQ(sent, c.sent);
             EXPECT_EQ(net->calls, c.calls);
-            if (c.action == GS_InGameMenuFlash::kActionResumeMultiplayer)
+            // (Leaving from the pause closes the connection, which resets them.)
+            if (c.action != M::kActionLeavePause)
             {
-                EXPECT_EQ(net->m_bGamePaused, 0);
-                EXPECT_EQ(net->m_bTakeMenu, 0);
+                const bool clears = c.action == M::kActionResumeMultiplayer || c.action == M::kActionLeave;
+                EXPECT_EQ(net->m_bGamePaused, clears ? 0 : 1);
+                EXPECT_EQ(net->m_bTakeMenu, clears ? 0 : 1);
             }
         }
-        if (c.action == GS_InGameMenuFlash::kActionReplay)
+        if (c.action == M::kActionReplay)
+        {
             EXPECT_EQ(recorder.IsReplayPlaying(), !c.replayPaused);
+        }
+        if (c.action == M::kActionLeave)
+        {
+            EXPECT_EQ(game->m_bMissionRace, 0);
+            EXPECT_EQ(missions.m_bMissionLoaded, 0);
+            EXPECT_EQ(events.m_bActiveEventImproved, 0);
+        }
+        if (c.left == Left::RaceLoader && c.career == Career::EventNext)
+        {
+            EXPECT_EQ(events.m_nActiveSubEvent, subEvent + 1);
+        }
+        if (c.left == Left::RaceLoader && c.career == Career::LicenceNext)
+        {
+            EXPECT_EQ(game->m_nLicenseMenuIndex, 2);
+            EXPECT_EQ(missions.m_nActiveSlot, 2);
+            EXPECT_EQ(missions.m_nActiveLicense, 1);
+        }
         game->ClearStateStack();
         game->DeleteNetworkManager();
-        (void)scene;
+        game->m_nDelayedActions = 0;
     }
+    game->m_nMPType = Game::MP_NONE;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Menu/MenuFX.h"
 #include "Touchscreen/GamePad.h"
 #include "Touchscreen/GamePadManager.h"
+#include "app/AppShell.h"
 #include "car/CCar.h"
 #include "career/EventManager.h"
 #include "career/GameStats.h"
@@ -20,6 +21,7 @@
 #include "game/GS_LoadMainMenu.h"
 #include "game/GS_Run.h"
 #include "game/Game.h"
+#include "gameswf/root.h"
 #include "scene/Scene.h"
 #include "support/TempFolders.h"
 
@@ -37,6 +39,12 @@ using racetest::RaceFixture;
 constexpr uint32_t kLoaderFrame = 50; // ms; the loader's steps are 50 ms apart
 constexpr uint32_t kRaceFrame = 33;
 constexpr int kMaxRaceFrames = 12000;
+// The middle of the end menu's quit button in the in-race menus movie (pixels
+// of its 480 x 320 frame).
+constexpr int kQuitButtonX = 420;
+constexpr int kQuitButtonY = 282;
+constexpr int kMenusWidth = 480;
+constexpr int kMenusHeight = 320;
 
 int Stat(eGameStatsElems e)
 {
@@ -133,6 +141,28 @@ TEST_F(RaceStateTest, ADemoRaceIsLoadedAndPlayedByTheAIToItsEndMenu)
     Game::s_texture_size = int64_t(1) << 40;
     run->Render();
     EXPECT_LT(Game::s_texture_size, int64_t(1) << 40);
+
+    // The finish bar's script opens the end menu; its quit button, touched,
+    // sends "LeaveRace" and the menu state leaves for the front end.
+    MenuFX* menus = game->m_pInGameMenuFX;
+    for (int f = 0; f < 10 && std::string(menus->GetCurrentState()->GetName()) != "EndMenu"; ++f)
+        Frame(kRaceFrame);
+    ASSERT_STREQ(menus->GetCurrentState()->GetName(), "EndMenu");
+    ASSERT_TRUE(Visible(menus, "EndMenu.btnQuit"));
+    const int distance = Stat(GS_DISTANCE);
+    // The movie's pixels to the screen's, through the movie's viewport.
+    gameswf::root* root = menus->GetRoot();
+    const int x = kQuitButtonX * root->get_viewport_width() / kMenusWidth;
+    const int y = kQuitButtonY * root->get_viewport_height() / kMenusHeight;
+    appOnTouch(1, x, y, 0);
+    Frame(kRaceFrame);
+    appOnTouch(0, x, y, 0);
+    for (int f = 0; f < 30 && CurrentIs(STATE_KIND_INGAME_MENU); ++f)
+        Frame(kRaceFrame);
+    ASSERT_TRUE(CurrentIs(STATE_KIND_LOADER));
+    EXPECT_NE(dynamic_cast<GS_LoadMainMenu*>(Current()), nullptr);
+    EXPECT_EQ(game->StateCount(), 1);
+    EXPECT_GT(Stat(GS_DISTANCE), distance); // the race's distance, counted on leaving
 }
 
 TEST_F(RaceStateTest, TheResultValueComesFromTheModeRankAndMedal)
