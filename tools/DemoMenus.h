@@ -1,9 +1,10 @@
 // The demo data's Flash movies: the front end ("Main_Menu_REAL.swf") with the
 // root clip of every front-end screen and the title's two texts, the loading
 // screen ("LoadingMenu.swf") with the general tips and the four race modes,
-// the race HUD ("Hud_In_Game.swf") and the reward screens ("RewardsMenu.swf").
-// Each screen is a panel with a few named clips; no ActionScript. The in-race
-// menus ("HudMenus.swf") have their own description (InGameMenusMovie.h).
+// and the reward screens ("RewardsMenu.swf"). Each screen is a panel with a
+// few named clips; no ActionScript. The race HUD's movie and the in-race
+// menus ("HudMenus.swf") have their own writers (HudMovieWriter,
+// InGameMenusMovie).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,6 @@ const std::vector<std::string>& DemoMainMenuScreens();
 std::vector<uint8_t> DemoMainMenuMovie();
 std::vector<uint8_t> DemoLoadingMovie();
 std::vector<uint8_t> DemoRewardsMovie();
-std::vector<uint8_t> DemoHudMovie();
 
 // The race modes of the loading screen ("_root.loadingMenu.mode" + name).
 const std::vector<std::string>& DemoLoadingModes();
