@@ -15,6 +15,7 @@
 #include "career/TrackManager.h"
 #include "game/GS_LoadGame.h"
 #include "game/Game.h"
+#include "network/NetCarControl.h"
 #include "network/NetworkManager.h"
 #include "network/Packet.h"
 #include "scene/Scene.h"
@@ -349,14 +350,15 @@ void GS_InGameMenuFlash::StopRaceSounds(Game& game)
 
 void GS_InGameMenuFlash::SendControls(Game& game, NetworkManager& net)
 {
-    const int slot = game.LocalPlayerSlot();
     Scene* scene = game.m_pScene;
-    if (slot < 0 || !scene)
+    if (!scene)
         return;
+    NetCarControl controls;
+    scene->BuildCarControl(&controls); // the settings may have changed in the pause menu
     Packet message(0);
     message.WriteU8(kMsgControls);
-    message.WriteU8(static_cast<unsigned char>(slot));
-    message.WriteBuffer(scene->m_playerControls[slot], Scene::kNetCarControlBytes);
+    message.WriteU8(static_cast<unsigned char>(net.m_nLocalPlayer));
+    controls.Write(message);
     net.SendPacket(&message);
 }
 

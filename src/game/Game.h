@@ -450,6 +450,7 @@ public:
     int m_nLicenseMenuIndex = -1;         // current test of the licence screen, negative when none
     uint8_t m_bReplayAutoCamera = 0;      // automatic camera switching during a replay
     uint8_t m_bReplayCameraChanged = 0;   // the replay applies its camera on its next step
+    uint8_t m_bNetworkInterrupted = 0;    // the network ended the race under the in-race menu
 
     gxGameState* m_pErrorState = nullptr; // below the stack, never deleted by it
     gxGameState* m_stateStack[kStateStackSize] = {};

@@ -36,13 +36,17 @@ Scene::Scene()
     std::fill(std::begin(m_waypointIndexById), std::end(m_waypointIndexById), int16_t(-1));
     std::fill(std::begin(m_carModelObjects), std::end(m_carModelObjects), -1);
     std::fill(std::begin(m_carModelSetups), std::end(m_carModelSetups), -1);
+    std::fill(std::begin(m_carOfPlayer), std::end(m_carOfPlayer), int8_t(-1));
     m_interiorRect[0] = -kInteriorMargin;
     m_interiorRect[1] = -kInteriorMargin;
     m_interiorRect[2] = OS_SCREEN_W + 2 * kInteriorMargin;
     m_interiorRect[3] = OS_SCREEN_H + 2 * kInteriorMargin;
     m_ghostMatrix.LoadIdentity();
     if (m_pNetworkManager)
+    {
         m_pNetworkManager->RegisterListener(this);
+        m_pNetworkManager->RegisterInRaceMenuControl(this);
+    }
 }
 
 Scene::~Scene()
@@ -70,6 +74,8 @@ Scene::~Scene()
         m_pGame->m_pSoundManager->FreeStaticGameplaySounds();
     if (m_pNetworkManager && m_pNetworkManager->m_pListener == this)
         m_pNetworkManager->RegisterListener(nullptr);
+    if (m_pNetworkManager && m_pNetworkManager->GetInRaceMenuControl() == this)
+        m_pNetworkManager->RegisterInRaceMenuControl(nullptr);
 }
 
 void Scene::PrepareInterrupt()

@@ -72,7 +72,6 @@ constexpr int kLensFlareTexture = 40930;
 constexpr int kMinInteriorFrames = 3;
 constexpr int kInteriorFrame = 2;
 constexpr int kTimeAttackRaceType = 4;
-constexpr int kMsgRaceLoaded = 12;
 // The race's weather manager: drops, an unused value, drift angle and speed.
 constexpr int kWeatherDrops = 500;
 constexpr int kWeatherIgnored = 75;
@@ -677,8 +676,9 @@ int Scene::LoadScene(int track, int variant, int weather)
             me.m_nPingCounter = 0;
             me.m_bLoaded = 1;
             me.m_bControlReceived = 1;
+            BuildCarControl(&m_playerControls[local]);
         }
-        m_bAllLoaded = 0;
+        m_bControlsRequested = 0;
         m_bAllControls = 0;
         if (m_pGame)
             m_pGame->m_bTimeAttack = 0;
@@ -692,8 +692,12 @@ int Scene::LoadScene(int track, int variant, int weather)
     // 18.
     UpdateCars(1);
     m_bLoading = 0;
-    while (m_nPendingDisconnections > 0)
-        OnUserDisconnect(m_pendingDisconnections[--m_nPendingDisconnections]);
+    while (!m_deferredDisconnects.empty())
+    {
+        const int player = m_deferredDisconnects.back();
+        m_deferredDisconnects.pop_back();
+        OnUserDisconnect(player);
+    }
     return kLoadOk;
 }
 

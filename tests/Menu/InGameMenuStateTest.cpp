@@ -7,10 +7,14 @@
 #include "Menu/GS_InGameMenuFlash.h"
 #include "car/RoadStruct.h"
 #include "career/ProfileData.h"
+#include "career/CGameSettings.h"
 #include "career/RaceRecorder.h"
 #include "game/GS_LoadGame.h"
 #include "game/GS_LoadMainMenu.h"
+#include "game/CSingleton.h"
 #include "game/GS_LoadRewardScreen.h"
+#include "network/NetCarControl.h"
+#include "network/Packet.h"
 #include "scene/RecordingNetwork.h"
 #include "support/RecordingState.h"
 
@@ -200,7 +204,7 @@ struct ActionCase
     Career career;
     int mpType;
     bool replayPaused;
-    std::vector<Bytes> sent; // messages other than the opening's pause
+    std::vector<Bytes> sent; // messages other than the opening's pause (15: type and index only)
     std::vector<std::string> calls;
     Left left;
     int queued;             // the delayed action queued, -1 none
@@ -282,14 +286,6 @@ protected:
     int Queued() const { return game->m_nDelayedActions > 0 ? game->m_delayedActions[0].type : -1; }
 };
 
-Bytes ControlsMessage(uint8_t player)
-{
-    Bytes m = {GS_InGameMenuFlash::kMsgControls, player};
-    for (int i = 0; i < Scene::kNetCarControlBytes; ++i)
-        m.push_back(static_cast<uint8_t>(i + 1));
-    return m;
-}
-
 // Every action on a real stack: what it sends, how it leaves the network
 // game, and where it leaves the game.
 TEST_F(InGameMenuActionsTest, DelayedActions)
@@ -302,7 +298,7 @@ TEST_F(InGameMenuActionsTest, DelayedActions)
         {"restart", M::kActionRestart, 0, Career::None, 0, false, {}, {}, Left::Restart, -1, main},
         {"resume", M::kActionResume, 0, Career::None, 0, false, {}, {}, Left::Race, -1, main},
         {"network resume", M::kActionResumeMultiplayer, 1, Career::None, 1, false,
-         {ControlsMessage(2), {M::kMsgResumed, 2}}, {}, Left::Race, -1, main},
+         {{M::kMsgControls, 2}, {M::kMsgResumed, 2}}, {}, Left::Race, -1, main},
         {"resume of a single race", M::kActionResumeMultiplayer, 0, Career::None, 0, false, {}, {}, Left::Race,
          -1, main},
         {"leave a quick race", M::kActionLeave, 0, Career::None, 0, false, {}, {}, Left::MainMenu, -1, main},
@@ -337,12 +333,15 @@ TEST_F(InGameMenuActionsTest, DelayedActions)
          M::kActionLeave, main},
         {"unknown", 7, 1, Career::None, 1, false, {}, {}, Left::Menu, -1, main},
     };
+    CGameSettings& settings = *CSingleton<CGameSettings>::GetInstance();
+    const CGameSettings savedSettings = settings;
     for (const ActionCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         Scene* scene = NewRace(3);
-        for (int i = 0; i < Scene::kNetCarControlBytes; ++i)
-            scene->m_playerControls[2][i] = static_cast<uint8_t>(i + 1);
+        // The player changed the controls in the pause menu.
+        settings.m_nThrottleMode = 3;
+        settings.m_nSteeringMode = 0;
         SetUpCareer(c.career);
         const int subEvent = events.m_nActiveSubEvent;
         std::snprintf(game->m_sReturnMenu, sizeof game->m_sReturnMenu, "%s", "MainMenu");
@@ -369,8 +368,24 @@ TEST_F(InGameMenuActionsTest, DelayedActions)
         {
             std::vector<Bytes> sent;
             for (const Bytes& m : net->sent)
-                if (m[0] != M::kMsgPaused)
+            {
+                if (m[0] == M::kMsgControls)
+                {
+                    // The record carries the controls as they are now.
+                    ASSERT_EQ(m.size(), 2u + NetCarControl::kBytes);
+                    Packet packet(0);
+                    ASSERT_TRUE(packet.SetData(m.data() + 2, NetCarControl::kBytes));
+                    NetCarControl record;
+                    ASSERT_TRUE(record.Read(packet));
+                    EXPECT_EQ(record.m_nThrottleMode, 3);
+                    EXPECT_EQ(record.m_nSteeringMode, 0);
+                    sent.push_back(Bytes(m.begin(), m.begin() + 2));
+                }
+                else if (m[0] != M::kMsgPaused)
+                {
                     sent.push_back(m);
+                }
+            }
             EXPECT_EQ(sent, c.sent);
             EXPECT_EQ(net->calls, c.calls);
             // (Leaving from the pause closes the connection, which resets them.)
@@ -406,6 +421,7 @@ TEST_F(InGameMenuActionsTest, DelayedActions)
         game->m_nDelayedActions = 0;
     }
     game->m_nMPType = Game::MP_NONE;
+    settings = savedSettings;
 }
 
 } // namespace
