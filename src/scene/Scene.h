@@ -498,6 +498,9 @@ public:
     int m_distanceOrderToCar[kMaxCars] = {}; // car index by distance order
     float m_bodyTiltDials[2] = {};           // -10..10: pitch, roll of the player's car
     uint8_t m_bActive = 0;                   // the last Update's active flag
+    // The player's driven distance went into the statistics (the in-race
+    // menus count it once per race); cleared when the director starts.
+    uint8_t m_bDistanceCounted = 0;
 
     // --- multiplayer (SceneNetwork.cpp) ---
     LatencyRecord m_latency[kMaxCars];        // index = player

@@ -836,6 +836,7 @@ void Scene::StartDirector()
     m_nStateTimer = 0;
     m_bIntroDone = m_pGame ? m_pGame->m_bTimeAttack : 0;
     m_nGridViewStartRank = -1;
+    m_bDistanceCounted = 0;
     m_bIntroContinue = 0;
     m_bTrackPreview = 0;
     m_nStartSound = -1;
