@@ -197,12 +197,6 @@ final class PlayDriver {
         if (race == null) {
             return;
         }
-        int lap = (int) race[PlayProbe.PLAYER_LAP];
-        if (state == RACE_RACING && lap != playerLap && lap >= 1 && lap <= (int) race[PlayProbe.RACE_LAPS]) {
-            print(frame, "  race: lap " + lap + " of " + (int) race[PlayProbe.RACE_LAPS] + ", rank "
-                             + (int) race[PlayProbe.PLAYER_RANK]);
-        }
-        playerLap = lap;
         if (state != raceState) {
             raceState = state;
             String what = raceStateName(state, race);
@@ -214,6 +208,12 @@ final class PlayDriver {
                 placeSinceNs = System.nanoTime();
             }
         }
+        int lap = (int) race[PlayProbe.PLAYER_LAP];
+        if (state == RACE_RACING && lap != playerLap && lap >= 1 && lap <= (int) race[PlayProbe.RACE_LAPS]) {
+            print(frame, "  race: lap " + lap + " of " + (int) race[PlayProbe.RACE_LAPS] + ", rank "
+                             + (int) race[PlayProbe.PLAYER_RANK]);
+        }
+        playerLap = lap;
     }
 
     private void print(int frame, String what) {
