@@ -55,9 +55,9 @@ final class PlayDriver {
     private static final float TILT_DEAD_ZONE = 1f;
     private static final float TILT_FULL_LOCK = 27.5f;
     private static final float STEER_GAIN = 2f; // wheel angle per radian of heading error
-    private static final float CORNER_STEER = 0.6f; // steering share above which a fast car lifts
-    private static final float CORNER_SPEED = 90f;  // km/h
-    private static final float SPIN_RATIO = 1.2f;   // wheel speed over ground speed that counts as spinning
+    private static final float CORNER_STEER = 0.8f; // steering share above which a fast car lifts
+    private static final float CORNER_SPEED = 40f;  // km/h
+    private static final float CRUISE_SPEED = 60f;  // km/h the driver keeps to
     private static final int ACCEL_POINTER = 1;
     private static final int BRAKE_POINTER = 2;
     private static final float STUCK_SPEED = 5f;              // km/h
@@ -346,12 +346,10 @@ final class PlayDriver {
             movingAt = reverseUntil;
         }
         tilt(share);
-        // Off the accelerator while the driven wheels spin, or when a fast car
+        // Off the accelerator above the cruising speed, and when a fast car
         // must turn hard.
-        float ground = Math.max(Math.abs(race[PlayProbe.PLAYER_SPEED]) / 3.6f, 1f); // m/s
-        boolean spinning = race[PlayProbe.WHEEL_SPEED] > ground * SPIN_RATIO + 1f;
-        boolean lift = spinning
-                       || (Math.abs(share) > CORNER_STEER && race[PlayProbe.PLAYER_SPEED] > CORNER_SPEED);
+        float speed = race[PlayProbe.PLAYER_SPEED];
+        boolean lift = speed > CRUISE_SPEED || (Math.abs(share) > CORNER_STEER && speed > CORNER_SPEED);
         if (lift) {
             accel.release();
         } else {
