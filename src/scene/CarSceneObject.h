@@ -129,6 +129,7 @@ public:
     void SetLOD(int level) override;
 
     // --- per frame ---
+    using SceneObject::Update; // the culling's distance update
     // Visible: view matrix, animation, camera distance, level, emitter
     // intensities, the world positions of pivots 10, 11, 8, 9. Not visible:
     // level 6.

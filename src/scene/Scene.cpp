@@ -1,11 +1,18 @@
 #include "scene/Scene.h"
 
+#include "Lib3D/CTrailManager.h"
+#include "Lib3D/Light.h"
 #include "Lib3D/RMVertList.h"
+#include "Lib3D/StaticRenderGroup.h"
+#include "Lib3D/TexturesLibrary.h"
 #include "car/CCar.h"
 #include "car/CMap.h"
 #include "game/Game.h"
+#include "game/TrailPools.h"
 #include "scene/CMiniMap.h"
+#include "scene/CarSceneObject.h"
 #include "scene/NavLine.h"
+#include "scene/StaticSceneObject.h"
 
 #include <algorithm>
 
@@ -15,10 +22,65 @@ Scene::Scene()
     m_nCarCount = m_pGame ? m_pGame->m_nOpponents + 1 : 1;
     m_pNetworkManager = m_pGame ? m_pGame->m_pNetworkManager : nullptr;
     std::fill(std::begin(m_waypointIndexById), std::end(m_waypointIndexById), int16_t(-1));
+    for (Matrix& m : m_carBodyMatrices)
+        m.LoadIdentity();
+    for (Matrix& m : m_carGroundMatrices)
+        m.LoadIdentity();
+    InitSpeedEffectStrips();
 }
 
 Scene::~Scene()
 {
+    m_particles.CleanRenderGroups();
+    delete m_pRootObject;
+    m_pRootObject = nullptr;
+    delete m_pStaticRenderGroup;
+    m_pStaticRenderGroup = nullptr;
+    for (StaticSceneObject*& o : m_objects)
+    {
+        delete o;
+        o = nullptr;
+    }
+    m_objects.clear();
+    delete m_pSky;
+    m_pSky = nullptr;
+    for (StaticSceneObject*& marker : m_markers)
+    {
+        delete marker;
+        marker = nullptr;
+    }
+    delete m_pCockpit;
+    m_pCockpit = nullptr;
+    for (CarSceneObject*& model : m_carModels)
+    {
+        if (model)
+            model->FreeAnimMgrs();
+        delete model;
+        model = nullptr;
+    }
+    for (Light*& light : m_lights)
+    {
+        delete light;
+        light = nullptr;
+    }
+    m_lights.clear();
+    if (m_pIdealTrail)
+    {
+        if (CTrailManager* pool = libTrails(kRacingLinePool))
+            pool->FreeTrail(m_pIdealTrail);
+        m_pIdealTrail = nullptr;
+    }
+    delete m_pGhostModel;
+    m_pGhostModel = nullptr;
+    if (g_pTexLib)
+    {
+        for (int* held : {&m_nRankTextureIndex, &m_nLensFlareTextureIndex})
+        {
+            if (*held >= 0)
+                g_pTexLib->FreeTextureIdx(*held);
+            *held = -1;
+        }
+    }
     ReleaseReflectionTextures();
     for (NavLine*& line : m_racingLines)
     {
@@ -38,10 +100,23 @@ Scene::~Scene()
 
 void Scene::PrepareInterrupt()
 {
-    // No car model holds GPU objects yet: nothing to unbind.
+    for (CarSceneObject* model : m_carModels)
+    {
+        if (model)
+            model->UnbindObject();
+    }
+    if (m_pGhostModel)
+        m_pGhostModel->UnbindObject();
 }
 
 void Scene::Resume()
 {
+    for (CarSceneObject* model : m_carModels)
+    {
+        if (model)
+            model->BindObject();
+    }
+    if (m_pGhostModel)
+        m_pGhostModel->BindObject();
     ReplayRMVerts();
 }

@@ -4,6 +4,9 @@
 // script with the tables the scene derives from it (SceneScripts.cpp).
 #pragma once
 
+#include "Lib3D/Matrix.h"
+#include "Lib3D/ParticleManager.h"
+#include "Lib3D/Vector3d.h"
 #include "car/CarRaceContext.h"
 #include "scene/CGameResource.h"
 #include "scene/SceneScriptTables.h"
@@ -13,34 +16,48 @@
 #include <vector>
 
 class CCar;
+class CTrail;
+class CarSceneObject;
 class CMap;
+class Light;
+class MenuFX;
+class SceneObject;
+class StaticRenderGroup;
+class StaticSceneObject;
+namespace gameswf
+{
+class character;
+}
 class CMiniMap;
 class Game;
 class NavLine;
 class NetworkManager;
 class SceneScriptTargets;
 
+// a + (b - a) x f, snapping to b within 0.0002 of it; a when a equals b.
+float InterpolateTo(float a, float b, float f);
+
 class Scene
 {
-  public:
+public:
     static constexpr int kMaxCars = 12;
     static constexpr int kRacingLines = 4;
 
     // Waypoint types of the track script.
-    static constexpr int kWaypointGrid = 0;         // standing-start grid slot (fallback of a rolling start)
-    static constexpr int kWaypointStartUp = 1;      // holds the start-up script
+    static constexpr int kWaypointGrid = 0;    // standing-start grid slot (fallback of a rolling start)
+    static constexpr int kWaypointStartUp = 1; // holds the start-up script
     static constexpr int kWaypointCheckPoint = 2;
-    static constexpr int kWaypointReflection = 4;   // car reflection zone
+    static constexpr int kWaypointReflection = 4; // car reflection zone
     static constexpr int kWaypointCameraSwitch = 6;
     static constexpr int kWaypointJump = 7;
-    static constexpr int kWaypointCurveLabel = 8;   // curve-speed label position
-    static constexpr int kWaypointRollingGrid = 9;  // rolling-start grid slot
+    static constexpr int kWaypointCurveLabel = 8;  // curve-speed label position
+    static constexpr int kWaypointRollingGrid = 9; // rolling-start grid slot
 
     // Limits of the derived tables.
-    static constexpr int kMaxWaypoints = 255;       // the pointer list's count is one byte
+    static constexpr int kMaxWaypoints = 255; // the pointer list's count is one byte
     static constexpr int kWaypointIds = 512;
     static constexpr int kMaxGridSlots = 12;
-    static constexpr int kMaxCheckPoints = 8;       // the start line and 7 checkpoints
+    static constexpr int kMaxCheckPoints = 8; // the start line and 7 checkpoints
     static constexpr int kMaxReflectionSets = 20;
     static constexpr int kDefaultReflectionTextures[ReflectionSet::kTextures] = {20805, 20701, 20700};
 
@@ -49,8 +66,8 @@ class Scene
     static constexpr int kCheckPointPassed = 1;
     static constexpr int kCheckPointApproaching = 3;
 
-    static constexpr int kViewFixed = 7;            // the view of a camera switch with a camera waypoint
-    static constexpr int kRandomViews = 6;          // view 0 of a switch picks 1..6
+    static constexpr int kViewFixed = 7;   // the view of a camera switch with a camera waypoint
+    static constexpr int kRandomViews = 6; // view 0 of a switch picks 1..6
 
     Scene();
     // Frees what the scene owns: cars, collision map, minimap, racing lines and
@@ -59,10 +76,11 @@ class Scene
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // Before the application is paused: unbinds the GPU objects of the car
-    // models (none exist yet).
+    // At the first resume after a pause (the context is gone): every car
+    // model and the ghost give up their GL objects without deleting them.
     void PrepareInterrupt();
-    // After the GL context is rebuilt: replays the render-mesh upload list.
+    // After the GL context is rebuilt: the car models and the ghost make their
+    // GL objects and paint again, then the render-mesh upload list is replayed.
     void Resume();
 
     // --- track script (SceneScripts.cpp) ---
@@ -140,14 +158,14 @@ class Scene
     SceneScriptTargets* m_pScriptTargets = nullptr; // not owned; null: views and textures are only recorded
     std::vector<WAYPOINT*> m_waypointList;          // file order, at most 255; into m_resource
     uint8_t m_nWaypoints = 0;
-    int16_t m_waypointIndexById[kWaypointIds];      // -1 where no waypoint has the id
+    int16_t m_waypointIndexById[kWaypointIds]; // -1 where no waypoint has the id
     WAYPOINT* m_gridSlots[kMaxGridSlots] = {};
     uint8_t m_nGridSlots = 0;
-    int m_nStartUpWaypoint = -1;                    // index, -1 none
-    int m_nStartUpScript = -1;                      // script index of the start-up waypoint
-    int m_checkPoints[kMaxCheckPoints] = {};        // road sections, ascending; entry 0 the start line
+    int m_nStartUpWaypoint = -1;             // index, -1 none
+    int m_nStartUpScript = -1;               // script index of the start-up waypoint
+    int m_checkPoints[kMaxCheckPoints] = {}; // road sections, ascending; entry 0 the start line
     int m_nCheckPoints = 0;
-    int m_nNextCheckPoint = 0;                      // the player's next checkpoint
+    int m_nNextCheckPoint = 0; // the player's next checkpoint
     int m_nCheckPointState = kCheckPointIdle;
     uint8_t m_checkPointArmed[kMaxCars][kMaxCheckPoints] = {};
     ReflectionSet m_reflectionSets[kMaxReflectionSets];
@@ -155,25 +173,199 @@ class Scene
     int m_reflectionTextureIds[ReflectionSet::kTextures] = {
         kDefaultReflectionTextures[0], kDefaultReflectionTextures[1], kDefaultReflectionTextures[2]};
     int m_badWeatherReflectionTextureIds[ReflectionSet::kTextures] = {-1, -1, -1};
-    std::vector<CameraSwitch> m_cameraSwitches;     // ascending by section
-    int m_nCameraSwitchWaypoints = 0;               // type-6 waypoints counted by InitWaypoints
+    std::vector<CameraSwitch> m_cameraSwitches; // ascending by section
+    int m_nCameraSwitchWaypoints = 0;           // type-6 waypoints counted by InitWaypoints
     std::vector<CarJump> m_jumps;
-    int m_nJumpWaypoints = 0;                       // type-7 waypoints counted by InitWaypoints
-    int m_nCameraWaypoint = -1;                     // index of the current camera waypoint, -1 none
-    int m_nLastSwitchSection = -1;                  // section of the last camera switch taken, -1 none
-    int m_nRequestedPreviewRecord = -1;             // camera waypoint index (script), then switch record; -1 none
+    int m_nJumpWaypoints = 0;           // type-7 waypoints counted by InitWaypoints
+    int m_nCameraWaypoint = -1;         // index of the current camera waypoint, -1 none
+    int m_nLastSwitchSection = -1;      // section of the last camera switch taken, -1 none
+    int m_nRequestedPreviewRecord = -1; // camera waypoint index (script), then switch record; -1 none
     uint8_t m_bIntroReplay = 0;
-    int m_nSkyModel = -1;                           // object id, -1 none
+    int m_nSkyModel = -1; // object id, -1 none
     int m_nBadWeatherSkyModel = -1;
     // Fog colours (r, g, b): base, rain, snow; the script sets the first two.
     uint8_t m_fogColors[3][3] = {{200, 200, 200}, {80, 80, 80}, {220, 220, 220}};
     // The weather-dependent buffer that opcodes 520 and 521 release; nothing of
     // the scene allocates it yet.
     std::unique_ptr<uint8_t[]> m_pWeatherBuffer;
-    std::vector<WAYPOINT*> m_tunnelAreas;           // no waypoint type fills it; the flag then stays clear
+    std::vector<WAYPOINT*> m_tunnelAreas; // no waypoint type fills it; the flag then stays clear
     uint8_t m_bInTunnel = 0;
 
-  private:
+    // --- rendering (SceneRender.cpp) and in-scene HUD (SceneHud.cpp) ---
+    static constexpr int kFrustumPlanes = 4; // left, right, bottom, top
+    static constexpr int kSpeedStrips = 8;
+    static constexpr int kMaxCurveLabels = 30;
+    static constexpr int kMarkers = 3;
+    static constexpr int kTiltDials = 2;
+    static constexpr int kIdealLineTrailPool = 1;
+    static constexpr int kLensFlareTexture = 40930;
+    static constexpr int kRankTexture = 20806;
+    static constexpr int kRankTextureDigits = 8;
+    static constexpr int kInteriorView = 1; // camera views 1..3 are in or on the player's car
+    static constexpr int kFrontView = 3;
+    static constexpr float kBoostCirclesRadiusPercent[kSpeedStrips] = {0.4f, 0.45f, 0.5f, 0.6f,
+                                                                       0.7f, 0.8f,  0.9f, 1.0f};
+    // " 0123456789:/%()!.-+," : the glyphs of the starting-grid panel's rank field.
+    static constexpr const char* CACHE_CHARS_NUMBERS = " 0123456789:/%()!.-+,";
+
+    // One recommended-speed label before a corner.
+    struct CurveSpeedLabel
+    {
+        uint8_t m_bVisible = 0;
+        Vector3d m_pos;         // road frame (cm)
+        float m_screen[2] = {}; // pixels from the top-left corner
+        int m_nSegment = 0;     // segment of racing line 0
+        int m_nSpeed = 0;       // km/h
+        int m_nFade = 0;        // 0..255
+    };
+
+    // One frame of the race (called between the render core's begin and end).
+    void Render();
+    void BuildViewFrustum();
+    void UpdateFrustumCull();
+    void UpdateFrustumCullTreeNode(SceneObject* object, int depth);
+    void RenderSkyBox(bool reflection);
+    void PreRenderCars();
+    // Display matrices of every car (from Scene::Update).
+    void UpdateCarsMatrices(bool replay);
+    void RenderCars(uint8_t pass);
+    void RenderCarsTransparentObjects(uint8_t pass);
+    void RenderCarWheelPlanes(uint8_t pass);
+    void RenderLensFlare();
+    // Client arrays off on units 2, 1, 0 and the array and element buffers unbound.
+    void ResetGPUBuffers();
+    void UpdateReflectionAlpha();
+    void InitSpeedEffectStrips();
+    void UpdateHighSpeedEffect();
+    void RenderHighSpeedEffect() {}
+    void UpdateIdealTrajectory();
+    void AddIdealTrajectoryPointsToTrail(int first, int count, CTrail* trail, uint32_t* colours);
+    // Each of the four bytes a + p x (b - a) / 100, clamped to 0..255.
+    static uint32_t InterpolateColor(uint32_t a, uint32_t b, int percent);
+    void RenderInterface();
+    void RenderVerticalValueBar(int x, int y, int w, int h, int percent, uint32_t fill, uint32_t frame);
+    // Further operations the race frame does not use.
+    void EnableLights();
+    void DisableLights();
+    void GetIntersectionWithRectangle(int strip, float angle, short& x, short& y);
+    void Debug_ToggleRain();
+    void DrawCollisionsDebug() {}
+    void DebugDrawLine(const Vector3d&, const Vector3d&, uint32_t) {}
+    void DbgRenderTests() {}
+    // The squared far clips the last frame used: detail-0 limit, far limit, detail-1 limit.
+    float GetLOD0ClipSq() const { return m_fLOD0ClipSq; }
+    float GetFarClipSq() const { return m_fFarClipSq; }
+    float GetLOD1ClipSq() const { return m_fLOD1ClipSq; }
+    // The first light, when it is an omni light (else null, with the failed-check log).
+    Light* GetSunLight() const;
+    // Wrap-around distance between two distance-order positions of n cars.
+    static int OrderDistance(int a, int b, int n);
+    // Fog of the weather (type 0 clear, 1 rain, 2 snow) at an intensity of
+    // 0..4195 hundredths: colour, density and the three clips. Pure.
+    struct FogSetting
+    {
+        bool on = false;
+        float start = 0.f, end = 0.f; // fractions of the far clip
+        uint8_t colour[3] = {};
+        float density = 0.f;
+        int type = 0;
+        float clips[3] = {}; // detail-0 limit, far limit, detail-1 limit (cm)
+    };
+    FogSetting ComputeFog(int weatherType, int intensity) const;
+
+    // Ground height (cm) and road direction (rotation (0, a, 0)) at a
+    // road-frame point, from the section holding it; 0 without a map.
+    float CalculateHeightFromPosOnCollMap(Vector3d p);
+    Vector3d CalculateRotFromPosOnCollMap(Vector3d p);
+    // The model of a car of the race, null for none.
+    CarSceneObject* ModelOf(const CCar* car) const;
+    // Colour of the ideal line for the speed above the line's (km/h), 0xAABBGGRR without alpha.
+    static uint32_t IdealLineColour(float diff);
+
+    // In-scene HUD.
+    void ShowStartingGrid(int firstRank);
+    void CacheGlyph_CarNamesHack();
+    void RenderCarIntroLabels();
+    void RenderCarPlayerNames();
+    void InitCurveSpeedLabels();
+    void UpdateCurveSpeedLabels();
+    void RenderCurveSpeedLabels();
+    void RenderStaticCar();
+    void Render3DInterface();
+    void UpdateWheelInterface(int dt);
+    int GetRankTexture();
+    void RenderCarRanks();
+    // The screen position (pixels, from the top-left) of a track-frame point
+    // through the render core's perspective and camera; false behind the camera.
+    bool ProjectToScreen(const Vector3d& p, float& x, float& y) const;
+    // Opacity of a curve-speed label for a speed difference (km/h) and a
+    // distance along the line (units): the smaller of the two, at most 255.
+    static int CurveLabelFade(int speedDifference, float distance);
+
+    // Until the scene loader, the race director, the race camera and the
+    // weather own them, the rendering reads these (set by the loader and
+    // tests; the loader's destruction order frees them).
+    CarSceneObject* m_carModels[kMaxCars] = {};        // owned, the model of each car
+    CarSceneObject* m_pGhostModel = nullptr;           // owned; time attack only
+    StaticSceneObject* m_pRootObject = nullptr;        // owned; its children are the track objects
+    std::vector<StaticSceneObject*> m_objects;         // owned track objects
+    StaticRenderGroup* m_pStaticRenderGroup = nullptr; // owned
+    std::vector<Light*> m_lights;                      // owned; entry 0 is the sun, null entries skipped
+    StaticSceneObject* m_pSky = nullptr;               // owned
+    StaticSceneObject* m_pCockpit = nullptr;           // owned; null for a car without cockpit
+    StaticSceneObject* m_markers[kMarkers] = {};       // owned licence-test markers
+    Vector3d m_missionPoints[kMarkers];                // road frame (cm)
+    ParticleManager m_particles;
+    int m_interiorRect[4] = {-15, -15, 480 + 30, 320 + 30}; // interior window in 480 x 320 units
+    float m_tiltDials[kTiltDials] = {};                     // body-tilt dials 1 and 2, -10..10
+    uint8_t m_bIntroDone = 0;
+    uint8_t m_bTrackPreview = 0;   // the preview or end cameras drive the camera
+    uint8_t m_bUpdateActive = 1;   // the race advances this frame (not paused)
+    int m_nGridViewStartRank = -1; // first rank of the grid panel, -1 before it shows
+    uint32_t m_nGridViewTime = 0;  // ms clock of the last grid display
+    int m_nCameraView = 4;         // race camera view 0..7 (1 interior, 2 hood, 3 front)
+    uint8_t m_bCameraLookBack = 0;
+    int m_nIntroShot = 0;          // intro camera's shot (rank it films), 0 none
+    int m_nIntroPhase = 0;         // 0, 1 the shot; 2 the final sweep
+    int m_nIntroShotTime = 0;      // ms left of the intro shot
+    float m_fZoom = 1.f;           // camera zoom factor
+    int m_nWeatherType = 0;        // 0 clear, 1 rain, 2 snow
+    int m_nWeatherIntensity = 0;   // 0..4195 hundredths
+    MenuFX* m_pHudMovie = nullptr; // the HUD movie the grid panel writes; not owned
+    // Glyph preloading of the Flash player (null: nothing is preloaded).
+    static void (*s_pfnPreloadGlyph)(const char* utf8, gameswf::character* field, MenuFX* movie, float);
+
+    // The renderer's own state.
+    float m_frustumPlanes[kFrustumPlanes][4] = {}; // normal x, y, z, offset; normalised
+    int m_nCullVisited = 0;
+    int m_nCullVisible = 0;
+    float m_fLOD0ClipSq = 0.f;
+    float m_fFarClipSq = 0.f;
+    float m_fLOD1ClipSq = 0.f;
+    Matrix m_carBodyMatrices[kMaxCars]; // with the display height offset
+    Matrix m_carGroundMatrices[kMaxCars];
+    CCar* m_carDrawOrder[kMaxCars] = {}; // farthest model first; null past the car count
+    int m_speedRadiiH[kSpeedStrips] = {};
+    int m_speedRadiiV[kSpeedStrips] = {};
+    float m_fSpeedWidening = 0.f; // degrees of extra field of view, 0..15
+    float m_fSpeedFollow = 1.f;   // 0.4..1.0
+    float m_fBodyMotion = 0.f;
+    CTrail* m_pIdealTrail = nullptr; // from trail pool 1, given back by the destructor
+    int m_nIdealSegment = -1;        // the player's segment of racing line 0, -1 none
+    int m_nIdealSample = -1;
+    CurveSpeedLabel m_curveLabels[kMaxCurveLabels];
+    int m_nCurveLabels = 0;
+    int m_nRankTextureIndex = -1;          // texture library entry held, -1 none
+    float m_fSteeringAngle = 0.f;          // cockpit wheel, rad
+    float m_fReflectionTarget = 0.3f;      // road reflection strength the alpha eases towards
+    int m_nLensFlareTextureIndex = -1;     // texture library entry held, -1 none
+    float m_fPlayerRecommendedSpeed = 0.f; // km/h: the ideal line's target speed at the player
+
+private:
+    // The first light's position (z x 3 for the cars); straight up when missing.
+    Vector3d CarLight(bool forCars) const;
+    // The camera is in or on the player's car (views 1..3) outside the end states.
+    bool IsInCarView() const;
     bool IsReplayPlaying() const;
     int Weather() const;
     // Takes one texture reference for an id (texture library index kept in
@@ -181,6 +373,6 @@ class Scene
     void HoldReflectionTexture(int id);
     void ReleaseReflectionTextures();
 
-    Game* m_pGame = nullptr; // not owned
+    Game* m_pGame = nullptr;               // not owned
     std::vector<int> m_reflectionTextures; // texture library indices the zones hold
 };
