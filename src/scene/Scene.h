@@ -39,25 +39,25 @@ float InterpolateTo(float a, float b, float f);
 
 class Scene
 {
-public:
+  public:
     static constexpr int kMaxCars = 12;
     static constexpr int kRacingLines = 4;
 
     // Waypoint types of the track script.
-    static constexpr int kWaypointGrid = 0;    // standing-start grid slot (fallback of a rolling start)
-    static constexpr int kWaypointStartUp = 1; // holds the start-up script
+    static constexpr int kWaypointGrid = 0;         // standing-start grid slot (fallback of a rolling start)
+    static constexpr int kWaypointStartUp = 1;      // holds the start-up script
     static constexpr int kWaypointCheckPoint = 2;
-    static constexpr int kWaypointReflection = 4; // car reflection zone
+    static constexpr int kWaypointReflection = 4;   // car reflection zone
     static constexpr int kWaypointCameraSwitch = 6;
     static constexpr int kWaypointJump = 7;
-    static constexpr int kWaypointCurveLabel = 8;  // curve-speed label position
-    static constexpr int kWaypointRollingGrid = 9; // rolling-start grid slot
+    static constexpr int kWaypointCurveLabel = 8;   // curve-speed label position
+    static constexpr int kWaypointRollingGrid = 9;  // rolling-start grid slot
 
     // Limits of the derived tables.
-    static constexpr int kMaxWaypoints = 255; // the pointer list's count is one byte
+    static constexpr int kMaxWaypoints = 255;       // the pointer list's count is one byte
     static constexpr int kWaypointIds = 512;
     static constexpr int kMaxGridSlots = 12;
-    static constexpr int kMaxCheckPoints = 8; // the start line and 7 checkpoints
+    static constexpr int kMaxCheckPoints = 8;       // the start line and 7 checkpoints
     static constexpr int kMaxReflectionSets = 20;
     static constexpr int kDefaultReflectionTextures[ReflectionSet::kTextures] = {20805, 20701, 20700};
 
@@ -66,8 +66,8 @@ public:
     static constexpr int kCheckPointPassed = 1;
     static constexpr int kCheckPointApproaching = 3;
 
-    static constexpr int kViewFixed = 7;   // the view of a camera switch with a camera waypoint
-    static constexpr int kRandomViews = 6; // view 0 of a switch picks 1..6
+    static constexpr int kViewFixed = 7;            // the view of a camera switch with a camera waypoint
+    static constexpr int kRandomViews = 6;          // view 0 of a switch picks 1..6
 
     Scene();
     // Frees what the scene owns: cars, collision map, minimap, racing lines and
@@ -158,14 +158,14 @@ public:
     SceneScriptTargets* m_pScriptTargets = nullptr; // not owned; null: views and textures are only recorded
     std::vector<WAYPOINT*> m_waypointList;          // file order, at most 255; into m_resource
     uint8_t m_nWaypoints = 0;
-    int16_t m_waypointIndexById[kWaypointIds]; // -1 where no waypoint has the id
+    int16_t m_waypointIndexById[kWaypointIds];      // -1 where no waypoint has the id
     WAYPOINT* m_gridSlots[kMaxGridSlots] = {};
     uint8_t m_nGridSlots = 0;
-    int m_nStartUpWaypoint = -1;             // index, -1 none
-    int m_nStartUpScript = -1;               // script index of the start-up waypoint
-    int m_checkPoints[kMaxCheckPoints] = {}; // road sections, ascending; entry 0 the start line
+    int m_nStartUpWaypoint = -1;                    // index, -1 none
+    int m_nStartUpScript = -1;                      // script index of the start-up waypoint
+    int m_checkPoints[kMaxCheckPoints] = {};        // road sections, ascending; entry 0 the start line
     int m_nCheckPoints = 0;
-    int m_nNextCheckPoint = 0; // the player's next checkpoint
+    int m_nNextCheckPoint = 0;                      // the player's next checkpoint
     int m_nCheckPointState = kCheckPointIdle;
     uint8_t m_checkPointArmed[kMaxCars][kMaxCheckPoints] = {};
     ReflectionSet m_reflectionSets[kMaxReflectionSets];
@@ -173,22 +173,22 @@ public:
     int m_reflectionTextureIds[ReflectionSet::kTextures] = {
         kDefaultReflectionTextures[0], kDefaultReflectionTextures[1], kDefaultReflectionTextures[2]};
     int m_badWeatherReflectionTextureIds[ReflectionSet::kTextures] = {-1, -1, -1};
-    std::vector<CameraSwitch> m_cameraSwitches; // ascending by section
-    int m_nCameraSwitchWaypoints = 0;           // type-6 waypoints counted by InitWaypoints
+    std::vector<CameraSwitch> m_cameraSwitches;     // ascending by section
+    int m_nCameraSwitchWaypoints = 0;               // type-6 waypoints counted by InitWaypoints
     std::vector<CarJump> m_jumps;
-    int m_nJumpWaypoints = 0;           // type-7 waypoints counted by InitWaypoints
-    int m_nCameraWaypoint = -1;         // index of the current camera waypoint, -1 none
-    int m_nLastSwitchSection = -1;      // section of the last camera switch taken, -1 none
-    int m_nRequestedPreviewRecord = -1; // camera waypoint index (script), then switch record; -1 none
+    int m_nJumpWaypoints = 0;                       // type-7 waypoints counted by InitWaypoints
+    int m_nCameraWaypoint = -1;                     // index of the current camera waypoint, -1 none
+    int m_nLastSwitchSection = -1;                  // section of the last camera switch taken, -1 none
+    int m_nRequestedPreviewRecord = -1;             // camera waypoint index (script), then switch record; -1 none
     uint8_t m_bIntroReplay = 0;
-    int m_nSkyModel = -1; // object id, -1 none
+    int m_nSkyModel = -1;                           // object id, -1 none
     int m_nBadWeatherSkyModel = -1;
     // Fog colours (r, g, b): base, rain, snow; the script sets the first two.
     uint8_t m_fogColors[3][3] = {{200, 200, 200}, {80, 80, 80}, {220, 220, 220}};
     // The weather-dependent buffer that opcodes 520 and 521 release; nothing of
     // the scene allocates it yet.
     std::unique_ptr<uint8_t[]> m_pWeatherBuffer;
-    std::vector<WAYPOINT*> m_tunnelAreas; // no waypoint type fills it; the flag then stays clear
+    std::vector<WAYPOINT*> m_tunnelAreas;           // no waypoint type fills it; the flag then stays clear
     uint8_t m_bInTunnel = 0;
 
     // --- rendering (SceneRender.cpp) and in-scene HUD (SceneHud.cpp) ---
@@ -361,7 +361,8 @@ public:
     int m_nLensFlareTextureIndex = -1;     // texture library entry held, -1 none
     float m_fPlayerRecommendedSpeed = 0.f; // km/h: the ideal line's target speed at the player
 
-private:
+
+  private:
     // The first light's position (z x 3 for the cars); straight up when missing.
     Vector3d CarLight(bool forCars) const;
     // The camera is in or on the player's car (views 1..3) outside the end states.
@@ -373,6 +374,6 @@ private:
     void HoldReflectionTexture(int id);
     void ReleaseReflectionTextures();
 
-    Game* m_pGame = nullptr;               // not owned
+    Game* m_pGame = nullptr; // not owned
     std::vector<int> m_reflectionTextures; // texture library indices the zones hold
 };
