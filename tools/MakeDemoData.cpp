@@ -5,6 +5,7 @@
 #include "ByteWriter.h"
 #include "CarArchiveWriter.h"
 #include "DemoCareer.h"
+#include "DemoMenus.h"
 #include "DemoObjects.h"
 #include "DemoSoundSets.h"
 #include "DemoTrack.h"
@@ -54,8 +55,12 @@ template <typename F> std::vector<uint8_t> Picture(int w, int h, F colour)
 
 std::vector<uint8_t> SpriteTextures()
 {
-    const auto title = Picture(256, 128, [](int x, int y) {
-        return 0xFF000000u | static_cast<uint32_t>((x & 0xFF) << 16) | static_cast<uint32_t>((y * 2) & 0xFF);
+    // The title picture fills the top 154 rows of its texture (the stored rows
+    // run from the bottom of the picture up): scaled to the width of an
+    // 800 x 480 screen it covers the screen.
+    const auto title = Picture(256, 256, [](int x, int y) {
+        const int row = 255 - y; // from the top
+        return 0xFF000000u | static_cast<uint32_t>((x & 0xFF) << 16) | static_cast<uint32_t>((row * 5 / 3) & 0xFF);
     });
     // Each glyph is an outlined 5 x 7 box in its cell; the space cell is empty.
     const auto font = Picture(1024, 16, [](int x, int y) {
@@ -70,7 +75,7 @@ std::vector<uint8_t> SpriteTextures()
         return frame || band ? 0xFFE0E0E0u : 0xFF202040u;
     });
     return tools::WriteBa4Archive({kTitleTexture, kFontTexture, kNoticeTexture},
-                                  {tools::WriteRGBARecord(256, 128, title), tools::WriteRGBARecord(1024, 16, font),
+                                  {tools::WriteRGBARecord(256, 256, title), tools::WriteRGBARecord(1024, 16, font),
                                    tools::WriteRGBARecord(256, 64, notice)});
 }
 
@@ -82,9 +87,9 @@ std::vector<uint8_t> SpriteArchive()
     std::vector<std::vector<uint8_t>> records(kSpriteRecords);
     tools::SpriteRecord title;
     title.textureId = kTitleTexture;
-    title.modules = {{0, 0, 256, 128}};
-    title.frameModules = {{0, 0, 0, 0}};
-    title.frames = {{1, 0}};
+    title.modules = {{0, 0, 256, 154}};
+    title.frameModules = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    title.frames = {{1, 0}, {1, 1}}; // the title splash draws frame 1
     records[kTitleSprite] = tools::WriteSpriteRecord(title);
     records[kFontSprite] = tools::WriteSpriteRecord(tools::MakeFontRecord(kFontTexture, kFontGlyphs, 10, 4, 6, 1));
     tools::SpriteRecord notice;
@@ -233,6 +238,9 @@ int main(int argc, char** argv)
         {"demo_event.ba1", tools::DemoEvent()},
         {"demo_test.ba3", tools::DemoLicenceTest()},
         {"License.bin", tools::DemoLicenseTable()},
+        {"Main_Menu_REAL.swf", tools::DemoMainMenuMovie()},
+        {"LoadingMenu.swf", tools::DemoLoadingMovie()},
+        {"RewardsMenu.swf", tools::DemoRewardsMovie()},
     };
     for (const auto& [name, bytes] : catalogues)
     {

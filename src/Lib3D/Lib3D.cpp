@@ -176,6 +176,13 @@ void Lib3D::SetFrontFaceCW()
     glFrontFace(GL_CW);
 }
 
+void Lib3D::ClearGLErrors()
+{
+    for (int i = 0; i < kMaxPendingGLErrors && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+
 int Lib3D::Init3D()
 {
     glFrontFace(GL_CW);

@@ -58,6 +58,10 @@ class Lib3D
     // Front faces are clockwise (Init3D sets it; the resume path sets it again
     // on a new context).
     static void SetFrontFaceCW();
+    // Reads glGetError until it reports no error (at most kMaxPendingGLErrors
+    // reads), so that a later check sees only its own errors.
+    static constexpr int kMaxPendingGLErrors = 32;
+    static void ClearGLErrors();
     // GL set-up once a context exists: 0, -10 / -11 / -12 when a 2D array cannot
     // be allocated, -100 when the preset manager cannot. Nothing is released on
     // failure.

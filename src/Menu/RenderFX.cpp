@@ -1,9 +1,16 @@
 #include "Menu/RenderFX.h"
 
 #include "app/AppShell.h"
+#include "Menu/render_handler_irrlicht.h"
+#include "gameswf/character.h"
+#include "gameswf/filter_engine.h"
+#include "gameswf/sprite_instance.h"
+#include "gameswf/player_context.h"
+#include "gameswf/render_handler.h"
 
 gameswf::player_context* RenderFX::s_default_context = nullptr;
 gameswf::orientation_mode RenderFX::s_orientation = gameswf::ORIENTATION_NORMAL;
+gameswf::render_handler* RenderFX::s_render_handler = nullptr;
 
 namespace
 {
@@ -17,6 +24,14 @@ void RenderFX::Initialize(InitializationParameters& parameters)
 {
     if (s_default_context)
         return;
+    // The back end first: the contexts' glyph atlases take their textures from it.
+    s_render_handler = gameswf::create_render_handler_irrlicht(parameters.videoDriver);
+    s_render_handler->open();
+    s_render_handler->set_antialiased(true);
+    gameswf::set_render_handler(s_render_handler);
+    if (parameters.textureLoader)
+        gameswf::register_texture_loader_callback(parameters.textureLoader);
+    gameswf::register_sprite_can_handle_mouse_event_callback(&CanHandleMouseEvent);
     s_default_context = CreateContext(parameters);
 }
 
@@ -24,6 +39,12 @@ void RenderFX::Finalize()
 {
     DestroyContext(s_default_context);
     s_default_context = nullptr;
+    if (gameswf::get_render_handler() == s_render_handler)
+        gameswf::set_render_handler(nullptr);
+    delete s_render_handler;
+    s_render_handler = nullptr;
+    gameswf::register_texture_loader_callback(nullptr);
+    gameswf::register_sprite_can_handle_mouse_event_callback(nullptr);
     s_orientation = gameswf::ORIENTATION_NORMAL;
 }
 
@@ -48,6 +69,14 @@ void RenderFX::DestroyContext(gameswf::player_context* context)
 void RenderFX::SetOrientation(gameswf::orientation_mode mode)
 {
     s_orientation = mode;
+    if (s_render_handler)
+        s_render_handler->set_orientation(mode);
+}
+
+void RenderFX::SetWireFrame(bool on)
+{
+    if (s_render_handler)
+        s_render_handler->set_wire_frame(on);
 }
 
 gameswf::orientation_mode RenderFX::GetOrientation()
@@ -57,16 +86,39 @@ gameswf::orientation_mode RenderFX::GetOrientation()
 
 void RenderFX::UnloadTextures(gameswf::player_context* context)
 {
-    // A context holds the players of its movies; without a player linked in no
-    // movie has a bitmap whose texture could be dropped.
-    (void)context;
+    // Unbinds: the images stay, so the textures can be made again.
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->unload_textures();
+}
+
+void RenderFX::ReloadTextures(bool flag, gameswf::player_context* context)
+{
+    (void)flag;
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->reload_textures();
 }
 
 void RenderFX::ForceTexturesToVRAM(bool draw, gameswf::player_context* context)
 {
-    // As UnloadTextures: no movie of any context has a bitmap to upload.
-    (void)draw;
-    (void)context;
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->force_textures_to_vram(draw);
+}
+
+void RenderFX::ClearGlyphTextureCaches(gameswf::player_context* context)
+{
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->clear_glyph_texture_caches();
+}
+
+void RenderFX::ClearFonts(gameswf::player_context* context)
+{
+    if (gameswf::player_context* c = context ? context : s_default_context)
+        c->clear_fonts();
+}
+
+void RenderFX::UnloadFont(gameswf::player_context* context)
+{
+    ClearFonts(context);
 }
 
 // --- one movie ---
@@ -285,6 +337,45 @@ bool RenderFX::SetCursor(const char* path, int controller)
         return false;
     m_controllers[controller].cursor = Find(path);
     return m_controllers[controller].cursor != nullptr;
+}
+
+bool RenderFX::CanHandleMouseEvent(gameswf::character* clip)
+{
+    if (!clip || clip->get_name().find("btn") == std::string::npos)
+        return false;
+    gameswf::sprite_instance* sprite = clip->to_sprite();
+    return !sprite || sprite->get_enabled();
+}
+
+bool RenderFX::SetColorFilter(gameswf::character* clip, int index, unsigned colour)
+{
+    if (!clip || index < 0 || static_cast<size_t>(index) >= clip->get_effect().m_filters.size())
+        return false;
+    gameswf::effect copy = clip->get_effect();
+    gameswf::filter& f = copy.m_filters[static_cast<size_t>(index)];
+    if (f.m_type != gameswf::filter::DROP_SHADOW && f.m_type != gameswf::filter::GLOW)
+        return false;
+    f.m_color = colour;
+    clip->set_effect(copy);
+    return true;
+}
+
+bool RenderFX::SetColorFilter(const char* path, int index, unsigned colour)
+{
+    return SetColorFilter(Find(path), index, colour);
+}
+
+void RenderFX::PreloadGlyphs(const unsigned short* codes, int count, const char* fontName, int size, bool bold,
+                             bool italic, const gameswf::filter* filter)
+{
+    if (gameswf::player_context* c = m_pPlayerContext ? m_pPlayerContext : s_default_context)
+        c->preload_glyphs(codes, count, fontName, size, bold, italic, filter);
+}
+
+void RenderFX::PreRender()
+{
+    if (gameswf::filter_engine::s_instance && m_pRoot)
+        gameswf::filter_engine::s_instance->run(m_pRoot->get_root());
 }
 
 // --- input and events ---

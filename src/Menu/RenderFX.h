@@ -7,6 +7,12 @@
 
 #include "gameswf/gameswf.h"
 
+namespace gameswf
+{
+class render_handler;
+struct filter;
+} // namespace gameswf
+
 #include <string>
 #include <vector>
 
@@ -112,10 +118,18 @@ public:
     // Orientation of the render back end (shared by every movie).
     static void SetOrientation(gameswf::orientation_mode mode);
     static gameswf::orientation_mode GetOrientation();
-    // Context-wide texture operations over the movies of a context (null = the
-    // default context).
+    // Draws every primitive on its own (no batching).
+    static void SetWireFrame(bool on);
+    // The OpenGL ES back end made by Initialize (null before and after).
+    static gameswf::render_handler* GetRenderHandler() { return s_render_handler; }
+    // Context-wide texture and font operations over the movies of a context
+    // (null = the default context).
     static void UnloadTextures(gameswf::player_context* context);
+    static void ReloadTextures(bool flag, gameswf::player_context* context);
     static void ForceTexturesToVRAM(bool draw, gameswf::player_context* context);
+    static void ClearGlyphTextureCaches(gameswf::player_context* context);
+    static void ClearFonts(gameswf::player_context* context);
+    static void UnloadFont(gameswf::player_context* context);
 
     RenderFX();
     virtual ~RenderFX();
@@ -163,6 +177,17 @@ public:
     bool RegisterDisplayCallback(const char* path, void (*callback)(gameswf::render_state&, void*),
                                  void* user);
     bool SetCursor(const char* path, int controller);
+    // The colour of the shadow or glow at index of the clip's filter list
+    // (0xAARRGGBB); the clip gets its own copy of its effect. False (nothing
+    // changed) for a null clip, an index outside the list or another filter type.
+    bool SetColorFilter(gameswf::character* clip, int index, unsigned colour);
+    bool SetColorFilter(const char* path, int index, unsigned colour);
+    // Rasterises the glyphs of codes (font, pixel size, style, and a text
+    // filter or null) into the movie's glyph atlases now.
+    void PreloadGlyphs(const unsigned short* codes, int count, const char* fontName, int size, bool bold,
+                       bool italic, const gameswf::filter* filter);
+    // Runs the filter engine over the movie when one exists (never in the game).
+    void PreRender();
 
     // Input and events.
     void SetEventListener(EventListener* listener) { m_pListener = listener; }
@@ -181,6 +206,12 @@ public:
     // The listener's OnEvent, then (unless handled) the clip's own handler.
     void SendEvent(Event& event);
     void FSCommand(const char* command, const char* argument);
+
+    // Whether a clip takes part in mouse handling: a clip named with "btn"
+    // when it is no sprite or an enabled one; any other clip does not (a sprite
+    // with ActionScript mouse handlers of its own always does, by the player).
+    // The player's hook for sprites from Initialize to Finalize.
+    static bool CanHandleMouseEvent(gameswf::character* clip);
 
     // Clip queries used by the screen stack.
     static bool IsSprite(const gameswf::character* clip);
@@ -212,6 +243,7 @@ protected:
 
 private:
     static gameswf::player_context* s_default_context; // created by Initialize
+    static gameswf::render_handler* s_render_handler;   // owned, created by Initialize
     static gameswf::orientation_mode s_orientation;
 
     std::vector<gameswf::character*> m_foundClips;       // FindCharacters result

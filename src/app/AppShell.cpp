@@ -195,15 +195,11 @@ extern "C" void appOnTouch(int action, int x, int y, int pointerId)
 {
     if (action != kTouchPress && action != kTouchMove && action != kTouchRelease)
         return;
-    if (cGS_XPR::state_xpr && cGS_XPR::xpr)
+    if (cGS_XPR::state_xpr)
     {
-        XPRAD* xpr = cGS_XPR::xpr;
-        if (action == kTouchPress)
-            xpr->XPR_touchPressed(0, OS_SCREEN_H - y, x, 1);
-        else if (action == kTouchMove)
-            xpr->XPR_touchMoved(0, OS_SCREEN_H - y, x);
-        else
-            xpr->XPR_touchReleased(0, OS_SCREEN_H - y, x);
+        // In the module's rotated coordinates; the promotion state hands it
+        // over on the game thread.
+        cGS_XPR::QueueTouch(action, OS_SCREEN_H - y, x);
         return;
     }
     const bool tracked = pointerId >= 0 && pointerId < kMaxTrackedPointers;

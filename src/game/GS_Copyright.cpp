@@ -3,7 +3,10 @@
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Sprite.h"
 #include "app/AppShell.h"
+#include "game/GS_LoadMainMenu.h"
 #include "game/Game.h"
+
+#include <new>
 
 uint8_t isCopyRight = 0;
 
@@ -36,8 +39,8 @@ void GS_Copyright::Update(int dt)
     m_pGame->UpdateDetectedOrientation();
     if (m_nElapsed >= kShowMs)
     {
-        // The main-menu loader follows once it exists; until then the notice stays.
         isCopyRight = 1;
+        m_pGame->ChangeState(new (std::nothrow) GS_LoadMainMenu(1));
         return;
     }
     m_nElapsed += dt;

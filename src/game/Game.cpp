@@ -256,8 +256,9 @@ void Game::FreeAppData()
     g_pLib3D = nullptr;
 }
 
-void Game::FreeFlashMenus()
+int Game::FreeFlashMenus(const bool& mainMenuOnly, bool unused)
 {
+    (void)unused;
     struct Slot
     {
         int* count;
@@ -270,10 +271,9 @@ void Game::FreeFlashMenus()
         {&m_nInGameMenuScreens, &m_inGameMenuScreens, &m_pInGameMenuFX},
         {&m_nRewardScreens, &m_rewardScreens, &m_pRewardFX},
     };
+    RenderFX::UnloadTextures(nullptr);
     for (const Slot& slot : slots)
     {
-        if (*slot.movie)
-            RenderFX::UnloadTextures(nullptr);
         if (*slot.screens)
         {
             for (int i = 0; i < *slot.count; ++i)
@@ -282,9 +282,14 @@ void Game::FreeFlashMenus()
             *slot.screens = nullptr;
         }
         *slot.count = 0;
+        if (*slot.movie)
+            (*slot.movie)->Unload();
         delete *slot.movie;
         *slot.movie = nullptr;
+        if (mainMenuOnly)
+            return -1;
     }
+    return 0;
 }
 
 // --- languages and text packs ---

@@ -220,7 +220,22 @@ public:
     void MultitaskResume() {}
 
     // Flash movies (loaded and freed by the race and menu loaders).
-    void FreeFlashMenus();
+    void FreeFlashMenus() { FreeFlashMenus(false, false); }
+    // Unloads the SWF textures, then frees the front-end movie with its screens,
+    // and unless mainMenuOnly also the HUD, in-race and reward movies: 0, or -1
+    // after the front-end movie alone. The second argument has no effect.
+    int FreeFlashMenus(const bool& mainMenuOnly, bool unused);
+    // The reward movie "RewardsMenu.swf" with its three screens: 0, or -1 when
+    // cancel is set once the movie is loaded (it then has no screens).
+    int LoadFlashReward(const bool& cancel);
+    // Leaves a race for the reward screens: the recording ends, the stack is
+    // cleared and the reward loader pushed.
+    void quitToRewardScreen();
+    // After the promotion module: the main-menu loader rebuilds the front end.
+    // Nothing calls it (the promotion state does the same itself).
+    void ReloadAppDataFromXPR();
+    // Clears the state stack and frees all four movies. Nothing calls it.
+    void FreeAppDataForXPR();
 
     // Text formatters (GameFormat.cpp). Each overwrites out and writes at most
     // capacity characters (bytes for the char forms) with the terminator,
@@ -375,7 +390,10 @@ public:
     uint8_t m_bAutoLock = 0;              // CGameSettings::CheckAutoLock
     int m_nTouched = 0;                   // 2 after any touch release
     uint8_t m_bNoTextureMipmaps = 0;
-    uint8_t m_bFlushTexturesToVRam = 0;
+    uint8_t m_bFlushTexturesToVRam = 0;    // also: the loaders' Render uploads cached textures
+    uint8_t m_bUnloadSwfTextures = 0;      // the next loader Render drops the SWF textures
+    uint8_t m_bForceSwfTexturesToVRam = 0; // the next loader Render uploads the SWF textures
+    uint8_t m_bRaceResumeByte = 0;         // cleared by the main-menu loader and the race state's Resume
     uint8_t m_bTouchInvalidation = 0;     // set by Resume; next frame releases queued touches
     int m_nMPType = MP_NONE;
     NetworkManager* m_pNetworkManager = nullptr; // owned, null in single player

@@ -1,6 +1,8 @@
 #include "gameswf/bitmap_character_def.h"
 
+#include "gameswf/bitmap_info.h"
 #include "gameswf/gameswf.h"
+#include "gameswf/render_handler.h"
 #include "gameswf/stream.h"
 #include "gameswf/zlib_adapter.h"
 
@@ -138,6 +140,26 @@ bool bitmap_character_def::read_lossless(stream& in, int tag_type)
     }
     m_image = std::move(im);
     return true;
+}
+
+bitmap_info* bitmap_character_def::get_bitmap_info()
+{
+    if (m_bitmap_info)
+        return m_bitmap_info.get_ptr();
+    render_handler* handler = get_render_handler();
+    if (!handler)
+        return nullptr;
+    if (m_image)
+    {
+        m_bitmap_info = m_image->m_kind == image::RGBA ? handler->create_bitmap_info_rgba(*m_image)
+                                                       : handler->create_bitmap_info_rgb(*m_image);
+        m_image.reset();
+    }
+    else if (!m_native_data.empty())
+        m_bitmap_info = handler->create_bitmap_info_native(m_width, m_height, m_native_data);
+    else
+        m_bitmap_info = handler->create_bitmap_info_empty();
+    return m_bitmap_info.get_ptr();
 }
 
 bool bitmap_character_def::read_native(stream& in)

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "gameswf/array.h"
+#include "gameswf/bitmap_info.h"
 #include "gameswf/character_def.h"
 #include "gameswf/image.h"
+#include "gameswf/smart_ptr.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,14 +32,22 @@ public:
     int get_source_tag() const { return m_source_tag; }
     int get_width() const { return m_width; }
     int get_height() const { return m_height; }
+    // The decoded pixels and the native payload until a back end took them over
+    // (get_bitmap_info); null or empty afterwards.
     const image* get_image() const { return m_image.get(); }
     const array<uint8_t>& get_native_data() const { return m_native_data; }
+    // The back end's bitmap of this image, made on the first call while a render
+    // handler exists: from the lossless pixels (RGB or RGBA), the native payload,
+    // or empty (JPEG and undecodable data). The pixels and the payload then
+    // belong to the bitmap and are freed here. Null while no handler exists.
+    bitmap_info* get_bitmap_info();
 
 private:
     int m_source_tag;               // SWF tag code that defined it
     int m_width = 0, m_height = 0;  // pixels
     std::unique_ptr<image> m_image; // null without decoded pixels
     array<uint8_t> m_native_data;   // tag 200 payload ("BTEX" wrapper), empty when none
+    smart_ptr<bitmap_info> m_bitmap_info;
 };
 
 } // namespace gameswf

@@ -21,8 +21,16 @@ uint32_t be32(const uint8_t* p)
 
 bool bitmap_font_file::read(const uint8_t* data, size_t size)
 {
+    if (!read_table(data, size, size))
+        return false;
+    m_data = data;
+    return true;
+}
+
+bool bitmap_font_file::read_table(const uint8_t* data, size_t size, size_t file_size)
+{
     *this = bitmap_font_file();
-    if (!data || size < kHeaderSize)
+    if (!data || size < kHeaderSize || size > file_size)
         return false;
     const uint32_t count = be32(data + 12);
     const uint32_t width = be32(data + 16);
@@ -36,11 +44,10 @@ bool bitmap_font_file::read(const uint8_t* data, size_t size)
     for (uint32_t i = 0; i <= count; ++i)
     {
         offsets[i] = be32(data + kHeaderSize + i * 4);
-        if (offsets[i] < table || offsets[i] > size || (i > 0 && offsets[i] < offsets[i - 1]))
+        if (offsets[i] < table || offsets[i] > file_size || (i > 0 && offsets[i] < offsets[i - 1]))
             return false;
     }
-    m_data = data;
-    m_size = size;
+    m_size = file_size;
     m_glyph_count = count;
     m_cell_width = width;
     m_cell_height = height;
@@ -49,6 +56,16 @@ bool bitmap_font_file::read(const uint8_t* data, size_t size)
     m_extra_advance = be32(data + 32);
     m_first_code = be32(data + 36);
     m_offsets = std::move(offsets);
+    return true;
+}
+
+bool bitmap_font_file::get_record(uint32_t code, uint32_t* offset, uint32_t* end) const
+{
+    if (!has_glyph(code))
+        return false;
+    const uint32_t i = code - m_first_code;
+    *offset = m_offsets[i];
+    *end = m_offsets[i + 1];
     return true;
 }
 
@@ -70,19 +87,25 @@ bool bitmap_font_file::has_glyph(uint32_t code) const
 
 bool bitmap_font_file::decode_glyph(uint32_t code, array<uint32_t>& pixels, int* x0, int* x1) const
 {
-    if (!has_glyph(code))
+    uint32_t offset = 0, end = 0;
+    if (!m_data || !get_record(code, &offset, &end))
         return false;
-    const uint32_t i = code - m_first_code;
-    const uint8_t* p = m_data + m_offsets[i];
-    const uint8_t* end = m_data + m_offsets[i + 1];
-    if (static_cast<size_t>(end - p) < kGlyphHeaderSize)
+    return decode_record(m_data + offset, end - offset, m_cell_width, m_cell_height, pixels, x0, x1);
+}
+
+bool bitmap_font_file::decode_record(const uint8_t* record, size_t size, uint32_t width, uint32_t height,
+                                     array<uint32_t>& pixels, int* x0, int* x1)
+{
+    const uint8_t* p = record;
+    const uint8_t* end = record + size;
+    if (!record || size < kGlyphHeaderSize)
         return false;
     if (x0)
         *x0 = p[0] << 8 | p[1];
     if (x1)
         *x1 = p[2] << 8 | p[3];
     p += kGlyphHeaderSize;
-    const size_t total = static_cast<size_t>(m_cell_width) * m_cell_height;
+    const size_t total = static_cast<size_t>(width) * height;
     pixels.assign(total, 0);
     size_t filled = 0;
     while (filled < total)

@@ -19,6 +19,16 @@ public:
     // is beyond the limits, or an offset lies outside the data or before the
     // previous one.
     bool read(const uint8_t* data, size_t size);
+    // The same from the header and offset table alone (the first bytes of a
+    // file of file_size bytes): offsets are checked against file_size, glyphs
+    // are then decoded from records read by the caller (decode_record).
+    bool read_table(const uint8_t* table, size_t table_size, size_t file_size);
+    // Bytes offset .. end of the record of code; false for a missing glyph.
+    bool get_record(uint32_t code, uint32_t* offset, uint32_t* end) const;
+    // Decodes one glyph record (ink columns, then packets) into cell width x
+    // height pixels; false when the packets end early or run past the image.
+    static bool decode_record(const uint8_t* record, size_t size, uint32_t width, uint32_t height,
+                              array<uint32_t>& pixels, int* x0, int* x1);
 
     uint32_t get_glyph_count() const { return m_glyph_count; }
     uint32_t get_cell_width() const { return m_cell_width; }   // pixels
@@ -43,7 +53,7 @@ public:
     static constexpr uint32_t kMaxCellSide = 512; // pixels
 
 private:
-    const uint8_t* m_data = nullptr;
+    const uint8_t* m_data = nullptr; // null after read_table
     size_t m_size = 0;
     uint32_t m_glyph_count = 0, m_cell_width = 0, m_cell_height = 0, m_ascent = 0, m_font_size = 0;
     uint32_t m_extra_advance = 0, m_first_code = 0;

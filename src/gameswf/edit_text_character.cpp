@@ -245,6 +245,7 @@ void edit_text_character::set_text(const char* text, bool html)
     for (const text_run& r : m_runs)
         append_utf8(m_text, r.m_code);
     m_layout_valid = false;
+    ++m_text_version;
 }
 
 tu_string edit_text_character::get_html_text() const
@@ -407,6 +408,8 @@ void edit_text_character::layout()
 
     glyph_request request;
     request.font_name = &font_name;
+    request.movie_font = f;
+    request.metrics_only = true;
     auto metrics = [&](const text_run& run, float* ascent, float* descent)
     {
         *ascent = run.m_size * kDefaultAscent;
@@ -527,6 +530,14 @@ void edit_text_character::layout()
     m_line_count = static_cast<int>(lines.size());
 }
 
+const tu_string& edit_text_character::get_font_name() const
+{
+    const font* f = m_text_def->get_font();
+    if (f)
+        return f->get_name();
+    return m_text_def->get_font_class().empty() ? kDefaultFontName : m_text_def->get_font_class();
+}
+
 const array<text_glyph>& edit_text_character::get_glyphs()
 {
     if (!m_layout_valid)
@@ -539,55 +550,6 @@ int edit_text_character::get_line_count()
     if (!m_layout_valid)
         layout();
     return m_line_count;
-}
-
-void edit_text_character::draw_text(render_handler& handler)
-{
-    if (!m_layout_valid)
-        layout();
-    root* r = get_root();
-    glyph_source* source = r ? r->get_glyph_source() : nullptr;
-    if (source && !m_glyphs.empty())
-    {
-        const matrix world = get_world_matrix();
-        const cxform cx = get_world_cxform();
-        const font* f = m_text_def->get_font();
-        const tu_string& font_name =
-            f ? f->get_name()
-              : (m_text_def->get_font_class().empty() ? kDefaultFontName : m_text_def->get_font_class());
-        glyph_request request;
-        request.font_name = &font_name;
-        for (const text_glyph& g : m_glyphs)
-        {
-            request.code = g.m_code;
-            request.size = g.m_size;
-            request.bold = g.m_bold || (f && f->is_bold());
-            request.italic = g.m_italic || (f && f->is_italic());
-            glyph_image image;
-            if (!source->get_glyph(request, &image) || !image.bitmap)
-                continue;
-            rect coords = image.bounds;
-            coords.m_x_min += g.m_x;
-            coords.m_x_max += g.m_x;
-            coords.m_y_min += g.m_y;
-            coords.m_y_max += g.m_y;
-            handler.draw_bitmap(world, image.bitmap, coords, image.uv, transform_color(cx, g.m_color));
-        }
-    }
-    do_display_callback(handler);
-}
-
-void edit_text_character::display(display_context& context)
-{
-    if (!get_visible() || !context.m_handler)
-        return;
-    root* r = get_root();
-    if (r && r->get_text_buffering() && !r->is_flushing_text())
-    {
-        r->buffer_text(this);
-        return;
-    }
-    draw_text(*context.m_handler);
 }
 
 rect edit_text_character::get_bound() const

@@ -7,6 +7,8 @@
 #include "gameswf/array.h"
 #include "gameswf/character.h"
 #include "gameswf/edit_text_character_def.h"
+#include "gameswf/glyph_record.h"
+#include "gameswf/render_cache.h"
 #include "gameswf/swf_records.h"
 
 #include <cstdint>
@@ -44,9 +46,25 @@ public:
     const array<text_glyph>& get_glyphs();
     int get_line_count();
 
+    // Display (edit_text_display.cpp): deferred while text buffering is on,
+    // otherwise draw_text.
     void display(display_context& context) override;
-    // Draws the glyphs now (text buffering calls it for the deferred fields).
+    // Draws the field now (text buffering calls it for the deferred fields):
+    // border and background, the text passes of its filters (or the replay of
+    // its render cache), the plain pass, the caret and its display callback.
     void draw_text(render_handler& handler);
+    // The caret: a red line from the end of the text down by the text height
+    // (drawn only while shown; back ends that draw only 5-point line strips
+    // do not show it).
+    void show_cursor(render_handler& handler);
+    void set_cursor_visible(bool visible) { m_cursor_visible = visible; }
+    bool get_cursor_visible() const { return m_cursor_visible; }
+    // Moves on at every set_text (render caches compare it).
+    uint64_t get_text_version() const { return m_text_version; }
+    // The filters drawn as text passes: the field's own, or those of the
+    // nearest ancestor clip that has any.
+    const array<filter>& get_text_filters() const;
+    render_cache& get_render_cache() { return m_render_cache; }
     rect get_bound() const override;
     bool hit_test_local(float x, float y) const override;
 
@@ -69,6 +87,11 @@ private:
     void parse_plain(const tu_string& text);
     void parse_html(const tu_string& text);
     void layout();
+    const tu_string& get_font_name() const;
+    // One pass of the glyphs: colour replaces each glyph's (null keeps them),
+    // filter baked into TrueType glyphs, shifted by (dx, dy) pixels.
+    void draw_pass(render_handler& handler, const rgba* color, const filter_info& filter, float dx, float dy);
+    void draw_border(render_handler& handler);
 
     edit_text_character_def* m_text_def; // held by the base
     tu_string m_text;                    // plain
@@ -78,6 +101,9 @@ private:
     array<text_glyph> m_glyphs;
     int m_line_count = 0;
     bool m_layout_valid = false;
+    uint64_t m_text_version = 0;
+    bool m_cursor_visible = false;
+    render_cache m_render_cache;
 };
 
 } // namespace gameswf

@@ -16,7 +16,9 @@
 namespace gameswf
 {
 
+class player_context;
 class stream;
+struct device_glyph;
 
 struct align_zone
 {
@@ -66,6 +68,15 @@ public:
     bool has_align_zones() const { return m_has_align_zones; }
     int get_csm_table_hint() const { return m_csm_table_hint; }
     const array<glyph_align_zones>& get_align_zones() const { return m_align_zones; }
+
+    // Device fonts of a player context under this font's name and style
+    // (font_lookup.cpp): the glyph of a character at a pixel size (a ".fnt"
+    // font first, then TrueType, then this font's own outline; false when none
+    // has it), the units per em (1024 bitmap font, the face's for TrueType,
+    // else 1) and the height in those units.
+    bool get_glyph(player_context* context, uint32_t code, int size, device_glyph* out) const;
+    float get_units_per_em(player_context* context) const;
+    float get_height(player_context* context) const;
 
 private:
     tu_string m_name;

@@ -1,7 +1,5 @@
 #include "gameswf/gameswf.h"
 
-#include "gameswf/render_handler.h"
-
 #include <cstdarg>
 #include <cstdio>
 
@@ -13,7 +11,6 @@ namespace
 constexpr int kLogLineSize = 1024;
 log_callback s_logCallback = nullptr;
 fscommand_callback s_fscommandCallback = nullptr;
-render_handler* s_renderHandler = nullptr;
 } // namespace
 
 void register_fscommand_callback(fscommand_callback callback)
@@ -25,16 +22,6 @@ void call_fscommand(character* clip, const char* command, const char* argument)
 {
     if (s_fscommandCallback)
         s_fscommandCallback(clip, command ? command : "", argument ? argument : "");
-}
-
-void set_render_handler(render_handler* handler)
-{
-    s_renderHandler = handler;
-}
-
-render_handler* get_render_handler()
-{
-    return s_renderHandler;
 }
 
 void register_log_callback(log_callback callback)
@@ -55,13 +42,3 @@ void log_msg(const char* format, ...)
 }
 
 } // namespace gameswf
-
-void gameswf_unload_images()
-{
-    // The images own no GPU texture until the render back end makes them.
-}
-
-int gameswf_refresh_images()
-{
-    return 0;
-}

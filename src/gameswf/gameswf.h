@@ -66,23 +66,8 @@ struct glyph_cache_size
     bool keepFontFilesInMemory = false; // font files are read whole instead of opened by path
 };
 
-// The glyph caches and the players of a group of movies. Created by
-// RenderFX::CreateContext and owned by its caller.
-class player_context
-{
-public:
-    player_context(const glyph_cache_size& trueTypeCache, const glyph_cache_size& bitmapCache)
-        : m_trueTypeCache(trueTypeCache), m_bitmapCache(bitmapCache)
-    {
-    }
-
-    const glyph_cache_size& TrueTypeCache() const { return m_trueTypeCache; }
-    const glyph_cache_size& BitmapCache() const { return m_bitmapCache; }
-
-private:
-    glyph_cache_size m_trueTypeCache;
-    glyph_cache_size m_bitmapCache;
-};
+// The glyph caches and the players of a group of movies (player_context.h).
+class player_context;
 
 // Where the movies' FSCommands go (GetURL with "FSCommand:name"): the clip whose
 // script sent it, the command name and its argument. Null drops them.
@@ -104,8 +89,9 @@ void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace gameswf
 
-// Drops the GPU texture of every image of the player, keeping the images (after
-// the OpenGL context was lost).
+// Drops the GPU texture of every image the render back end made a texture of,
+// keeping the images and native payloads (after the OpenGL context was lost).
+// Defined by the back end.
 void gameswf_unload_images();
-// Re-creates every image texture from the kept image; returns 0.
+// Re-creates every such texture from the kept image or payload; returns 0.
 int gameswf_refresh_images();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gameswf/array.h"
+#include "gameswf/swf_allocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 namespace gameswf
 {
 
-struct image
+struct image : swf_allocated
 {
     enum kind
     {

@@ -28,22 +28,30 @@ uint64_t pvr_texture::level_size(uint32_t level) const
     return (w ? w : 1) * (h ? h : 1) * m_bits_per_pixel / 8;
 }
 
-bool is_supported_pvr_pixel_type(uint32_t type)
+uint32_t pvr_pixel_type_bits(uint32_t type)
 {
     switch (type)
     {
-    case 0x01:
-    case 0x10:
-    case 0x11:
-    case 0x12:
-    case 0x13:
-    case 0x15:
-    case 0x16:
-    case 0x17:
-        return true;
+    case 0x01: // ARGB 1555
+    case 0x10: // RGBA 4444
+    case 0x11: // RGBA 5551
+    case 0x13: // RGB 565
+    case 0x17: // intensity-alpha 88
+        return 16;
+    case 0x12: // RGBA 8888
+        return 32;
+    case 0x15: // RGB 888
+        return 24;
+    case 0x16: // intensity 8
+        return 8;
     default:
-        return false;
+        return 0;
     }
+}
+
+bool is_supported_pvr_pixel_type(uint32_t type)
+{
+    return pvr_pixel_type_bits(type) != 0;
 }
 
 bool read_pvr_texture(const uint8_t* data, size_t size, pvr_texture& out)
@@ -62,8 +70,8 @@ bool read_pvr_texture(const uint8_t* data, size_t size, pvr_texture& out)
     if (static_cast<uint64_t>(size) != static_cast<uint64_t>(kPvrHeaderSize) + t.m_data_size)
         return false;
     if (!is_supported_pvr_pixel_type(t.m_pixel_type) || t.m_width == 0 || t.m_height == 0 ||
-        t.m_width > kPvrMaxSide || t.m_height > kPvrMaxSide || t.m_bits_per_pixel == 0 ||
-        t.m_bits_per_pixel > kPvrMaxBitsPerPixel || t.m_mipmap_count >= kMaxLevels)
+        t.m_width > kPvrMaxSide || t.m_height > kPvrMaxSide ||
+        t.m_bits_per_pixel != pvr_pixel_type_bits(t.m_pixel_type) || t.m_mipmap_count >= kMaxLevels)
         return false;
     uint64_t total = 0;
     for (uint32_t level = 0; level <= t.m_mipmap_count; ++level)

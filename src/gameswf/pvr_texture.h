@@ -23,13 +23,16 @@ struct pvr_texture
 
 constexpr uint32_t kPvrHeaderSize = 52;
 constexpr uint32_t kPvrMaxSide = 4096; // pixels; larger textures are refused
-constexpr uint32_t kPvrMaxBitsPerPixel = 32;
 
 // True for the uncompressed pixel types the back end uploads.
 bool is_supported_pvr_pixel_type(uint32_t type);
+// Bits per pixel of a supported type (0 for any other): a texture whose header
+// gives other bits would make the upload read past its levels.
+uint32_t pvr_pixel_type_bits(uint32_t type);
 // Reads and checks a PVR v2 texture: header size 52, "PVR!", the rest exactly
-// 52 + data size bytes, a supported pixel type, sides 1..4096, bits per pixel
-// 1..32, at most as many levels as halvings, and every level inside the data.
+// 52 + data size bytes, a supported pixel type with its own bits per pixel,
+// sides 1..4096, at most as many levels as halvings, and every level inside
+// the data.
 bool read_pvr_texture(const uint8_t* data, size_t size, pvr_texture& out);
 // The payload of tag 200: "BTEX", "pvr" and a zero byte, then the texture.
 bool read_native_texture(const uint8_t* data, size_t size, pvr_texture& out);

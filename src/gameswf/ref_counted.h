@@ -2,12 +2,14 @@
 // proxy that weak pointers hold so they can tell when the object is gone.
 #pragma once
 
+#include "gameswf/swf_allocator.h"
+
 namespace gameswf
 {
 
 // Shared between an object and its weak pointers; lives until the last of
 // them lets go.
-class weak_proxy
+class weak_proxy : public swf_allocated
 {
 public:
     void add_ref() { ++m_ref_count; }
@@ -21,8 +23,9 @@ private:
 };
 
 // Objects start with a count of 0; smart_ptr holds one reference each and the
-// object deletes itself when the count returns to 0.
-class ref_counted
+// object deletes itself when the count returns to 0. Objects of the player are
+// allocated through SwfAlloc.
+class ref_counted : public swf_allocated
 {
 public:
     ref_counted() = default;

@@ -4,6 +4,8 @@
 #include "gameswf/edit_text_character.h"
 #include "gameswf/execute_tag.h"
 #include "gameswf/geometry.h"
+#include "gameswf/player.h"
+#include "gameswf/player_context.h"
 #include "gameswf/render_handler.h"
 
 #include <cmath>
@@ -114,11 +116,36 @@ void root::set_display_bounds(float x0, float y0, float x1, float y1)
     m_bounds.m_y_max = y1;
 }
 
+void root::set_player(player* p)
+{
+    m_player = p;
+    if (player_context* context = get_player_context())
+        m_glyph_source = context->get_glyph_source();
+}
+
+player* root::get_player() const
+{
+    return m_player.get_ptr();
+}
+
+player_context* root::get_player_context() const
+{
+    player* p = m_player.get_ptr();
+    return p ? p->get_context() : nullptr;
+}
+
+void root::attach_display_callback(const char* variable, display_callback callback, void* user)
+{
+    if (m_root_movie)
+        m_root_movie->attach_display_callback(variable, callback, user);
+}
+
 void root::begin_display()
 {
     render_handler* handler = get_render_handler();
     if (!handler || !m_movie)
         return;
+    handler->set_context(get_player_context());
     rgba background = m_movie->get_background_color();
     if (!m_movie->has_background_color())
         background.m_a = 0;

@@ -16,6 +16,8 @@ namespace gameswf
 class do_action_tag;
 class edit_text_character;
 class glyph_source;
+class player;
+class player_context;
 
 class root : public ref_counted
 {
@@ -71,6 +73,13 @@ public:
 
     void set_glyph_source(glyph_source* source) { m_glyph_source = source; }
     glyph_source* get_glyph_source() const { return m_glyph_source; }
+    // The player that created the root (null for a root made on its own or
+    // once the player is gone); its context's glyphs become the glyph source.
+    void set_player(player* p);
+    player* get_player() const;
+    player_context* get_player_context() const;
+    // The display callback of the clip a variable of the root movie clip names.
+    void attach_display_callback(const char* variable, display_callback callback, void* user);
     void* get_userdata() const { return m_userdata; }
     void set_userdata(void* user) { m_userdata = user; }
 
@@ -97,6 +106,7 @@ private:
     bool m_flushing_text = false;
     array<smart_ptr<edit_text_character>> m_buffered_text;
     glyph_source* m_glyph_source = nullptr; // not owned
+    weak_ptr<player> m_player;
     void* m_userdata = nullptr;             // not owned
 };
 

@@ -1,5 +1,8 @@
 #include "gameswf/shape_character.h"
 
+#include "gameswf/bitmap_character_def.h"
+#include "gameswf/filter_engine.h"
+#include "gameswf/geometry.h"
 #include "gameswf/render_handler.h"
 
 namespace gameswf
@@ -33,12 +36,17 @@ void shape_character::draw_shape(render_handler& handler, const shape_character_
             continue;
         const fill_style& f = fills[m.m_style];
         if (f.is_bitmap())
-            handler.fill_style_bitmap(0, nullptr, f.m_matrix,
+        {
+            // The fill matrix maps bitmap pixels into the shape; the back end
+            // wants the way back.
+            bitmap_info* bitmap = f.m_bitmap ? f.m_bitmap->get_bitmap_info() : nullptr;
+            handler.fill_style_bitmap(0, bitmap, invert(f.m_matrix),
                                       f.is_clipped() ? render_handler::WRAP_CLAMP
                                                      : render_handler::WRAP_REPEAT);
+        }
         else
             handler.fill_style_color(0, f.m_color);
-        handler.draw_triangle_list(m.m_triangles.data(), static_cast<int>(m.m_triangles.size() / 2));
+        handler.draw_triangle_list(m.m_triangles.data(), static_cast<int>(m.m_triangles.size() / 2), nullptr, 0);
     }
     handler.fill_style_disable(0);
     const auto& lines = shape.get_line_styles();
@@ -70,6 +78,8 @@ bool shape_character::hit_test_shape(const shape_character_def& shape, float x, 
 void shape_character::display(display_context& context)
 {
     if (!get_visible() || !context.m_handler)
+        return;
+    if (filter_engine::s_instance && filter_engine::s_instance->display_cached(this))
         return;
     render_handler& handler = *context.m_handler;
     handler.set_matrix(get_world_matrix());

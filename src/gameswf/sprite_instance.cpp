@@ -4,8 +4,10 @@
 #include "gameswf/edit_text_character.h"
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/execute_tag.h"
+#include "gameswf/filter_engine.h"
 #include "gameswf/geometry.h"
 #include "gameswf/movie_definition.h"
+#include "gameswf/player.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
 #include "gameswf/shape_character.h"
@@ -128,6 +130,26 @@ void sprite_instance::attach_display_callback(const char* variable, display_call
         return;
     if (character* ch = v.to_character())
         ch->set_display_callback(callback, user);
+}
+
+shape_character_def* sprite_instance::get_canvas()
+{
+    character* canvas = m_canvas.get_ptr();
+    if (!canvas || canvas->get_parent() != this)
+    {
+        root* r = get_root();
+        if (!r || !r->get_player())
+            return nullptr;
+        const int count = m_display_list.size();
+        const int depth = count ? m_display_list.get(count - 1)->get_depth() + 1 : 1;
+        smart_ptr<shape_character_def> shape = new shape_character_def(0);
+        smart_ptr<character> fresh = new shape_character(shape.get_ptr(), get_movie(), r, this, depth);
+        m_display_list.add_display_object(fresh.get_ptr(), depth, false, nullptr, nullptr, nullptr, -1, -1);
+        m_canvas = fresh.get_ptr();
+        canvas = fresh.get_ptr();
+    }
+    character_def* def = canvas->get_definition();
+    return def && def->get_kind() == character_def::SHAPE ? static_cast<shape_character_def*>(def) : nullptr;
 }
 
 smart_ptr<character> sprite_instance::create_child(int character_id, int depth, const tu_string* name)
@@ -420,6 +442,8 @@ void sprite_instance::advance()
 void sprite_instance::display(display_context& context)
 {
     if (!get_visible() || !context.m_handler)
+        return;
+    if (filter_engine::s_instance && filter_engine::s_instance->display_cached(this))
         return;
     render_handler& handler = *context.m_handler;
     const int mode = get_effect().m_blend_mode;

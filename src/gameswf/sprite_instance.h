@@ -13,6 +13,7 @@ namespace gameswf
 {
 
 class place_object_tag;
+class shape_character_def;
 
 class sprite_instance : public character
 {
@@ -60,6 +61,10 @@ public:
     void set_userdata(void* user) override;
     // The clip a variable of this sprite names gets the display callback.
     void attach_display_callback(const char* variable, display_callback callback, void* user);
+    // The sprite's drawing canvas: a shape child above every other child with
+    // identity colour transform, matrix and effect, made on the first call;
+    // its shape definition, or null when the sprite's player is gone.
+    shape_character_def* get_canvas();
 
     void display(display_context& context) override;
     void advance() override;
@@ -96,6 +101,7 @@ private:
     play_state m_play_state = PLAY;
     bool m_enabled = true;
     int m_created_tick = 0; // the root's frame step it was built in
+    weak_ptr<character> m_canvas; // the canvas child, while on the display list
 };
 
 // A new clip for a definition of the movie: sprite, shape, edit text, or a plain

@@ -120,3 +120,10 @@ void Scene::Resume()
         m_pGhostModel->BindObject();
     ReplayRMVerts();
 }
+
+void Scene::MuteAllCarSounds()
+{
+    for (CCar* car : m_cars)
+        if (car && (car->m_nFlags & CCarBase::kFlagHuman))
+            car->StopAllCarSounds();
+}

@@ -82,6 +82,8 @@ class Scene
     // After the GL context is rebuilt: the car models and the ghost make their
     // GL objects and paint again, then the render-mesh upload list is replayed.
     void Resume();
+    // Stops the sounds of every car that makes sound (the local human cars).
+    void MuteAllCarSounds();
 
     // --- track script (SceneScripts.cpp) ---
     // Loads the layout's track script (g_pTrackManager), finds the start-up

@@ -3,6 +3,8 @@
 #include "Menu/GS_InGameMenuFlash.h"
 #include "Menu/MenuFX.h"
 #include "Menu/RenderFX.h"
+#include "gameswf/player_context.h"
+#include "gameswf/render_handler.h"
 #include "Menu/ReplayMenu.h"
 #include "app/AppShell.h"
 #include "game/Game.h"
@@ -83,6 +85,11 @@ TEST_F(RenderFXTest, InitializeCreatesOneDefaultContextPerProcess)
     EXPECT_EQ(first->TrueTypeCache().height, 256);
     EXPECT_EQ(first->BitmapCache().width, 0);
     EXPECT_TRUE(first->BitmapCache().keepFontFilesInMemory);
+    // The OpenGL ES back end draws every movie; the orientation reaches it.
+    ASSERT_NE(RenderFX::GetRenderHandler(), nullptr);
+    EXPECT_EQ(gameswf::get_render_handler(), RenderFX::GetRenderHandler());
+    RenderFX::SetOrientation(gameswf::ORIENTATION_180);
+    EXPECT_EQ(RenderFX::GetRenderHandler()->get_orientation(), gameswf::ORIENTATION_180);
 
     RenderFX::InitializationParameters other;
     other.glyphCacheWidth = 64;
@@ -92,6 +99,8 @@ TEST_F(RenderFXTest, InitializeCreatesOneDefaultContextPerProcess)
 
     RenderFX::Finalize();
     EXPECT_EQ(RenderFX::GetDefaultContext(), nullptr);
+    EXPECT_EQ(RenderFX::GetRenderHandler(), nullptr);
+    EXPECT_EQ(gameswf::get_render_handler(), nullptr);
 }
 
 TEST_F(RenderFXTest, CreatedContextsBelongToTheCaller)

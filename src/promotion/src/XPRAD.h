@@ -2,7 +2,8 @@
 // calls these functions once per frame and routes the touches to them. The
 // module works on a portrait screen of 320 x 480 units; XPR_init saves the
 // OpenGL state it changes and XPR_deInit restores it. All of it runs on the
-// renderer thread.
+// renderer thread. The entry functions are virtual so that a test can stand
+// in for the module.
 #pragma once
 
 #include <cstdint>
@@ -34,30 +35,30 @@ public:
     static constexpr int kLogicalHeight = 480;
 
     XPRAD();
-    ~XPRAD();
+    virtual ~XPRAD();
     XPRAD(const XPRAD&) = delete;
     XPRAD& operator=(const XPRAD&) = delete;
 
     // Reads the game's code, version and language code from "xprdata" in the
     // data folder; nothing is kept, and a missing file does nothing.
-    void XPRSendGameInfo(int language, const char* version, const char* dataFolder);
+    virtual void XPRSendGameInfo(int language, const char* version, const char* dataFolder);
     // Saves the OpenGL state, sets the two screen scales from the surface sizes
     // (either order) and the module's OpenGL state, and creates the controller.
-    void XPR_init(const char* dataFolder, const char* saveFolder, int sizeA, int sizeB);
+    virtual void XPR_init(const char* dataFolder, const char* saveFolder, int sizeA, int sizeB);
     // Starts the controller's state machine in the language (0 English .. 7).
-    void XPR_enter(int language);
+    virtual void XPR_enter(int language);
     // One controller step: 0 when it has finished or there is no controller, else 1.
-    int XPR_update();
-    void XPR_draw();
+    virtual int XPR_update();
+    virtual void XPR_draw();
     // Unloads the module (when a controller exists), then restores the saved
     // OpenGL state.
-    void XPR_deInit();
+    virtual void XPR_deInit();
     // Destroys the controller.
-    void XPR_release();
+    virtual void XPR_release();
     // Pointer input in the module's portrait coordinates; nothing without a controller.
-    void XPR_touchPressed(int pointer, int x, int y, int value);
-    void XPR_touchMoved(int pointer, int x, int y);
-    void XPR_touchReleased(int pointer, int x, int y);
+    virtual void XPR_touchPressed(int pointer, int x, int y, int value);
+    virtual void XPR_touchMoved(int pointer, int x, int y);
+    virtual void XPR_touchReleased(int pointer, int x, int y);
     void XPR_resume() {}
     void XPR_pause() {}
     void XPR_BackKey();

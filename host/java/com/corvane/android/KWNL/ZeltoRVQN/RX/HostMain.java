@@ -1,12 +1,14 @@
 package com.corvane.android.KWNL.ZeltoRVQN.RX;
 
 import java.io.File;
+import java.util.ArrayList;
+import java.util.List;
 
 /**
  * Runs the game library the way the phone's host does, without a screen:
  *
  * <pre>
- * HostMain [--frames N] [--frame-ms MS] --out DIR
+ * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
  * </pre>
  *
  * On its renderer thread it hands over the JNI environment, registers the
@@ -14,10 +16,13 @@ import java.io.File;
  * headless GL surface, starts the game, reports the surface size, renders N
  * frames (default 120, one every MS milliseconds, default 16), writes the last
  * one to DIR/frame.png and quits through GameRenderer.nativeDone, which ends
- * the process with exit code 0. When the game's start fails (nativeInit
- * answers 0) it says so, renders nothing and exits with code 4; without a GL
- * context, or when the frame cannot be written, with code 1. The library logs
- * "I/tag: text" lines on standard error; the run script keeps them as the log.
+ * the process with exit code 0. --tap F presses and releases the centre of the
+ * surface (from the input thread, as the phone does) just before frame F;
+ * --shot F also writes frame F (1-based) to DIR/frame-F.png. When the game's
+ * start fails (nativeInit answers 0) it says so, renders nothing and exits
+ * with code 4; without a GL context, or when a frame cannot be written, with
+ * code 1. The library logs "I/tag: text" lines on standard error; the run
+ * script keeps them as the log.
  *
  * The libraries are libtarmiq.so and libtarmiqhost.so from java.library.path,
  * or the files named by the system properties tarmiq.lib and tarmiq.hostlib.
@@ -42,6 +47,8 @@ public final class HostMain {
         int frames = 120;
         int frameMs = 16;
         String out = null;
+        List<Integer> taps = new ArrayList<>();
+        List<Integer> shots = new ArrayList<>();
         boolean usable = true;
         try {
             for (int i = 0; i < args.length && usable; i++) {
@@ -49,6 +56,8 @@ public final class HostMain {
                     case "--frames": frames = Integer.parseInt(args[++i]); break;
                     case "--frame-ms": frameMs = Integer.parseInt(args[++i]); break;
                     case "--out": out = args[++i]; break;
+                    case "--tap": taps.add(Integer.parseInt(args[++i])); break;
+                    case "--shot": shots.add(Integer.parseInt(args[++i])); break;
                     default: usable = false; break;
                 }
             }
@@ -56,7 +65,7 @@ public final class HostMain {
             usable = false;
         }
         if (!usable || out == null || frames < 1 || frameMs < 0) {
-            System.out.println("usage: HostMain [--frames N] [--frame-ms MS] --out DIR");
+            System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
             System.exit(EXIT_USAGE);
         }
         File outDir = new File(out);
@@ -65,7 +74,7 @@ public final class HostMain {
             System.exit(EXIT_FAILURE);
         }
         loadLibraries();
-        System.exit(play(frames, frameMs, new File(outDir, "frame.png")));
+        System.exit(play(frames, frameMs, taps, shots, outDir));
     }
 
     /** Loads the game library and the host helper library. */
@@ -106,7 +115,9 @@ public final class HostMain {
     }
 
     /** Runs the game on a renderer thread; returns the exit code when the quit did not end the process. */
-    private static int play(int frames, int frameMs, File png) throws InterruptedException {
+    private static int play(int frames, int frameMs, List<Integer> taps, List<Integer> shots, File outDir)
+        throws InterruptedException {
+        File png = new File(outDir, "frame.png");
         final int[] code = {0};
         Thread renderer = new Thread(() -> {
             long surface = startOnRendererThread();
@@ -122,8 +133,20 @@ public final class HostMain {
                 code[0] = EXIT_START_FAILED;
                 return;
             }
-            for (int i = 0; i < frames; i++) {
+            for (int i = 1; i <= frames; i++) {
+                if (taps.contains(i)) {
+                    tapCentre();
+                }
                 GameRenderer.drawFrame();
+                if (shots.contains(i)) {
+                    File shot = new File(outDir, "frame-" + i + ".png");
+                    if (!HostEgl.writePng(surface, shot.getPath())) {
+                        System.out.println("cannot write " + shot);
+                        code[0] = EXIT_FAILURE;
+                        return;
+                    }
+                    System.out.println("frame " + i + ": " + shot);
+                }
                 sleep(frameMs);
             }
             if (!HostEgl.writePng(surface, png.getPath())) {
@@ -137,6 +160,22 @@ public final class HostMain {
         renderer.start();
         renderer.join();
         return code[0];
+    }
+
+    /** A press and release at the surface's centre, sent from another thread as the phone's input thread does. */
+    private static void tapCentre() {
+        Thread input = new Thread(() -> {
+            int x = SURFACE_WIDTH / 2;
+            int y = SURFACE_HEIGHT / 2;
+            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, 0);
+            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, 0);
+        }, "InputThread");
+        input.start();
+        try {
+            input.join();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
     }
 
     public static void sleep(int ms) {

@@ -1,0 +1,150 @@
+#include "DemoMenus.h"
+
+#include "SwfClipMovie.h"
+
+namespace tools
+{
+namespace
+{
+constexpr int kTwips = 20;
+constexpr int kStageWidth = 480 * kTwips;
+constexpr int kStageHeight = 320 * kTwips;
+const SwfRect kStage{0, kStageWidth, 0, kStageHeight};
+const SwfRgba kBackground{0, 0, 0, 255};
+const SwfRgba kTextColour{240, 240, 240, 255};
+const SwfRgba kButtonColour{200, 60, 40, 255};
+
+SwfRect Box(int x, int y, int w, int h) // pixels
+{
+    return SwfRect{x * kTwips, (x + w) * kTwips, y * kTwips, (y + h) * kTwips};
+}
+
+// A panel colour per screen, so that each screen shows as its own.
+SwfRgba ScreenColour(size_t i)
+{
+    return SwfRgba{static_cast<uint8_t>(30 + (i * 37) % 120), static_cast<uint8_t>(40 + (i * 53) % 100),
+                   static_cast<uint8_t>(90 + (i * 29) % 140), 255};
+}
+
+SwfClipSpec Button(const std::string& name, int y, const std::string& label)
+{
+    return PanelClip(name, Box(140, y, 200, 36), kButtonColour,
+                     {TextClip("txtLabel", Box(150, y + 8, 180, 20), kTextColour, label)});
+}
+
+SwfClipSpec Screen(size_t i, const std::string& name)
+{
+    std::vector<SwfClipSpec> children = {TextClip("txtTitle", Box(20, 12, 440, 24), kTextColour, name)};
+    if (name == "MainMenu")
+    {
+        children.push_back(Button("btnCareer", 80, "Career"));
+        children.push_back(Button("btnQuickRace", 130, "Quick race"));
+        children.push_back(Button("btnMultiplayer", 180, "Multiplayer"));
+        children.push_back(Button("btnOptions", 230, "Options"));
+    }
+    else
+    {
+        children.push_back(Button("btnBack", 270, "Back"));
+    }
+    return PanelClip(name, Box(0, 0, 480, 320), ScreenColour(i), std::move(children));
+}
+} // namespace
+
+const std::vector<std::string>& DemoMainMenuScreens()
+{
+    static const std::vector<std::string> kScreens = {
+        "MainMenu",
+        "Exit_Menu",
+        "Create_ProfileMenu",
+        "DeleteMenu",
+        "Load_ProfileMenu",
+        "CareerMapMenu",
+        "QR_ModeMenu",
+        "QR_MainMenu",
+        "DriveAidsFinalMenu",
+        "QR_ClassMenu",
+        "SoundsMenu",
+        "ControlsMenu",
+        "DriveAidsMenu",
+        "CarSelectionMenu",
+        "TrackSelectionMenu",
+        "CameraMenu",
+        "LanguageMenu",
+        "SpeedUnitsMenu",
+        "VisualsMenu",
+        "AccelerometerMenu",
+        "HelpMenu",
+        "CreditsMenu",
+        "HomeMenu",
+        "LicenseMenu",
+        "LicenseClassMenu",
+        "BestTimesMenu",
+        "RacingResultsMenu",
+        "GameStatusMenu",
+        "RaceCenterMenu",
+        "TimeAttackMenu",
+        "GhostTypeMenu",
+        "EventsMenu",
+        "SubEventsMenu",
+        "ChampionshipMenu",
+        "AftermarketMenu",
+        "GarageMenu",
+        "GarageCarSelectionMenu",
+        "TunningMenu",
+        "BuyCarMenu",
+        "CarDealerMenu",
+        "GameTypeMenu",
+        "ServerTypeMenu",
+        "HostMenu",
+        "LobbyMenu",
+        "JoinMenu",
+        "DebugMenu",
+        "ManyCarSelectionMenu",
+        "TestCenterMenu",
+        "PaintShopMenu",
+        "BrandSelectionMenu",
+        "AllOptionsMenu",
+        "InfoMenu",
+        "VornelLoginMenu",
+        "LeaderboardsMenu",
+        "AftermarketSubMenu",
+    };
+    return kScreens;
+}
+
+std::vector<uint8_t> DemoMainMenuMovie()
+{
+    std::vector<SwfClipSpec> clips;
+    const std::vector<std::string>& screens = DemoMainMenuScreens();
+    for (size_t i = 0; i < screens.size(); ++i)
+        clips.push_back(Screen(i, screens[i]));
+    // The title splash's texts, drawn over the title picture.
+    clips.push_back(TextClip("txtClickToContinue", Box(90, 250, 300, 24), kTextColour));
+    clips.push_back(TextClip("txtRights", Box(90, 290, 300, 18), kTextColour));
+    return WriteClipMovie(kStage, kBackground, clips);
+}
+
+std::vector<uint8_t> DemoLoadingMovie()
+{
+    const SwfRgba panel{20, 24, 40, 255};
+    SwfClipSpec loading = PanelClip("loadingMC", Box(300, 280, 160, 28), SwfRgba{60, 60, 90, 255},
+                                    {TextClip("txtLoading", Box(310, 284, 140, 20), kTextColour)});
+    SwfClipSpec heading =
+        PanelClip("txtGeneralTips", SwfRect{}, panel, {TextClip("field", Box(20, 40, 440, 24), kTextColour)});
+    SwfClipSpec tip = PanelClip("mcTrackText", SwfRect{}, panel,
+                                {TextClip("trackText", Box(20, 80, 440, 120), kTextColour)});
+    SwfClipSpec tips = PanelClip("modeGeneralTips", SwfRect{}, panel, {heading, tip});
+    return WriteClipMovie(kStage, kBackground,
+                          {PanelClip("loadingMenu", Box(0, 0, 480, 320), panel, {loading, tips})});
+}
+
+std::vector<uint8_t> DemoRewardsMovie()
+{
+    const char* const screens[] = {"FirstEventsScreen", "secondEventsScreen", "ThirdEventsScreen"};
+    std::vector<SwfClipSpec> clips;
+    for (size_t i = 0; i < 3; ++i)
+        clips.push_back(Screen(i + 7, screens[i]));
+    return WriteClipMovie(kStage, kBackground, clips);
+}
+
+} // namespace tools

@@ -1,0 +1,21 @@
+// The demo data's Flash movies: the front end ("Main_Menu_REAL.swf") with the
+// root clip of every front-end screen and the title's two texts, the loading
+// screen ("LoadingMenu.swf") and the reward screens ("RewardsMenu.swf"). Each
+// screen is a panel with a few named clips; no ActionScript.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools
+{
+
+// The instance names of the front end's screens, in the loader's order.
+const std::vector<std::string>& DemoMainMenuScreens();
+
+std::vector<uint8_t> DemoMainMenuMovie();
+std::vector<uint8_t> DemoLoadingMovie();
+std::vector<uint8_t> DemoRewardsMovie();
+
+} // namespace tools

@@ -1,0 +1,38 @@
+// Builder of movies made of named clips, the way the game's menu movies are
+// laid out: the root places each clip by instance name; a clip is a sprite
+// holding a filled panel (when it has a size) and its own named clips, or an
+// edit-text field. Used by the demo menus and the tests that look clips up.
+#pragma once
+
+#include "SwfWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools
+{
+
+struct SwfClipSpec
+{
+    std::string name;  // instance name
+    SwfRect bounds;    // twips in the parent's space; an empty rectangle draws no panel
+    SwfRgba colour;    // of the panel, or of the text
+    bool text = false; // an edit-text field (read-only, no font) instead of a sprite
+    std::string initialText;
+    std::vector<SwfClipSpec> children; // sprites only
+};
+
+// A sprite clip with a panel.
+SwfClipSpec PanelClip(const std::string& name, const SwfRect& bounds, SwfRgba colour,
+                      std::vector<SwfClipSpec> children = {});
+// An edit-text clip.
+SwfClipSpec TextClip(const std::string& name, const SwfRect& bounds, SwfRgba colour,
+                     const std::string& initialText = "");
+
+// A movie (version 8, 30 frames per second, one frame) of the stage size and
+// background with the clips on its root, each at its own depth in order.
+std::vector<uint8_t> WriteClipMovie(const SwfRect& stage, const SwfRgba& background,
+                                    const std::vector<SwfClipSpec>& clips);
+
+} // namespace tools
