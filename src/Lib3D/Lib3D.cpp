@@ -584,9 +584,11 @@ void Lib3D::SetFogDensity(float density)
     glFogf(GL_FOG_DENSITY, density);
 }
 
-void Lib3D::ClearDepthBuffer()
+void Lib3D::ClearBuffers(bool colour, bool depth)
 {
-    glClear(GL_DEPTH_BUFFER_BIT);
+    const GLbitfield mask = (colour ? GL_COLOR_BUFFER_BIT : 0u) | (depth ? GL_DEPTH_BUFFER_BIT : 0u);
+    if (mask)
+        glClear(mask);
 }
 
 void Lib3D::SetCurrentColor(float r, float g, float b, float a)

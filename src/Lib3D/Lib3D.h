@@ -138,7 +138,8 @@ class Lib3D
     void SetFogDensity(float density); // exponential fog types
 
     // --- the scene frame ---
-    void ClearDepthBuffer();                               // depth only, with the clear depth set
+    // Clears the colour buffer (with the clear colour) and / or the depth buffer.
+    void ClearBuffers(bool colour, bool depth);
     void SetCurrentColor(float r, float g, float b, float a); // the colour untextured drawing starts with
     void SetScissorTest(bool on);
     void SetAmbientLight(float r, float g, float b, float a); // the light model's ambient colour

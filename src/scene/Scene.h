@@ -24,6 +24,7 @@ class MenuFX;
 class SceneObject;
 class StaticRenderGroup;
 class StaticSceneObject;
+class Texture;
 namespace gameswf
 {
 class character;
@@ -36,6 +37,9 @@ class SceneScriptTargets;
 
 // a + (b - a) x f, snapping to b within 0.0002 of it; a when a equals b.
 float InterpolateTo(float a, float b, float f);
+// Replaces the accented capital and small A, E, I, O, U of a UTF-16 text by
+// the plain letters, in place; the text's length.
+int RemoveAccentedLetters(unsigned short* text);
 
 class Scene
 {
@@ -295,7 +299,7 @@ class Scene
     void RenderStaticCar();
     void Render3DInterface();
     void UpdateWheelInterface(int dt);
-    int GetRankTexture();
+    Texture* GetRankTexture();
     void RenderCarRanks();
     // The screen position (pixels, from the top-left) of a track-frame point
     // through the render core's perspective and camera; false behind the camera.
@@ -303,6 +307,11 @@ class Scene
     // Opacity of a curve-speed label for a speed difference (km/h) and a
     // distance along the line (units): the smaller of the two, at most 255.
     static int CurveLabelFade(int speedDifference, float distance);
+    // The HUD movie the grid panel writes (Game::m_pHudFX); null outside a race.
+    MenuFX* HudMovie() const;
+    // Rasterises the glyphs of a UTF-8 text in the font of a text field of the
+    // movie (PreloadGlyph of the Flash layer); nothing for a missing field.
+    static void PreloadGlyph(const char* utf8, gameswf::character* field, MenuFX* movie, float scale);
 
     // Until the scene loader, the race director, the race camera and the
     // weather own them, the rendering reads these (set by the loader and
@@ -333,9 +342,6 @@ class Scene
     float m_fZoom = 1.f;           // camera zoom factor
     int m_nWeatherType = 0;        // 0 clear, 1 rain, 2 snow
     int m_nWeatherIntensity = 0;   // 0..4195 hundredths
-    MenuFX* m_pHudMovie = nullptr; // the HUD movie the grid panel writes; not owned
-    // Glyph preloading of the Flash player (null: nothing is preloaded).
-    static void (*s_pfnPreloadGlyph)(const char* utf8, gameswf::character* field, MenuFX* movie, float);
 
     // The renderer's own state.
     float m_frustumPlanes[kFrustumPlanes][4] = {}; // normal x, y, z, offset; normalised

@@ -151,8 +151,6 @@ float InterpolateTo(float a, float b, float f)
     return std::fabs(r - b) < 0.0002f ? b : r;
 }
 
-void (*Scene::s_pfnPreloadGlyph)(const char*, gameswf::character*, MenuFX*, float) = nullptr;
-
 int Scene::OrderDistance(int a, int b, int n)
 {
     if (n <= 0)
@@ -278,7 +276,7 @@ void Scene::Render()
 
     // 6: depth and texturing.
     core.SetClearDepth(1.f);
-    core.ClearDepthBuffer();
+    core.ClearBuffers(false, true);
     core.SetDepthTest(1, GL_LEQUAL, 1);
     core.EnableTexture2D();
 
