@@ -48,8 +48,8 @@ constexpr float kHalfPi = 1.5707963f;
 constexpr int kLabelSprite = 3; // the game's font sprite
 constexpr int kAnchorCentred = 17;
 constexpr int kTransparencyShift = 16;
-constexpr float kLabelHeight = 170.f;  // cm above the car
-constexpr float kLeftColumnX = 20.f;   // cm added to the track x of the left grid column
+constexpr float kLabelHeight = 170.f; // cm above the car
+constexpr float kLeftColumnX = 20.f;  // cm added to the track x of the left grid column
 constexpr float kRightColumnX = 30.f;
 constexpr int kIntroShotMs = 1800;
 constexpr int kIntroFadeMs = 800;
@@ -149,8 +149,8 @@ void Scene::PreloadGlyph(const char* utf8, gameswf::character* field, MenuFX* mo
     ConvertUTF8ToUnicode(codes.data(), utf8, static_cast<int>(codes.size()));
     const int count = strlen(codes.data());
     const int pixels = static_cast<int>(def.get_text_height() / 20.f * scale); // twips
-    movie->PreloadGlyphs(codes.data(), count, name, pixels, font && font->is_bold(), font && font->is_italic(),
-                         nullptr);
+    movie->PreloadGlyphs(codes.data(), count, name, pixels, font && font->is_bold(),
+                         font && font->is_italic(), nullptr);
 }
 
 // --- starting-grid panel ---
@@ -239,11 +239,12 @@ void Scene::RenderCarIntroLabels()
     Sprite* font = LabelSprite(m_pGame);
     if (c < 1 || (m_nIntroPhase != 0 && m_nIntroPhase != 1) || !font)
         return;
-    const bool removeAccents = m_pGame && m_pGame->m_pStringManager &&
-                               m_pGame->m_pStringManager->GetLanguage() == kAccentLanguage;
+    const bool removeAccents =
+        m_pGame && m_pGame->m_pStringManager && m_pGame->m_pStringManager->GetLanguage() == kAccentLanguage;
     // Draws the label of a rank (the left column for ranks c - 2 and c);
     // false when it is not on screen.
-    auto label = [&](int rank, bool left, int transparency) {
+    auto label = [&](int rank, bool left, int transparency)
+    {
         const int index = rank >= 1 && rank <= m_nCarCount ? m_rankToCar[rank - 1] : -1;
         const CCar* car = index >= 0 && index < kMaxCars ? m_cars[index] : nullptr;
         float x = 0.f, y = 0.f;
@@ -384,7 +385,8 @@ void Scene::RenderCurveSpeedLabels()
         if (!label.m_bVisible)
             continue;
         const bool metric = !g_pProfileManager || g_pProfileManager->GetUnits(kUnitsKind) == kUnitsMetric;
-        const int speed = metric ? label.m_nSpeed : static_cast<int>(static_cast<float>(label.m_nSpeed) * kMphPerKmh);
+        const int speed =
+            metric ? label.m_nSpeed : static_cast<int>(static_cast<float>(label.m_nSpeed) * kMphPerKmh);
         const unsigned short* unit = GetStringShort(metric ? kKmhText : kMphText);
         unsigned short text[64];
         snprintf(text, 64, "%d %s\n", speed, unit ? unit : reinterpret_cast<const unsigned short*>(u""));
@@ -403,8 +405,9 @@ namespace
 void PushCarViewProjection(Lib3D& core, Game* game)
 {
     Matrix projection;
-    projection.SetPerspective(kStaticCarFov, static_cast<float>(OS_SCREEN_W) / static_cast<float>(OS_SCREEN_H),
-                              kNear, DeviceConfig::s_FarClip);
+    projection.SetPerspective(kStaticCarFov,
+                              static_cast<float>(OS_SCREEN_W) / static_cast<float>(OS_SCREEN_H), kNear,
+                              DeviceConfig::s_FarClip);
     if (game)
         game->ApplyOrientationRot(projection, false);
     core.SetMatrixMode(1);
@@ -473,7 +476,8 @@ void Scene::UpdateWheelInterface(int /*dt*/)
     camera.update();
     m_fSteeringAngle = player->m_wheelAngle - kHalfPi;
     cockpit.m_worldMatrix.LoadIdentity();
-    cockpit.m_worldMatrix.Translate(40.f - kDialScale * m_tiltDials[1], 0.f, -200.f - kDialScale * m_tiltDials[0]);
+    cockpit.m_worldMatrix.Translate(40.f - kDialScale * m_tiltDials[1], 0.f,
+                                    -200.f - kDialScale * m_tiltDials[0]);
     cockpit.m_worldMatrix.RotateY(m_fSteeringAngle);
     cockpit.m_worldMatrix.RotateX(kWheelTilt);
     cockpit.UpdatePositionFromMatrix();
