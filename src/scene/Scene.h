@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCar;
@@ -289,6 +290,16 @@ class Scene
     static uint32_t IdealLineColour(float diff);
 
     // In-scene HUD.
+    // One row of the starting-grid panel: the car's name (UTF-8; HTML in the
+    // player's colour for the player's car) and its rank, " " both past the cars.
+    struct GridPanelRow
+    {
+        std::string name = " ";
+        bool html = false;
+        std::string rank = " ";
+    };
+    // Rows 1, 2, ... of the panel for ranks firstRank + 1 .. 12.
+    std::vector<GridPanelRow> GetStartingGridRows(int firstRank) const;
     void ShowStartingGrid(int firstRank);
     void CacheGlyph_CarNamesHack();
     void RenderCarIntroLabels();
@@ -364,6 +375,7 @@ class Scene
     CurveSpeedLabel m_curveLabels[kMaxCurveLabels];
     int m_nCurveLabels = 0;
     int m_nRankTextureIndex = -1;          // texture library entry held, -1 none
+    int m_nRankBillboards = 0;             // rank billboards the last RenderCarRanks drew
     float m_fSteeringAngle = 0.f;          // cockpit wheel, rad
     float m_fReflectionTarget = 0.3f;      // road reflection strength the alpha eases towards
     int m_nLensFlareTextureIndex = -1;     // texture library entry held, -1 none

@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -155,6 +156,29 @@ void Scene::PreloadGlyph(const char* utf8, gameswf::character* field, MenuFX* mo
 
 // --- starting-grid panel ---
 
+std::vector<Scene::GridPanelRow> Scene::GetStartingGridRows(int firstRank) const
+{
+    std::vector<GridPanelRow> rows;
+    const CCar* player = GetPlayerCar();
+    for (int n = 1; firstRank + n <= kMaxRank; ++n)
+    {
+        const int rank = firstRank + n;
+        const int carIndex = rank >= 1 && rank <= m_nCarCount ? m_rankToCar[rank - 1] : -1;
+        const CCar* car = carIndex >= 0 && carIndex < kMaxCars ? m_cars[carIndex] : nullptr;
+        GridPanelRow row;
+        if (car)
+        {
+            char name[kNameBytes];
+            DisplayName(*car, car == player, name, kNameBytes);
+            row.name = name;
+            row.html = car == player;
+            row.rank = std::to_string(rank);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 void Scene::ShowStartingGrid(int firstRank)
 {
     m_nGridViewStartRank = firstRank;
@@ -162,27 +186,14 @@ void Scene::ShowStartingGrid(int firstRank)
     MenuFX* hud = HudMovie();
     if (!hud)
         return;
-    const CCar* player = GetPlayerCar();
-    for (int n = 1; firstRank + n <= kMaxRank; ++n)
+    const std::vector<GridPanelRow> rows = GetStartingGridRows(firstRank);
+    for (size_t i = 0; i < rows.size(); ++i)
     {
-        const int rank = firstRank + n;
         char nameField[96], rankField[96];
-        std::snprintf(nameField, sizeof(nameField), kGridNameField, n);
-        std::snprintf(rankField, sizeof(rankField), kGridRankField, n);
-        const int carIndex = rank <= m_nCarCount ? m_rankToCar[rank - 1] : -1;
-        const CCar* car = carIndex >= 0 && carIndex < kMaxCars ? m_cars[carIndex] : nullptr;
-        if (!car)
-        {
-            hud->SetText(nameField, " ", false);
-            hud->SetText(rankField, " ", false);
-            continue;
-        }
-        char name[kNameBytes];
-        DisplayName(*car, car == player, name, kNameBytes);
-        hud->SetText(nameField, name, car == player);
-        char number[16];
-        std::snprintf(number, sizeof(number), "%d", rank);
-        hud->SetText(rankField, number, false);
+        std::snprintf(nameField, sizeof(nameField), kGridNameField, static_cast<int>(i) + 1);
+        std::snprintf(rankField, sizeof(rankField), kGridRankField, static_cast<int>(i) + 1);
+        hud->SetText(nameField, rows[i].name.c_str(), rows[i].html);
+        hud->SetText(rankField, rows[i].rank.c_str(), false);
     }
 }
 
@@ -544,6 +555,7 @@ void Scene::RenderCarRanks()
         core.m_pShaderMgr->SetShader(kRankPreset);
     core.EnableTexMap(0, digits, 0);
     const Vector3d eye = core.m_pCamera->GetPos();
+    m_nRankBillboards = 0;
     for (int i = 0; i < std::min(m_nCarCount, kMaxCars); ++i)
     {
         const CCar* car = m_cars[i];
@@ -561,6 +573,7 @@ void Scene::RenderCarRanks()
         const float u1 = static_cast<float>(car->m_nRank) / kRankTextureDigits;
         const GXColor white = {255, 255, 255, 255};
         core.drawBillboard(white, at, size, size, true, u0, 0.f, u1, 1.f, 0.f);
+        ++m_nRankBillboards;
     }
     core.flushBillboard();
     core.DisableTexMap(0);
