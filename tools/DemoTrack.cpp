@@ -2,6 +2,8 @@
 
 #include "CollisionMapWriter.h"
 #include "DemoObjects.h"
+#include "DemoRace.h"
+#include "LightRecordWriter.h"
 #include "MinimapSpriteWriter.h"
 #include "RacingLineWriter.h"
 #include "ScriptResourceWriter.h"
@@ -63,7 +65,7 @@ std::vector<uint8_t> Script(uint16_t textureId)
     startUp.commands = {{200, {tex, tex, tex}},
                         {203, {180, 190, 210}},
                         {202, {90, 90, 110}},
-                        {205, {static_cast<int16_t>(kDemoCubeId)}}};
+                        {205, {static_cast<int16_t>(kDemoSkyId)}}};
     spec.scripts.push_back(startUp);
     return WriteScriptResource(spec);
 }
@@ -72,16 +74,30 @@ std::vector<uint8_t> Level(const std::vector<uint8_t>& line, LevelFileLayout& la
 {
     LevelFileSpec level;
     level.version = kLevelVersion;
-    level.rootChildCapacity = kObjectsAround;
-    for (int k = 0; k < kObjectsAround; ++k)
+    level.rootChildCapacity = 2 + 2 * kObjectsAround;
+    // The road strip and the ground draw in the front row (type 1).
+    for (uint32_t model : {kDemoRoadId, kDemoGroundId})
     {
-        LevelObject cube;
-        cube.model = static_cast<int32_t>(kDemoCubeId);
-        float pos[3];
-        OnCircle(static_cast<float>(k) / kObjectsAround, kObjectRadius, pos);
-        cube.pos = {pos[0], pos[1], 50.f};
-        level.objects.push_back(cube);
+        LevelObject o;
+        o.model = static_cast<int32_t>(model);
+        o.kind = 1;
+        level.objects.push_back(o);
     }
+    // Barriers and cubes beside the road, alternating.
+    for (int k = 0; k < 2 * kObjectsAround; ++k)
+    {
+        LevelObject side;
+        side.model = static_cast<int32_t>(k % 2 == 0 ? kDemoBarrierId : kDemoCubeId);
+        float pos[3];
+        OnCircle(static_cast<float>(k) / (2 * kObjectsAround), kObjectRadius, pos);
+        side.pos = {pos[0], pos[1], k % 2 == 0 ? 0.f : 50.f};
+        level.objects.push_back(side);
+    }
+    // One omni light: the sun, high above the track.
+    level.lightTypes = {0};
+    ByteWriter sun;
+    WriteOmniLight(sun, {{255, 255, 240, 255}, {20000.f, -30000.f, 90000.f}});
+    level.lightRecords = sun.Take();
     level.racingLines.assign(kRacingLines, line);
     level.extent = {kDemoTrackExtent, kDemoTrackExtent};
     return WriteLevelFile(level, &layout);
