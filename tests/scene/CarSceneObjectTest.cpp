@@ -58,9 +58,9 @@ tools::AniObjectRecord TrimmedCar()
 class CarModelTest : public racetest::RaceFixture
 {
 protected:
-    void WriteExtraAssets() override
+    void WriteExtraAssets(testsupport::TempFolders& assets) override
     {
-        folders->WriteAsset(
+        assets.WriteAsset(
             "race_trim.ba5",
             tools::WriteBa5Archive({kTrimmedModelId}, {tools::WriteAniObjectRecord(TrimmedCar())}));
     }

@@ -4,10 +4,9 @@
 // from the pbuffer.
 #pragma once
 
-#include "support/EglContext.h"
+#include "RaceWorld.h"
+
 #include "support/LogCapture.h"
-#include "support/RecordingHostBridge.h"
-#include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +19,13 @@ struct Vector3d;
 namespace racetest
 {
 
-constexpr int kScreenW = 240;
-constexpr int kScreenH = 160;
-
 class RaceFixture : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
     // More archives, written before the libraries index the asset folder.
-    virtual void WriteExtraAssets() {}
+    virtual void WriteExtraAssets(testsupport::TempFolders&) {}
 
     // The render camera's eye and target in the track frame (z up).
     static void PlaceCamera(const Vector3d& eye, const Vector3d& target);
@@ -39,15 +35,14 @@ protected:
     // RGB of a pixel from the top-left corner, 0xRRGGBB.
     uint32_t Pixel(int x, int y) const;
 
-    std::unique_ptr<testsupport::EglContext> egl;
-    std::unique_ptr<testsupport::TempFolders> folders;
+    std::unique_ptr<RaceWorld> world;
     std::unique_ptr<testsupport::LogCapture> log;
-    std::unique_ptr<testsupport::RecordingHostBridge> host;
+    testsupport::EglContext* egl = nullptr;      // the world's
+    testsupport::TempFolders* folders = nullptr; // the world's
     Game* game = nullptr;
 };
 
 // Distance between two 0xRRGGBB colours: the largest channel difference.
 int ColourDistance(uint32_t a, uint32_t b);
-void DumpFrame(const testsupport::EglContext& egl, const char* path);
 
 } // namespace racetest
