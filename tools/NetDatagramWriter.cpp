@@ -136,4 +136,18 @@ std::vector<uint8_t> WriteGameMessage(uint8_t type, uint32_t value)
     return w.Take();
 }
 
+std::vector<uint8_t> WriteNetCarInput(const NetCarInputFields& f)
+{
+    ByteWriter w;
+    w.U32(f.pressed);
+    w.U32(f.held);
+    for (float a : f.accel)
+        w.F32(a);
+    w.F32(f.wheel);
+    w.I32(f.wheelHeld);
+    w.F32(f.throttle);
+    w.F32(f.steer);
+    return w.Take();
+}
+
 } // namespace tools

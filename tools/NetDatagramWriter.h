@@ -52,4 +52,18 @@ std::vector<uint8_t> WritePlayerOrderMessage(const std::vector<std::string>& nam
 // A game message: its type and a 32-bit value.
 std::vector<uint8_t> WriteGameMessage(uint8_t type, uint32_t value);
 
+// A player's driving input (the 36-byte in-race record).
+struct NetCarInputFields
+{
+    uint32_t pressed = 0; // pad keys pressed this frame
+    uint32_t held = 0;
+    float accel[3] = {};
+    float wheel = 0.f;     // HUD wheel value
+    int32_t wheelHeld = 0; // 1 while the wheel is held
+    float throttle = 0.f;  // HUD throttle value
+    float steer = 0.f;     // the car's steering value
+};
+// The nine 32-bit fields in order, little-endian.
+std::vector<uint8_t> WriteNetCarInput(const NetCarInputFields& f);
+
 } // namespace tools

@@ -1,7 +1,9 @@
 #include "Lib3D/CCamAnim.h"
 
+#include "Lib3D/CGameCamera.h"
 #include "Lib3D/Matrix.h"
 #include "app/AppLog.h"
+#include "car/CCarBase.h"
 
 #include <cstdint>
 #include <limits>
@@ -122,6 +124,13 @@ Vector3d CCamAnim::ComputeEye(const Vector3d& carPos, float pitch, float heading
     Vector3d turned;
     turn.RotateVector(&offset, &turned);
     return carPos + turned;
+}
+
+void CCamAnim::GetCamera(CGameCamera* cam, CCarBase* car) const
+{
+    if (!cam || !car)
+        return;
+    cam->m_eye = ComputeEye(car->m_pos, car->m_angles.x, car->m_angles.y, car->m_angles.z);
 }
 
 void CCamAnim::SetScale(int channel, int scale)

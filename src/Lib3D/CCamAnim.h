@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+class CCarBase;
+class CGameCamera;
+
 // One key of the packed animation data: an eye offset x, y, z (integer cm) at
 // a frame number.
 struct CCamAnimKey
@@ -56,6 +59,9 @@ public:
     // 1 and 2 turned by RotateX(pitch), RotateY(heading + pi), RotateZ(roll)
     // (radians).
     Vector3d ComputeEye(const Vector3d& carPos, float pitch, float heading, float roll) const;
+    // Puts the race camera's eye at ComputeEye of the car's position and its
+    // pitch, heading and roll. Nothing when either is null.
+    void GetCamera(CGameCamera* cam, CCarBase* car) const;
 
     void SetScale(int channel, int scale);
     void SetOffset(int channel, int offset);

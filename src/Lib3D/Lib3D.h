@@ -274,6 +274,14 @@ class Lib3D
     // texture-coordinate and normal arrays disabled. Fewer than 3 vertices draw
     // nothing. Counts one draw call, count vertices and count - 2 triangles.
     void DrawColoredStrip(const float* positions, const uint8_t* colours, int count);
+    // One textured triangle list of count vertices (x, y, z, u, v floats, 20
+    // bytes apart) in one colour (r, g, b, a, 0..1) in the current modelview
+    // and projection, with the texture the caller bound on unit 0; the vertex
+    // and texture-coordinate arrays are left disabled, the colour and normal
+    // arrays too; the current preset is forgotten (the colour replaced its
+    // colour). Fewer than 3 vertices draw nothing. Counts one draw call, count
+    // vertices and count / 3 triangles.
+    void DrawTexturedTriangles(const float* vertices, int count, const float* rgba);
 
     // --- billboards ---
     // One camera-facing quad around centre (w x h cm, times the camera

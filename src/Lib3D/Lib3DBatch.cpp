@@ -461,3 +461,28 @@ void Lib3D::DrawColoredStrip(const float* positions, const uint8_t* colours, int
     m_nVerts += count;
     m_nPolys += count - 2;
 }
+
+void Lib3D::DrawTexturedTriangles(const float* vertices, int count, const float* rgba)
+{
+    if (!vertices || !rgba || count < 3)
+        return;
+    constexpr int kStride = 5 * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EnableClientStateNormalArray(false);
+    EnableClientStateColorArray(false);
+    EnableClientStateVertexArray(true);
+    SetClientActiveTextureARB(0);
+    EnableClientStateTextureCoordArray(true);
+    glVertexPointer(3, GL_FLOAT, kStride, vertices);
+    glTexCoordPointer(2, GL_FLOAT, kStride, vertices + 3);
+    glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+    // A preset sets the current colour too: the next one must be applied again.
+    if (m_pShaderMgr)
+        m_pShaderMgr->ForgetCurrentShader();
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    EnableClientStateVertexArray(false);
+    EnableClientStateTextureCoordArray(false);
+    ++m_nDrawCalls;
+    m_nVerts += count;
+    m_nPolys += count / 3;
+}

@@ -61,6 +61,8 @@ void CCar::UnRegisterCarSoundsCallbacks()
 void CCar::InitCar(const CCarSettings& settings, int flags)
 {
     CCarBase::InitCar(settings, flags);
+    if (m_nFlags & kFlagHuman)
+        InitPlayerSounds();
     m_nRacingLine = settings.m_nRacingLine;
 }
 
@@ -175,26 +177,6 @@ void CCar::InitCarPhysic()
     m_nLap = 0;
     m_nMaxLap = 1;
 }
-
-void CCar::ComputeDisplayReplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& /*unused*/,
-                                        float& height, bool /*flag*/)
-{
-    pitch = m_displayPitch;
-    roll = m_displayRoll;
-    yaw = m_angles.y;
-    height = 0.f;
-}
-
-void CCar::ComputeDisplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& /*unused*/, float& height,
-                                  bool /*flag*/)
-{
-    pitch = m_displayPitch;
-    roll = m_displayRoll;
-    yaw = m_angles.y;
-    height = 0.f;
-}
-
-void CCar::ComputeDisplaySurfaceModifierCarAngle(float& /*roll*/, float& /*pitch*/) {}
 
 void CCar::CheckDrafting(const CCarBase& other)
 {

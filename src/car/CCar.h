@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CarSounds;
+class SoundManager;
 struct CarSoundParameters;
 
 class CCar : public CCarBase
@@ -36,19 +37,61 @@ public:
     // Withdraws (and destroys) the table; called at tear-down.
     static void UnRegisterCarSoundsCallbacks();
 
-    // Base set-up, then the racing line. (The local human car's engine sounds
-    // are set up by the car-sound code once it exists.)
+    // Base set-up; the local human car (kFlagHuman) also gets its engine sound
+    // model from its car's engine sound set; then the racing line.
     void InitCar(const CCarSettings& settings, int flags) override;
     // Gear ratios, static loads, axle geometry, inertias, grip curves, start
     // values and the controllers (made through the race context on demand).
     void InitCarPhysic() override;
-    // The display state lives in the car-motion code that fills these in; until
-    // then they report the car's own yaw and no tilt or height offset.
-    void ComputeDisplayReplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& unused, float& height,
-                                      bool flag) override;
+    // --- replay motion, network blending and display angles (CCarReplayMotion.cpp) ---
+    // Display pitch, yaw, roll (rad) and height offset (cm, added to the
+    // model's height) of this frame: body tilt from the smoothed load
+    // transfer, the rough-surface shake and the jump and landing height. The
+    // vector and the flag are not used.
     void ComputeDisplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& unused, float& height,
                                 bool flag) override;
+    // The same during a replay: the recorded body tilt between the two
+    // samples, the shake on top (kerb shakes not scaled by speed) and the air
+    // height; the smoothed values and the tilt states stay as they are.
+    void ComputeDisplayReplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& unused, float& height,
+                                      bool flag) override;
+    // With the wheels partly on a rough surface (flags 0x100, 0x80, 0x1000,
+    // 0x400, 0x200, first match): a roll of 5 degrees when only one side's
+    // wheels are on it, a pitch of 5 degrees (a quarter with a roll, else a
+    // half) when only one axle's are. Writes nothing otherwise.
     void ComputeDisplaySurfaceModifierCarAngle(float& roll, float& pitch) override;
+    // Places the car between the recorder's two samples at the replay phase
+    // (the short way round for the heading), with speed, steering, drift,
+    // engine and gear, then its wheels, surface, sections and ground. Neither
+    // argument is used.
+    void UpdateReplayPhysics(int dt, int weather) override;
+    // The vehicle step, then the blend towards the last received state.
+    void UpdateNetworkPhysics(int dt, int weather) override;
+    // A state received for this remote car (cm, m/s, rad, rad/s): the target
+    // of the next 500 ms of correction. False, and nothing changes, when a
+    // value is not finite or the position lies off the map (more than 50 m
+    // outside the extent of its sections).
+    bool ReceiveNetworkState(const Vector3d& pos, const Vector3d& bodyVel, float yaw, float yawRate);
+    // --- car sounds (CCarSounds.cpp) ---
+    // The engine sound model's set-up from the records of an engine sound set
+    // (4 ints each: sound id, window start, reference and window end rpm):
+    // every sample marked for loading, the engine-speed scale from the
+    // second-to-last on-load record (the only one of a set of one). Without
+    // on-load records, or when the model refuses the set-up, the car has no
+    // engine sound model. Resets the instances and the pass-by state.
+    void InitCarSounds(int nOn, const int* on, int nOff, const int* off);
+    // Once per frame for the local player's car: the engine model's command,
+    // the nearest opponent's engine loop (5 s after the set-up, faded in over
+    // 2 s), then the first that applies of an impact, the landing, the wall
+    // grind, a rough-surface loop and the skid (else their loops stop).
+    void UpdateCarSounds(int dt) override;
+    // Silences the engine model, the pass-by loop and every car sound.
+    void StopAllCarSounds() override;
+    // The pass-by loop of this car's engine type (138, 140, 141 or 142).
+    int GetEngineTypeSoundID() override;
+    // rpm x 3500 / 5000.
+    static float GetEngineTypePassByNominalRPM(int rpm);
+
     float GetDriftIntensityFront() override { return m_driftFront; }
     float GetDriftIntensityRear() override { return m_driftRear; }
     void ResetDrafting() override { m_drafting = 0.f; }
@@ -111,14 +154,31 @@ public:
     void UpdateDrivingAids();
     // Friction-circle limits through the grip curves, slide flags, drift start.
     void UpdateGrip();
+    // Puts the car on its section's centre, at rest, facing along the road
+    // (the player's back-on-road key, and a car left with a broken state).
+    void PutBackOnRoad();
 
 private:
+    // Game::m_pSoundManager, or the manager instance without a Game; null
+    // when none exists.
+    SoundManager* Sounds() const;
+    void InitPlayerSounds();
+    void StopPassBy();
+    void UpdateEngineSound();
+    void UpdatePassBySound(int dt, SoundManager& sm, float effects);
     // Entry trunc(ratio / 0.05) of the grip curve of the higher surface code of
     // two wheels; an index outside the curve is a failed check and is clamped.
     float GripCurveFactor(float ratio, int wheelA, int wheelB) const;
     // A car left with a non-finite state is put back on its section's centre,
     // at rest and facing along the road.
     void PutBackOnRoadIfBroken();
+    // The recorder's playback time inside its 250 ms interval, 0..250.
+    int ReplayPhase() const;
+    // x as the speed lets the shake show: 0 below 5 km/h, full from 200.
+    float ShakeScale(float x) const;
+    void DrawDisplayShakes(bool scaleKerb);
+    // Counts the frame time off the shake timer and draws at its end (every 40 ms).
+    void UpdateDisplayShakeTimer(bool scaleKerb);
 
 public:
     // --- data, in the documented order ---
@@ -162,4 +222,5 @@ public:
     int m_nSurfaceInstance = -1;
     int m_nSkidInstance = -1;
     float m_skidLevel = 0.f; // 0..1
+    float m_tractionLimit = 100.f; // 20..100: the traction control's throttle limit
 };

@@ -156,6 +156,7 @@ void CCarBase::InitCar(const CCarSettings& settings, int flags)
     m_nLastLapTime = m_nLapTime = m_nBestLapTime = m_nRaceTime = 0;
     m_nLap = 0;
     m_nMaxLap = 1;
+    m_advisedSpeed = -1.f;
     m_nTotalDistance = 0;
     m_totalDistance = 0.f;
 

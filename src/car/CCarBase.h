@@ -52,7 +52,9 @@ public:
     static constexpr int kAttrGripFront = 22;
     static constexpr int kAttrGripRear = 23;
     static constexpr int kAttrFirstGripExponent = 24; // 24..30, see CCar::InitCarPhysic
-    static constexpr int kAttrRedline = 57;           // rpm
+    static constexpr int kAttrPitchDamping = 31;      // 0..1: share of the body pitch the display drops
+    static constexpr int kAttrRollDamping = 32;
+    static constexpr int kAttrRedline = 57; // rpm
     static constexpr int kAttrTorqueFactor = 60;
     static constexpr int kAttrGearCount = 61;      // integer, forward gears 1..7
     static constexpr int kAttrFirstGearRatio = 62; // 62 reverse, 63..69 gears 1..7
@@ -368,4 +370,7 @@ public:
     int m_nRacingLine = 0;
     int m_nControl = 0;  // control bits, written by the controller
     float m_steer = 0.f; // written by the controller; the step scales it by attribute 19
+    // km/h: the ideal line's target speed where the car is (the scene writes it
+    // for the player's car; the brake assist reads it); negative while unknown.
+    float m_advisedSpeed = -1.f;
 };

@@ -338,6 +338,11 @@ void CCar::PutBackOnRoadIfBroken()
     if (!broken)
         return;
     LogFailedCheck();
+    PutBackOnRoad();
+}
+
+void CCar::PutBackOnRoad()
+{
     if (m_pRoad && m_pRoad->IsValidIndex(m_nSection))
     {
         const RoadSection& section = m_pRoad->GetSectionRef(m_nSection);
@@ -349,6 +354,7 @@ void CCar::PutBackOnRoadIfBroken()
         m_pos = Finite(m_prevPos) ? m_prevPos : Vector3d();
         m_angles = Vector3d();
     }
+    UpdateDirectionVector();
     m_prevPos = m_pos;
     m_targetPos = m_pos;
     m_targetAngles = m_angles;

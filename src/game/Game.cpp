@@ -621,6 +621,11 @@ void Game::IncReplayCameraType(int step)
         m_nReplayCamera = 7;
     m_replayCameraFlags[0] = m_nReplayCamera == 7 ? 1 : 0;
     m_replayCameraFlags[1] = 1;
+    if (m_pScene && m_pScene->m_pCamera)
+    {
+        m_pScene->m_pCamera->SetView(m_nReplayCamera);
+        m_pScene->RefreshReflectionMeshList();
+    }
 }
 
 void Game::ShrinkName(const unsigned short* in, unsigned short* out, Sprite* sprite, int width)

@@ -7,6 +7,7 @@
 #include "Lib3D/TexturesLibrary.h"
 #include "car/CCar.h"
 #include "car/CMap.h"
+#include "car/CWeatherManager.h"
 #include "game/Game.h"
 #include "game/TrailPools.h"
 #include "scene/CMiniMap.h"
@@ -72,6 +73,8 @@ Scene::~Scene()
     }
     delete m_pGhostModel;
     m_pGhostModel = nullptr;
+    delete m_pWeather;
+    m_pWeather = nullptr;
     if (g_pTexLib)
     {
         for (int* held : {&m_nRankTextureIndex, &m_nLensFlareTextureIndex})

@@ -4,11 +4,13 @@
 // script with the tables the scene derives from it (SceneScripts.cpp).
 #pragma once
 
+#include "Lib3D/CGameCamera.h"
 #include "Lib3D/Matrix.h"
 #include "Lib3D/ParticleManager.h"
 #include "Lib3D/Vector3d.h"
 #include "car/CarRaceContext.h"
 #include "scene/CGameResource.h"
+#include "scene/SceneCameraRace.h"
 #include "scene/SceneScriptTables.h"
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 
 class CCar;
 class CTrail;
+class CWeatherManager;
 class CarSceneObject;
 class CMap;
 class Light;
@@ -162,7 +165,7 @@ class Scene
     CGameResource m_resource;                    // the track script
 
     // --- track-script state ---
-    SceneScriptTargets* m_pScriptTargets = nullptr; // not owned; null: views and textures are only recorded
+    SceneScriptTargets* m_pScriptTargets = nullptr; // not owned; null: reflection textures are only recorded
     std::vector<WAYPOINT*> m_waypointList;          // file order, at most 255; into m_resource
     uint8_t m_nWaypoints = 0;
     int16_t m_waypointIndexById[kWaypointIds];      // -1 where no waypoint has the id
@@ -197,6 +200,81 @@ class Scene
     std::unique_ptr<uint8_t[]> m_pWeatherBuffer;
     std::vector<WAYPOINT*> m_tunnelAreas;           // no waypoint type fills it; the flag then stays clear
     uint8_t m_bInTunnel = 0;
+
+    // --- cameras (SceneCamera.cpp) ---
+    // The race camera of the frame, called by the race director outside the
+    // fixed-camera cases: it films the followed car (the next car on every
+    // update while key 0x4000 is held) in the intro view in state 1 and in a
+    // replay's intro (intro-replay flag, replay time up to car count x 1800 +
+    // 1199 ms), otherwise in its base view with the next-view command on key
+    // 0x400 or the camera request, the previous-view command on key 0x800.
+    // Then the field of view (55 + the speed widening), the bobbing and the
+    // render camera (g_pLib3D's) with the up vector; in a time-attack race
+    // with key 0x4000 held it looks at the ghost. While the track preview
+    // flies (state 0 with the preview flag) the render camera is left to it.
+    void UpdateCamera(int dt);
+    // Replay camera type 7 with a camera waypoint: the fixed camera; otherwise
+    // UpdateCamera.
+    void UpdateReplayCamera(int dt);
+    // The race camera's shake offsets at a player speed of 200 km/h or more:
+    // a new step every 40 ms after a hold that shrinks with the speed.
+    void UpdateCameraBobbing(int dt);
+    // The fixed camera's zoom: the camera waypoint's fixed zoom, else its zoom
+    // reference (500 without one) over the distance to the target, 0.01..0.6.
+    void UpdateCameraZoom(int dt);
+    // Race state 0: the flight along racing line 0 from one camera-switch
+    // record to the next, fixed cameras where a record names one. Clears the
+    // preview flag and does nothing without a preview (HasTrackPreview).
+    void UpdateTrackPreview(int dt);
+    // The render camera at the fixed camera position (track frame), aimed at
+    // the camera waypoint's look-at waypoint or at the stored look-at point,
+    // field of view 55 x zoom, up (0, 0, 1). A look-at id above 511 or
+    // without a waypoint is a failed check and keeps the previous aim.
+    void UpdateFixedCamera();
+    // End and replay states: the fixed camera stands at the camera waypoint
+    // and aims at the player's car unless the waypoint names a look-at.
+    // Nothing without a camera waypoint.
+    void PlaceFixedCameraAtWaypoint();
+    // Camera-switch records exist and racing line 0 has segments.
+    bool HasTrackPreview() const;
+    // Advances m_nFollowedCar to the next car (wrapping) not out of the race
+    // and returns it; when every car is out the followed car stays (null when
+    // it does not exist).
+    CCar* GetNextCar();
+    // Every car model's reflection mesh list is rebuilt (after a view change).
+    void RefreshReflectionMeshList();
+
+    SceneCameraRace m_cameraRace{*this};
+    std::unique_ptr<CGameCamera> m_pCamera = std::make_unique<CGameCamera>(&m_cameraRace); // race camera
+    uint8_t m_bIntroDone = 0;      // the intro flight ended or was skipped
+    uint8_t m_bTrackPreview = 0;   // the preview or the end cameras drive the camera
+    uint8_t m_bCameraRequest = 0;  // one-shot next-view request (the race state's action 4)
+    Vector3d m_fixedCameraPos;     // track frame (cm)
+    Vector3d m_lookAtPoint;        // road frame: the fixed camera's stored target
+    Vector3d m_fixedCameraTarget;  // road frame: the fixed camera's last aim
+    float m_fZoom = 1.f;           // fixed camera zoom; the field of view is 55 x zoom
+    // Speed effect (written by the speed-effect update): field-of-view
+    // widening 0..15 degrees, follow factor 0.4..1 and body-motion term; the
+    // race camera's distance factor is their follow sum.
+    float m_fSpeedWidening = 0.f;
+    float m_fSpeedFollowFactor = 1.f;
+    float m_fBodyMotionTerm = 0.f;
+    // The ghost model's position (track frame) while the time-attack ghost plays.
+    Vector3d m_ghostPosition;
+    uint8_t m_bGhostShown = 0;
+    // Track preview: the step from start to target (track frame) looking
+    // ahead, the walk's sample on racing line 0 (the target's) and its end.
+    Vector3d m_previewStart;
+    Vector3d m_previewTarget;
+    Vector3d m_previewLookAhead;
+    int m_nPreviewSegment = 0;
+    int m_nPreviewSample = 0;
+    int m_nPreviewEndSegment = 0;
+    int m_nPreviewEndSample = 0;
+    int m_nPreviewStepTime = 1;    // ms, at least 1
+    int m_nPreviewStepSpent = 0;   // ms
+    int m_nPreviewRecord = -1;     // camera-switch record flown, -1 before the first
+    int m_nPreviewSteps = 0;       // steps walked since the record was taken
 
     // --- rendering (SceneRender.cpp) and in-scene HUD (SceneHud.cpp) ---
     static constexpr int kFrustumPlanes = 4; // left, right, bottom, top
@@ -324,9 +402,8 @@ class Scene
     // movie (PreloadGlyph of the Flash layer); nothing for a missing field.
     static void PreloadGlyph(const char* utf8, gameswf::character* field, MenuFX* movie, float scale);
 
-    // Until the scene loader, the race director, the race camera and the
-    // weather own them, the rendering reads these (set by the loader and
-    // tests; the loader's destruction order frees them).
+    // Until the scene loader and the race director own them, the rendering
+    // reads these (set by the loader and tests; the scene frees them).
     CarSceneObject* m_carModels[kMaxCars] = {};        // owned, the model of each car
     CarSceneObject* m_pGhostModel = nullptr;           // owned; time attack only
     StaticSceneObject* m_pRootObject = nullptr;        // owned; its children are the track objects
@@ -340,19 +417,10 @@ class Scene
     ParticleManager m_particles;
     int m_interiorRect[4] = {-15, -15, 480 + 30, 320 + 30}; // interior window in 480 x 320 units
     float m_tiltDials[kTiltDials] = {};                     // body-tilt dials 1 and 2, -10..10
-    uint8_t m_bIntroDone = 0;
-    uint8_t m_bTrackPreview = 0;   // the preview or end cameras drive the camera
     uint8_t m_bUpdateActive = 1;   // the race advances this frame (not paused)
     int m_nGridViewStartRank = -1; // first rank of the grid panel, -1 before it shows
     uint32_t m_nGridViewTime = 0;  // ms clock of the last grid display
-    int m_nCameraView = 4;         // race camera view 0..7 (1 interior, 2 hood, 3 front)
-    uint8_t m_bCameraLookBack = 0;
-    int m_nIntroShot = 0;          // intro camera's shot (rank it films), 0 none
-    int m_nIntroPhase = 0;         // 0, 1 the shot; 2 the final sweep
-    int m_nIntroShotTime = 0;      // ms left of the intro shot
-    float m_fZoom = 1.f;           // camera zoom factor
-    int m_nWeatherType = 0;        // 0 clear, 1 rain, 2 snow
-    int m_nWeatherIntensity = 0;   // 0..4195 hundredths
+    CWeatherManager* m_pWeather = nullptr;       // owned; null: clear weather
 
     // The renderer's own state.
     float m_frustumPlanes[kFrustumPlanes][4] = {}; // normal x, y, z, offset; normalised
@@ -366,9 +434,6 @@ class Scene
     CCar* m_carDrawOrder[kMaxCars] = {}; // farthest model first; null past the car count
     int m_speedRadiiH[kSpeedStrips] = {};
     int m_speedRadiiV[kSpeedStrips] = {};
-    float m_fSpeedWidening = 0.f; // degrees of extra field of view, 0..15
-    float m_fSpeedFollow = 1.f;   // 0.4..1.0
-    float m_fBodyMotion = 0.f;
     CTrail* m_pIdealTrail = nullptr; // from trail pool 1, given back by the destructor
     int m_nIdealSegment = -1;        // the player's segment of racing line 0, -1 none
     int m_nIdealSample = -1;
@@ -381,14 +446,31 @@ class Scene
     int m_nLensFlareTextureIndex = -1;     // texture library entry held, -1 none
     float m_fPlayerRecommendedSpeed = 0.f; // km/h: the ideal line's target speed at the player
 
-
   private:
     // The first light's position (z x 3 for the cars); straight up when missing.
     Vector3d CarLight(bool forCars) const;
     // The camera is in or on the player's car (views 1..3) outside the end states.
     bool IsInCarView() const;
+    int CameraView() const { return m_pCamera ? m_pCamera->m_nView : CGameCamera::kViewFollowFar; }
+    bool IsCameraLookingBack() const { return m_pCamera && m_pCamera->m_lookBackFraction > 0.f; }
+    // The weather's type (0 clear, 1 rain, 2 snow) and intensity (0..4195); clear without weather.
+    int WeatherType() const;
+    int WeatherIntensity() const;
+    // The intro camera's shot (grid slot, -1 none), phase and shot countdown (ms).
+    int IntroShot() const { return m_pCamera ? m_pCamera->m_nIntroShot : -1; }
+    int IntroPhase() const { return m_pCamera ? m_pCamera->m_nIntroPhase : CGameCamera::kIntroDone; }
+    int IntroCountdown() const { return m_pCamera ? m_pCamera->m_nIntroShotCountdown : 0; }
     bool IsReplayPlaying() const;
     int Weather() const;
+    // Camera helpers (SceneCamera.cpp).
+    CCar* FollowedCar() const;
+    // Where the fixed camera aims (road frame): 1 the look-at waypoint, 0 the
+    // stored look-at point, -1 a look-at id that names no waypoint (target
+    // unchanged).
+    int FixedCameraAim(Vector3d& target) const;
+    void PlaceRenderCamera(const Vector3d& pos, const Vector3d& roadTarget, const Vector3d& up);
+    void TakePreviewRecord();
+    void BeginPreviewStep();
     // Takes one texture reference for an id (texture library index kept in
     // m_reflectionTextures); nothing for an absent id.
     void HoldReflectionTexture(int id);

@@ -246,9 +246,9 @@ bool Scene::ProjectToScreen(const Vector3d& p, float& x, float& y) const
 
 void Scene::RenderCarIntroLabels()
 {
-    const int c = m_nIntroShot;
+    const int c = IntroShot();
     Sprite* font = LabelSprite(m_pGame);
-    if (c < 1 || (m_nIntroPhase != 0 && m_nIntroPhase != 1) || !font)
+    if (c < 1 || (IntroPhase() != 0 && IntroPhase() != 1) || !font)
         return;
     const bool removeAccents =
         m_pGame && m_pGame->m_pStringManager && m_pGame->m_pStringManager->GetLanguage() == kAccentLanguage;
@@ -276,7 +276,7 @@ void Scene::RenderCarIntroLabels()
         if (c - 1 != m_nCarCount && shown)
             label(c - 1, false, 0);
     }
-    const float t = static_cast<float>(kIntroShotMs - m_nIntroShotTime) / kIntroFadeMs;
+    const float t = static_cast<float>(kIntroShotMs - IntroCountdown()) / kIntroFadeMs;
     const int transparency = t >= 1.f ? 0 : std::clamp(static_cast<int>(255.f - 255.f * t), 0, 255);
     label(c, true, transparency);
     if (!lastRank)
@@ -292,7 +292,7 @@ void Scene::RenderCarPlayerNames()
     }
     Sprite* font = LabelSprite(m_pGame);
     const CCar* player = GetPlayerCar();
-    if (m_nIntroShot < 1 || m_nIntroPhase == 0 || m_nIntroPhase == 1 || !font || !player)
+    if (IntroShot() < 1 || IntroPhase() == 0 || IntroPhase() == 1 || !font || !player)
         return;
     for (int i = 0; i < std::min(m_nCarCount, kMaxCars); ++i)
     {
@@ -465,7 +465,7 @@ void Scene::RenderStaticCar()
     const float speed = m_bUpdateActive ? player->m_speed : 0.f;
     if (model->GetMeshCount() < kHoodMeshes)
         model->RenderCar(CarLight(true), 4, speed, 0.f, kHalfPi, player->m_nFlags, false);
-    else if (!m_bCameraLookBack)
+    else if (!IsCameraLookingBack())
         model->RenderCarHood(speed);
     PopProjection(core);
     *core.m_pCamera = saved;
@@ -502,7 +502,7 @@ void Scene::UpdateWheelInterface(int /*dt*/)
 void Scene::Render3DInterface()
 {
     // A car without a cockpit has neither cockpit nor wheel to draw.
-    if (!m_pCockpit || m_bCameraLookBack || !g_pLib3D || !g_pLib3D->m_pCamera)
+    if (!m_pCockpit || IsCameraLookingBack() || !g_pLib3D || !g_pLib3D->m_pCamera)
         return;
     Lib3D& core = *g_pLib3D;
     const CCamera saved = *core.m_pCamera;

@@ -26,6 +26,7 @@
 #include "car/CCar.h"
 #include "car/CCollideCar.h"
 #include "car/CMap.h"
+#include "car/CWeatherManager.h"
 #include "car/RoadStruct.h"
 #include "career/CGameSettings.h"
 #include "career/DeviceConfig.h"
@@ -220,7 +221,7 @@ void Scene::Render()
     core.GetPosStack(0).LoadCrtMtxInGPU();
     gxGameState* state = m_pGame ? m_pGame->CurrentState() : nullptr;
     const bool raceState = state && state->isKindOf(kStateKindRace);
-    if (m_nCameraView == kInteriorView && !m_bCameraLookBack && m_nRaceState >= 1 &&
+    if (CameraView() == kInteriorView && !IsCameraLookingBack() && m_nRaceState >= 1 &&
         m_nRaceState <= kRaceStateRacing && raceState)
     {
         const float x0 =
@@ -249,7 +250,7 @@ void Scene::Render()
         effects->Begin();
 
     // 4: fog by weather.
-    const FogSetting fog = ComputeFog(m_nWeatherType, m_nWeatherIntensity);
+    const FogSetting fog = ComputeFog(WeatherType(), WeatherIntensity());
     core.SetUseFog(fog.on);
     if (fog.on)
     {
@@ -341,8 +342,14 @@ void Scene::Render()
     core.DisableFog();
 
     // 13: lens flare and weather, outside tunnels and the in-race menu.
-    if (!m_bInTunnel && !GS_InGameMenuFlash::g_bInMenu && m_nWeatherType == kWeatherClear)
-        RenderLensFlare();
+    const bool outdoors = !m_bInTunnel && !GS_InGameMenuFlash::g_bInMenu;
+    if (outdoors)
+    {
+        if (WeatherType() == kWeatherClear)
+            RenderLensFlare();
+        if (m_pWeather)
+            m_pWeather->Render(camera.GetCameraMatrix());
+    }
 
     // 14: the post-process composites.
     ResetGPUBuffers();
@@ -358,6 +365,8 @@ void Scene::Render()
     if (player && !player->m_bFinished)
     {
         RenderHighSpeedEffect();
+        if (outdoors && m_pWeather)
+            m_pWeather->Render2DDecals();
         RenderInterface();
     }
     core.m_bScene2D = 0;
@@ -533,7 +542,7 @@ void Scene::UpdateReflectionAlpha()
     Lib3D* core = g_pLib3D;
     if (!core)
         return;
-    const int w = std::clamp(m_nWeatherIntensity, 0, kIntensityFull) * 100;
+    const int w = std::clamp(WeatherIntensity(), 0, kIntensityFull) * 100;
     // Between the two bounds the target stays as it was.
     if (w < kReflectionLowBelow)
         m_fReflectionTarget = kReflectionLow;
@@ -630,13 +639,13 @@ void Scene::PreRenderCars()
         model->m_nOrderDistance = OrderDistance(playerOrder, car->m_nDistanceOrder, m_nCarCount);
         if (!replayPaused)
             model->UpdateParamsFromCar(car);
-        model->m_nSceneCameraView = m_nCameraView;
+        model->m_nSceneCameraView = CameraView();
         model->Update(intro, m_fZoom);
         car->m_nFlags &= ~kCarMarkerFlag;
         const bool isPlayer = car == player;
         if (car->m_nFlags & CCarBase::kFlagOut)
             model->m_bVisible = 0;
-        if (isPlayer && (m_nCameraView == kInteriorView || m_nCameraView == kFrontView) &&
+        if (isPlayer && (CameraView() == kInteriorView || CameraView() == kFrontView) &&
             !InEndStates(m_nRaceState))
             model->m_bVisible = 0;
         if (isPlayer)
@@ -697,7 +706,7 @@ Vector3d Scene::CarLight(bool forCars) const
 
 bool Scene::IsInCarView() const
 {
-    return m_nCameraView >= kInteriorView && m_nCameraView <= kFrontView && !InEndStates(m_nRaceState);
+    return CameraView() >= kInteriorView && CameraView() <= kFrontView && !InEndStates(m_nRaceState);
 }
 
 void Scene::RenderCars(uint8_t)
@@ -840,7 +849,7 @@ void Scene::RenderLensFlare()
     core.SetMatrixMode(0);
     core.EnableTexMap(0, slot ? *slot : nullptr, 0);
 
-    const int k = std::clamp(m_nWeatherIntensity, 0, kIntensityFull) * 100 / kIntensityFull;
+    const int k = std::clamp(WeatherIntensity(), 0, kIntensityFull) * 100 / kIntensityFull;
     const auto a = static_cast<uint8_t>((100 - k) * 255 / 200);
     const auto a2 = static_cast<uint8_t>((100 - k) * 128 / 200);
     struct Element
@@ -912,10 +921,10 @@ void Scene::UpdateHighSpeedEffect()
             ? std::min(static_cast<float>(v - kBoostSpeed) * kMaxWidening / 100.f, kMaxWidening)
             : 0.f;
     m_fSpeedWidening += std::clamp(target - m_fSpeedWidening, -kWideningStep, kWideningStep);
-    m_fSpeedFollow = (kMaxWidening - m_fSpeedWidening) * 0.6f / kMaxWidening + 0.4f;
+    m_fSpeedFollowFactor = (kMaxWidening - m_fSpeedWidening) * 0.6f / kMaxWidening + 0.4f;
     // The body's longitudinal load transfer against its full range of 1.
     const float m = player ? player->m_accLong : 0.f;
-    m_fBodyMotion = m >= 0.f ? kBodyMotionScale * std::clamp(m, -1.f, 1.f) : 0.f;
+    m_fBodyMotionTerm = m >= 0.f ? kBodyMotionScale * std::clamp(m, -1.f, 1.f) : 0.f;
 }
 
 void Scene::GetIntersectionWithRectangle(int strip, float angle, short& x, short& y)
@@ -1124,5 +1133,16 @@ void Scene::DisableLights()
 
 void Scene::Debug_ToggleRain()
 {
-    m_nWeatherType = (m_nWeatherType + 1) % 3;
+    if (m_pWeather)
+        m_pWeather->SetWeatherType((WeatherType() + 1) % 3);
+}
+
+int Scene::WeatherType() const
+{
+    return m_pWeather ? m_pWeather->GetWeatherType() : 0;
+}
+
+int Scene::WeatherIntensity() const
+{
+    return m_pWeather ? m_pWeather->GetIntensity() : 0;
 }

@@ -1,7 +1,6 @@
-// What the scene's track-script functions hand to the parts of the race that
-// own the race camera and the car models. The scene holds one (not owned);
-// without it the views and reflection textures are only kept in the scene's
-// tables.
+// What the scene's track-script functions hand to the car models. The scene
+// holds one (not owned); without it the reflection textures are only kept in
+// the scene's tables.
 #pragma once
 
 struct ReflectionSet;
@@ -11,8 +10,6 @@ class SceneScriptTargets
 public:
     virtual ~SceneScriptTargets() = default;
 
-    // The race camera takes the view (CGameCamera::SetView).
-    virtual void SetCameraView(int view) = 0;
     // The model of car index `car` shows the zone's reflection textures
     // (CarSceneObject::SetCarReflectionTextureID).
     virtual void SetCarReflectionTextureID(int car, const ReflectionSet& set) = 0;

@@ -600,11 +600,9 @@ void Scene::SetCameraSwitch(int k)
         view = sw.m_nView != 0 ? sw.m_nView : static_cast<int>(lrand48() % kRandomViews) + 1;
     if (IsReplayPlaying())
         m_pGame->m_nReplayCamera = view;
-    if (m_pScriptTargets)
-    {
-        m_pScriptTargets->SetCameraView(view);
-        m_pScriptTargets->RefreshReflectionMeshList();
-    }
+    if (m_pCamera)
+        m_pCamera->SetView(view);
+    RefreshReflectionMeshList();
 }
 
 void Scene::UpdateCameraSwitch(bool force)

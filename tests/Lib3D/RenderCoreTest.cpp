@@ -245,6 +245,29 @@ TEST_F(RenderCoreTest, ColouredStripBlendsItsVertexColours)
     EXPECT_NEAR(static_cast<int>(middle >> 24), 128, 8); // blended half-way
 }
 
+TEST_F(RenderCoreTest, TexturedTrianglesDrawInOneColourAndLeaveTheArraysOff)
+{
+    ClearForIdentityDraw();
+    core->SetDepthTest(0, GL_LEQUAL, 1);
+    core->SetCulling(0);
+    core->EnableTexMap(0, nullptr, 0); // no image: the unit draws the plain colour
+    // The left half of the surface, x y z u v per vertex.
+    const float v[] = {-1.f, -1.f, 0.f, 0.f, 0.f, 0.f, -1.f, 0.f, 1.f, 0.f, -1.f, 1.f, 0.f, 0.5f, 1.f,
+                       0.f,  -1.f, 0.f, 1.f, 0.f, 0.f, 1.f,  0.f, 1.f, 1.f, -1.f, 1.f, 0.f, 0.5f, 1.f};
+    const float grey[] = {0.8f, 0.8f, 0.8f, 1.f};
+    const int calls = core->m_nDrawCalls, polys = core->m_nPolys, verts = core->m_nVerts;
+    core->DrawTexturedTriangles(v, 2, grey); // fewer than three vertices: nothing
+    EXPECT_EQ(core->m_nDrawCalls, calls);
+    core->DrawTexturedTriangles(v, 6, grey);
+    EXPECT_EQ(core->m_nDrawCalls, calls + 1);
+    EXPECT_EQ(core->m_nPolys, polys + 2);
+    EXPECT_EQ(core->m_nVerts, verts + 6);
+    EXPECT_FALSE(Enabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(Enabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_EQ(ScreenPixel(60, 160), 0xCCCCCCFFu);
+    EXPECT_EQ(ScreenPixel(400, 160), 0x000000FFu);
+}
+
 TEST_F(RenderCoreTest, FillRectTurnsWithTheDevice)
 {
     SetOrientation(3);

@@ -486,6 +486,7 @@ TEST(CarSteering, LimitFallsWithSpeedAndOpensWhenCounterSteering)
     const Case cases[] = {
         {0.f, 0, 0.5f},          {35.f, 0, 0.5f + (0.11344641f - 0.5f) * 0.5f},
         {70.f, 0, 0.11344641f},  {125.f, 0, 0.11344641f + (0.06981317f - 0.11344641f) * 0.5f},
+        {180.f, 0, 0.06981317f}, {250.f, 0, 0.06981317f},
         {300.f, 0, 0.06981317f}, {300.f, CCarBase::kFlagOnRoad, 0.034906585f},
     };
     for (const Case& c : cases)

@@ -1,5 +1,6 @@
 #include "CarTestRig.h"
 
+#include "DemoSoundSets.h"
 #include "car/CCarSettings.h"
 #include "career/CarSettings.h"
 
@@ -48,9 +49,29 @@ tools::CarArchiveSpec TestCarSpec()
     return car;
 }
 
+tools::CarArchiveSpec DrivableCarSpec()
+{
+    tools::CarArchiveSpec spec = TestCarSpec();
+    auto set = [&spec](int a, float v)
+    {
+        const bool fixed = CarSettings::ATTRIB_TYPES[a] == CarSettings::kTypeFixed;
+        spec.attributes[a] = static_cast<int32_t>(std::lround(fixed ? v * 4096.f : v));
+    };
+    set(CCarBase::kAttrMaxSteer, 30.f); // degrees in the file
+    set(20, -6.f);
+    set(21, -6.f);
+    set(33, 4.f);
+    // Grip on the rough surfaces 1..10 (front 36..41, rear 43..48).
+    for (int a = 36; a <= 48; ++a)
+        set(a, 0.8f);
+    return spec;
+}
+
 CarRig::CarRig(const tools::CarArchiveSpec& spec)
 {
     folders.WriteAsset("a.ba0", Padded(tools::WriteCarArchive(spec)));
+    // The local human car's engine sound model reads its set.
+    folders.WriteAsset("EngineSoundSets.bin", tools::WriteEngineSoundSets(tools::DemoEngineSoundSets()));
     cars.Init();
     g_pCarManager = &cars;
     setup.m_nCarIndex = 0;

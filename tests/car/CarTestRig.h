@@ -1,5 +1,6 @@
 // What the car tests share: a race context with fixed values, a scripted
-// controller, and a car database of one test car written with the tools.
+// controller, and a car database of one test car with the demo engine sound
+// sets, written with the tools.
 #pragma once
 
 #include "car/CCar.h"
@@ -13,6 +14,7 @@
 #include "CarArchiveWriter.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,7 @@ public:
     bool IsRollingStart() const override { return rolling; }
     int GetFrameTime() const override { return frameTime; }
     int GetFPS() const override { return fps; }
+    int GetReplayPhase() const override { return replayPhase; }
     int GetThrottleMode() const override { return throttleMode; }
     const CarJump* GetJumps(int& count) const override
     {
@@ -58,11 +61,43 @@ public:
         return jumps.data();
     }
     int GetStabilityAid() const override { return stabilityAid; }
+    int GetCarCount() const override { return static_cast<int>(cars.size()); }
+    CCarBase* GetCar(int index) const override
+    {
+        return index >= 0 && index < GetCarCount() ? cars[static_cast<size_t>(index)] : nullptr;
+    }
+    // The distance order is the list order unless the test sets one.
+    const CCarBase* GetCarByDistanceOrder(int order) const override
+    {
+        if (distanceOrder.empty())
+            return GetCar(order);
+        return order >= 0 && order < static_cast<int>(distanceOrder.size()) ? GetCar(distanceOrder[order])
+                                                                             : nullptr;
+    }
+    const NavLine* GetRacingLine(int line) const override
+    {
+        return line >= 0 && line < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line)] : nullptr;
+    }
+    int GetWeather() const override { return weather; }
+    int GetRaceLaps() const override { return laps; }
+    float GetDistanceToLeader(const CCarBase& car) const override
+    {
+        for (size_t i = 0; i < cars.size() && i < toLeader.size(); ++i)
+        {
+            if (cars[i] == &car)
+                return toLeader[i];
+        }
+        return 0.f;
+    }
+    float GetTiltRoll() const override { return tiltRoll; }
+    void SetTiltRoll(float roll) override { tiltRoll = roll; }
     void UpdateCheckPoints(bool lapDone) override { checkpointCalls.push_back(lapDone); }
     void OnTimeAttackLap(bool newBestLap) override { timeAttackLaps.push_back(newBestLap); }
     CarControlBase* CreateCarControl(CarControlKind kind, CCar* car) override
     {
         created.push_back(kind);
+        if (factory)
+            return factory(kind, car);
         return new ScriptedControl(car, kind);
     }
 
@@ -76,12 +111,22 @@ public:
     bool rolling = false;
     int frameTime = 16;
     int fps = 60;
+    int replayPhase = 0;
     int throttleMode = 0;
     std::vector<CarJump> jumps;
     int stabilityAid = 0;
     std::vector<bool> checkpointCalls;
     std::vector<bool> timeAttackLaps;
     std::vector<CarControlKind> created;
+    // Makes the controllers when set; else every controller is a ScriptedControl.
+    std::function<CarControlBase*(CarControlKind, CCar*)> factory;
+    std::vector<CCarBase*> cars;    // the field in index order, not owned
+    std::vector<int> distanceOrder; // car index by distance order; empty: the list order
+    std::vector<float> toLeader;    // m behind the leader, by car index
+    std::vector<const NavLine*> lines;
+    int weather = 0;
+    int laps = 3;
+    float tiltRoll = 0.f;
 };
 
 // The test car: 1200 kg, wheelbase 2.6 m, wheel radius 0.3 m, five gears,
@@ -96,6 +141,11 @@ inline int TorqueAt(int i)
     return 200 + 10 * i;
 }
 tools::CarArchiveSpec TestCarSpec();
+// The test car with a 30 degree steering lock, cornering coefficients of a
+// real set-up (negative: a slip angle gives a force against it) and a brake
+// torque that suits its light wheels, and 0.8 of the road grip on the rough
+// surfaces.
+tools::CarArchiveSpec DrivableCarSpec();
 
 // Writes the archive into fresh folders, reads the database and makes it
 // g_pCarManager for the rig's lifetime.

@@ -37,24 +37,6 @@ MapPoint P(float x, float z)
     return p;
 }
 
-// The test car with a 30 degree steering lock, cornering coefficients of a
-// real set-up (negative: a slip angle gives a force against it) and a brake
-// torque that suits its light wheels.
-tools::CarArchiveSpec DrivableCarSpec()
-{
-    tools::CarArchiveSpec spec = cartest::TestCarSpec();
-    auto set = [&spec](int a, float v)
-    {
-        const bool fixed = CarSettings::ATTRIB_TYPES[a] == CarSettings::kTypeFixed;
-        spec.attributes[a] = static_cast<int32_t>(std::lround(fixed ? v * 4096.f : v));
-    };
-    set(CCarBase::kAttrMaxSteer, 30.f); // degrees in the file
-    set(20, -6.f);
-    set(21, -6.f);
-    set(33, 4.f);
-    return spec;
-}
-
 // A long flat loop: a diagonal straight of about 6.8 km from (-240000, -240000)
 // to (240000, 240000), then back on a parallel line about 200 m aside.
 tools::CollisionMapDesc LongStraight()
@@ -171,7 +153,7 @@ protected:
         }
     }
 
-    CarRig rig{DrivableCarSpec()};
+    CarRig rig{cartest::DrivableCarSpec()};
     CMap m_map;
 };
 

@@ -16,6 +16,7 @@
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "car/CCar.h"
+#include "car/CWeatherManager.h"
 #include "career/DeviceConfig.h"
 #include "game/Game.h"
 #include "game/TrailPools.h"
@@ -432,19 +433,20 @@ TEST_F(SceneRenderTest, TheRoadReflectionEasesTowardsTheWeathersStrength)
     EXPECT_FLOAT_EQ(InterpolateTo(0.3f, 0.8f, 0.01f), 0.305f);
     EXPECT_FLOAT_EQ(InterpolateTo(0.7999f, 0.8f, 0.5f), 0.8f) << "snaps within 0.0002";
     Scene scene;
+    scene.m_pWeather = new CWeatherManager();
     Lib3D& core = *g_pLib3D;
     core.m_fReflectionAlpha = 0.3f;
-    scene.m_nWeatherIntensity = 900; // w = 90000: heavy weather
+    scene.m_pWeather->m_nIntensity = 900; // w = 90000: heavy weather
     scene.UpdateReflectionAlpha();
     EXPECT_NEAR(core.m_fReflectionAlpha, 0.3f + 0.005f + 0.00495f, 1e-6f) << "two steps a frame";
     EXPECT_FLOAT_EQ(core.m_pShaderMgr->GetShader(17)->GetColor()[3], core.m_fReflectionAlpha);
     for (int i = 0; i < 2000; ++i)
         scene.UpdateReflectionAlpha();
     EXPECT_FLOAT_EQ(core.m_fReflectionAlpha, 0.8f);
-    scene.m_nWeatherIntensity = 600; // w = 60000: between the bounds, the target stays
+    scene.m_pWeather->m_nIntensity = 600; // w = 60000: between the bounds, the target stays
     scene.UpdateReflectionAlpha();
     EXPECT_FLOAT_EQ(core.m_fReflectionAlpha, 0.8f);
-    scene.m_nWeatherIntensity = 419; // w = 41900: light weather
+    scene.m_pWeather->m_nIntensity = 419; // w = 41900: light weather
     scene.UpdateReflectionAlpha();
     EXPECT_LT(core.m_fReflectionAlpha, 0.8f);
 }
@@ -467,14 +469,14 @@ TEST_F(SceneRenderTest, TheSpeedEffectWidensTheViewAboveTwoHundred)
     for (int i = 0; i < 40; ++i)
         scene.UpdateHighSpeedEffect();
     EXPECT_FLOAT_EQ(scene.m_fSpeedWidening, 9.f) << "(260 - 200) x 15 / 100";
-    EXPECT_FLOAT_EQ(scene.m_fSpeedFollow, (15.f - 9.f) * 0.6f / 15.f + 0.4f);
+    EXPECT_FLOAT_EQ(scene.m_fSpeedFollowFactor, (15.f - 9.f) * 0.6f / 15.f + 0.4f);
     player.m_accLong = 0.5f;
     scene.UpdateHighSpeedEffect();
-    EXPECT_FLOAT_EQ(scene.m_fBodyMotion, 2.f);
+    EXPECT_FLOAT_EQ(scene.m_fBodyMotionTerm, 2.f);
     player.m_accLong = -0.5f;
     scene.m_nRaceState = 9; // no widening outside the racing state
     scene.UpdateHighSpeedEffect();
-    EXPECT_FLOAT_EQ(scene.m_fBodyMotion, 0.f);
+    EXPECT_FLOAT_EQ(scene.m_fBodyMotionTerm, 0.f);
     EXPECT_FLOAT_EQ(scene.m_fSpeedWidening, 8.5f);
 
     short x = 0, y = 0;
@@ -583,7 +585,7 @@ TEST_F(SceneRenderTest, TheCarsViewsAndTheRaceDecideWhichCarsAreDrawn)
     };
     for (const Case& c : cases)
     {
-        scene.m_nCameraView = c.view;
+        scene.m_pCamera->m_nView = c.view;
         scene.m_nRaceState = c.state;
         scene.m_cars[0]->m_nFlags = c.out ? CCarBase::kFlagOut : 0;
         RenderFrame(scene);

@@ -59,15 +59,13 @@ ScriptResourceSpec Spec(std::vector<ScriptWaypoint> waypoints, std::vector<Scrip
     return spec;
 }
 
-// The camera view and reflection textures the scene hands on.
+// The reflection textures the scene hands on.
 class RecordingTargets : public SceneScriptTargets
 {
 public:
-    void SetCameraView(int view) override { views.push_back(view); }
     void SetCarReflectionTextureID(int car, const ReflectionSet& set) override { zones[car] = set; }
     void RefreshReflectionMeshList() override { ++refreshes; }
 
-    std::vector<int> views;
     ReflectionSet zones[Scene::kMaxCars];
     int refreshes = 0;
 };
@@ -455,28 +453,34 @@ TEST_F(SceneScripts, CameraSwitchesApplyTheirViews)
 
     CCar& car = AddCar(0);
     scene->m_nPlayerCar = 0;
-    car.m_nSection = 12;
-    scene->UpdateCameraSwitch(false);
-    ASSERT_EQ(targets.views, (std::vector<int>{4}));
+    // The race camera's view after each switch applied (each refreshes the
+    // reflection lists once).
+    std::vector<int> views;
+    auto update = [&](int section, bool force)
+    {
+        const int before = targets.refreshes;
+        car.m_nSection = section;
+        scene->UpdateCameraSwitch(force);
+        if (targets.refreshes != before)
+            views.push_back(scene->m_pCamera->m_nView);
+        EXPECT_LE(targets.refreshes - before, 1);
+    };
+    update(12, false);
+    ASSERT_EQ(views, (std::vector<int>{4}));
     EXPECT_EQ(scene->m_nLastSwitchSection, 12);
-    scene->UpdateCameraSwitch(false); // still in the same section: nothing new
-    car.m_nSection = 6;
-    scene->UpdateCameraSwitch(false);
-    EXPECT_EQ(targets.views, (std::vector<int>{4, Scene::kViewFixed}));
+    update(12, false); // still in the same section: nothing new
+    update(6, false);
+    EXPECT_EQ(views, (std::vector<int>{4, Scene::kViewFixed}));
     EXPECT_EQ(scene->m_nCameraWaypoint, 5);
-    car.m_nSection = 24;
-    scene->UpdateCameraSwitch(false);
-    ASSERT_EQ(targets.views.size(), 3u);
-    EXPECT_GE(targets.views[2], 1);
-    EXPECT_LE(targets.views[2], 6);
+    update(24, false);
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_GE(views[2], 1);
+    EXPECT_LE(views[2], 6);
     // Forced between records: the record reached (within two sections ahead) applies.
-    car.m_nSection = 10;
-    scene->UpdateCameraSwitch(true);
-    EXPECT_EQ(targets.views.back(), 4);
-    car.m_nSection = 3; // before the first record
-    scene->UpdateCameraSwitch(true);
-    EXPECT_EQ(targets.views.back(), Scene::kViewFixed);
-    EXPECT_EQ(targets.refreshes, static_cast<int>(targets.views.size()));
+    update(10, true);
+    EXPECT_EQ(views.back(), 4);
+    update(3, true); // before the first record
+    EXPECT_EQ(views.back(), Scene::kViewFixed);
 
     // A camera waypoint's values, defaulted where its list is short or the
     // zoom reference is below 1.
