@@ -46,6 +46,7 @@ public:
     bool IsRollingStart() const override { return false; }
     int GetFrameTime() const override { return kDt; }
     int GetFPS() const override { return 60; }
+    int GetReplayPhase() const override { return 0; }
     int GetThrottleMode() const override { return THROTTLE_AUTOMATIC; }
     const CarJump* GetJumps(int& count) const override
     {

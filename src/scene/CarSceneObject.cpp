@@ -46,6 +46,7 @@ constexpr int kInteriorLOD = 1;
 constexpr int kMenuLOD0 = 0;
 constexpr int kMenuLOD1 = 1;
 constexpr int kFarLOD = 5;
+constexpr int kAnimationSpeed = 100; // percent: the pose animation at its own pace
 } // namespace
 
 CarSceneObject::CarSceneObject(int model, int index) : SceneObject(model, index)
@@ -156,7 +157,7 @@ int CarSceneObject::Load(int modelId)
         if (m_pCarMgr)
         {
             m_pCarMgr->SetTextures(true, 0);
-            m_pCarMgr->SetAnim(0, true, ParticleEmitterGroup::kFullIntensity);
+            m_pCarMgr->SetAnim(0, true, kAnimationSpeed);
         }
     }
     bIsLoadingCar = false;

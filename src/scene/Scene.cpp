@@ -65,11 +65,11 @@ Scene::~Scene()
         light = nullptr;
     }
     m_lights.clear();
-    if (m_pIdealTrail)
+    if (m_pIdealLineTrail)
     {
         if (CTrailManager* pool = libTrails(kRacingLinePool))
-            pool->FreeTrail(m_pIdealTrail);
-        m_pIdealTrail = nullptr;
+            pool->FreeTrail(m_pIdealLineTrail);
+        m_pIdealLineTrail = nullptr;
     }
     delete m_pGhostModel;
     m_pGhostModel = nullptr;

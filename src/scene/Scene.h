@@ -416,8 +416,8 @@ class Scene
     Vector3d m_missionPoints[kMarkers];                // road frame (cm)
     ParticleManager m_particles;
     int m_interiorRect[4] = {-15, -15, 480 + 30, 320 + 30}; // interior window in 480 x 320 units
-    float m_tiltDials[kTiltDials] = {};                     // body-tilt dials 1 and 2, -10..10
-    uint8_t m_bUpdateActive = 1;   // the race advances this frame (not paused)
+    float m_bodyTiltDials[kTiltDials] = {};                     // body-tilt dials 1 and 2, -10..10
+    uint8_t m_bActive = 1;   // the race advances this frame (not paused)
     int m_nGridViewStartRank = -1; // first rank of the grid panel, -1 before it shows
     uint32_t m_nGridViewTime = 0;  // ms clock of the last grid display
     CWeatherManager* m_pWeather = nullptr;       // owned; null: clear weather
@@ -434,7 +434,7 @@ class Scene
     CCar* m_carDrawOrder[kMaxCars] = {}; // farthest model first; null past the car count
     int m_speedRadiiH[kSpeedStrips] = {};
     int m_speedRadiiV[kSpeedStrips] = {};
-    CTrail* m_pIdealTrail = nullptr; // from trail pool 1, given back by the destructor
+    CTrail* m_pIdealLineTrail = nullptr; // from trail pool 1, given back by the destructor
     int m_nIdealSegment = -1;        // the player's segment of racing line 0, -1 none
     int m_nIdealSample = -1;
     CurveSpeedLabel m_curveLabels[kMaxCurveLabels];

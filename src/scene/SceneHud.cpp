@@ -462,7 +462,7 @@ void Scene::RenderStaticCar()
     GXColor white = {255, 255, 255, 255};
     core.SetClearColor(white);
     core.ClearBuffers(true, true);
-    const float speed = m_bUpdateActive ? player->m_speed : 0.f;
+    const float speed = m_bActive ? player->m_speed : 0.f;
     if (model->GetMeshCount() < kHoodMeshes)
         model->RenderCar(CarLight(true), 4, speed, 0.f, kHalfPi, player->m_nFlags, false);
     else if (!IsCameraLookingBack())
@@ -487,8 +487,8 @@ void Scene::UpdateWheelInterface(int /*dt*/)
     camera.update();
     m_fSteeringAngle = player->m_wheelAngle - kHalfPi;
     cockpit.m_worldMatrix.LoadIdentity();
-    cockpit.m_worldMatrix.Translate(40.f - kDialScale * m_tiltDials[1], 0.f,
-                                    -200.f - kDialScale * m_tiltDials[0]);
+    cockpit.m_worldMatrix.Translate(40.f - kDialScale * m_bodyTiltDials[1], 0.f,
+                                    -200.f - kDialScale * m_bodyTiltDials[0]);
     cockpit.m_worldMatrix.RotateY(m_fSteeringAngle);
     cockpit.m_worldMatrix.RotateX(kWheelTilt);
     cockpit.UpdatePositionFromMatrix();

@@ -225,13 +225,13 @@ void Scene::Render()
         m_nRaceState <= kRaceStateRacing && raceState)
     {
         const float x0 =
-            std::clamp(static_cast<float>(m_interiorRect[0]) + m_tiltDials[1], 0.f, kInteriorUnitsW);
+            std::clamp(static_cast<float>(m_interiorRect[0]) + m_bodyTiltDials[1], 0.f, kInteriorUnitsW);
         const float y0 =
-            std::clamp(static_cast<float>(m_interiorRect[1]) + m_tiltDials[0], 0.f, kInteriorUnitsH);
+            std::clamp(static_cast<float>(m_interiorRect[1]) + m_bodyTiltDials[0], 0.f, kInteriorUnitsH);
         const float x1 = std::clamp(
-            static_cast<float>(m_interiorRect[0] + m_interiorRect[2]) + m_tiltDials[1], 0.f, kInteriorUnitsW);
+            static_cast<float>(m_interiorRect[0] + m_interiorRect[2]) + m_bodyTiltDials[1], 0.f, kInteriorUnitsW);
         const float y1 = std::clamp(
-            static_cast<float>(m_interiorRect[1] + m_interiorRect[3]) + m_tiltDials[0], 0.f, kInteriorUnitsH);
+            static_cast<float>(m_interiorRect[1] + m_interiorRect[3]) + m_bodyTiltDials[0], 0.f, kInteriorUnitsH);
         const float sx = static_cast<float>(OS_SCREEN_W) / kInteriorUnitsW;
         const float sy = static_cast<float>(OS_SCREEN_H) / kInteriorUnitsH;
         const int x = static_cast<int>(x0 * sx), y = static_cast<int>(y0 * sy);
@@ -743,7 +743,7 @@ void Scene::RenderCars(uint8_t)
         if (!model || (i > 0 && !model->IsVisible()) || (car->m_nFlags & CCarBase::kFlagOut) ||
             (car == player && IsInCarView()))
             continue;
-        const float speed = m_bUpdateActive ? car->m_speed : 0.f;
+        const float speed = m_bActive ? car->m_speed : 0.f;
         model->RenderCar(carLight, 4, speed, (car->m_wheelAngle - kHalfPi) * kSteerScale, kHalfPi,
                          car->m_nFlags, false);
     }
@@ -768,7 +768,7 @@ void Scene::RenderCarsTransparentObjects(uint8_t)
             continue;
         const uint8_t visible = model->m_bVisible;
         model->m_bVisible = 1;
-        const float speed = m_bUpdateActive ? car->m_speed : 0.f;
+        const float speed = m_bActive ? car->m_speed : 0.f;
         model->RenderCarTransparentObjects(carLight, 4, speed, car->m_wheelAngle - kHalfPi, kHalfPi,
                                            car->m_nFlags);
         model->m_bVisible = visible;
@@ -785,7 +785,7 @@ void Scene::RenderCarWheelPlanes(uint8_t)
         if (!model || (i > 0 && !model->IsVisible()) || (car->m_nFlags & CCarBase::kFlagOut) ||
             (car == player && IsInCarView()))
             continue;
-        const float speed = m_bUpdateActive ? car->m_speed : 0.f;
+        const float speed = m_bActive ? car->m_speed : 0.f;
         model->RenderCarWheelPlanes(4, speed, (car->m_wheelAngle - kHalfPi) * kSteerScale);
     }
 }
@@ -989,11 +989,11 @@ void Scene::UpdateIdealTrajectory()
     if (m_nRaceState < kIdealFirstState || m_nRaceState > kRaceStateRacing || !line || !player || !m_pMap ||
         line->GetGraphicPointCount() == 0 || line->GetSegmentCount() == 0)
         return;
-    if (!m_pIdealTrail)
+    if (!m_pIdealLineTrail)
     {
         CTrailManager* pool = libTrails(kRacingLinePool);
-        m_pIdealTrail = pool ? pool->AllocTrail() : nullptr;
-        if (!m_pIdealTrail)
+        m_pIdealLineTrail = pool ? pool->AllocTrail() : nullptr;
+        if (!m_pIdealLineTrail)
             return;
     }
     const int sections = m_pMap->GetRoad().m_nMainSections;
@@ -1049,7 +1049,7 @@ void Scene::UpdateIdealTrajectory()
         const uint32_t rgb = IdealLineColour(player->m_speed - target);
         colours[n] = (rgb & 0xFFFFFFu) | (covered <= kIdealBehind ? kIdealAlphaNear : kIdealAlphaFar);
     }
-    AddIdealTrajectoryPointsToTrail(first, n, m_pIdealTrail, colours);
+    AddIdealTrajectoryPointsToTrail(first, n, m_pIdealLineTrail, colours);
 }
 
 void Scene::AddIdealTrajectoryPointsToTrail(int first, int count, CTrail* trail, uint32_t* colours)

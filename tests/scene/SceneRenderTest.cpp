@@ -540,13 +540,13 @@ TEST_F(SceneRenderTest, TheIdealLineIsColouredBySpeedAboveTheLine)
     player.m_sectionFraction = 0.5f;
     scene.m_nRaceState = 5;
     scene.UpdateIdealTrajectory();
-    EXPECT_EQ(scene.m_pIdealTrail, nullptr) << "not before the start";
+    EXPECT_EQ(scene.m_pIdealLineTrail, nullptr) << "not before the start";
     scene.m_nRaceState = 8;
     scene.UpdateIdealTrajectory();
-    ASSERT_NE(scene.m_pIdealTrail, nullptr);
+    ASSERT_NE(scene.m_pIdealLineTrail, nullptr);
     EXPECT_GE(scene.m_nIdealSegment, 0);
-    EXPECT_GT(scene.m_pIdealTrail->GetPointCount(), 10);
-    EXPECT_LE(scene.m_pIdealTrail->GetPointCount(), 80);
+    EXPECT_GT(scene.m_pIdealLineTrail->GetPointCount(), 10);
+    EXPECT_LE(scene.m_pIdealLineTrail->GetPointCount(), 80);
 }
 
 TEST_F(SceneRenderTest, TheIdealLineNeedsATrailFromItsPool)
@@ -556,7 +556,7 @@ TEST_F(SceneRenderTest, TheIdealLineNeedsATrailFromItsPool)
     ASSERT_NE(taken, nullptr);
     race.scene->m_nRaceState = 8;
     race.scene->UpdateIdealTrajectory();
-    EXPECT_EQ(race.scene->m_pIdealTrail, nullptr);
+    EXPECT_EQ(race.scene->m_pIdealLineTrail, nullptr);
     libTrails(kRacingLinePool)->FreeTrail(taken);
 }
 
