@@ -124,6 +124,42 @@ std::vector<uint8_t> DemoMainMenuMovie()
     return WriteClipMovie(kStage, kBackground, clips);
 }
 
+const std::vector<std::string>& DemoLoadingModes()
+{
+    static const std::vector<std::string> kModes = {"Events", "TimeAttack", "QuickRace", "Licences"};
+    return kModes;
+}
+
+namespace
+{
+// A named group of one text field "field" (and, with title, "fieldTitle" or
+// "fieldText" beside it).
+SwfClipSpec FieldGroup(const std::string& name, int y, const char* title = nullptr)
+{
+    const SwfRgba none{0, 0, 0, 0};
+    std::vector<SwfClipSpec> fields = {TextClip("field", Box(200, y, 260, 18), kTextColour)};
+    if (title)
+        fields.push_back(TextClip(title, Box(20, y, 170, 18), kTextColour));
+    return PanelClip(name, SwfRect{}, none, std::move(fields));
+}
+
+// One race mode of the loading screen: what is raced, where, and the track's
+// picture in "trackView".
+SwfClipSpec LoadingMode(const std::string& mode)
+{
+    const SwfRgba none{0, 0, 0, 0};
+    SwfClipSpec bestTimes = PanelClip("txtTrackBestTimes", SwfRect{}, none,
+                                      {TextClip("field01", Box(200, 200, 260, 18), kTextColour),
+                                       TextClip("fieldPersonnalText", Box(20, 200, 170, 18), kTextColour)});
+    return PanelClip("mode" + mode, SwfRect{}, none,
+                     {FieldGroup("txtRaceType", 40), FieldGroup("txtObjective", 70, "fieldTitle"),
+                      FieldGroup("txtTrackName", 100), FieldGroup("txtTrackLenght", 125, "fieldText"),
+                      FieldGroup("txtTrackOpponents", 150, "fieldText"),
+                      FieldGroup("txtTrackLaps", 175, "fieldText"), bestTimes,
+                      PanelClip("trackView", Box(300, 220, 160, 60), SwfRgba{10, 10, 10, 255})});
+}
+} // namespace
+
 std::vector<uint8_t> DemoLoadingMovie()
 {
     const SwfRgba panel{20, 24, 40, 255};
@@ -133,9 +169,79 @@ std::vector<uint8_t> DemoLoadingMovie()
         PanelClip("txtGeneralTips", SwfRect{}, panel, {TextClip("field", Box(20, 40, 440, 24), kTextColour)});
     SwfClipSpec tip = PanelClip("mcTrackText", SwfRect{}, panel,
                                 {TextClip("trackText", Box(20, 80, 440, 120), kTextColour)});
-    SwfClipSpec tips = PanelClip("modeGeneralTips", SwfRect{}, panel, {heading, tip});
-    return WriteClipMovie(kStage, kBackground,
-                          {PanelClip("loadingMenu", Box(0, 0, 480, 320), panel, {loading, tips})});
+    std::vector<SwfClipSpec> clips = {loading,
+                                      PanelClip("modeGeneralTips", SwfRect{}, panel, {heading, tip})};
+    for (const std::string& mode : DemoLoadingModes())
+        clips.push_back(LoadingMode(mode));
+    return WriteClipMovie(kStage, kBackground, {PanelClip("loadingMenu", Box(0, 0, 480, 320), panel, clips)});
+}
+
+std::vector<uint8_t> DemoHudMovie()
+{
+    const SwfRgba none{0, 0, 0, 0};
+    const SwfRgba control{60, 60, 60, 160};
+    std::vector<SwfClipSpec> hud = {
+        Button("btnTouchContinue", 140, "Continue"),
+        Button("btnLicenseContinue", 190, "Start"),
+        PanelClip("replaySeek", Box(40, 290, 400, 20), control),
+    };
+    // The HUD's displays, each a small panel under its name.
+    const char* const displays[] = {"Camera",     "Lights",        "SpeedOMeter", "txtGearNumber",
+                                    "txtSpeed",   "txtSpeedMeter", "TimeStats",   "Gears",
+                                    "Direction",  "AccelBrake",    "RenderTrack", "RenderWheel",
+                                    "RenderDash", "music_library", "Home"};
+    int x = 4;
+    for (const char* name : displays)
+    {
+        hud.push_back(PanelClip(name, Box(x, 4, 28, 20), control));
+        x += 31;
+    }
+    return WriteClipMovie(kStage, SwfRgba{0, 0, 0, 0},
+                          {PanelClip("HUD", SwfRect{}, none, std::move(hud)),
+                           TextClip("FPS", Box(4, 30, 120, 16), kTextColour),
+                           TextClip("Verts", Box(4, 48, 120, 16), kTextColour)});
+}
+
+const std::vector<std::string>& DemoInGameMenuScreens()
+{
+    static const std::vector<std::string> kScreens = {
+        "LowBarMenu",   "EndMenu",      "PauseMenu",      "PauseMenuOpp",      "PauseMenuMulti",
+        "AnalyzerMenu", "ReplayMenu",   "DriveAidsMenu",  "ControlsMenu",      "CameraMenu",
+        "SoundsMenu",   "LanguageMenu", "SpeedUnitsMenu", "AccelerometerMenu", "VisualsMenu",
+        "HelpMenu",     "InfoMenu",     "CreditsMenu",    "AllOptionsMenu",    "DebugMenu",
+    };
+    return kScreens;
+}
+
+std::vector<uint8_t> DemoInGameMenusMovie()
+{
+    std::vector<SwfClipSpec> clips;
+    const std::vector<std::string>& screens = DemoInGameMenuScreens();
+    for (size_t i = 0; i < screens.size(); ++i)
+    {
+        SwfClipSpec screen = Screen(i + 11, screens[i]);
+        if (screens[i] == "EndMenu")
+        {
+            screen.children.push_back(Button("btnRestart", 80, "Restart"));
+            screen.children.push_back(Button("btnReplay", 130, "Replay"));
+            screen.children.push_back(Button("btnQuit", 180, "Quit"));
+        }
+        else if (screens[i] == "PauseMenuOpp")
+        {
+            const SwfRgba none{0, 0, 0, 0};
+            SwfClipSpec texts = PanelClip("texts", SwfRect{}, none,
+                                          {TextClip("txtMessage", Box(40, 120, 400, 40), kTextColour)});
+            screen.children.push_back(PanelClip("MultiOption_Opp", SwfRect{}, none,
+                                                {PanelClip("all", SwfRect{}, none, {std::move(texts)})}));
+        }
+        else if (screens[i] == "ReplayMenu")
+        {
+            screen.children.push_back(Button("btnPlay", 220, "Play"));
+            screen.children.push_back(Button("btnPause", 220, "Pause"));
+        }
+        clips.push_back(std::move(screen));
+    }
+    return WriteClipMovie(kStage, SwfRgba{0, 0, 0, 0}, clips);
 }
 
 std::vector<uint8_t> DemoRewardsMovie()

@@ -193,6 +193,8 @@ int main(int argc, char** argv)
         {"Main_Menu_REAL.swf", tools::DemoMainMenuMovie()},
         {"LoadingMenu.swf", tools::DemoLoadingMovie()},
         {"RewardsMenu.swf", tools::DemoRewardsMovie()},
+        {"Hud_In_Game.swf", tools::DemoHudMovie()},
+        {"HudMenus.swf", tools::DemoInGameMenusMovie()},
     };
     for (const auto& [name, bytes] : catalogues)
     {

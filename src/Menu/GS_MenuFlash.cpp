@@ -3,10 +3,12 @@
 #include "Lib3D/Lib3D.h"
 #include "Menu/MenuFX.h"
 #include "Touchscreen/CTouchScreen.h"
+#include "game/GS_LoadGame.h"
 #include "game/Game.h"
 #include "gameswf/character.h"
 
 #include <cstdio>
+#include <new>
 
 namespace
 {
@@ -54,6 +56,17 @@ void GS_MenuFlash::Update(int dt)
 void GS_MenuFlash::Render()
 {
     RenderMovie(false);
+}
+
+void GS_MenuFlash::DoAction(int type, int value)
+{
+    (void)value;
+    if (type != 0 || !m_pGame)
+        return;
+    // Clearing the stack deletes this state: only the local is used after.
+    Game* game = m_pGame;
+    game->ClearStateStack();
+    game->PushState(new (std::nothrow) GS_LoadGame(0));
 }
 
 void GS_MenuFlash::ProcessOnMouseButtonDown()

@@ -19,6 +19,9 @@ public:
     void Update(int dt) override;
     void Render() override;
     void Resume() override {}
+    // 0 (the start button's "StartGame"): the stack is cleared and the race
+    // loader pushed. Other codes do nothing.
+    void DoAction(int type, int value) override;
     void ProcessOnMouseButtonDown() override;
     void ProcessOnMouseDrag() override;
     void ProcessOnMouseButtonUp() override;

@@ -251,8 +251,9 @@ void GS_RewardFlash::DoAction(int type, int value)
         return;
     if (SoundManager* sm = SoundManager::getInstance())
         sm->stop(kVictorySound, -1, 0);
-    // The way back to the main menu is the Game's (it replaces the stack by
-    // the main-menu loader), built with the race loading.
+    // The stack is replaced by the main-menu loader: this state is gone after.
+    if (m_pGame)
+        m_pGame->quitToMainMenu(false, false);
 }
 
 void GS_RewardFlash::ProcessOnMouseButtonDown()

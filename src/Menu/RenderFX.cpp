@@ -281,6 +281,10 @@ void RenderFX::Load(const char* path, gameswf::player_context* context)
         if (smart_ptr<gameswf::movie_definition> movie =
                 gameswf::create_movie_from_memory(bytes.data(), bytes.size()))
             m_pRoot = m_pPlayer->create_root(movie.get_ptr());
+    // The pointer handling below sends the clips' mouse events itself; the
+    // player's own handling would run every roll-over and roll-out a second time.
+    if (m_pRoot)
+        m_pRoot->set_mouse_handling(false);
     m_pSearchContext = GetFlashRoot();
 }
 

@@ -58,7 +58,13 @@ public:
     void GameStats_OnCarSell(int a);
     // kind 0..2 a race, 5 a licence test; mode as eGameType.
     void GameStats_OnRaceEnd(int kind, eGameType mode);
-    void GameStats_OnRaceStart() {}
+    // The race loader's hand-over to the race (game mode, game type): nothing
+    // is counted at the start.
+    void GameStats_OnRaceStart(int mode, eGameType type)
+    {
+        (void)mode;
+        (void)type;
+    }
 
     int GameStats_GetEventsSuccessPct() const { return Pct(GS_CAREER_WON, GS_CAREER_ENTERED); }
     int GameStats_GetMissionSuccessPct() const { return Pct(GS_TESTS_PASSED, GS_TESTS_TAKEN); }

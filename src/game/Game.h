@@ -12,6 +12,7 @@
 #include "game/Achievement.h"
 #include "game/DelayedAction.h"
 #include "game/FileHeader.h"
+#include "gameswf/smart_ptr.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,10 @@ class Scene;
 class SoundManager;
 class Sprite;
 class StringManager;
+namespace gameswf
+{
+class character;
+}
 struct Matrix;
 
 // Game types for statistics (Game::Game_GameType).
@@ -231,6 +236,45 @@ public:
     // Leaves a race for the reward screens: the recording ends, the stack is
     // cleared and the reward loader pushed.
     void quitToRewardScreen();
+    // Leaves a race for the menus: the recording ends, the stack is cleared
+    // and the main-menu loader pushed (the recorder's frames freed), or with
+    // restart the race loader in restart mode (the recording is kept). The
+    // second argument has no effect.
+    void quitToMainMenu(bool restart, bool unused);
+
+    // Race loading (GameRaceLoading.cpp), run by the race loader one step per
+    // loading tick. Results of a step: 0 done; kLoadCancelled when cancel was
+    // set at one of the step's checkpoints; kLoadErrorNoScene (step 1),
+    // kLoadErrorTrackScript (step 8), kLoadErrorLevel (step 9). Steps
+    // kLoadGameSteps and above do nothing and return 0. Every step clears the
+    // race-loaded byte; the last one sets it.
+    static constexpr int kLoadGameSteps = 12;
+    static constexpr int kLoadCancelled = -1;
+    static constexpr int kLoadErrorNoScene = -204;
+    static constexpr int kLoadErrorTrackScript = -209;
+    static constexpr int kLoadErrorLevel = -210;
+    int LoadGame(const bool& cancel, int step);
+    // Rebuilds the running race in place (cars on the grid, race state 0,
+    // HUD as at the start, the track's start script): 0, or kLoadCancelled.
+    int RestartGame(const bool& cancel);
+    // "Hud_In_Game.swf" with its screen and "HudMenus.swf" with the 20
+    // in-race screens: 0, or -1 when cancel is set once the movie is loaded
+    // (it then has no screens).
+    int LoadFlashHUD(const bool& cancel);
+    int LoadFlashIGM(const bool& cancel);
+    // The race's variant, a reverse layout (2, 3) on a track that has none
+    // becoming the forward layout of the weather (1 wet, 0 dry; logged).
+    int CorrectTrackVariant();
+    // Orders the set-ups of opponents 1..opponents by their car's sort-key
+    // remainder modulo 100, larger first; equal remainders keep their order.
+    void SortOpponentSetups(int opponents);
+    // The car set-up slot of the local player (0 in single player); -1, with
+    // a log line, when the network manager's index cannot name a slot.
+    int LocalPlayerSlot() const;
+    // Game::m_nOpponents brought into 0..11 (stored back).
+    int ClampedOpponents();
+    // The HUD's elimination notices are cleared.
+    void ClearEliminationNotices();
     // After the promotion module: the main-menu loader rebuilds the front end.
     // Nothing calls it (the promotion state does the same itself).
     void ReloadAppDataFromXPR();
@@ -423,8 +467,27 @@ public:
     int m_nRacesFinished = 0;                        // races ended, counted at the race end
     int m_nLoadedTrack = -1;                         // track index of the last level loaded, -1 none
 
+    // Race loading and the race state.
+    uint8_t m_bRaceLoaded = 0;  // cleared by every race-loading step, set by the last
+    uint8_t m_bRaceRunning = 0; // set when the race state is made
+
 private:
     friend class RunningStateScope;
+    // How the HUD, the in-race menus and the reward movie load (one pattern).
+    struct FlashMovieSpec
+    {
+        const char* file;                 // in the asset folder
+        int advanceMs;                    // the first Update of the movie
+        bool hud;                         // text buffering and render caching on
+        int screens;                      // screens of the movie
+        MenuFXState* (*makeScreen)(int i); // screen i, null when it cannot be made
+    };
+    // Creates the movie when missing, loads and advances it, sets the viewport
+    // and forces its textures to video memory; then (unless cancel: -1) makes
+    // its screens, registers them with the menu texts loaded and sets the
+    // input behaviour. 0 otherwise.
+    int LoadFlashMovie(MenuFX*& movie, MenuFXState**& table, int& count, const FlashMovieSpec& spec,
+                       const bool& cancel);
     void PushResumeManager(int interruptedKind);
     void ResumeInGameMenu(GS_InGameMenuFlash* menu);
     void DeleteRemovedState(gxGameState* s);

@@ -1,10 +1,11 @@
 // The Game's ways into the loader states after a race or the promotion module,
-// and the loading of the reward movie for the reward loader.
+// and the loading of the Flash movies of the race and the reward screens.
 #include "Menu/AbstractMenu.h"
 #include "Menu/MenuFX.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
+#include "game/GS_LoadGame.h"
 #include "game/GS_LoadMainMenu.h"
 #include "game/GS_LoadRewardScreen.h"
 #include "game/Game.h"
@@ -19,38 +20,68 @@ constexpr const char* kRewardMovie = "RewardsMenu.swf";
 constexpr const char* kRewardScreens[] = {"FirstEventsScreen", "secondEventsScreen", "ThirdEventsScreen"};
 constexpr int kRewardScreenCount = sizeof(kRewardScreens) / sizeof(kRewardScreens[0]);
 constexpr int kMenuInputBehavior = RenderFX::INPUT_LOCK_WHILE_PRESSED;
+
+MenuFXState* MakeRewardScreen(int i)
+{
+    // The reward screens are plain menu screens until their own classes exist.
+    return new (std::nothrow) AbstractMenu(kRewardScreens[i]);
+}
 } // namespace
 
-int Game::LoadFlashReward(const bool& cancel)
+int Game::LoadFlashMovie(MenuFX*& movie, MenuFXState**& table, int& count, const FlashMovieSpec& spec,
+                         const bool& cancel)
 {
-    if (!m_pRewardFX)
-        m_pRewardFX = new (std::nothrow) MenuFX();
-    MenuFX* movie = m_pRewardFX;
+    if (!movie)
+        movie = new (std::nothrow) MenuFX();
     if (!movie)
         return 0;
     char path[kAppPathSize];
-    if (GetAssetFilePath(path, sizeof(path), kRewardMovie))
+    if (GetAssetFilePath(path, sizeof(path), spec.file))
         movie->Load(path, nullptr);
-    movie->Update(0, false);
+    movie->Update(spec.advanceMs, false);
     SetMenuViewport(movie, 0, 0, OS_SCREEN_W, OS_SCREEN_H);
+    if (spec.hud)
+    {
+        movie->SetTextBufferingEnabled(true);
+        movie->SetRenderCachingEnabled(true);
+    }
     RenderFX::ForceTexturesToVRAM(true, nullptr);
     if (cancel)
         return -1;
 
-    // The reward screens are plain menu screens until their own classes exist.
-    MenuFXState** table = new (std::nothrow) MenuFXState*[kRewardScreenCount];
-    if (!table)
+    MenuFXState** screens = new (std::nothrow) MenuFXState*[spec.screens];
+    if (!screens)
         return 0;
-    for (int i = 0; i < kRewardScreenCount; ++i)
-        table[i] = new (std::nothrow) AbstractMenu(kRewardScreens[i]);
-    m_rewardScreens = table;
-    m_nRewardScreens = kRewardScreenCount;
+    for (int i = 0; i < spec.screens; ++i)
+        screens[i] = spec.makeScreen(i);
+    table = screens;
+    count = spec.screens;
 
     LoadMenuStrings();
-    movie->RegisterStates(m_rewardScreens, m_nRewardScreens);
+    movie->RegisterStates(table, count);
     movie->SetInputBehavior(kMenuInputBehavior);
     FreeMenuStrings();
     return 0;
+}
+
+int Game::LoadFlashReward(const bool& cancel)
+{
+    const FlashMovieSpec spec{kRewardMovie, 0, false, kRewardScreenCount, MakeRewardScreen};
+    return LoadFlashMovie(m_pRewardFX, m_rewardScreens, m_nRewardScreens, spec, cancel);
+}
+
+void Game::quitToMainMenu(bool restart, bool unused)
+{
+    (void)unused;
+    m_raceRecorder.EndRecordRace(true);
+    ClearStateStack();
+    if (restart)
+    {
+        PushState(new (std::nothrow) GS_LoadGame(1));
+        return;
+    }
+    PushState(new (std::nothrow) GS_LoadMainMenu(0));
+    m_raceRecorder.Uninit();
 }
 
 void Game::quitToRewardScreen()

@@ -209,6 +209,15 @@ public:
     int InitCarPhysics();
     int InitCarPhysicsMultiplayer();
     int InitCarPhysicsMission();
+    // Deletes the cars of every slot.
+    void DeleteCars();
+    // Car k gets its model (and the model's body extents), its physics set
+    // up again, its wheels, lanes and road surface for the weather wet (0
+    // dry): the load's last step for every car, and the restart's.
+    void PrepareCarForRace(int k, int wet);
+    // The director's counters and timers at their start values (race state
+    // 0, intro not done unless the race starts rolling, no grid display).
+    void StartDirector();
 
     // --- race director (SceneUpdate.cpp) ---
     // One frame of dt ms (1..1000); with active false only the camera, the
@@ -459,8 +468,13 @@ public:
     int m_nMaxLatency = 0;      // ms
     uint8_t m_playerControls[kMaxCars][kNetCarControlBytes] = {};
     uint8_t m_bDisconnectNotice = 0; // another player left; shown at the next update
-    int m_nNetworkError = 0;         // last code of OnNetworkError
-    uint8_t m_bLoading = 1;          // disconnections are queued while set
+    // A player paused the race (m_nPausingPlayer); the race state opens its
+    // pause menu. Set by the pause message, cleared by the resume message or
+    // by the race state when the index names no player of the race.
+    uint8_t m_bPausePending = 0;
+    uint8_t m_bRaceStateByte = 0; // copied from the race state every update; nothing reads it
+    int m_nNetworkError = 0;      // last code of OnNetworkError
+    uint8_t m_bLoading = 1;       // disconnections are queued while set
     int m_pendingDisconnections[kMaxCars] = {};
     int m_nPendingDisconnections = 0;
 
@@ -779,11 +793,9 @@ public:
     void LoadCockpitAndMarkers();
     void SetupLightDirection();
     void LoadRaceTextures();
-    void StartDirector();
     void ReleaseLevel();
 
     // Grid helpers (SceneGrid.cpp).
-    void DeleteCars();
     bool PlaceCar(int car, int setupSlot, const Vector3d& pos, int section, int rank, int racingLine,
                   uint32_t flags);
     bool PlaceCarOnGridSlot(int car, int setupSlot, int gridSlot, int rank, uint32_t flags);

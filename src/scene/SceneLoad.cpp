@@ -679,18 +679,7 @@ int Scene::LoadScene(int track, int variant, int weather)
     }
     // 9.
     for (int k = 0; k < kMaxCars; ++k)
-    {
-        CCar* car = m_cars[k];
-        if (!car)
-            continue;
-        // The body extents come from the model's box.
-        car->SetCarSceneObject(m_carModels[k]);
-        car->m_bBodyValid = 0;
-        car->ComputeCollisionBody();
-        car->InitCarPhysic();
-        car->ComputeWheelPositionAndLanes();
-        car->UpdateRoadSurface(0, weather);
-    }
+        PrepareCarForRace(k, weather);
     // 10.
     CCar* player = GetPlayerCar();
     if (m_racingLines[0] && m_racingLines[0]->GetSegmentCount() > 0)
@@ -746,6 +735,20 @@ int Scene::LoadScene(int track, int variant, int weather)
     while (m_nPendingDisconnections > 0)
         OnUserDisconnect(m_pendingDisconnections[--m_nPendingDisconnections]);
     return kLoadOk;
+}
+
+void Scene::PrepareCarForRace(int k, int wet)
+{
+    CCar* car = k >= 0 && k < kMaxCars ? m_cars[k] : nullptr;
+    if (!car)
+        return;
+    // The body extents come from the model's box.
+    car->SetCarSceneObject(m_carModels[k]);
+    car->m_bBodyValid = 0;
+    car->ComputeCollisionBody();
+    car->InitCarPhysic();
+    car->ComputeWheelPositionAndLanes();
+    car->UpdateRoadSurface(0, wet);
 }
 
 void Scene::LoadCockpitAndMarkers()

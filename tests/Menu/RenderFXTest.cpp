@@ -366,6 +366,60 @@ TEST_F(RenderFXInputTest, MovieCommandsAndClickScriptsReachTheListener)
     EXPECT_THAT(journal.lines, ElementsAre("FSCommand PopMenu "));
 }
 
+// Unless the listener handled it, an event runs the clip's own handler.
+TEST_F(RenderFXInputTest, ClipHandlersRunUnlessTheListenerHandledTheEvent)
+{
+    // btnPlain's frame 0: this.onRelease appends "R" to _root.got, this.on_clicked "C".
+    tools::Avm1Assembler frame;
+    const std::pair<const char*, const char*> handlers[] = {{"onRelease", "R"}, {"on_clicked", "C"}};
+    for (const auto& [name, mark] : handlers)
+    {
+        tools::Avm1Assembler body;
+        body.PushString("_root").GetVariable().PushString("got").PushString("_root").GetVariable();
+        body.PushString("got").GetMember().PushString(mark).Add2().SetMember();
+        frame.PushString("this").GetVariable().PushString(name).DefineFunction("", {}, body).SetMember();
+    }
+    ScreenMovie m = InputMovie();
+    m.root.FindChild("btnPlain")->firstFrameActions = frame.Take();
+    auto got = [&]
+    {
+        gameswf::as_value v;
+        return movie.GetRoot()->get_variable("got", &v) ? std::string(v.to_string().c_str()) : "";
+    };
+    for (const bool handled : {false, true})
+    {
+        SCOPED_TRACE(handled);
+        Load(m);
+        movie.SetMember("_root", "got", "");
+        journal.onEvent = [&](RenderFX::Event& e) { e.handled = handled; };
+        Run({{'P', 260, 50}, {'R', 260, 50}});
+        EXPECT_EQ(got(), handled ? "" : "RC");
+    }
+}
+
+TEST_F(RenderFXInputTest, RollHandlersRunOncePerRoll)
+{
+    // btnPlain's frame 0: this.onRollOver appends "O" to _root.got, this.onRollOut "X".
+    tools::Avm1Assembler frame;
+    const std::pair<const char*, const char*> handlers[] = {{"onRollOver", "O"}, {"onRollOut", "X"}};
+    for (const auto& [name, mark] : handlers)
+    {
+        tools::Avm1Assembler body;
+        body.PushString("_root").GetVariable().PushString("got").PushString("_root").GetVariable();
+        body.PushString("got").GetMember().PushString(mark).Add2().SetMember();
+        frame.PushString("this").GetVariable().PushString(name).DefineFunction("", {}, body).SetMember();
+    }
+    ScreenMovie m = InputMovie();
+    m.root.FindChild("btnPlain")->firstFrameActions = frame.Take();
+    Load(m);
+    movie.SetMember("_root", "got", "");
+    // Over the button, off it and back: each roll reaches the clip's handler once.
+    Run({{'P', 260, 50}, {'M', 200, 200}, {'M', 260, 50}, {'R', 260, 50}, {'U', 16}});
+    gameswf::as_value v;
+    ASSERT_TRUE(movie.GetRoot()->get_variable("got", &v));
+    EXPECT_EQ(std::string(v.to_string().c_str()), "OXO");
+}
+
 TEST_F(RenderFXInputTest, KeysMoveTheFocusToTheNearestButton)
 {
     Load(InputMovie());

@@ -146,6 +146,9 @@ TEST_F(ResumeManagerTest, TheRewardLoaderFreesTheRaceAndOpensTheRewardScreensOnI
     const std::string profileFile = folders->SavePath("Profile.0.tqs");
     ASSERT_EQ(std::remove(profileFile.c_str()), 0);
     game->m_pScene = new Scene();
+    // A passed licence test has its reward screens (with nothing to reward
+    // they are left at once).
+    g_pMissionManager->m_bMissionPassed = 1;
     game->quitToRewardScreen();
     ASSERT_TRUE(CurrentIs(STATE_KIND_LOADER));
     EXPECT_TRUE(testsupport::TempFolders::Exists(profileFile)); // step 0 ran inside Create

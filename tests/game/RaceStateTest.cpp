@@ -1,0 +1,376 @@
+// The race state: a demo race loaded by the race loader and played through
+// the frame loop by the AI in every car to its end menu; the result value;
+// the race end of a replay; what the pause and end menus are told; the
+// multiplayer pause check; a championship race's ranks and prize; the ways
+// out of a race; the finish key.
+#include "RaceFixture.h"
+#include "RecordingNetwork.h"
+
+#include "Menu/GS_InGameMenuFlash.h"
+#include "Menu/MenuFX.h"
+#include "Touchscreen/GamePad.h"
+#include "Touchscreen/GamePadManager.h"
+#include "car/CCar.h"
+#include "career/EventManager.h"
+#include "career/GameStats.h"
+#include "career/MissionManager.h"
+#include "career/ProfileData.h"
+#include "career/ProfileManager.h"
+#include "game/GS_LoadGame.h"
+#include "game/GS_LoadMainMenu.h"
+#include "game/GS_Run.h"
+#include "game/Game.h"
+#include "scene/Scene.h"
+#include "support/TempFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+namespace
+{
+
+using racetest::RaceFixture;
+
+constexpr uint32_t kLoaderFrame = 50; // ms; the loader's steps are 50 ms apart
+constexpr uint32_t kRaceFrame = 33;
+constexpr int kMaxRaceFrames = 12000;
+
+int Stat(eGameStatsElems e)
+{
+    return g_pProfileManager->GetProfileData()->m_stats.m_stats[e];
+}
+
+class RaceStateTest : public RaceFixture
+{
+protected:
+    // The race loader's steps, frame by frame, until the race state is current
+    // (at most 30 frames); the scene's cars are then all driven by the AI.
+    void LoadRace()
+    {
+        game->PushState(new GS_LoadGame(0));
+        for (int f = 0; f < 30 && !CurrentIs(STATE_KIND_RACE); ++f)
+        {
+            Frame(kLoaderFrame);
+            auto* loader = dynamic_cast<GS_LoadGame*>(Current());
+            // Once the level is loaded: the player's car to its AI driver too.
+            if (loader && loader->m_nStep == Game::kLoadGameSteps - 1 && game->m_pScene)
+            {
+                CCar* player = game->m_pScene->GetPlayerCar();
+                ASSERT_NE(player, nullptr);
+                player->m_pActiveControl = player->m_pAIControl;
+            }
+        }
+        ASSERT_TRUE(CurrentIs(STATE_KIND_RACE));
+    }
+
+    // A race state over the loaded race movies (and no scene unless one was
+    // loaded), as the loader leaves it.
+    GS_Run* RunOnMovies()
+    {
+        game->FreeFlashMenus(false, false); // as the loader's step 2 does
+        const bool cancel = false;
+        game->LoadFlashHUD(cancel);
+        game->LoadFlashIGM(cancel);
+        auto* run = new GS_Run(true);
+        game->PushState(run);
+        return run;
+    }
+
+    std::string Root(const char* member) { return Member(game->m_pInGameMenuFX, "_root", member); }
+};
+
+TEST_F(RaceStateTest, ADemoRaceIsLoadedAndPlayedByTheAIToItsEndMenu)
+{
+    const int races = Stat(GS_QUICK_ENTERED);
+    const int achievementRaces = game->GetAchievementCrtStatus(1);
+    LoadRace();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(game->m_bRaceLoaded, 1);
+    EXPECT_EQ(game->m_bRaceRunning, 1);
+    ASSERT_NE(game->m_pScene, nullptr);
+    ASSERT_NE(game->m_pHudFX, nullptr);
+    EXPECT_STREQ(game->m_pHudFX->GetCurrentState()->GetName(), "HUD");
+    EXPECT_NE(game->m_pFPSText.get_ptr(), nullptr);
+    EXPECT_NE(game->m_pVertsText.get_ptr(), nullptr);
+    ASSERT_NE(game->m_pInGameMenuFX, nullptr);
+    EXPECT_EQ(game->m_nInGameMenuScreens, 20);
+
+    Scene* scene = game->m_pScene;
+    // The HUD's continue button would start the race; the HUD screen is plain here.
+    scene->m_bIntroContinue = 1;
+    const std::string profile = folders->SavePath("Profile.0.tqs");
+    std::remove(profile.c_str());
+    int frames = 0;
+    while (CurrentIs(STATE_KIND_RACE) && frames < kMaxRaceFrames)
+    {
+        Frame(kRaceFrame);
+        ++frames;
+    }
+    ASSERT_TRUE(CurrentIs(STATE_KIND_INGAME_MENU)) << "after " << frames << " frames";
+    auto* menu = static_cast<GS_InGameMenuFlash*>(Current());
+    EXPECT_EQ(menu->m_bKeepRunning, 1); // the end menu: the race drives on under it
+    EXPECT_EQ(scene->m_nRaceState, Scene::kStateEndMenu);
+    EXPECT_TRUE(scene->GetPlayerCar()->m_bFinished);
+
+    // The race end: the recording runs out, the results are kept, the race is
+    // counted once, the in-race menus learn the outcome, the profile is saved.
+    EXPECT_EQ(game->m_raceRecorder.m_bResultsSaved, 1);
+    EXPECT_EQ(Stat(GS_QUICK_ENTERED), races + 1);
+    EXPECT_EQ(game->GetAchievementCrtStatus(1), achievementRaces + 1);
+    EXPECT_EQ(Root("RaceFinished"), "True");
+    EXPECT_EQ(Root("RaceMode"), "QuickRace");
+    EXPECT_EQ(Root("Status"), game->IsRaceSuccess() ? "Success" : "Fail");
+    EXPECT_TRUE(Visible(game->m_pInGameMenuFX, "EndMenu.btnRestart"));
+    EXPECT_TRUE(testsupport::TempFolders::Exists(profile));
+
+    // The race state resets the texture statistic right before the scene.
+    gxGameState* run = game->ParentState();
+    ASSERT_NE(run, nullptr);
+    Game::s_texture_size = int64_t(1) << 40;
+    run->Render();
+    EXPECT_LT(Game::s_texture_size, int64_t(1) << 40);
+}
+
+TEST_F(RaceStateTest, TheResultValueComesFromTheModeRankAndMedal)
+{
+    struct Case
+    {
+        int mode;
+        int rank;
+        bool success;
+        int medal;
+        int result;
+    };
+    const Case cases[] = {
+        {1, 4, false, 0, 9},                                           // knockout, 4th
+        {0, 1, true, 0, 12}, {2, 12, false, 0, 1}, {0, 0, true, 0, 0}, // no place
+        {0, -2, true, 0, 0}, {0, 13, false, 0, 0}, {7, 2, true, 0, 11},
+        {3, 1, true, 0, 12}, {3, 1, false, 0, 0},  {3, 2, true, 0, 0}, // drag: first and a success
+        {4, 1, true, 0, 0},                                            // time attack
+        {5, 0, true, 3, 12}, {5, 0, true, 1, 10},  {5, 1, true, 0, 0},
+        {5, 1, true, 7, 12}, {5, 1, true, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GS_Run::RaceResultValue(c.mode, c.rank, c.success, c.medal), c.result)
+            << c.mode << " " << c.rank << " " << c.success << " " << c.medal;
+}
+
+TEST_F(RaceStateTest, TheEndOfAReplayCountsNothing)
+{
+    RunOnMovies();
+    const int races = Stat(GS_QUICK_ENTERED);
+    const int achievementRaces = game->GetAchievementCrtStatus(1);
+    game->m_raceRecorder.m_bReplaying = 1;
+    Current()->DoAction(GS_Run::kActionRaceEnd, 0);
+    EXPECT_FALSE(game->m_raceRecorder.IsReplayPlaying());
+    EXPECT_TRUE(CurrentIs(STATE_KIND_INGAME_MENU));
+    EXPECT_EQ(Root("RaceFinished"), "True");
+    EXPECT_EQ(Root("Status"), "(none)");
+    EXPECT_EQ(Stat(GS_QUICK_ENTERED), races);
+    EXPECT_EQ(game->GetAchievementCrtStatus(1), achievementRaces);
+}
+
+TEST_F(RaceStateTest, ThePauseAndEndMenusAreToldTheRace)
+{
+    g_pEventManager = new EventManager(); // the Game frees it
+    g_pEventManager->m_events.resize(1);
+    g_pEventManager->m_subEventResults.resize(1);
+    struct Case
+    {
+        int action;
+        int mode;
+        bool event;
+        bool multiplayer;
+        const char* raceMode;
+        const char* finished;
+        const char* inMultiplayer;
+        const char* inMultiplayerOther;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, "QuickRace", "False", "False", "False"},
+        {0, 0, true, false, "Events", "False", "False", "False"},
+        {0, 1, false, false, "KnockoutRace", "False", "False", "False"},
+        {0, 2, true, false, "RoadRageRace", "False", "False", "False"},
+        {0, 3, false, false, "QuickRace", "False", "False", "False"},
+        {0, 4, false, false, "TimeAttack", "False", "False", "False"},
+        {0, 5, false, false, "Licences", "False", "False", "False"},
+        {1, 5, false, true, "QuickRace", "False", "True", "False"},
+        {2, 0, true, true, "QuickRace", "False", "False", "True"},
+        {3, 3, false, false, "DragRace", "True", "(none)", "(none)"},
+        {3, 4, false, false, "TimeAttack", "True", "(none)", "(none)"},
+        {3, 0, true, false, "Events", "True", "(none)", "(none)"},
+        {3, 0, false, true, "QuickRace", "True", "(none)", "(none)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.action) + " " + c.raceMode);
+        game->m_nGameMode = c.mode;
+        g_pEventManager->m_nActiveEvent = c.event ? 0 : -1;
+        scenetest::RecordingNetwork net(1u, 0, true);
+        game->m_pNetworkManager = c.multiplayer ? &net : nullptr;
+        RunOnMovies(); // fresh movies: nothing is left of the case before
+        Current()->DoAction(c.action, 0);
+        EXPECT_TRUE(CurrentIs(STATE_KIND_INGAME_MENU));
+        EXPECT_EQ(Root("RaceMode"), c.raceMode);
+        EXPECT_EQ(Root("RaceFinished"), c.finished);
+        EXPECT_EQ(Root("inMultiplayer"), c.inMultiplayer);
+        EXPECT_EQ(Root("inMultiplayerOther"), c.inMultiplayerOther);
+        if (c.action == GS_Run::kActionRaceEnd)
+        {
+            // No scene, so no place: a failure except for time attack.
+            EXPECT_EQ(Root("Status"), c.mode == 4 ? "Success" : "Fail");
+            EXPECT_EQ(Visible(game->m_pInGameMenuFX, "EndMenu.btnQuit"), !c.multiplayer);
+            EXPECT_EQ(Visible(game->m_pInGameMenuFX, "EndMenu.btnReplay"), !c.multiplayer);
+        }
+        if (c.action == GS_Run::kActionOwnNetworkPause || c.action == GS_Run::kActionOtherNetworkPause)
+            EXPECT_EQ(Text(game->m_pInGameMenuFX, "PauseMenuOpp.MultiOption_Opp.all.texts.txtMessage"),
+                      racetest::TextOf(67816));
+        game->ClearStateStack();
+        game->m_pNetworkManager = nullptr;
+    }
+}
+
+TEST_F(RaceStateTest, AMultiplayerPauseOpensTheMenuOfWhoPaused)
+{
+    struct Case
+    {
+        int pausing;
+        int queued; // the delayed action, -1 none
+    };
+    // Player 0 is this phone; slots 0..2 take part.
+    const Case cases[] = {{0, GS_Run::kActionOwnNetworkPause},
+                          {2, GS_Run::kActionOtherNetworkPause},
+                          {5, -1},
+                          {-1, -1},
+                          {12, -1},
+                          {4000, -1}};
+    scenetest::RecordingNetwork net(0x7u, 0, true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pausing);
+        game->m_pNetworkManager = &net; // not owned by the Game: taken back below
+        game->m_pScene = new Scene();
+        RunOnMovies();
+        for (int s = 0; s < kCarSetupSlots; ++s)
+            game->m_carSetups[s].m_bInUse = s <= 2 ? 1 : 0;
+        game->m_nDelayedActions = 0;
+        net.m_bGamePaused = 0;
+        game->m_pScene->m_bPausePending = 1;
+        game->m_pScene->m_nPausingPlayer = c.pausing;
+        Current()->Update(kRaceFrame);
+        if (c.queued < 0)
+        {
+            EXPECT_EQ(game->m_nDelayedActions, 0);
+            EXPECT_EQ(game->m_pScene->m_bPausePending, 0);
+            EXPECT_EQ(net.m_bGamePaused, 0);
+        }
+        else
+        {
+            ASSERT_EQ(game->m_nDelayedActions, 1);
+            EXPECT_EQ(game->m_delayedActions[0].type, c.queued);
+            EXPECT_EQ(game->m_pScene->m_bPausePending, 1);
+            EXPECT_EQ(net.m_bGamePaused, 1);
+            // The next frame opens the pause menu; the race is no longer updated.
+            Frame(kRaceFrame);
+            EXPECT_TRUE(CurrentIs(STATE_KIND_INGAME_MENU));
+            EXPECT_EQ(game->m_nDelayedActions, 0);
+        }
+        game->ClearStateStack();
+        delete game->m_pScene;
+        game->m_pScene = nullptr;
+        game->m_pNetworkManager = nullptr;
+    }
+}
+
+TEST_F(RaceStateTest, AChampionshipRaceKeepsEveryCarsPlaceAndPaysItsPrize)
+{
+    race->m_drivers = scenetest::DemoRace::Drivers::GameAI;
+    ASSERT_EQ(race->Load(), 0);
+    Scene* scene = game->m_pScene;
+    const int ranks[] = {2, 3, 1}; // the player second
+    for (int k = 0; k < 3; ++k)
+        scene->m_cars[k]->m_nRank = ranks[k];
+    g_pEventManager = new EventManager();
+    EventDesc event;
+    event.m_desc[EventDesc::kKind] = EventManager::kChampionship;
+    event.m_desc[EventDesc::kSubEventPrizeBase - 11] = 750; // second place pays 750
+    event.m_subEvents.resize(2);
+    g_pEventManager->m_events.push_back(std::move(event));
+    g_pEventManager->m_subEventResults.assign(1, std::vector<SubEventResult>(2));
+    g_pEventManager->m_subEventResults[0][1].m_nResult = 12; // first place in the last run
+    g_pEventManager->m_nActiveEvent = 0;
+    g_pEventManager->m_nActiveSubEvent = 1;
+    const int money = g_pProfileManager->GetMoney();
+
+    RunOnMovies();
+    Current()->DoAction(GS_Run::kActionRaceEnd, 0);
+    EXPECT_EQ(Root("RaceMode"), "Championship");
+    const SubEventResult& result = g_pEventManager->m_subEventResults[0][1];
+    EXPECT_EQ(result.m_places[0], 2);
+    EXPECT_EQ(result.m_places[1], 3);
+    EXPECT_EQ(result.m_places[2], 1);
+    EXPECT_EQ(result.m_places[3], 0);
+    EXPECT_EQ(result.m_nResult, 11); // the last place counts, also a worse one
+    EXPECT_EQ(g_pEventManager->m_nSubEventCashPrize, 750);
+    EXPECT_EQ(g_pProfileManager->GetMoney(), money + 750);
+    EXPECT_EQ(Stat(GS_CAREER_ENTERED), 1);
+}
+
+TEST_F(RaceStateTest, QuitGoesToTheRewardsOnlyWithSomethingToReward)
+{
+    g_pEventManager = new EventManager();
+    g_pEventManager->m_events.resize(1);
+    g_pEventManager->m_subEventResults.resize(1);
+    g_pMissionManager = new MissionManager();
+    struct Case
+    {
+        bool event;
+        bool improved;
+        bool licence;
+        bool rewards;
+    };
+    const Case cases[] = {{true, true, false, true},
+                          {true, false, true, false},
+                          {false, false, true, true},
+                          {false, true, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.event) + std::to_string(c.improved) + std::to_string(c.licence));
+        g_pEventManager->m_nActiveEvent = c.event ? 0 : -1;
+        g_pEventManager->m_bActiveEventImproved = c.improved ? 1 : 0;
+        g_pMissionManager->m_bLicenseImproved = c.licence ? 1 : 0;
+        RunOnMovies();
+        game->m_raceRecorder.m_bReplaying = 1;
+        game->PushDelayedAction(GS_Run::kActionQuit, 0);
+        Frame(kRaceFrame);
+        ASSERT_TRUE(CurrentIs(STATE_KIND_LOADER));
+        EXPECT_EQ(game->StateCount(), 1);
+        EXPECT_EQ(dynamic_cast<GS_LoadMainMenu*>(Current()) == nullptr, c.rewards);
+        EXPECT_FALSE(game->m_raceRecorder.IsReplayPlaying());
+        EXPECT_EQ(g_pEventManager->m_bActiveEventImproved, c.event ? 0 : (c.improved ? 1 : 0));
+        game->ClearStateStack();
+    }
+}
+
+TEST_F(RaceStateTest, TheFinishKeyEndsARaceOnlyInADebugBuild)
+{
+#ifdef NDEBUG
+    const bool debugBuild = false;
+#else
+    const bool debugBuild = true;
+#endif
+    ASSERT_EQ(race->Load(), 0);
+    RunOnMovies();
+    game->m_raceRecorder.StartRecordRace(game->m_pScene);
+    ASSERT_TRUE(game->m_raceRecorder.IsRecording());
+    game->m_pGamePadManager->GetGamePad(0)->KeyboardKeyPressed(GS_Run::kFinishKey);
+    Current()->Update(kRaceFrame);
+    EXPECT_EQ(CurrentIs(STATE_KIND_INGAME_MENU), debugBuild);
+    EXPECT_EQ(game->m_raceRecorder.m_bResultsSaved, debugBuild ? 1 : 0);
+}
+
+} // namespace
