@@ -884,8 +884,8 @@ void Scene::StartDirector()
 
 void Scene::SetHudVisible(const char* path, bool visible)
 {
-    if (m_pGame && m_pGame->m_pHudFX)
-        m_pGame->m_pHudFX->SetVisible(path, visible);
+    if (MenuFX* hud = HudMovie())
+        hud->SetVisible(path, visible);
 }
 
 void Scene::ReleaseLevel()

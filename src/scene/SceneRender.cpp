@@ -54,13 +54,9 @@ constexpr float kSkyDrop = 500.f; // cm below the camera
 constexpr int kPresetForcedSky = 16;
 constexpr int kPresetSkyReflection = 17;
 constexpr int kPresetLensFlare = 13;
-constexpr int kRaceStateRacing = 8;
-constexpr int kFirstEndState = 9;
-constexpr int kLastEndState = 12;
 constexpr uint32_t kCarMarkerFlag = 0x080000;
 constexpr uint32_t kTransparentFlags = 0x20003;
 constexpr int kTimeAttackRaceType = 4;
-constexpr int kStateKindRace = 1;
 constexpr float kInteriorUnitsW = 480.f; // the interior window is given in 480 x 320 units
 constexpr float kInteriorUnitsH = 320.f;
 constexpr float kCarLightHeightScale = 3.f;
@@ -88,7 +84,6 @@ constexpr float kMaxWidening = 15.f;
 constexpr float kWideningStep = 0.5f;
 constexpr float kBodyMotionScale = 4.f;
 // Ideal line.
-constexpr int kIdealFirstState = 6;
 constexpr float kIdealBehind = 50.f; // m of line behind the car
 constexpr float kIdealAhead = 300.f; // m of line drawn
 constexpr int kIdealMaxPoints = 80;
@@ -139,7 +134,7 @@ bool HasSkyReflection(StaticSceneObject& sky)
 
 bool InEndStates(int state)
 {
-    return state >= kFirstEndState && state <= kLastEndState;
+    return state >= Scene::kStatePlayerDone && state <= Scene::kStateEndMenu;
 }
 } // namespace
 
@@ -219,9 +214,9 @@ void Scene::Render()
     core.GetPosStack(0).Load(camera.GetViewMatrix());
     core.GetPosStack(0).LoadCrtMtxInGPU();
     gxGameState* state = m_pGame ? m_pGame->CurrentState() : nullptr;
-    const bool raceState = state && state->isKindOf(kStateKindRace);
+    const bool raceState = state && state->isKindOf(STATE_KIND_RACE);
     if (CameraView() == kInteriorView && !IsCameraLookingBack() && m_nRaceState >= 1 &&
-        m_nRaceState <= kRaceStateRacing && raceState)
+        m_nRaceState <= kStateRacing && raceState)
     {
         const float x0 =
             std::clamp(static_cast<float>(m_interiorRect[0]) + m_bodyTiltDials[1], 0.f, kInteriorUnitsW);
@@ -327,7 +322,7 @@ void Scene::Render()
     // 12: the ideal line, particles; fog off.
     ResetGPUBuffers();
     const CGameSettings* settings = CSingleton<CGameSettings>::GetInstance();
-    if (settings && settings->m_bBestLine && m_nRaceState == kRaceStateRacing)
+    if (settings && settings->m_bBestLine && m_nRaceState == kStateRacing)
     {
         if (CTrailManager* line = libTrails(kRacingLinePool))
             line->Render();
@@ -708,7 +703,7 @@ void Scene::RenderCars(uint8_t)
     const Vector3d carLight = CarLight(true);
     const Vector3d shadowLight = CarLight(false);
     PosMtxStack& modelview = g_pLib3D->GetPosStack(0);
-    const bool noProjection = m_nRaceState < 2 || m_nRaceState > kRaceStateRacing;
+    const bool noProjection = m_nRaceState < 2 || m_nRaceState > kStateRacing;
     const CCar* player = GetPlayerCar();
     // Shadows: the player's car counts as visible, except from inside or on it.
     for (int i = 0; i < kMaxCars && m_carDrawOrder[i]; ++i)
@@ -886,7 +881,7 @@ void Scene::UpdateHighSpeedEffect()
     const CCar* player = GetPlayerCar();
     const int v = player ? static_cast<int>(player->m_speed) : 0;
     const float target =
-        (v > kBoostSpeed && m_nRaceState == kRaceStateRacing)
+        (v > kBoostSpeed && m_nRaceState == kStateRacing)
             ? std::min(static_cast<float>(v - kBoostSpeed) * kMaxWidening / 100.f, kMaxWidening)
             : 0.f;
     m_fSpeedWidening += std::clamp(target - m_fSpeedWidening, -kWideningStep, kWideningStep);
@@ -956,7 +951,7 @@ void Scene::UpdateIdealTrajectory()
     UpdateAdvisedSpeed();
     auto* line = dynamic_cast<NavLineGraphic*>(m_racingLines[0]);
     CCar* player = GetPlayerCar();
-    if (m_nRaceState < kIdealFirstState || m_nRaceState > kRaceStateRacing || !line || !player ||
+    if (m_nRaceState < kStateGo || m_nRaceState > kStateRacing || !line || !player ||
         line->GetGraphicPointCount() == 0 || m_nIdealLineSample < 0)
         return;
     if (!m_pIdealLineTrail)
