@@ -176,32 +176,6 @@ std::vector<uint8_t> DemoLoadingMovie()
     return WriteClipMovie(kStage, kBackground, {PanelClip("loadingMenu", Box(0, 0, 480, 320), panel, clips)});
 }
 
-std::vector<uint8_t> DemoHudMovie()
-{
-    const SwfRgba none{0, 0, 0, 0};
-    const SwfRgba control{60, 60, 60, 160};
-    std::vector<SwfClipSpec> hud = {
-        Button("btnTouchContinue", 140, "Continue"),
-        Button("btnLicenseContinue", 190, "Start"),
-        PanelClip("replaySeek", Box(40, 290, 400, 20), control),
-    };
-    // The HUD's displays, each a small panel under its name.
-    const char* const displays[] = {"Camera",     "Lights",        "SpeedOMeter", "txtGearNumber",
-                                    "txtSpeed",   "txtSpeedMeter", "TimeStats",   "Gears",
-                                    "Direction",  "AccelBrake",    "RenderTrack", "RenderWheel",
-                                    "RenderDash", "music_library", "Home"};
-    int x = 4;
-    for (const char* name : displays)
-    {
-        hud.push_back(PanelClip(name, Box(x, 4, 28, 20), control));
-        x += 31;
-    }
-    return WriteClipMovie(kStage, SwfRgba{0, 0, 0, 0},
-                          {PanelClip("HUD", SwfRect{}, none, std::move(hud)),
-                           TextClip("FPS", Box(4, 30, 120, 16), kTextColour),
-                           TextClip("Verts", Box(4, 48, 120, 16), kTextColour)});
-}
-
 const std::vector<std::string>& DemoInGameMenuScreens()
 {
     static const std::vector<std::string> kScreens = {

@@ -6,6 +6,7 @@
 #include "DemoCar.h"
 #include "DemoCareer.h"
 #include "DemoMenus.h"
+#include "HudMovieWriter.h"
 #include "DemoObjects.h"
 #include "DemoRace.h"
 #include "DemoSoundSets.h"
@@ -193,7 +194,7 @@ int main(int argc, char** argv)
         {"Main_Menu_REAL.swf", tools::DemoMainMenuMovie()},
         {"LoadingMenu.swf", tools::DemoLoadingMovie()},
         {"RewardsMenu.swf", tools::DemoRewardsMovie()},
-        {"Hud_In_Game.swf", tools::DemoHudMovie()},
+        {"Hud_In_Game.swf", tools::WriteHudInGameMovie()},
         {"HudMenus.swf", tools::DemoInGameMenusMovie()},
     };
     for (const auto& [name, bytes] : catalogues)

@@ -60,27 +60,33 @@ private:
         return id;
     }
 
+    uint16_t DefineField(const ScreenClip& clip, const std::string& text)
+    {
+        SwfEditText t;
+        t.id = NextId();
+        t.bounds = {0, clip.width * kTwips, 0, clip.height * kTwips};
+        t.fontId = kFontId;
+        t.fontHeight = static_cast<uint16_t>(clip.textHeight * kTwips);
+        t.hasColor = true;
+        t.color = clip.color;
+        t.hasText = !text.empty();
+        t.initialText = text;
+        t.variableName = clip.kind == ScreenClip::kText ? clip.variable : std::string();
+        t.flags = kReadOnly;
+        t.flags2 = clip.html ? kHtmlFlag : 0;
+        Define(kSwfDefineEditText, DefineEditTextTag(t));
+        return t.id;
+    }
+
     uint16_t DefineClip(const ScreenClip& clip)
     {
         if (clip.kind == ScreenClip::kText)
-        {
-            SwfEditText t;
-            t.id = NextId();
-            t.bounds = {0, clip.width * kTwips, 0, clip.height * kTwips};
-            t.fontId = kFontId;
-            t.fontHeight = static_cast<uint16_t>(clip.textHeight * kTwips);
-            t.hasColor = true;
-            t.color = clip.color;
-            t.hasText = !clip.text.empty();
-            t.initialText = clip.text;
-            t.variableName = clip.variable;
-            t.flags = kReadOnly;
-            t.flags2 = clip.html ? kHtmlFlag : 0;
-            Define(kSwfDefineEditText, DefineEditTextTag(t));
-            return t.id;
-        }
+            return DefineField(clip, clip.text);
         const bool plate = clip.plate || clip.kind == ScreenClip::kButton;
         const int plateId = plate ? DefinePlate(clip) : -1;
+        std::vector<uint16_t> frameTextIds;
+        for (const std::string& text : clip.frameTexts)
+            frameTextIds.push_back(DefineField(clip, text));
         const std::vector<uint16_t> ids = DefineChildren(clip);
         const uint16_t id = NextId();
         SwfBitWriter body;
@@ -93,7 +99,7 @@ private:
                     ++frames;
                 WriteTag(body, code, tag);
             },
-            plateId);
+            plateId, frameTextIds);
         WriteTag(body, kSwfEnd, {});
         Define(kSwfDefineSprite, DefineSpriteTag(id, body.Take(), frames));
         return id;
@@ -126,14 +132,17 @@ private:
         return a.Take();
     }
 
-    // Depth of a child: 1 is the plate, children from 2 in order.
+    // Depth of a child: 1 is the plate, children from 2 in order, then the frame texts.
     static uint16_t ChildDepth(size_t index) { return static_cast<uint16_t>(index + 2); }
 
     void WriteTimeline(const ScreenClip& clip, const std::vector<uint16_t>& ids, const TagSink& sink,
-                       int plateId = -1)
+                       int plateId = -1, const std::vector<uint16_t>& frameTextIds = {})
     {
         if (plateId >= 0)
             sink(kSwfPlaceObject2, Place(1, plateId, nullptr));
+        const uint16_t frameTextDepth = ChildDepth(clip.children.size());
+        if (!frameTextIds.empty())
+            sink(kSwfPlaceObject2, Place(frameTextDepth, frameTextIds[0], nullptr));
         for (size_t i = 0; i < clip.children.size(); ++i)
         {
             const ScreenClip& child = clip.children[i];
@@ -151,13 +160,21 @@ private:
                                        }));
         if (!clip.firstFrameActions.empty())
             sink(kSwfDoAction, clip.firstFrameActions);
-        if (!clip.labels.empty())
+        if (!clip.labels.empty() || frameTextIds.size() > 1)
             sink(kSwfDoAction, Actions([](Avm1Assembler& a) { a.Stop(); }));
         sink(kSwfShowFrame, {});
+        for (size_t f = 1; f < frameTextIds.size(); ++f)
+        {
+            sink(kSwfRemoveObject2, RemoveObject2Tag(frameTextDepth));
+            sink(kSwfPlaceObject2, Place(frameTextDepth, frameTextIds[f], nullptr));
+            sink(kSwfShowFrame, {});
+        }
         for (const ScreenLabel& label : clip.labels)
         {
             const int frames = label.frames < kMinSegmentFrames ? kMinSegmentFrames : label.frames;
             sink(kSwfFrameLabel, FrameLabelTag(label.name));
+            if (!label.firstActions.empty())
+                sink(kSwfDoAction, label.firstActions);
             for (const std::string& gone : label.removes)
                 for (size_t i = 0; i < clip.children.size(); ++i)
                     if (clip.children[i].name == gone)

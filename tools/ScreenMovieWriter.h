@@ -30,6 +30,7 @@ struct ScreenLabel
     int frames = 3;                   // frames of the segment (2 at least)
     bool stops = true;                // false: the last frame goes back to the label (never stops)
     std::vector<uint8_t> actions;     // Avm1Assembler code run on the last frame, before the stop
+    std::vector<uint8_t> firstActions; // Avm1Assembler code run on the label's first frame
     std::vector<std::string> removes; // children taken off at the label's first frame
 };
 
@@ -57,6 +58,10 @@ struct ScreenClip
     bool html = false;
     std::string variable;         // text fields: bound variable, empty for none
     std::vector<uint8_t> filters; // a whole FILTERLIST (SwfFilterListWriter); placed with PlaceObject3
+    // Clips: frame i shows a field (width x height, textHeight, color) holding
+    // entry i, over the children; frame 0 stops. The labels follow these
+    // frames, so a clip has either these or labels.
+    std::vector<std::string> frameTexts;
 
     // The child added (references stay valid until the next child of the
     // same parent is added).

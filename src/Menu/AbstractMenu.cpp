@@ -3,6 +3,7 @@
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Sprite.h"
 #include "Menu/FSCommand.h"
+#include "Menu/SpritePass.h"
 #include "Touchscreen/CTouchScreen.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
@@ -122,33 +123,6 @@ float WidthInParent(const gameswf::character* clip)
     const gameswf::rect b = gameswf::transform_rect(clip->get_matrix(), clip->get_bound());
     return b.m_x_max - b.m_x_min;
 }
-
-// Leaves the SWF player's 2D pass for a display callback's own painting and
-// enters it again afterwards, with the 2D lock set as the player's pass has it.
-class SpritePass
-{
-public:
-    SpritePass() : m_lib(g_pLib3D)
-    {
-        if (!m_lib)
-            return;
-        m_lib->m_bLock2D = 0;
-        m_lib->End2DRendering();
-    }
-    ~SpritePass()
-    {
-        if (!m_lib)
-            return;
-        m_lib->Flush2D(-1);
-        m_lib->Begin2DRendering();
-        m_lib->m_bLock2D = 1;
-    }
-    SpritePass(const SpritePass&) = delete;
-    SpritePass& operator=(const SpritePass&) = delete;
-
-private:
-    Lib3D* m_lib;
-};
 
 // What a fitted sprite paints: a frame, or the current frame of a slot.
 struct FittedPaint

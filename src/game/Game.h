@@ -58,12 +58,21 @@ constexpr const char* kDataSavName = "data.sav";
 constexpr const char* kSpriteArchiveName = "sprites.bar";
 
 // State of the race's on-screen controls, written by the HUD, read by the car
-// controllers.
+// controllers. The left control is the steering wheel's too: its held word is
+// the wheel's touch flag and its value the wheel's offset from the centre in
+// pixels, kept in -110..110. The network messages copy the fields one by one.
 struct HudControls
 {
-    float throttle = 0.f;      // slider, -100..100
-    int wheelTouched = 0;      // 1 while the wheel is held
-    int wheelValue = 0;        // -110..110
+    static constexpr int kWheelLimit = 110;
+
+    uint8_t throttleHeld = 0;  // the accelerator or the throttle slider is held
+    float throttle = 0.f;      // 1 for the accelerator; the slider -100..100
+    uint8_t brakeHeld = 0;
+    float brake = 0.f;         // 1 while a brake button is held
+    int wheelTouched = 0;      // left held: 1 while the left button or the wheel is held
+    int wheelValue = 0;        // left value: 1 for the button, the wheel's offset -110..110
+    uint8_t rightHeld = 0;
+    float right = 0.f;         // 1 while the right button is held
     uint8_t gearUp = 0;        // cleared by the controller that acts on it
     uint8_t gearDown = 0;
 };
@@ -428,6 +437,7 @@ public:
     int m_nScreenshotRequest = 0;
     char m_strScreenshotMenu[kScreenshotNameSize] = {};
     HudControls m_hudControls;
+    uint8_t m_bAccelReleasedOnce = 0;     // the accelerator was released: its next press restarts key 8
     uint8_t m_bPauseRequested = 0;        // a pause menu was queued by a notification or resume
     uint8_t m_bSoundScreen = 0;           // set by the in-race menu state for its sound screen
 
@@ -461,8 +471,11 @@ public:
 
     // What the race director writes for the HUD and the race end.
     uint8_t m_bRaceStarted = 0;                      // the intro is over (set in race state 0)
+    // The HUD's notices: per car, a new personal best, and "a notice waits";
+    // the HUD shows and clears them.
     uint8_t m_eliminatedCars[kCarSetupSlots] = {};   // 1: car index k was put out while racing
-    uint8_t m_bAnyElimination = 0;                   // some car was put out while racing
+    uint8_t m_bNewRecordNotice = 0;                  // the player set a new personal best lap
+    uint8_t m_bAnyElimination = 0;                   // some notice is pending
     int m_nRacesWon = 0;                             // races ended in first place, counted at the race end
     int m_nRacesFinished = 0;                        // races ended, counted at the race end
     int m_nLoadedTrack = -1;                         // track index of the last level loaded, -1 none

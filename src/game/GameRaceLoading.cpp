@@ -6,6 +6,7 @@
 #include "Lib3D/RMVertList.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Menu/AbstractMenu.h"
+#include "Menu/HUD.h"
 #include "Menu/MenuFX.h"
 #include "Menu/ReplayMenu.h"
 #include "app/AppLog.h"
@@ -74,7 +75,7 @@ MenuFXState* MakeInGameMenuScreen(int i)
 
 MenuFXState* MakeHudScreen(int i)
 {
-    return new (std::nothrow) AbstractMenu(kHudScreens[i]);
+    return new (std::nothrow) HUD(kHudScreens[i]);
 }
 
 int OpponentProfile(int g, bool special)
@@ -326,6 +327,7 @@ int Game::LoadGame(const bool& cancel, int step)
 void Game::ClearEliminationNotices()
 {
     std::fill(std::begin(m_eliminatedCars), std::end(m_eliminatedCars), uint8_t(0));
+    m_bNewRecordNotice = 0;
     m_bAnyElimination = 0;
 }
 
@@ -384,6 +386,9 @@ int Game::LoadFlashHUD(const bool& cancel)
 {
     const FlashMovieSpec spec{kHudMovie, 1, true, 1, MakeHudScreen};
     const int result = LoadFlashMovie(m_pHudFX, m_hudScreens, m_nHudScreens, spec, cancel);
+    // The HUD's glyphs are cached once its screen is registered.
+    if (result == 0 && m_hudScreens && m_nHudScreens > 0 && m_hudScreens[0])
+        static_cast<HUD*>(m_hudScreens[0])->HUD_CacheGlyphs();
     return result;
 }
 

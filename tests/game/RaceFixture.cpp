@@ -1,6 +1,7 @@
 #include "RaceFixture.h"
 
 #include "DemoMenus.h"
+#include "HudMovieWriter.h"
 #include "TextPackWriter.h"
 #include "Touchscreen/CTouchScreen.h"
 #include "app/AppShell.h"
@@ -55,7 +56,7 @@ void RaceFixture::SetUp()
     game->m_pStringManager->SetPackNeeded(kGeneralTable, true);
     ASSERT_EQ(game->m_pStringManager->RefreshPacks(1), StringManager::kRefreshOk);
     folders->WriteAsset("LoadingMenu.swf", tools::DemoLoadingMovie());
-    folders->WriteAsset("Hud_In_Game.swf", tools::DemoHudMovie());
+    folders->WriteAsset("Hud_In_Game.swf", tools::WriteHudInGameMovie());
     folders->WriteAsset("HudMenus.swf", tools::DemoInGameMenusMovie());
     race = std::make_unique<scenetest::DemoRace>(*game, *folders, kCars, kLaps);
     g_pProfileManager = new ProfileManager(); // the Game frees it

@@ -109,8 +109,14 @@ TEST_F(RaceStateTest, ADemoRaceIsLoadedAndPlayedByTheAIToItsEndMenu)
     EXPECT_EQ(game->m_nInGameMenuScreens, 20);
 
     Scene* scene = game->m_pScene;
-    // The HUD's continue button would start the race; the HUD screen is plain here.
-    scene->m_bIntroContinue = 1;
+    // A tap (press 1, release 0) on the HUD's intro panel starts the race.
+    Frame(kRaceFrame);
+    EXPECT_EQ(scene->m_bIntroContinue, 0);
+    appOnTouch(1, OS_SCREEN_W / 2, OS_SCREEN_H / 2, 0);
+    Frame(kRaceFrame);
+    appOnTouch(0, OS_SCREEN_W / 2, OS_SCREEN_H / 2, 0);
+    Frame(kRaceFrame);
+    EXPECT_EQ(scene->m_bIntroContinue, 1);
     const std::string profile = folders->SavePath("Profile.0.tqs");
     std::remove(profile.c_str());
     int frames = 0;
@@ -231,6 +237,10 @@ TEST_F(RaceStateTest, TheRaceStateDrawsTheLoadedRaceWithItsCarsOnTheTrack)
     ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
     for (int f = 0; f < 30; ++f) // the cars move off the grid
         Frame(kRaceFrame);
+    // The last frame without the HUD's panels over the scene.
+    ASSERT_NE(game->m_pHudFX, nullptr);
+    game->m_pHudFX->SetVisible("HUD", false);
+    Frame(kRaceFrame);
     ASSERT_TRUE(CurrentIs(STATE_KIND_RACE));
     const CCar* player = scene->GetPlayerCar();
     ASSERT_NE(player, nullptr);
@@ -478,9 +488,6 @@ TEST_F(RaceStateTest, AChampionshipRaceKeepsEveryCarsPlaceAndPaysItsPrize)
     race->m_drivers = scenetest::DemoRace::Drivers::GameAI;
     ASSERT_EQ(race->Load(), 0);
     Scene* scene = game->m_pScene;
-    const int ranks[] = {2, 3, 1}; // the player second
-    for (int k = 0; k < 3; ++k)
-        scene->m_cars[k]->m_nRank = ranks[k];
     g_pEventManager = new EventManager();
     EventDesc event;
     event.m_desc[EventDesc::kKind] = EventManager::kChampionship;
@@ -494,6 +501,10 @@ TEST_F(RaceStateTest, AChampionshipRaceKeepsEveryCarsPlaceAndPaysItsPrize)
     const int money = g_pProfileManager->GetMoney();
 
     RunOnMovies();
+    // The places at the finish (the HUD showed the grid's when it took the focus).
+    const int ranks[] = {2, 3, 1}; // the player second
+    for (int k = 0; k < 3; ++k)
+        scene->m_cars[k]->m_nRank = ranks[k];
     Current()->DoAction(GS_Run::kActionRaceEnd, 0);
     EXPECT_EQ(Root("RaceMode"), "Championship");
     const SubEventResult& result = g_pEventManager->m_subEventResults[0][1];
