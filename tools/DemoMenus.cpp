@@ -176,48 +176,6 @@ std::vector<uint8_t> DemoLoadingMovie()
     return WriteClipMovie(kStage, kBackground, {PanelClip("loadingMenu", Box(0, 0, 480, 320), panel, clips)});
 }
 
-const std::vector<std::string>& DemoInGameMenuScreens()
-{
-    static const std::vector<std::string> kScreens = {
-        "LowBarMenu",   "EndMenu",      "PauseMenu",      "PauseMenuOpp",      "PauseMenuMulti",
-        "AnalyzerMenu", "ReplayMenu",   "DriveAidsMenu",  "ControlsMenu",      "CameraMenu",
-        "SoundsMenu",   "LanguageMenu", "SpeedUnitsMenu", "AccelerometerMenu", "VisualsMenu",
-        "HelpMenu",     "InfoMenu",     "CreditsMenu",    "AllOptionsMenu",    "DebugMenu",
-    };
-    return kScreens;
-}
-
-std::vector<uint8_t> DemoInGameMenusMovie()
-{
-    std::vector<SwfClipSpec> clips;
-    const std::vector<std::string>& screens = DemoInGameMenuScreens();
-    for (size_t i = 0; i < screens.size(); ++i)
-    {
-        SwfClipSpec screen = Screen(i + 11, screens[i]);
-        if (screens[i] == "EndMenu")
-        {
-            screen.children.push_back(Button("btnRestart", 80, "Restart"));
-            screen.children.push_back(Button("btnReplay", 130, "Replay"));
-            screen.children.push_back(Button("btnQuit", 180, "Quit"));
-        }
-        else if (screens[i] == "PauseMenuOpp")
-        {
-            const SwfRgba none{0, 0, 0, 0};
-            SwfClipSpec texts = PanelClip("texts", SwfRect{}, none,
-                                          {TextClip("txtMessage", Box(40, 120, 400, 40), kTextColour)});
-            screen.children.push_back(PanelClip("MultiOption_Opp", SwfRect{}, none,
-                                                {PanelClip("all", SwfRect{}, none, {std::move(texts)})}));
-        }
-        else if (screens[i] == "ReplayMenu")
-        {
-            screen.children.push_back(Button("btnPlay", 220, "Play"));
-            screen.children.push_back(Button("btnPause", 220, "Pause"));
-        }
-        clips.push_back(std::move(screen));
-    }
-    return WriteClipMovie(kStage, SwfRgba{0, 0, 0, 0}, clips);
-}
-
 std::vector<uint8_t> DemoRewardsMovie()
 {
     const char* const screens[] = {"FirstEventsScreen", "secondEventsScreen", "ThirdEventsScreen"};

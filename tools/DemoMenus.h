@@ -1,9 +1,10 @@
 // The demo data's Flash movies: the front end ("Main_Menu_REAL.swf") with the
 // root clip of every front-end screen and the title's two texts, the loading
 // screen ("LoadingMenu.swf") with the general tips and the four race modes,
-// the in-race menus ("HudMenus.swf") and the reward screens
-// ("RewardsMenu.swf"). Each screen is a panel with a few named clips; no
-// ActionScript. The race HUD's movie has its own writer (HudMovieWriter).
+// and the reward screens ("RewardsMenu.swf"). Each screen is a panel with a
+// few named clips; no ActionScript. The race HUD's movie and the in-race
+// menus ("HudMenus.swf") have their own writers (HudMovieWriter,
+// InGameMenusMovie).
 #pragma once
 
 #include <cstdint>
@@ -19,10 +20,7 @@ const std::vector<std::string>& DemoMainMenuScreens();
 std::vector<uint8_t> DemoMainMenuMovie();
 std::vector<uint8_t> DemoLoadingMovie();
 std::vector<uint8_t> DemoRewardsMovie();
-std::vector<uint8_t> DemoInGameMenusMovie();
 
-// The instance names of the in-race menus' screens, in the loader's order.
-const std::vector<std::string>& DemoInGameMenuScreens();
 // The race modes of the loading screen ("_root.loadingMenu.mode" + name).
 const std::vector<std::string>& DemoLoadingModes();
 

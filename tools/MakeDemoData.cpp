@@ -6,11 +6,12 @@
 #include "DemoCar.h"
 #include "DemoCareer.h"
 #include "DemoMenus.h"
-#include "HudMovieWriter.h"
 #include "DemoObjects.h"
 #include "DemoRace.h"
 #include "DemoSoundSets.h"
 #include "DemoTrack.h"
+#include "HudMovieWriter.h"
+#include "InGameMenusMovie.h"
 #include "PresetFileWriter.h"
 #include "SpriteRecordWriter.h"
 #include "TextPackWriter.h"
@@ -195,7 +196,7 @@ int main(int argc, char** argv)
         {"LoadingMenu.swf", tools::DemoLoadingMovie()},
         {"RewardsMenu.swf", tools::DemoRewardsMovie()},
         {"Hud_In_Game.swf", tools::WriteHudInGameMovie()},
-        {"HudMenus.swf", tools::DemoInGameMenusMovie()},
+        {"HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true))},
     };
     for (const auto& [name, bytes] : catalogues)
     {

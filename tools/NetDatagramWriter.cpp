@@ -150,4 +150,108 @@ std::vector<uint8_t> WriteNetCarInput(const NetCarInputFields& f)
     return w.Take();
 }
 
+std::vector<uint8_t> WriteNetCarControl(const NetCarControlFields& f)
+{
+    ByteWriter w;
+    w.I32(f.settingsWord);
+    w.I32(f.throttleMode);
+    w.I32(f.steeringMode);
+    w.I32(f.gearMode);
+    w.I32(f.tiltThrottle);
+    w.I32(f.tiltSteering);
+    w.I32(f.tiltGear);
+    w.U8(f.bestLine);
+    w.U8(f.tractionControl);
+    w.U8(f.settingsByte);
+    w.U8(f.byte31);
+    w.I32(f.stabilityControl);
+    w.I32(f.brakeAssist);
+    w.U8(f.sab);
+    w.U8(f.sa);
+    w.U8(f.byte42);
+    w.U8(f.byte43);
+    return w.Take();
+}
+
+std::vector<uint8_t> WriteNetCarState(const NetCarStateFields& f)
+{
+    ByteWriter w;
+    for (float v : f.pos)
+        w.F32(v);
+    for (float v : f.bodyVel)
+        w.F32(v);
+    w.F32(f.yaw);
+    w.F32(f.yawRate);
+    return w.Take();
+}
+
+std::vector<uint8_t> WriteRaceMessage(uint8_t type, const std::vector<uint8_t>& body)
+{
+    ByteWriter w;
+    w.U8(type);
+    w.Bytes(body.data(), body.size());
+    return w.Take();
+}
+
+std::vector<uint8_t> WritePlayerRaceMessage(uint8_t type, uint8_t player, const std::vector<uint8_t>& body)
+{
+    ByteWriter w;
+    w.U8(type);
+    w.U8(player);
+    w.Bytes(body.data(), body.size());
+    return w.Take();
+}
+
+std::vector<uint8_t> WriteFinishedMessage(uint8_t player, uint32_t timeMs)
+{
+    ByteWriter w;
+    w.U8(25);
+    w.U8(player);
+    w.U32(timeMs);
+    return w.Take();
+}
+
+std::vector<uint8_t> WriteStartDelaysMessage(const std::vector<std::pair<uint8_t, uint16_t>>& delays)
+{
+    ByteWriter w;
+    w.U8(18);
+    for (const auto& [player, delay] : delays)
+    {
+        w.U8(player);
+        w.U16(delay);
+    }
+    return w.Take();
+}
+
+std::vector<uint8_t> WriteControlsMessage(const std::vector<std::pair<uint8_t, NetCarControlFields>>& records)
+{
+    ByteWriter w;
+    w.U8(14);
+    for (const auto& [player, record] : records)
+    {
+        w.U8(player);
+        const std::vector<uint8_t> bytes = WriteNetCarControl(record);
+        w.Bytes(bytes.data(), bytes.size());
+    }
+    return w.Take();
+}
+
+std::vector<uint8_t> WriteResultsMessage(const std::vector<RaceResultFields>& cars)
+{
+    ByteWriter w;
+    w.U8(23);
+    for (const RaceResultFields& c : cars)
+    {
+        w.U8(c.finished);
+        if (c.finished != 1)
+            continue;
+        w.U32(c.timeMs);
+        w.U8(c.rank);
+        w.U8(c.distanceOrder);
+        w.U8(c.rankTable);
+        w.U8(c.distanceTable);
+    }
+    return w.Take();
+}
+
 } // namespace tools

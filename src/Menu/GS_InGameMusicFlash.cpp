@@ -2,6 +2,8 @@
 
 #include "Menu/MenuFX.h"
 #include "game/Game.h"
+#include "scene/Scene.h"
+#include "sound/SoundManager.h"
 
 namespace
 {
@@ -27,6 +29,11 @@ constexpr const char* kHiddenHudClips[] = {
     "HUD.txtPosLap.txtPosition",
 };
 constexpr const char* kOpenSongButton = "HUD.btnOpenSong";
+constexpr const char* kBigPlayer = "OpenBigPlayer";
+constexpr const char* kPlayButton = "btnPlayHud";
+constexpr const char* kPauseButton = "btnPauseHud";
+constexpr int kFirstPausedState = 1; // player states 1..4 offer play, 0 offers pause
+constexpr int kLastPausedState = 4;
 constexpr int kActionClose = 0;
 } // namespace
 
@@ -34,12 +41,28 @@ GS_InGameMusicFlash::GS_InGameMusicFlash(bool flag) : m_bFlag(flag)
 {
     ShowHudClips(false);
     if (m_pGame && m_pGame->m_pHudFX)
-        m_pGame->m_pHudFX->PlayAnim("OpenBigPlayer", "hide", 0);
+        m_pGame->m_pHudFX->PlayAnim(kBigPlayer, "hide", 0);
 }
 
 GS_InGameMusicFlash::~GS_InGameMusicFlash()
 {
     ShowHudClips(true);
+    MenuFX* hud = m_pGame ? m_pGame->m_pHudFX : nullptr;
+    SoundManager* sound = SoundManager::getInstance();
+    if (!hud || !sound || !sound->isUsingIpod())
+        return;
+    hud->PlayAnim(kBigPlayer, "show", 0);
+    const int state = sound->getIPodPlayerState();
+    if (state >= kFirstPausedState && state <= kLastPausedState)
+    {
+        hud->SetVisible(kPlayButton, true);
+        hud->SetVisible(kPauseButton, false);
+    }
+    else if (state == 0)
+    {
+        hud->SetVisible(kPlayButton, false);
+        hud->SetVisible(kPauseButton, true);
+    }
 }
 
 void GS_InGameMusicFlash::ShowHudClips(bool visible)
@@ -54,7 +77,10 @@ void GS_InGameMusicFlash::ShowHudClips(bool visible)
 
 int GS_InGameMusicFlash::Create()
 {
+    // Nothing else gives this state a movie: it drives the in-race menus movie.
     m_pMovie = m_pGame ? m_pGame->m_pInGameMenuFX : nullptr;
+    if (m_pGame && m_pGame->m_pScene)
+        m_pGame->m_pScene->MuteAllCarSounds();
     return 0;
 }
 

@@ -9,9 +9,12 @@ class GS_InGameMusicFlash : public FlashGameState
 {
 public:
     explicit GS_InGameMusicFlash(bool flag);
-    ~GS_InGameMusicFlash() override; // shows the HUD clips again
+    // Shows the HUD clips again and, while the phone's music library plays,
+    // its big player with the play or pause button of the player's state.
+    ~GS_InGameMusicFlash() override;
 
     bool isKindOf(int kind) const override { return kind == STATE_KIND_INGAME_MENU; }
+    // Takes the in-race menus movie and mutes the cars' sounds.
     int Create() override;
     void Update(int dt) override;
     void Render() override;

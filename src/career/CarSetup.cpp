@@ -11,7 +11,7 @@ constexpr float kResaleShareOfParts = 0.5f; // half the money spent on parts com
 } // namespace
 
 CarSetup::CarSetup()
-    : m_nUniqueId(-1), m_reserved{}, m_bInUse(0), m_nCarIndex(-1), m_nColorIndex(-1),
+    : m_nUniqueId(-1), m_szPlayerName{}, m_bInUse(0), m_nCarIndex(-1), m_nColorIndex(-1),
       m_color(), m_partWords{}, m_nPartsSpent(0), m_nAIProfile(0), m_nStartWaypoint(0), m_nTorque(-1),
       m_nPower(-1), m_nTopSpeed(-1), m_nBalanceTuning(0), m_nTuningA(100), m_nTuningB(100), m_nTuningC(0)
 {

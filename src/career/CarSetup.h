@@ -13,6 +13,8 @@ constexpr unsigned char kWindowTint[3] = {137, 171, 183};
 
 struct CarSetup
 {
+    static constexpr int kPlayerNameSize = 32;
+
     CarSetup(); // an empty record (see the member comments)
     // Copies every field except the unique id and the parts spent.
     CarSetup& operator=(const CarSetup& other);
@@ -22,7 +24,7 @@ struct CarSetup
     int GetCarSellPrice() const;
 
     int32_t m_nUniqueId;              // position in the profile's car list; -1 outside a profile
-    int32_t m_reserved[8];            // copied, never used
+    char m_szPlayerName[kPlayerNameSize]; // multiplayer: the player's name (8-bit, zero-terminated)
     uint8_t m_bInUse;                 // race slot holds a car
     int32_t m_nCarIndex;              // car database index, -1 none
     int32_t m_nColorIndex;            // paint colour index, -1 none

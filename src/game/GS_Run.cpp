@@ -575,21 +575,8 @@ void GS_Run::QuitRace()
     game->m_raceRecorder.EndReplay();
     if (game->m_pNetworkManager)
         game->m_pNetworkManager->m_bGamePaused = 0;
-    bool rewards = false;
-    if (EventActive())
-    {
-        rewards = g_pEventManager->GetActiveEventState() != 0;
-        g_pEventManager->ResetActiveEventState();
-    }
-    else
-    {
-        rewards = g_pMissionManager && g_pMissionManager->m_bLicenseImproved;
-    }
-    // Either way clears the stack, this state included: nothing of it is used after.
-    if (rewards)
-        game->quitToRewardScreen();
-    else
-        game->quitToMainMenu(false, false);
+    // Clears the stack, this state included: nothing of it is used after.
+    game->quitToRewardsOrMainMenu();
 }
 
 void GS_Run::DoAction(int type, int value)

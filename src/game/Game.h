@@ -250,6 +250,11 @@ public:
     // restart the race loader in restart mode (the recording is kept). The
     // second argument has no effect.
     void quitToMainMenu(bool restart, bool unused);
+    // Leaves a race for the reward screens when there is something to reward
+    // (an active career event whose state rose: the state is read and reset;
+    // without one, a licence whose state rose), else for the menus
+    // (quitToMainMenu(false, false)). Either way the stack is cleared.
+    void quitToRewardsOrMainMenu();
 
     // Race loading (GameRaceLoading.cpp), run by the race loader one step per
     // loading tick. Results of a step: 0 done; kLoadCancelled when cancel was
@@ -440,6 +445,14 @@ public:
     uint8_t m_bAccelReleasedOnce = 0;     // the accelerator was released: its next press restarts key 8
     uint8_t m_bPauseRequested = 0;        // a pause menu was queued by a notification or resume
     uint8_t m_bSoundScreen = 0;           // set by the in-race menu state for its sound screen
+    // 0 while the pre-race driving-aid screen is up; the finish bar clears it
+    // when shown and sets it again when destroyed. The option screens read it.
+    uint8_t m_bAidsScreenLeft = 1;
+    uint8_t m_bDebugUnlocked = 0;         // debug screens unlocked (not saved); the pause menu shows its debug button
+    int m_nLicenseMenuIndex = -1;         // current test of the licence screen, negative when none
+    uint8_t m_bReplayAutoCamera = 0;      // automatic camera switching during a replay
+    uint8_t m_bReplayCameraChanged = 0;   // the replay applies its camera on its next step
+    uint8_t m_bNetworkInterrupted = 0;    // the network ended the race under the in-race menu
 
     gxGameState* m_pErrorState = nullptr; // below the stack, never deleted by it
     gxGameState* m_stateStack[kStateStackSize] = {};

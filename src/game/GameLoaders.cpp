@@ -5,6 +5,8 @@
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
+#include "career/EventManager.h"
+#include "career/MissionManager.h"
 #include "game/GS_LoadGame.h"
 #include "game/GS_LoadMainMenu.h"
 #include "game/GS_LoadRewardScreen.h"
@@ -89,6 +91,24 @@ void Game::quitToRewardScreen()
     m_raceRecorder.EndRecordRace(true);
     ClearStateStack();
     PushState(new (std::nothrow) GS_LoadRewardScreen());
+}
+
+void Game::quitToRewardsOrMainMenu()
+{
+    bool rewards = false;
+    if (g_pEventManager && g_pEventManager->IsEventActive())
+    {
+        rewards = g_pEventManager->GetActiveEventState() != 0;
+        g_pEventManager->ResetActiveEventState();
+    }
+    else
+    {
+        rewards = g_pMissionManager && g_pMissionManager->m_bLicenseImproved;
+    }
+    if (rewards)
+        quitToRewardScreen();
+    else
+        quitToMainMenu(false, false);
 }
 
 void Game::ReloadAppDataFromXPR()

@@ -8,7 +8,6 @@
 #include "Menu/AbstractMenu.h"
 #include "Menu/HUD.h"
 #include "Menu/MenuFX.h"
-#include "Menu/ReplayMenu.h"
 #include "app/AppLog.h"
 #include "car/CCar.h"
 #include "car/CWeatherManager.h"
@@ -19,6 +18,7 @@
 #include "career/TrackManager.h"
 #include "game/CSingleton.h"
 #include "game/Game.h"
+#include "game/InGameMenuScreens.h"
 #include "network/NetworkManager.h"
 #include "scene/CarSceneObject.h"
 #include "scene/Scene.h"
@@ -32,13 +32,6 @@ namespace
 constexpr const char* kHudMovie = "Hud_In_Game.swf";
 constexpr const char* kInGameMenuMovie = "HudMenus.swf";
 constexpr const char* kHudScreens[] = {"HUD"};
-// The in-race menus' screens, in registration order.
-constexpr const char* kInGameMenuScreens[] = {
-    "LowBarMenu",   "EndMenu",      "PauseMenu",      "PauseMenuOpp",      "PauseMenuMulti",
-    "AnalyzerMenu", "ReplayMenu",   "DriveAidsMenu",  "ControlsMenu",      "CameraMenu",
-    "SoundsMenu",   "LanguageMenu", "SpeedUnitsMenu", "AccelerometerMenu", "VisualsMenu",
-    "HelpMenu",     "InfoMenu",     "CreditsMenu",    "AllOptionsMenu",    "DebugMenu",
-};
 
 constexpr int kConnectTimeOutLocal = 7000; // ms
 constexpr int kConnectTimeOutOnline = 10000;
@@ -62,16 +55,6 @@ constexpr const char* kHudHiddenAtRestart[] = {
     "HUD.txtSpeedMeter", "HUD.TimeStats",   "HUD.Gears",       "HUD.Direction",     "HUD.AccelBrake",
     "HUD.RenderTrack",   "HUD.RenderWheel", "HUD.RenderDash",  "HUD.music_library",
 };
-
-MenuFXState* MakeInGameMenuScreen(int i)
-{
-    const char* name = kInGameMenuScreens[i];
-    // The replay screen has its class; the others are plain menu screens
-    // until theirs exist.
-    if (i == 6)
-        return new (std::nothrow) ReplayMenu(name);
-    return new (std::nothrow) AbstractMenu(name);
-}
 
 MenuFXState* MakeHudScreen(int i)
 {
@@ -395,7 +378,6 @@ int Game::LoadFlashHUD(const bool& cancel)
 int Game::LoadFlashIGM(const bool& cancel)
 {
     const FlashMovieSpec spec{kInGameMenuMovie, 0, false,
-                              static_cast<int>(sizeof(kInGameMenuScreens) / sizeof(kInGameMenuScreens[0])),
-                              MakeInGameMenuScreen};
+                              InGameMenuScreens::kCount, InGameMenuScreens::Create};
     return LoadFlashMovie(m_pInGameMenuFX, m_inGameMenuScreens, m_nInGameMenuScreens, spec, cancel);
 }

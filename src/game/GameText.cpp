@@ -26,3 +26,36 @@ std::string UTF16ToUTF8(const unsigned short* text)
     ConvertUnicodeToUTF8(utf8.data(), text, static_cast<int>(utf8.size()));
     return std::string(utf8.data());
 }
+
+std::string EscapeHTML(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
+    return out;
+}
+
+std::string PlayerNameHTML(const std::string& name)
+{
+    return "<font color=\"#FFCC00\">" + EscapeHTML(name) + "</font>";
+}

@@ -8,3 +8,9 @@
 std::string GetStringUTF8(int id);
 // A zero-terminated UTF-16 text converted to UTF-8; empty for null.
 std::string UTF16ToUTF8(const unsigned short* text);
+// The text as literal characters of an HTML text field: "<", ">", "&" and
+// '"' become entities, so a name can never open a tag of its own.
+std::string EscapeHTML(const std::string& text);
+// The local player's name as the movies show it: escaped, in yellow
+// ("<font color="#FFCC00">...</font>"), for a field set as HTML.
+std::string PlayerNameHTML(const std::string& name);

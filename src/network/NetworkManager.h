@@ -230,6 +230,7 @@ public:
     int FindOpenClientIndex(int first) const;
     // The race's pause-menu hand-over (null none). Not owned.
     void RegisterInRaceMenuControl(InRaceMenuControl* control) { m_pInRaceMenuControl = control; }
+    InRaceMenuControl* GetInRaceMenuControl() const { return m_pInRaceMenuControl; }
 
     int GetSendQueueCount() const { return m_sendQueue.Count(); }
     int GetClientTimeOut() const { return m_nClientTimeOut; }

@@ -33,6 +33,7 @@ Scene::Scene()
     m_pNetworkManager = m_pGame ? m_pGame->m_pNetworkManager : nullptr;
     std::fill(std::begin(m_waypointIndexById), std::end(m_waypointIndexById), int16_t(-1));
     std::fill(std::begin(m_carModelSetups), std::end(m_carModelSetups), -1);
+    std::fill(std::begin(m_carOfPlayer), std::end(m_carOfPlayer), int8_t(-1));
     m_lightPos[0] = static_cast<float>(LightOmni::kDefaultLightX);
     m_lightPos[1] = static_cast<float>(LightOmni::kDefaultLightY);
     m_lightPos[2] = static_cast<float>(LightOmni::kDefaultLightZ);
@@ -43,7 +44,10 @@ Scene::Scene()
         m.LoadIdentity();
     InitSpeedEffectStrips();
     if (m_pNetworkManager)
+    {
         m_pNetworkManager->RegisterListener(this);
+        m_pNetworkManager->RegisterInRaceMenuControl(this);
+    }
 }
 
 Scene::~Scene()
@@ -74,6 +78,8 @@ Scene::~Scene()
         m_pGame->m_pSoundManager->FreeStaticGameplaySounds();
     if (m_pNetworkManager && m_pNetworkManager->m_pListener == this)
         m_pNetworkManager->RegisterListener(nullptr);
+    if (m_pNetworkManager && m_pNetworkManager->GetInRaceMenuControl() == this)
+        m_pNetworkManager->RegisterInRaceMenuControl(nullptr);
 }
 
 void Scene::PrepareInterrupt()

@@ -9,7 +9,7 @@
 // Sources: Scene.cpp (construction, contexts), SceneLoad.cpp (level file and
 // loading), SceneGrid.cpp (opponent cars, starting grid), SceneUpdate.cpp
 // (race state machine), SceneCars.cpp (car step, ranks, gaps), SceneGhost.cpp
-// (time-attack ghost), SceneNetwork.cpp (latency hand-shake), SceneScripts.cpp
+// (time-attack ghost), SceneNetwork.cpp (in-race messages), SceneScripts.cpp
 // (track script), SceneCamera.cpp (race camera, fixed camera, track preview),
 // SceneRender.cpp (the frame, the car display matrices, the speed effect and
 // the ideal line), SceneHud.cpp (the in-scene HUD).
@@ -24,6 +24,8 @@
 #include "car/CarRaceContext.h"
 #include "career/MissionRaceContext.h"
 #include "career/RecorderRaceContext.h"
+#include "network/InRaceMenuControl.h"
+#include "network/NetCarControl.h"
 #include "network/NetworkListener.h"
 #include "scene/CGameResource.h"
 #include "scene/SceneCameraRace.h"
@@ -49,7 +51,10 @@ class MenuFX;
 class NavLine;
 class NetworkManager;
 class Packet;
+struct NetCarInput;
+struct NetCarState;
 class SceneObject;
+class SceneScriptTargets;
 class Sprite;
 class StaticRenderGroup;
 class StaticRenderObject;
@@ -69,7 +74,8 @@ int RemoveAccentedLetters(unsigned short* text);
 class Scene : public CarRaceContext,
               public RecorderRaceContext,
               public MissionRaceContext,
-              public NetworkListener
+              public NetworkListener,
+              public InRaceMenuControl
 {
 public:
     static constexpr int kMaxCars = 12;
@@ -134,8 +140,24 @@ public:
     static constexpr int kRandomViews = 6; // view 0 of a switch picks 1..6
 
     // Multiplayer.
-    static constexpr int kLatencySamples = 10;
-    static constexpr int kNetCarControlBytes = 44; // a player's control record as the wire carries it
+    static constexpr int kLatencySamples = 10; // ping exchanges of a player's latency measurement
+    // In-race message types (the first byte of each).
+    static constexpr int kMsgRaceLoaded = 12;
+    static constexpr int kMsgControls = 14;
+    static constexpr int kMsgResumeControls = 15;
+    static constexpr int kMsgSkipIntro = 16;
+    static constexpr int kMsgPing = 17;
+    static constexpr int kMsgStartDelays = 18;
+    static constexpr int kMsgCarState = 19;
+    static constexpr int kMsgCarInput = 20;
+    static constexpr int kMsgPause = 21;
+    static constexpr int kMsgResume = 22;
+    static constexpr int kMsgResults = 23;
+    static constexpr int kMsgResultsRequest = 24;
+    static constexpr int kMsgFinished = 25;
+    static constexpr int kMsgQuit = 26;
+    static constexpr int kStateSendPeriod = 500; // ms
+    static constexpr int kInputSendPeriod = 100; // ms
 
     // Time-attack ghost.
     static constexpr int kGhostSamples = 10800;
@@ -276,15 +298,45 @@ public:
     // reaches the ghost's.
     void UpdateGhostPlayback();
 
-    // --- multiplayer (SceneNetwork.cpp) ---
-    // Adds dt to the sample under measurement of every player whose ping
-    // counter is above 0.
+    // --- multiplayer: the in-race messages (SceneNetwork.cpp) ---
+    // The received game message of a multiplayer race (the frame frees it).
+    // Malformed messages, and on a local-network host messages about another
+    // player than their sender, are dropped.
+    void HandlePacket(Packet* packet) override;
+    // Every racing update in the manager's connected states: the local car's
+    // state every 500 ms and its input every 100 ms or when the pad's key
+    // masks change, both unreliable.
+    void UpdateNetworkPlayerCar(int dt);
+    // Adds dt to the sample of the current ping exchange (the exchanges left
+    // - 1) of every player with exchanges left.
     void UpdateNetwork(int dt);
-    // While the scene loads only queues the player; afterwards marks the
-    // disconnection notice.
+    // The local player's control record from the settings and the Game's
+    // SAB and SA switches.
+    void BuildCarControl(NetCarControl* control);
+    // The remote car's network controller takes the modes, switches and aids
+    // (never the local car's): false for the local or a missing car, a car
+    // without a network controller, or modes it refuses.
+    bool HandleCarControl(NetCarControl* control, int index);
+    void BuildCarState(NetCarState* state, int index);
+    // The remote car converges on the state over 500 ms: false for the local
+    // or a missing car, or a state the car refuses (not finite, off the map).
+    bool HandleCarState(NetCarState* state, int index);
+    void BuildCarInput(NetCarInput* input, int index);
+    // The remote car's controller takes the input and the car the steering
+    // value: false for the local or a missing car or a value not finite.
+    bool HandleCarInput(NetCarInput* input, int index);
+    void OnUserConnect(int player) override;
+    // While the scene loads the player is put on the deferred list (handed
+    // back, newest first, at the end of the load); otherwise the player's
+    // car is marked out, its set-up released and, on the phone that now
+    // leads, a pause the player had made is taken over.
     void OnUserDisconnect(int player) override;
-    // Keeps the code the disconnection notice reads and marks the notice.
+    // Code 7 is ignored; otherwise the code is kept and the race is ended by
+    // the network (the next update shows the notice).
     void OnNetworkError(int code) override;
+    // The host's pause timer ran out while another player held the race
+    // paused: this phone takes the pause menu's controls.
+    void ServerTakeIGMControl() override;
     // Mean of the samples within one standard deviation of their plain mean
     // (the plain mean when none lies within it).
     static int TrimmedLatency(const int (&samples)[kLatencySamples]);
@@ -401,7 +453,7 @@ public:
     int m_nStateTimer = 0;                       // ms left in (or spent in) the current race state
     int m_rankToCar[kMaxCars] = {};              // car index by rank, entry 0 is rank 1
     NetworkManager* m_pNetworkManager = nullptr; // Game::m_pNetworkManager at construction; not owned
-    uint8_t m_bNetworkError = 0;                 // the network failed during this race
+    uint8_t m_bNetworkError = 0;                 // the race was ended by the network (OnNetworkError)
     int m_nFollowedCar = 0;                      // car the spectator and replay cameras follow
     int m_nPausingPlayer = -1;                   // player who paused a multiplayer race, -1 none
     CMap* m_pMap = nullptr;                      // owned collision map; null before the level loads
@@ -460,23 +512,31 @@ public:
     int m_distanceOrderToCar[kMaxCars] = {}; // car index by distance order
     float m_bodyTiltDials[2] = {};           // -10..10: pitch, roll of the player's car
     uint8_t m_bActive = 0;                   // the last Update's active flag
+    // The player's driven distance went into the statistics (the in-race
+    // menus count it once per race); cleared when the director starts.
+    uint8_t m_bDistanceCounted = 0;
 
-    // --- multiplayer ---
-    LatencyRecord m_latency[kMaxCars];
-    uint8_t m_bAllLoaded = 0;   // every player has loaded the race
-    uint8_t m_bAllControls = 0; // every control record has arrived
-    int m_nMaxLatency = 0;      // ms
-    uint8_t m_playerControls[kMaxCars][kNetCarControlBytes] = {};
-    uint8_t m_bDisconnectNotice = 0; // another player left; shown at the next update
-    // A player paused the race (m_nPausingPlayer); the race state opens its
-    // pause menu. Set by the pause message, cleared by the resume message or
-    // by the race state when the index names no player of the race.
+    // --- multiplayer (SceneNetwork.cpp) ---
+    LatencyRecord m_latency[kMaxCars];        // index = player
+    int8_t m_carOfPlayer[kMaxCars];           // car index of each player's set-up slot, -1 none
+    NetCarControl m_playerControls[kMaxCars]; // index = player; the local one built at load
+    uint8_t m_bControlsRequested = 0;         // the control records were asked for (start)
+    uint8_t m_bAllControls = 0;               // every player's control record was shared
+    int m_nMaxLatency = 0;                    // ms, the largest filtered latency (host)
+    int m_nStartDelay = -1;                   // ms, this phone's start delay; -1 none received
+    int m_nStateSendTimer = 0;                // ms to the next car state, restarts at 500
+    int m_nInputSendTimer = 0;                // ms to the next input, restarts at 100
+    // A player paused the race (m_nPausingPlayer) outside the race state; the
+    // race state opens its pause menu. Cleared by the resume message or by the
+    // race state when the index names no player of the race.
     uint8_t m_bPausePending = 0;
-    uint8_t m_bRaceStateByte = 0; // copied from the race state every update; nothing reads it
-    int m_nNetworkError = 0;      // last code of OnNetworkError
-    uint8_t m_bLoading = 1;       // disconnections are queued while set
-    int m_pendingDisconnections[kMaxCars] = {};
-    int m_nPendingDisconnections = 0;
+    uint8_t m_bRaceStateByte = 0;           // copied from the race state every update; nothing reads it
+    uint8_t m_bPauserLeft = 0;              // the pausing player left while a loader ran
+    uint32_t m_lastSentKeys[2] = {};        // pad masks of the last update: pressed, held
+    int m_nNetworkError = 0;                // last code of OnNetworkError
+    uint8_t m_bDisconnectNotice = 0;        // the network error notice is shown at the next update
+    uint8_t m_bLoading = 1;                 // disconnections are deferred while set
+    std::vector<int> m_deferredDisconnects; // players who left during the load, oldest first
 
     // --- time-attack ghost ---
     GhostTrack m_ghostRecording;
@@ -801,7 +861,7 @@ public:
     bool PlaceCarOnGridSlot(int car, int setupSlot, int gridSlot, int rank, uint32_t flags);
     Vector3d GridHeading(int section) const;
 
-    // Director helpers (SceneUpdate.cpp, SceneCars.cpp, SceneNetwork.cpp).
+    // Director helpers (SceneUpdate.cpp, SceneCars.cpp).
     void UpdateStateIntro(int dt);
     void UpdateStateLatency();
     void StartCountdownOrRollingStart();
@@ -811,10 +871,56 @@ public:
     void UpdateBodyTiltDials();
     void ShowDisconnectionNotice();
     void PlayResultMusic();
-    void ServerLoadingHandshake();
-    void SendTypeOnly(int type);
-    void SendStartDelays();
+    // State 11 from state 10: counted once, on entering.
+    void EnterCountedState();
     void SetHudVisible(const char* path, bool visible);
+
+    // In-race message helpers (SceneNetwork.cpp).
+    int LocalPlayer() const;
+    bool IsOnlineGame() const;
+    bool IsPlayerPresent(int player) const;
+    // The car a player drives (the players' set-up slots in use take the
+    // cars in slot order), null for none.
+    CCar* CarOfPlayer(int player) const;
+    // The car of another player, null for the local player or none.
+    CCar* RemoteCar(int player) const;
+    bool IsLocalCarFinished() const;
+    bool IsCurrentState(int kind) const;
+    bool EveryPresentPlayer(bool (*test)(const LatencyRecord&)) const;
+    // Whether a message may speak about the player: a car of that index, and
+    // on a local-network host the message's sender itself.
+    bool AcceptsPlayerIndex(const Packet& packet, int index) const;
+    // A copy of the message, as reliable as it came, to every client.
+    void Relay(const Packet& packet);
+    void SendTypeOnly(int type);
+    void SendPing(int player);
+    void ServerLoadingHandshake();
+    void SendStartDelays();
+    void SendResults();
+    void ShowTouchToContinue();
+    // A checked record (modes in range, percentages clamped) stored for the
+    // player and applied to its car; false (nothing stored) for bad modes.
+    bool StoreCarControl(NetCarControl record, int index);
+    void OnRaceLoadedMessage(const Packet& packet);
+    void OnControlsMessage(Packet& packet);
+    void OnResumeControlsMessage(Packet& packet);
+    void OnPingMessage(const Packet& packet);
+    void OnStartDelaysMessage(Packet& packet);
+    void OnStreamMessage(Packet& packet, int type);
+    void OnPauseMessage(Packet& packet);
+    void OnResumeMessage(Packet& packet);
+    void OnResultsMessage(Packet& packet);
+    void OnFinishedMessage(Packet& packet);
+    void OnQuitMessage(const Packet& packet);
+    void RefuseResults(int length);
+    // The in-race menu movie's root members of a pause menu this phone holds.
+    void SetOpponentMenuMembers();
+    void BecomeOnlineHost();
+    // Text 67815 with the player's name (a pack text that is not a format of
+    // one string is shown as it is), as UTF-8.
+    void FormatPlayerLeft(const char* name, char* utf8, int capacity) const;
+    void ShowPlayerLeft(const char* name);
+    void WritePauseMessage(const char* name);
 
     Game* m_pGame = nullptr;  // not owned
     uint8_t m_bPreloaded = 0; // the object and texture preloads of the level are held

@@ -226,12 +226,15 @@ int Scene::InitCarPhysicsMultiplayer()
     }
     const int local = m_pNetworkManager ? m_pNetworkManager->m_nLocalPlayer : 0;
     int count = 0;
+    std::fill(std::begin(m_carOfPlayer), std::end(m_carOfPlayer), int8_t(-1));
     for (int s = 0; s < kCarSetupSlots && count < kMaxCars; ++s)
     {
         if (!m_pGame->m_carSetups[s].m_bInUse)
             continue;
         const int k = count;
         const bool mine = s == local;
+        if (s < kMaxCars)
+            m_carOfPlayer[s] = static_cast<int8_t>(k);
         if (mine)
             m_nPlayerCar = k;
         if (!PlaceCarOnGridSlot(k, s, k, k + 1, mine ? CCarBase::kFlagHuman : CCarBase::kFlagNetwork))

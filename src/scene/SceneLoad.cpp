@@ -79,7 +79,6 @@ constexpr uint32_t kSpoilerPartA = 0x20;
 constexpr uint32_t kSpoilerPartB = 0x100;
 constexpr int kSpoilerA = 800;
 constexpr int kSpoilerB = 801;
-constexpr int kMsgRaceLoaded = 12;
 // The race's weather manager: drops, an unused value, drift angle and speed.
 constexpr int kWeatherDrops = 500;
 constexpr int kWeatherIgnored = 75;
@@ -723,8 +722,9 @@ int Scene::LoadScene(int track, int variant, int weather)
             me.m_nPingCounter = 0;
             me.m_bLoaded = 1;
             me.m_bControlReceived = 1;
+            BuildCarControl(&m_playerControls[local]);
         }
-        m_bAllLoaded = 0;
+        m_bControlsRequested = 0;
         m_bAllControls = 0;
         if (m_pGame)
             m_pGame->m_bTimeAttack = 0;
@@ -732,8 +732,12 @@ int Scene::LoadScene(int track, int variant, int weather)
     // 18.
     UpdateCars(1);
     m_bLoading = 0;
-    while (m_nPendingDisconnections > 0)
-        OnUserDisconnect(m_pendingDisconnections[--m_nPendingDisconnections]);
+    while (!m_deferredDisconnects.empty())
+    {
+        const int player = m_deferredDisconnects.back();
+        m_deferredDisconnects.pop_back();
+        OnUserDisconnect(player);
+    }
     return kLoadOk;
 }
 
@@ -865,6 +869,7 @@ void Scene::StartDirector()
     m_nStateTimer = 0;
     m_bIntroDone = m_pGame ? m_pGame->m_bTimeAttack : 0;
     m_nGridViewStartRank = -1;
+    m_bDistanceCounted = 0;
     m_bIntroContinue = 0;
     m_bTrackPreview = 0;
     m_nStartSound = -1;

@@ -13,6 +13,7 @@
 #include "career/StringManager.h"
 #include "career/str_utils.h"
 #include "game/CSingleton.h"
+#include "game/GS_Run.h"
 #include "game/Game.h"
 #include "game/GameClock.h"
 #include "game/gxGameState.h"
@@ -40,7 +41,6 @@ constexpr int kResultWonMusic = 149;
 constexpr int kResultLostMusic = 147;
 constexpr int kResultWaitSingle = 500; // ms in state 10
 constexpr int kResultWaitMulti = 2000;
-constexpr int kRaceEndAction = 3;
 constexpr int kTimeAttackRaceType = 4;
 constexpr int kReplayCameraType = 6;
 constexpr int kReplayCameraSwitchFlag = 0; // Game::m_replayCameraFlags: [0] refresh requested, [1] forced
@@ -50,9 +50,6 @@ constexpr int kOnlineGame = 2;
 constexpr int kLobbyClosedError = 4;
 constexpr int kDisconnectedText = 67814;
 constexpr int kLobbyClosedText = 67807;
-constexpr int kMsgIntroFinished = 17;
-constexpr int kMsgPlayerFinished = 25;
-constexpr int kMsgResultsRequested = 24;
 
 const char* const kShownAtStart[] = {
     "HUD.Camera",        "HUD.Lights",      "HUD.SpeedOMeter", "HUD.txtGearNumber", "HUD.txtSpeed",
@@ -171,7 +168,7 @@ void Scene::UpdateStateStart(int dt)
         {
             m_nRaceState = kStateLatency;
             if (IsMultiplayer() && !IsServer())
-                SendTypeOnly(kMsgIntroFinished);
+                SendTypeOnly(kMsgPing);
             for (CCar* car : m_cars)
             {
                 if (car)
@@ -285,23 +282,26 @@ void Scene::UpdateStateLatency()
         return; // the server's start delays move a client on
     for (int s = 0; s < kMaxCars; ++s)
     {
-        if (!m_pNetworkManager->IsPlayerActive(s))
+        if (!IsPlayerPresent(s))
             continue;
         const int counter = m_latency[s].m_nPingCounter;
         if (counter > 0 || counter == -1)
             return;
     }
+    // The slowest client's one-way time is the host's start delay; every
+    // client waits that much less than its own.
     m_nMaxLatency = 0;
     for (int s = 1; s < kMaxCars; ++s)
     {
-        if (!m_pNetworkManager->IsPlayerActive(s))
+        if (!IsPlayerPresent(s))
             continue;
         m_latency[s].m_nLatency = TrimmedLatency(m_latency[s].m_samples);
         m_nMaxLatency = std::max(m_nMaxLatency, m_latency[s].m_nLatency);
     }
     SendStartDelays();
+    m_nStartDelay = m_nMaxLatency;
     m_nRaceState = kStateCountdown;
-    m_nStateTimer = m_nMaxLatency + kStepTime;
+    m_nStateTimer = m_nStartDelay + kStepTime;
 }
 
 void Scene::UpdateCountdownSound()
@@ -336,6 +336,7 @@ void Scene::UpdateStateRacing(int dt)
     if (!IsReplayPlaying())
         ComputeRanks();
     UpdateCheckPoints(false);
+    UpdateNetworkPlayerCar(dt);
 }
 
 void Scene::UpdateStateEnd(int dt)
@@ -345,24 +346,6 @@ void Scene::UpdateStateEnd(int dt)
     PlaceFixedCameraAtWaypoint();
     UpdateCameraZoom(dt);
 
-    auto enterCounted = [&]()
-    {
-        m_nStateTimer = 0;
-        m_nRaceState = kStateCounted;
-        if (GetMapRaceType() == kTimeAttackRaceType)
-        {
-            m_nGhostSamples = 0;
-            m_nGhostPlaybackIndex = 0;
-        }
-        // Counted once, on entering the state.
-        if (m_pGame)
-        {
-            if (GetPlayerRank() == 1)
-                ++m_pGame->m_nRacesWon;
-            ++m_pGame->m_nRacesFinished;
-        }
-    };
-
     switch (m_nRaceState)
     {
     case kStatePlayerDone:
@@ -371,7 +354,7 @@ void Scene::UpdateStateEnd(int dt)
         if (IsMultiplayer())
         {
             Packet message(0);
-            message.WriteU8(kMsgPlayerFinished);
+            message.WriteU8(kMsgFinished);
             message.WriteU8(static_cast<unsigned char>(m_pNetworkManager->m_nLocalPlayer));
             message.WriteU32(static_cast<unsigned>(player ? player->m_nRaceTime : 0));
             m_pNetworkManager->SendPacket(&message);
@@ -395,18 +378,18 @@ void Scene::UpdateStateEnd(int dt)
         if (!IsMultiplayer())
         {
             if (m_nStateTimer > kResultWaitSingle)
-                enterCounted();
+                EnterCountedState();
         }
         else if (m_nStateTimer > kResultWaitMulti)
         {
             if (!IsServer() && m_pNetworkManager->m_nState != NetworkManager::STATE_ON_RELAY)
             {
-                SendTypeOnly(kMsgResultsRequested);
+                SendTypeOnly(kMsgResultsRequest);
             }
             else
             {
                 PlayResultMusic();
-                enterCounted();
+                EnterCountedState();
             }
         }
         break;
@@ -414,12 +397,29 @@ void Scene::UpdateStateEnd(int dt)
         if (IsServer() && m_pNetworkManager->m_bGamePaused)
             break;
         if (m_pGame)
-            m_pGame->PushDelayedAction(kRaceEndAction, 0);
+            m_pGame->PushDelayedAction(GS_Run::kActionRaceEnd, 0);
         m_nRaceState = kStateEndMenu;
         m_bTrackPreview = 1;
         break;
     default:
         break;
+    }
+}
+
+void Scene::EnterCountedState()
+{
+    m_nStateTimer = 0;
+    m_nRaceState = kStateCounted;
+    if (GetMapRaceType() == kTimeAttackRaceType)
+    {
+        m_nGhostSamples = 0;
+        m_nGhostPlaybackIndex = 0;
+    }
+    if (m_pGame)
+    {
+        if (GetPlayerRank() == 1)
+            ++m_pGame->m_nRacesWon;
+        ++m_pGame->m_nRacesFinished;
     }
 }
 

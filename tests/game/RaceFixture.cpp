@@ -2,6 +2,7 @@
 
 #include "DemoMenus.h"
 #include "HudMovieWriter.h"
+#include "InGameMenusMovie.h"
 #include "TextPackWriter.h"
 #include "Touchscreen/CTouchScreen.h"
 #include "app/AppShell.h"
@@ -57,7 +58,7 @@ void RaceFixture::SetUp()
     ASSERT_EQ(game->m_pStringManager->RefreshPacks(1), StringManager::kRefreshOk);
     folders->WriteAsset("LoadingMenu.swf", tools::DemoLoadingMovie());
     folders->WriteAsset("Hud_In_Game.swf", tools::WriteHudInGameMovie());
-    folders->WriteAsset("HudMenus.swf", tools::DemoInGameMenusMovie());
+    folders->WriteAsset("HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true)));
     race = std::make_unique<scenetest::DemoRace>(*game, *folders, kCars, kLaps);
     g_pProfileManager = new ProfileManager(); // the Game frees it
     ASSERT_EQ(g_pProfileManager->CreateNewProfile("Driver", 0), 1);

@@ -26,6 +26,7 @@
 #include "game/GS_LoadMainMenu.h"
 #include "game/GS_Run.h"
 #include "game/Game.h"
+#include "gameswf/root.h"
 #include "scene/Scene.h"
 #include "support/TempFolders.h"
 
@@ -46,6 +47,18 @@ using racetest::RaceFixture;
 constexpr uint32_t kLoaderFrame = 50; // ms; the loader's steps are 50 ms apart
 constexpr uint32_t kRaceFrame = 33;
 constexpr int kMaxRaceFrames = 12000;
+// The in-race menus movie's frame, and the middle of the buttons the tests
+// touch in it (pixels).
+constexpr int kMenusWidth = 480;
+constexpr int kMenusHeight = 320;
+struct Point
+{
+    int x, y;
+};
+constexpr Point kEndQuit = {420, 282};
+constexpr Point kPauseResume = {240, 112};
+constexpr Point kPauseRestart = {240, 152};
+constexpr Point kPauseLeave = {240, 192};
 
 int Stat(eGameStatsElems e)
 {
@@ -89,6 +102,29 @@ protected:
     }
 
     std::string Root(const char* member) { return Member(game->m_pInGameMenuFX, "_root", member); }
+
+    // A touch at (x, y) of the in-race menus movie's 480 x 320 frame, mapped
+    // to the screen through the movie's viewport: pressed for one frame, then
+    // released; the frames run until a state of `kind` is on top (at most 30).
+    void TapMenus(int x, int y, int kind)
+    {
+        gameswf::root* root = game->m_pInGameMenuFX->GetRoot();
+        const int sx = x * root->get_viewport_width() / kMenusWidth;
+        const int sy = y * root->get_viewport_height() / kMenusHeight;
+        appOnTouch(1, sx, sy, 0);
+        Frame(kRaceFrame);
+        appOnTouch(0, sx, sy, 0);
+        for (int f = 0; f < 30 && !CurrentIs(kind); ++f)
+            Frame(kRaceFrame);
+    }
+    // Frames until the in-race menus movie shows `screen` (at most 10).
+    void WaitForScreen(const char* screen)
+    {
+        MenuFX* menus = game->m_pInGameMenuFX;
+        for (int f = 0; f < 10 && std::string(menus->GetCurrentState()->GetName()) != screen; ++f)
+            Frame(kRaceFrame);
+        ASSERT_STREQ(menus->GetCurrentState()->GetName(), screen);
+    }
 };
 
 TEST_F(RaceStateTest, ADemoRaceIsLoadedAndPlayedByTheAIToItsEndMenu)
@@ -148,6 +184,68 @@ TEST_F(RaceStateTest, ADemoRaceIsLoadedAndPlayedByTheAIToItsEndMenu)
     Game::s_texture_size = int64_t(1) << 40;
     run->Render();
     EXPECT_LT(Game::s_texture_size, int64_t(1) << 40);
+
+    // The finish bar's script opens the end menu; its quit button, touched,
+    // sends "LeaveRace" and the menu state leaves for the front end.
+    WaitForScreen("EndMenu");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Visible(game->m_pInGameMenuFX, "EndMenu.btnQuit"));
+    const int distance = Stat(GS_DISTANCE);
+    TapMenus(kEndQuit.x, kEndQuit.y, STATE_KIND_LOADER);
+    ASSERT_TRUE(CurrentIs(STATE_KIND_LOADER));
+    EXPECT_NE(dynamic_cast<GS_LoadMainMenu*>(Current()), nullptr);
+    EXPECT_EQ(game->StateCount(), 1);
+    EXPECT_GT(Stat(GS_DISTANCE), distance); // the race's distance, counted on leaving
+}
+
+// The pause menu of a demo race, through its buttons: resume goes back to
+// the race, restart rebuilds it, leave goes to the front end.
+TEST_F(RaceStateTest, ThePauseMenuOfADemoRaceResumesRestartsAndLeaves)
+{
+    LoadRace();
+    if (HasFatalFailure())
+        return;
+    Scene* scene = game->m_pScene;
+    scene->m_bIntroContinue = 1;
+    for (int f = 0; f < kMaxRaceFrames && scene->m_nRaceState < Scene::kStateRacing; ++f)
+        Frame(kRaceFrame);
+    ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
+
+    game->PushDelayedAction(GS_Run::kActionPauseMenu, 0);
+    Frame(kRaceFrame);
+    ASSERT_TRUE(CurrentIs(STATE_KIND_INGAME_MENU));
+    EXPECT_TRUE(GS_InGameMenuFlash::g_bInMenu);
+    WaitForScreen("PauseMenu");
+    if (HasFatalFailure())
+        return;
+    TapMenus(kPauseResume.x, kPauseResume.y, STATE_KIND_RACE);
+    ASSERT_TRUE(CurrentIs(STATE_KIND_RACE));
+    EXPECT_FALSE(GS_InGameMenuFlash::g_bInMenu);
+    EXPECT_EQ(game->StateCount(), 1);
+
+    game->PushDelayedAction(GS_Run::kActionPauseMenu, 0);
+    Frame(kRaceFrame);
+    WaitForScreen("PauseMenu");
+    if (HasFatalFailure())
+        return;
+    // The restarting loader rebuilds the race in its first step and, the
+    // screen having been touched, hands over to a new race state at once.
+    TapMenus(kPauseRestart.x, kPauseRestart.y, STATE_KIND_RACE);
+    ASSERT_TRUE(CurrentIs(STATE_KIND_RACE));
+    EXPECT_EQ(game->StateCount(), 1);
+    ASSERT_EQ(game->m_pScene, scene); // rebuilt in place
+    EXPECT_LT(scene->m_nRaceState, Scene::kStateRacing); // from its start again
+    scene->m_bIntroContinue = 1;
+
+    game->PushDelayedAction(GS_Run::kActionPauseMenu, 0);
+    Frame(kRaceFrame);
+    WaitForScreen("PauseMenu");
+    if (HasFatalFailure())
+        return;
+    TapMenus(kPauseLeave.x, kPauseLeave.y, STATE_KIND_LOADER);
+    EXPECT_NE(dynamic_cast<GS_LoadMainMenu*>(Current()), nullptr);
+    EXPECT_EQ(game->StateCount(), 1);
 }
 
 // What a frame of the demo race shows: a pixel belongs to the nearest of

@@ -343,6 +343,11 @@ PeerProcess& NetnsLab::Wire(int node)
     return Start(node, {"python3", TARMIQ_WIRE_PEER}, "wire");
 }
 
+PeerProcess& NetnsLab::Program(int node, const std::vector<std::string>& command, const std::string& tag)
+{
+    return Start(node, command, tag);
+}
+
 void NetnsLab::Tick(const std::vector<PeerProcess*>& peers, int ms, int steps)
 {
     const std::string command = "tick " + std::to_string(ms);

@@ -68,6 +68,9 @@ public:
     // The peer driver, named, or the independent wire peer, in that node.
     PeerProcess& Driver(int node, const std::string& name);
     PeerProcess& Wire(int node);
+    // Any other program of the same line protocol in that node; tag names
+    // its error log.
+    PeerProcess& Program(int node, const std::vector<std::string>& command, const std::string& tag);
     // Moves every given program's fake clock on by steps x ms in lockstep:
     // each step goes to all of them before the next one starts.
     static void Tick(const std::vector<PeerProcess*>& peers, int ms, int steps);

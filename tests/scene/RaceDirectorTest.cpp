@@ -304,14 +304,14 @@ TEST_F(RaceDirector, TheServerStartsWhenEveryPlayerHasLoadedAndMeasured)
 
     scene.m_latency[3].m_bControlReceived = 1;
     scene.m_latency[5].m_bControlReceived = 1;
-    std::memset(scene.m_playerControls[3], 0x33, Scene::kNetCarControlBytes);
+    scene.m_playerControls[3].m_nThrottleMode = 3;
     scene.Update(kDt, true);
     ASSERT_EQ(net->Sent(14).size(), 2u);
     const std::vector<uint8_t> controls = net->Sent(14)[1];
-    ASSERT_EQ(controls.size(), 1u + 3u * (1u + Scene::kNetCarControlBytes));
+    ASSERT_EQ(controls.size(), 1u + 3u * (1u + NetCarControl::kBytes));
     EXPECT_EQ(controls[1], 0);
     EXPECT_EQ(controls[1 + 45], 3);
-    EXPECT_EQ(controls[1 + 45 + 1], 0x33);
+    EXPECT_EQ(controls[1 + 45 + 1 + NetCarControl::kThrottleMode], 3);
     EXPECT_EQ(controls[1 + 90], 5);
 
     // Intro over: the server waits for every measurement.

@@ -1,12 +1,14 @@
 // A network manager that connects nothing: players are active by a mask the
-// test sets, and every message sent is kept (type byte first) for the test to
-// read.
+// test sets, every message sent is kept (type byte first) for the test to
+// read, and the connection calls are journalled (then run as the base runs
+// them).
 #pragma once
 
 #include "network/NetworkManager.h"
 #include "network/Packet.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace scenetest
@@ -39,6 +41,27 @@ public:
         return out;
     }
 
+    int DisconnectAllClients(bool keepClients) override
+    {
+        calls.push_back(keepClients ? "DisconnectAllClients(true)" : "DisconnectAllClients(false)");
+        return NetworkManager::DisconnectAllClients(keepClients);
+    }
+    int DisconnectFromServer() override
+    {
+        calls.push_back("DisconnectFromServer");
+        return NetworkManager::DisconnectFromServer();
+    }
+    void CloseConnection() override
+    {
+        calls.push_back("CloseConnection");
+        NetworkManager::CloseConnection();
+    }
+    void SetPlayerStatus(int slot, unsigned char status, bool force) override
+    {
+        calls.push_back("SetPlayerStatus(" + std::to_string(slot) + ", " + std::to_string(status) + ")");
+        NetworkManager::SetPlayerStatus(slot, status, force);
+    }
+
     bool StartServer(bool, bool) override { return false; }
     bool StartServerBroadcast(bool, bool) override { return false; }
     bool EndServerBroadcast() override { return false; }
@@ -57,6 +80,7 @@ public:
 
     unsigned m_activeMask;
     std::vector<std::vector<uint8_t>> sent;
+    std::vector<std::string> calls;
 };
 
 } // namespace scenetest

@@ -12,6 +12,7 @@
 #include "TextureArchiveWriter.h"
 #include "TrackArchiveWriter.h"
 #include "car/CCar.h"
+#include "car/CarControlNetwork.h"
 #include "car/RoadSection.h"
 #include "car/RoadStruct.h"
 #include "career/CarManager.h"
@@ -161,12 +162,15 @@ int DemoRace::Load()
     m_game.m_pScene = nullptr;
     Scene* scene = new Scene();
     m_game.m_pScene = scene;
-    if (m_drivers == Drivers::RoadFollowers)
+    if (m_drivers != Drivers::GameAI)
     {
         const float base = m_fBaseKmh;
         const float step = m_fStepKmh;
-        scene->m_makeCarControl = [scene, base, step](CarControlKind kind, CCar* car) -> CarControlBase*
+        const bool remote = m_drivers == Drivers::RemotePlayers;
+        scene->m_makeCarControl = [scene, base, step, remote](CarControlKind kind, CCar* car) -> CarControlBase*
         {
+            if (remote && kind == CarControlKind::Network)
+                return new (std::nothrow) CarControlNetwork(car);
             int index = 0;
             for (int k = 0; k < Scene::kMaxCars; ++k)
             {

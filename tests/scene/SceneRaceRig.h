@@ -59,6 +59,7 @@ public:
     {
         RoadFollowers, // car k follows the road at m_fBaseKmh + m_fStepKmh x k
         GameAI,        // the game's drivers; the player's car runs on its AI driver
+        RemotePlayers, // road followers, but the cars of remote players take the game's network driver
     };
 
     // A new scene in Game::m_pScene (replacing the old one) with the rig's

@@ -1,0 +1,250 @@
+#include "InGameMenusMovie.h"
+
+#include "Avm1Assembler.h"
+
+#include <cstdio>
+
+namespace tools
+{
+namespace
+{
+constexpr int kRankRows = 12;
+constexpr int kSectors = 4;
+constexpr int kRowHeight = 14;
+
+std::string Numbered(const char* format, int n)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+std::vector<uint8_t> Command(const std::string& command, const std::string& argument)
+{
+    Avm1Assembler a;
+    a.FsCommand(command, argument);
+    return a.Take();
+}
+
+// The finish bar opens the screen the race asked for: the end menu once the
+// race is over, else the pause screen of who paused.
+std::vector<uint8_t> FinishBarChoice()
+{
+    Avm1Assembler a;
+    const struct
+    {
+        const char* member;
+        const char* screen;
+        const char* label;
+    } choices[] = {
+        {"RaceFinished", "EndMenu", "end"},
+        {"inMultiplayerOther", "PauseMenuOpp", "opp"},
+        {"inMultiplayer", "PauseMenuMulti", "multi"},
+    };
+    for (const auto& c : choices)
+        a.PushString("_root").GetVariable().PushString(c.member).GetMember().PushString("True").Equals2().If(
+            c.label);
+    a.FsCommand("PushMenu", "PauseMenu").Jump("done");
+    for (const auto& c : choices)
+        a.Label(c.label).FsCommand("PushMenu", c.screen).Jump("done");
+    a.Label("done");
+    return a.Take();
+}
+
+// A button; with a command, its "released" animation ends by sending it.
+ScreenClip& CommandButton(ScreenClip& parent, bool commands, const std::string& name, int x, int y,
+                          const std::string& command, const std::string& argument = "")
+{
+    ScreenClip& b = parent.Button(name, x, y, 80, 24).Labels({"Show", "Hide", "released"});
+    if (commands && !command.empty())
+        b.LastLabel().actions = Command(command, argument);
+    return b;
+}
+
+void RankingRows(ScreenClip& texts, const char* rank, const char* car, const char* time, int rows)
+{
+    for (int r = 1; r <= rows; ++r)
+    {
+        const int y = r * kRowHeight;
+        texts.Text(Numbered(rank, r), 0, y, "");
+        texts.Text(Numbered(car, r), 30, y, "");
+        texts.Text(Numbered(time, r), 240, y, "");
+    }
+}
+
+void StatsPage(ScreenClip& files)
+{
+    ScreenClip& slider = files.Clip("StatsFile", 480, 0).Clip("StatsSlider");
+    slider.Text("txtBestCurent", 0, 20, "");
+    slider.Text("txtBestLapTime", 0, 40, "");
+    slider.Text("txtBestPersonal", 200, 20, "");
+    for (int i = 1; i <= kSectors; ++i)
+    {
+        slider.Text(Numbered("txtCurent%d", i), 0, 40 + 20 * i, "");
+        slider.Text(Numbered("txtPersonal%d", i), 200, 40 + 20 * i, "");
+    }
+}
+
+void LicenceResults(ScreenClip& files)
+{
+    ScreenClip& results = files.Clip("ResultsFile");
+    results.Clip("Prizes", 300, 20).Labels({"BronzeCup", "SilverCup", "GoldCup", "Others"});
+    ScreenClip& texts = results.Clip("Texts");
+    texts.Text("txtCompletionTime", 0, 20, "");
+    int y = 40;
+    for (const char* medal : {"Gold", "Silver", "Bronze"})
+    {
+        texts.Text(std::string("txt") + medal, 0, y, medal).visible = false;
+        texts.Text(std::string("txt") + medal + "Nbr", 100, y, "");
+        y += 20;
+    }
+    texts.Text("txtPrizeTitle", 0, y, "").visible = false;
+}
+
+// One result pop-up: "<name>.files" with the page timeline, the drag area and
+// the rows its mode fills.
+ScreenClip ResultPopup(const std::string& name)
+{
+    ScreenClip popup;
+    popup.name = name;
+    popup.y = 40;
+    ScreenClip& files = popup.Clip("files").Label("pages", kEndMenuPopupFrames - 1);
+    files.Button("btnDragBg", 20, 0, 440, 200).color = {30, 30, 50, 255};
+    if (name == "LicensePopup" || name == "LicenseFailPopup")
+    {
+        LicenceResults(files);
+        return popup;
+    }
+    const int rows = name == "DragPopup" ? 2 : kRankRows;
+    RankingRows(files.Clip("RankingsFile").Clip("Texts"), "txtRank%d", "txt%dCar", "txtTime%d", rows);
+    if (name == "ChampionshipPopup")
+        RankingRows(files.Clip("RankingsChampFile", 960, 0).Clip("Texts"), "txtRank%d", "txt%dCar",
+                    "txtTime%d", kRankRows);
+    if (name != "DragPopup")
+        StatsPage(files);
+    return popup;
+}
+
+void FinishBar(ScreenClip& bar, bool commands)
+{
+    ScreenClip& finished = bar.Clip("FinishLinePopup").Clip("files").Clip("Finished", 140, 100);
+    finished.Clip("Prizes").Labels({"GoldCup", "SilverCup", "BronzeCup", "Others"});
+    finished.Text("txtPrizeTitle", 0, 60, "").visible = false;
+    ScreenClip& texts = finished.Clip("Texts");
+    texts.Text("txtPrizeTitle", 0, 80, "");
+    texts.Text("txtCompletionTime", 0, 100, "");
+    bar.Clip("FinishFailPopup")
+        .Clip("files")
+        .Clip("Failed", 140, 100)
+        .Clip("Texts")
+        .Text("txtCompletionTime", 0, 100, "");
+    bar.Clip("BlackBox");
+    bar.Clip("btnGreyOverlay");
+    if (!commands)
+        return;
+    for (ScreenLabel& label : bar.labels)
+    {
+        if (label.name == "show" || label.name == "focus_in")
+            label.actions = FinishBarChoice();
+    }
+}
+
+void EndMenu(ScreenClip& end, bool commands)
+{
+    for (const std::string& name : EndMenuPopupNames())
+    {
+        end.children.push_back(ResultPopup(name));
+        // The demo race is a quick race: the other pop-ups stay out of sight.
+        end.children.back().visible = name == "QuickRacePopup";
+    }
+    CommandButton(end, commands, "btnRestart", 20, 270, "RestartGame");
+    CommandButton(end, commands, "btnReplay", 200, 270, "ReplayRace");
+    CommandButton(end, commands, "btnQuit", 380, 270, "LeaveRace");
+    CommandButton(end, commands, "btnNextEv", 380, 240, "NextRace").Text("txtNextEvent", 4, 4, "");
+    end.Button("btnDebug", 440, 4, 30, 20);
+}
+
+void PauseScreens(ScreenMovie& m, const std::string& name, bool commands)
+{
+    ScreenClip& pause = m.Screen(name);
+    if (name == "PauseMenu")
+    {
+        CommandButton(pause, commands, "btnResume", 200, 100, "ResumeGame");
+        CommandButton(pause, commands, "btnRestart", 200, 140, "RestartGame");
+        CommandButton(pause, commands, "btnLeave", 200, 180, "LeaveRace");
+        CommandButton(pause, commands, "btnOptions", 200, 220, "PushMenu", "AllOptionsMenu");
+        pause.Button("btnDebug", 440, 4, 30, 20);
+    }
+    else if (name == "PauseMenuMulti")
+    {
+        CommandButton(pause, commands, "btnResume", 200, 100, "ResumeGame");
+        CommandButton(pause, commands, "btnLeave", 200, 180, "LeaveRacePause");
+        CommandButton(pause, commands, "btnOptions", 200, 220, "PushMenu", "AllOptionsMenu");
+    }
+    else
+    {
+        pause.Clip("MultiOption_Opp").Clip("all").Clip("texts").Text("txtMessage", 40, 100, "");
+        CommandButton(pause, commands, "btnLeave", 200, 180, "LeaveRacePause");
+    }
+}
+
+void ReplayBar(ScreenClip& replay)
+{
+    replay.Button("btnPlay", 20, 280, 40, 30).Labels({"Show", "Hide"});
+    replay.Button("btnPause", 20, 280, 40, 30).Labels({"Show", "Hide"});
+    replay.Button("btnStop", 70, 280, 40, 30);
+    replay.Button("btnCamera", 120, 280, 40, 30);
+    replay.Button("btnBackReplay", 170, 280, 40, 30);
+    replay.Clip("btnTimeSlider", 220, 285).Clip("Value").Label("frames", 100);
+    replay.Clip("btnArrowStart", 220, 270).Label("frames", 100);
+    replay.Clip("btnArrowEnd", 220, 270).Label("frames", 100);
+    for (const char* field : {"txtCurrentTime", "txtFullTime", "txtStartTime", "txtEndTime"})
+        replay.Text(field, 0, 0, "");
+}
+} // namespace
+
+const std::vector<std::string>& InGameMenuScreenNames()
+{
+    static const std::vector<std::string> kNames = {
+        "LowBarMenu",   "EndMenu",      "PauseMenu",      "PauseMenuOpp",      "PauseMenuMulti",
+        "AnalyzerMenu", "ReplayMenu",   "DriveAidsMenu",  "ControlsMenu",      "CameraMenu",
+        "SoundsMenu",   "LanguageMenu", "SpeedUnitsMenu", "AccelerometerMenu", "VisualsMenu",
+        "HelpMenu",     "InfoMenu",     "CreditsMenu",    "AllOptionsMenu",    "DebugMenu",
+    };
+    return kNames;
+}
+
+const std::vector<std::string>& EndMenuPopupNames()
+{
+    static const std::vector<std::string> kNames = {
+        "QuickRacePopup", "EventsPopup",     "EventsFailPopup", "KnockOutPopup",    "RoadRagePopup",
+        "DragPopup",      "TimeAttackPopup", "LicensePopup",    "LicenseFailPopup", "ChampionshipPopup",
+    };
+    return kNames;
+}
+
+ScreenMovie InGameMenusMovie(bool commands)
+{
+    ScreenMovie m;
+    m.background = {0, 0, 0, 0};
+    for (const std::string& name : InGameMenuScreenNames())
+    {
+        if (name == "PauseMenu" || name == "PauseMenuOpp" || name == "PauseMenuMulti")
+        {
+            PauseScreens(m, name, commands);
+            continue;
+        }
+        ScreenClip& screen = m.Screen(name);
+        if (name == "LowBarMenu")
+            FinishBar(screen, commands);
+        else if (name == "EndMenu")
+            EndMenu(screen, commands);
+        else if (name == "ReplayMenu")
+            ReplayBar(screen);
+        else if (name == "SoundsMenu")
+            screen.Clip("AllTabs").Label("Throttle");
+    }
+    return m;
+}
+
+} // namespace tools
