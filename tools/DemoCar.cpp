@@ -1,7 +1,7 @@
 #include "DemoCar.h"
 
 #include "DemoCareer.h"
-#include "DemoObjects.h"
+#include "DemoCarModel.h"
 
 namespace tools
 {
@@ -30,7 +30,7 @@ CarArchiveSpec DemoCarSpec()
 {
     CarArchiveSpec car;
     car.descriptor[0] = kDemoCarId;
-    car.descriptor[5] = static_cast<int32_t>(kDemoCubeId); // model object
+    car.descriptor[5] = static_cast<int32_t>(kDemoCarModelId); // model object
     car.descriptor[17] = 1;                                // unlocked
     car.descriptor[18] = 1;                                // listed
     car.descriptor[21] = 1;                                // offered in multiplayer

@@ -74,9 +74,11 @@ AniObjectRecord DemoPennantObject()
     r.meshes.push_back(mesh);
     r.pivots = {{"root", -1, -1}, {"pole_low", 0, 0}, {"pole_high", 0, 0}, {"tip", 0, 0}};
     r.positions = {0.f, 0.f, 0.f};
-    // The tip swings between two positions and back over 60 frames (2 s).
+    // The tip swings between two positions and back over 60 frames (2 s);
+    // the bounding sphere (centre, radius) holds the whole swing.
     AnimationRecord wave =
-        ConstPoseAnimation(60, {{0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {0.f, 100.f, 0.f}, {120.f, 60.f, 0.f}});
+        ConstPoseAnimation(60, {{0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {0.f, 100.f, 0.f}, {120.f, 60.f, 0.f}},
+                           {{60.f, 50.f, 15.f}, {90.f}});
     wave.channels[6] = SplineCurve(kCurveBSpline, 1, 3, ClampedKnots(3, 1),
                                    {120.f, 60.f, 0.f, 110.f, 40.f, 30.f, 120.f, 60.f, 0.f});
     r.animations.push_back(wave);

@@ -2,6 +2,7 @@
 
 #include "CollisionMapWriter.h"
 #include "DemoObjects.h"
+#include "DemoRace.h"
 #include "MinimapSpriteWriter.h"
 #include "RacingLineWriter.h"
 #include "ScriptResourceWriter.h"
@@ -24,6 +25,7 @@ constexpr float kGridStagger = 0.2f;       // sections between two grid slots
 constexpr float kRoadWidth = 1200.f;       // cm between the outer section points; the road is the middle half
 constexpr float kGridColumnOffset = 150.f; // cm from the centre line
 constexpr float kLightHeight = 20000.f;    // cm
+constexpr int kFirstCube = 3;              // object index: road, ground, a barrier, then the first cube
 
 // A track-frame point on the road circle at a fraction of the loop; the road
 // frame's (x, z) is the track frame's (-x, y).
@@ -79,7 +81,7 @@ std::vector<uint8_t> Script(uint16_t textureId)
     startUp.commands = {{200, {tex, tex, tex}},
                         {203, {180, 190, 210}},
                         {202, {90, 90, 110}},
-                        {205, {static_cast<int16_t>(kDemoCubeId)}}};
+                        {205, {static_cast<int16_t>(kDemoSkyId)}}};
     spec.scripts.push_back(startUp);
     return WriteScriptResource(spec);
 }
@@ -90,23 +92,33 @@ LevelFileSpec DemoTrackLevel(const std::vector<uint8_t>& line)
 {
     LevelFileSpec level;
     level.version = kLevelVersion;
-    level.rootChildCapacity = kObjectsAround;
-    for (int k = 0; k < kObjectsAround; ++k)
+    level.rootChildCapacity = 2 + 2 * kObjectsAround;
+    // The road strip and the ground draw in the front row (type 1).
+    for (uint32_t model : {kDemoRoadId, kDemoGroundId})
     {
-        LevelObject cube;
-        cube.model = static_cast<int32_t>(kDemoCubeId);
+        LevelObject o;
+        o.model = static_cast<int32_t>(model);
+        o.kind = 1;
+        level.objects.push_back(o);
+    }
+    // Barriers and cubes beside the road, alternating.
+    for (int k = 0; k < 2 * kObjectsAround; ++k)
+    {
+        LevelObject side;
+        side.model = static_cast<int32_t>(k % 2 == 0 ? kDemoBarrierId : kDemoCubeId);
         float pos[3];
-        OnCircle(static_cast<float>(k) / kObjectsAround, kObjectRadius, pos);
-        cube.pos = {pos[0], pos[1], 50.f};
-        level.objects.push_back(cube);
+        OnCircle(static_cast<float>(k) / (2 * kObjectsAround), kObjectRadius, pos);
+        side.pos = {pos[0], pos[1], k % 2 == 0 ? 0.f : 50.f};
+        level.objects.push_back(side);
     }
     // A pennant on the first cube, in its child list.
-    level.objects[0].childCapacity = 1;
+    LevelObject& cube = level.objects[kFirstCube];
+    cube.childCapacity = 1;
     LevelObject pennant;
     pennant.model = static_cast<int32_t>(kDemoPennantId);
-    pennant.pos = {level.objects[0].pos[0], level.objects[0].pos[1], 100.f};
+    pennant.pos = {cube.pos[0], cube.pos[1], 100.f};
     pennant.kind = 4; // animated
-    pennant.parents = {0};
+    pennant.parents = {kFirstCube};
     level.objects.push_back(pennant);
     // Sunlight from high above one side, and a spot over the start line.
     OmniLightRecord sun;

@@ -1,9 +1,10 @@
 // The track of the demo data: a closed circle with its collision map, track
-// script (start-up script, a grid of six slots behind the start line,
-// checkpoints, reflection zones, a camera switch and a jump), level file (demo
-// cubes around the road with a pennant on the first, a sun and a spot light,
-// four racing lines along it, the minimap extent) and minimap, the same in
-// every layout.
+// script (start-up script with the demo sky, a grid of six slots behind the
+// start line, checkpoints, reflection zones, a camera switch and a jump),
+// level file (the road strip and the ground of the race objects, barriers and
+// demo cubes around the road with a pennant on the first cube, a sun and a
+// spot light, four racing lines along it, the minimap extent) and minimap, the
+// same in every layout.
 #pragma once
 
 #include "LevelFileWriter.h"

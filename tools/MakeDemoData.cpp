@@ -9,6 +9,7 @@
 #include "DemoMenus.h"
 #include "DemoObjects.h"
 #include "DemoProfile.h"
+#include "DemoRace.h"
 #include "DemoSoundSets.h"
 #include "DemoTrack.h"
 #include "HudMovieWriter.h"
@@ -26,10 +27,6 @@
 namespace
 {
 constexpr int kSpriteRecords = 8;
-constexpr int kDemoPresets = 34; // every preset index the code names is below 34
-constexpr int kPresetAdditive = 10;
-constexpr int kPreset2DUntextured = 11;
-constexpr int kPreset2DTextured = 12;
 
 // Textures of the demo sprites, in "sprites.ba4": the title picture, the font's
 // glyph strip and the legal notice.
@@ -154,35 +151,6 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     return tools::WriteTextPack(tables);
 }
 
-// "shaderSettings.bar": opaque, depth-tested, back-culled textured presets,
-// an additive one and the two of the 2D batch (vertex colour, alpha blending,
-// no depth test; untextured and with one modulated texture).
-std::vector<uint8_t> PresetFile()
-{
-    tools::PresetRecord opaque;
-    opaque.culling = 2;
-    opaque.stages.resize(1);
-    std::vector<tools::PresetRecord> presets(kDemoPresets, opaque);
-
-    tools::PresetRecord& additive = presets[kPresetAdditive];
-    additive.depthWrite = 0;
-    additive.blendMode = 1;
-    additive.blendSrc = tools::kGlOne;
-    additive.blendDst = tools::kGlOne;
-
-    tools::PresetRecord flat;
-    flat.vertexColor = 1;
-    flat.depthTest = 0;
-    flat.depthFunc = tools::kGlAlways;
-    flat.depthWrite = 0;
-    flat.blendMode = 1;
-    flat.blendSrc = tools::kGlSrcAlpha;
-    flat.blendDst = tools::kGlOneMinusSrcAlpha;
-    presets[kPreset2DUntextured] = flat;
-    flat.stages.resize(1);
-    presets[kPreset2DTextured] = flat;
-    return tools::WritePresetFile(presets);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,13 +181,16 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    const tools::TextureSet raceTextures = tools::DemoRaceTextures();
     const std::pair<const char*, std::vector<uint8_t>> catalogues[] = {
         {"demo_car.ba0", tools::DemoCar()},
         {"demo_track.ba2", tools::DemoTrack(kTitleTexture)},
         {"AI.bin", tools::WriteAIFile(tools::AIFileSpec())},
         {"EngineSoundSets.bin", tools::WriteEngineSoundSets(tools::DemoEngineSoundSets())},
-        {"shaderSettings.bar", PresetFile()},
+        {"shaderSettings.bar", tools::WritePresetFile(tools::DemoPresets())},
         {"objects.ba5", tools::DemoObjects(kTitleTexture)},
+        {"race.ba4", tools::WriteBa4Archive(raceTextures.ids, raceTextures.records)},
+        {"race.ba5", tools::DemoRaceObjects()},
         {"demo_event.ba1", tools::DemoEvent()},
         {"demo_test.ba3", tools::DemoLicenceTest()},
         {"License.bin", tools::DemoLicenseTable()},

@@ -579,6 +579,43 @@ void Lib3D::SetFogInterval(float start, float end)
     glFogf(GL_FOG_END, end * DeviceConfig::s_FarClip);
 }
 
+void Lib3D::SetFogDensity(float density)
+{
+    glFogf(GL_FOG_DENSITY, density);
+}
+
+void Lib3D::ClearBuffers(bool colour, bool depth)
+{
+    const GLbitfield mask = (colour ? GL_COLOR_BUFFER_BIT : 0u) | (depth ? GL_DEPTH_BUFFER_BIT : 0u);
+    if (mask)
+        glClear(mask);
+}
+
+void Lib3D::SetCurrentColor(float r, float g, float b, float a)
+{
+    glColor4f(r, g, b, a);
+}
+
+void Lib3D::SetScissorTest(bool on)
+{
+    if (on)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
+void Lib3D::SetAmbientLight(float r, float g, float b, float a)
+{
+    const float c[4] = {r, g, b, a};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
+}
+
+void Lib3D::UnbindBuffers()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 // --- texture units ---
 
 void Lib3D::EnableTexMap(int unit, Texture* tex, int frame)

@@ -135,6 +135,16 @@ class Lib3D
     void SetFogType(_GXFogType type);
     void SetFogColor(unsigned char r, unsigned char g, unsigned char b);
     void SetFogInterval(float start, float end);
+    void SetFogDensity(float density); // exponential fog types
+
+    // --- the scene frame ---
+    // Clears the colour buffer (with the clear colour) and / or the depth buffer.
+    void ClearBuffers(bool colour, bool depth);
+    void SetCurrentColor(float r, float g, float b, float a); // the colour untextured drawing starts with
+    void SetScissorTest(bool on);
+    void SetAmbientLight(float r, float g, float b, float a); // the light model's ambient colour
+    // Array and element buffer bindings back to 0 (client-side arrays).
+    void UnbindBuffers();
 
     // Texture units. Binds frame `frame` of tex on unit (0..7): the frame is
     // clamped to the texture's frames, a null texture or one without GL names
@@ -304,6 +314,7 @@ class Lib3D
     CCamera* m_pCamera = nullptr;                    // owned; its view matrix is the scene's modelview
     Texture* m_pOverrideTex[kOverrideTextures] = {}; // not owned; null = none
     int m_nSkyPass = 0;                              // 0 every group, 1 skip preset 17, 2 only preset 17
+    uint8_t m_bScene2D = 0;                          // set while the race scene draws its 2D overlays
     float m_fReflectionAlpha = 0.3f;
     float m_fReflectionAlphaApplied = 0.3f;
     uint8_t m_bTexBindCache = 0; // set: unchanged binds are skipped

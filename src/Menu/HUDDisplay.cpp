@@ -29,6 +29,7 @@
 #include "gameswf/sprite_instance.h"
 #include "network/NetworkManager.h"
 #include "scene/CMiniMap.h"
+#include "scene/CarSceneObject.h"
 #include "scene/Scene.h"
 
 #include <algorithm>
@@ -119,26 +120,31 @@ std::string WithName(const std::string& text, const std::string& value)
     return text.substr(0, at) + value + text.substr(at + 2);
 }
 
-// What the scene's car models give the game-drawn clips. The scene has no
-// car model object to draw or light yet: no ghost model, no wheel or car
-// view, no model light.
+// What the scene's car models give the game-drawn clips: the ghost's model
+// for the minimap, the wheel clip's cockpit (view 1) or player's car (view 2),
+// and the player model's light (the mean of its current ambient tint).
 const SceneObject* GhostModel(const Scene& scene)
 {
-    (void)scene;
-    return nullptr;
+    return scene.m_pGhostModel;
 }
 
 void DrawWheelView(Scene& scene, int view)
 {
-    (void)scene;
-    (void)view;
+    if (view == CGameCamera::kViewInterior)
+        scene.Render3DInterface();
+    else if (view == CGameCamera::kViewHood)
+        scene.RenderStaticCar();
 }
 
 bool PlayerModelLight(const Scene& scene, float& light)
 {
-    (void)scene;
+    const CarSceneObject* model = scene.ModelOf(scene.GetPlayerCar());
     light = 0.f;
-    return false;
+    if (!model)
+        return false;
+    const float* ambient = model->GetAmbientColor();
+    light = (ambient[0] + ambient[1] + ambient[2]) / 3.f;
+    return true;
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "career/CarManager.h"
 #include "game/Game.h"
 #include "game/Memory.h"
+#include "scene/CarSceneObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +209,34 @@ int CCarBase::ValidateAttributes()
         ++bad;
     }
     return bad;
+}
+
+void CCarBase::SetCarSceneObject(CarSceneObject* model)
+{
+    m_pModel = model;
+    const float(*box)[3] = model ? model->GetBoundingBox() : nullptr;
+    if (!box)
+        return;
+    Vector3d corners[CarSceneObject::kCorners];
+    for (int k = 0; k < CarSceneObject::kCorners; ++k)
+        corners[k] = Vector3d(box[k][0], box[k][1], box[k][2]);
+    SetBodyExtents(corners);
+}
+
+void CCarBase::UpdateRoadSurface(int keepColour, int /*wet*/)
+{
+    if (!m_pModel)
+        return;
+    // Wheel colours are 0xRRGGBBxx.
+    float sum[3] = {};
+    for (uint32_t c : m_wheelColour)
+    {
+        sum[0] += static_cast<float>((c >> 24) & 0xFF);
+        sum[1] += static_cast<float>((c >> 16) & 0xFF);
+        sum[2] += static_cast<float>((c >> 8) & 0xFF);
+    }
+    constexpr float kMeanByte = 1.f / (kWheels * 255.f);
+    m_pModel->SetCarAmbientColor(sum[0] * kMeanByte, sum[1] * kMeanByte, sum[2] * kMeanByte, keepColour);
 }
 
 void CCarBase::SetBodyExtents(const Vector3d (&corners)[8])

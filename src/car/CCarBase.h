@@ -112,9 +112,10 @@ public:
     virtual void ComputeDisplayCarAngle(float& pitch, float& yaw, float& roll, Vector3d& unused,
                                         float& height, bool flag) = 0;
     virtual void ComputeDisplaySurfaceModifierCarAngle(float& roll, float& pitch) = 0;
-    // The base is meant to set only the model's ambient colour from the wheel
-    // colours; it does nothing while the car model cannot take a colour.
-    virtual void UpdateRoadSurface(int /*keepColour*/, int /*wet*/) {}
+    // The base sets only the model's ambient colour: the mean red, green and
+    // blue of the four wheel colours, each / 255 (keepColour 0 also sets the
+    // model's current colour, else only its target). Nothing without a model.
+    virtual void UpdateRoadSurface(int keepColour, int wet);
     virtual float GetDriftIntensityFront() { return 0.f; }
     virtual float GetDriftIntensityRear() { return 0.f; }
     virtual void UpdateCarSounds(int /*dt*/) {}
@@ -130,9 +131,9 @@ public:
     virtual void NoteCarImpact(const Vector3d& /*relative*/, const Vector3d& /*normal*/, float /*angle*/) {}
 
     // --- operations ---
-    // Attaches the model; the body extents come from its bounding box through
-    // SetBodyExtents once the model can report it.
-    void SetCarSceneObject(CarSceneObject* model) { m_pModel = model; }
+    // Attaches the model (not owned) and, when it has a bounding box, takes the
+    // body extents from its corners (SetBodyExtents). Null detaches.
+    void SetCarSceneObject(CarSceneObject* model);
     // Body extents from the model's bounding-box corners (model axes): front
     // length = |y of corner 0| + integer attribute 15, rear length = |y of
     // corner 4| + attribute 17, half width = |x of corner 2| + attribute 16, and

@@ -8,6 +8,7 @@
 #include "car/CarRaceContext.h"
 #include "car/RoadSection.h"
 #include "car/RoadStruct.h"
+#include "scene/CarSceneObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,8 +324,8 @@ void CCar::UpdatePhysics(int dt, int /*weather*/)
     m_prevPos.y = m_pos.y;
     if (m_nSection != m_nLastSection)
         UpdateLap();
-    // The car model takes the speed and angles once the car-motion display
-    // code exists; until then the scene reads them from the car.
+    if (m_pModel)
+        m_pModel->SetCarMotion(m_speed, m_angles);
 }
 
 void CCar::PutBackOnRoadIfBroken()

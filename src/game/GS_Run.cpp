@@ -19,6 +19,7 @@
 #include "career/MissionManager.h"
 #include "career/ProfileData.h"
 #include "career/ProfileManager.h"
+#include "game/CSingleton.h"
 #include "game/Game.h"
 #include "game/GameClock.h"
 #include "game/GameText.h"
@@ -298,6 +299,8 @@ void GS_Run::Render()
 {
     Game::ResetTextureSizeCounter();
     Game* game = m_pGame;
+    if (game && game->m_pScene)
+        game->m_pScene->Render();
     if (g_pLib3D && g_pLib3D->m_pShaderMgr)
         g_pLib3D->m_pShaderMgr->ForgetCurrentShader();
     RenderInput();
@@ -327,6 +330,16 @@ void GS_Run::RenderInput()
             game->m_pInGameMenuFX->Render();
         lib->DisableTexMap(0);
     }
+    else if (scene)
+    {
+        const CGameSettings* settings = CSingleton<CGameSettings>::GetInstance();
+        if (settings && settings->m_bBestLine)
+            scene->RenderCurveSpeedLabels();
+        if (scene->m_nRaceState == Scene::kStateIntro)
+            scene->RenderCarIntroLabels();
+        if (game->m_pNetworkManager)
+            scene->RenderCarPlayerNames();
+    }
     lib->m_bLock2D = 0;
     lib->End2DRendering();
 }
@@ -355,8 +368,11 @@ void GS_Run::Resume()
 
 void GS_Run::SwitchOrientation()
 {
-    if (m_pGame)
-        m_nOrientation = m_pGame->m_nOrientation;
+    if (!m_pGame)
+        return;
+    m_nOrientation = m_pGame->m_nOrientation;
+    if (m_pGame->m_pScene)
+        m_pGame->m_pScene->InitSpeedEffectStrips();
 }
 
 void GS_Run::SendCursor(float x, float y, bool pressed)

@@ -412,6 +412,8 @@ public:
     static constexpr int kOnlineUserNameSize = 128;
     char m_szOnlineUserName[kOnlineUserNameSize] = {}; // logged-in online name
     uint8_t m_debugFlags[4] = {}; // FPS display, throttle, SA, SAB
+    uint8_t m_bDebugCarBars = 0;  // debug menu: the race scene's bars of car values
+    uint8_t m_bDebugCarGauge = 0; // debug menu: the race scene's steering and slide gauge
 
     int m_nMainMenuScreens = 0;
     MenuFXState** m_mainMenuScreens = nullptr;

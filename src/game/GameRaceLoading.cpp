@@ -20,6 +20,7 @@
 #include "game/Game.h"
 #include "game/InGameMenuScreens.h"
 #include "network/NetworkManager.h"
+#include "scene/CarSceneObject.h"
 #include "scene/Scene.h"
 #include "sound/SoundManager.h"
 
@@ -275,6 +276,8 @@ int Game::LoadGame(const bool& cancel, int step)
             g_pTexLib->DoneLoading();
         if (g_pObjLib)
             g_pObjLib->DoneLoading();
+        if (m_pScene)
+            m_pScene->CacheGlyph_CarNamesHack();
         if (cancel)
             return kLoadCancelled;
         ClearEliminationNotices();
@@ -334,7 +337,11 @@ int Game::RestartGame(const bool& cancel)
         scene->m_pCamera->m_fTiltRoll = 0.f;
     const int wet = scene->GetWeather();
     for (int k = 0; k < Scene::kMaxCars; ++k)
+    {
+        if (scene->m_cars[k] && scene->m_carModels[k])
+            scene->m_carModels[k]->ResetCarTireTrails();
         scene->PrepareCarForRace(k, wet);
+    }
 
     scene->StartDirector();
     if (scene->m_pCamera)

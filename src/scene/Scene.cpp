@@ -3,7 +3,9 @@
 // recorder and of the licence tests.
 #include "scene/Scene.h"
 
+#include "Lib3D/LightOmni.h"
 #include "Lib3D/RMVertList.h"
+#include "Lib3D/TexturesLibrary.h"
 #include "app/AppShell.h"
 #include "car/CMap.h"
 #include "car/CWeatherManager.h"
@@ -16,16 +18,12 @@
 #include "game/Game.h"
 #include "network/NetworkManager.h"
 #include "scene/CMiniMap.h"
+#include "scene/CarSceneObject.h"
 #include "scene/NavLine.h"
 #include "sound/SoundManager.h"
 
 #include <algorithm>
 #include <new>
-
-namespace
-{
-constexpr int kInteriorMargin = 15; // px the default interior frame reaches past each screen edge
-} // namespace
 
 Scene::Scene()
 {
@@ -34,14 +32,17 @@ Scene::Scene()
     m_nCarCount = std::clamp(m_nCarCount, 1, kMaxCars);
     m_pNetworkManager = m_pGame ? m_pGame->m_pNetworkManager : nullptr;
     std::fill(std::begin(m_waypointIndexById), std::end(m_waypointIndexById), int16_t(-1));
-    std::fill(std::begin(m_carModelObjects), std::end(m_carModelObjects), -1);
     std::fill(std::begin(m_carModelSetups), std::end(m_carModelSetups), -1);
     std::fill(std::begin(m_carOfPlayer), std::end(m_carOfPlayer), int8_t(-1));
-    m_interiorRect[0] = -kInteriorMargin;
-    m_interiorRect[1] = -kInteriorMargin;
-    m_interiorRect[2] = OS_SCREEN_W + 2 * kInteriorMargin;
-    m_interiorRect[3] = OS_SCREEN_H + 2 * kInteriorMargin;
+    m_lightPos[0] = static_cast<float>(LightOmni::kDefaultLightX);
+    m_lightPos[1] = static_cast<float>(LightOmni::kDefaultLightY);
+    m_lightPos[2] = static_cast<float>(LightOmni::kDefaultLightZ);
     m_ghostMatrix.LoadIdentity();
+    for (Matrix& m : m_carBodyMatrices)
+        m.LoadIdentity();
+    for (Matrix& m : m_carGroundMatrices)
+        m.LoadIdentity();
+    InitSpeedEffectStrips();
     if (m_pNetworkManager)
     {
         m_pNetworkManager->RegisterListener(this);
@@ -53,6 +54,9 @@ Scene::~Scene()
 {
     FreeGhost();
     ReleaseLevel();
+    if (g_pTexLib && m_nRankTextureIndex >= 0)
+        g_pTexLib->FreeTextureIdx(m_nRankTextureIndex);
+    m_nRankTextureIndex = -1;
     ReleaseReflectionTextures();
     for (NavLine*& line : m_racingLines)
     {
@@ -80,12 +84,12 @@ Scene::~Scene()
 
 void Scene::PrepareInterrupt()
 {
-    // The car models' GPU objects are unbound by the car model object, which
-    // the car models are made of; no model exists without it.
+    ForEachCarModel([](CarSceneObject& model) { model.UnbindObject(); });
 }
 
 void Scene::Resume()
 {
+    ForEachCarModel([](CarSceneObject& model) { model.BindObject(); });
     ReplayRMVerts();
 }
 

@@ -10,7 +10,9 @@
 // loading), SceneGrid.cpp (opponent cars, starting grid), SceneUpdate.cpp
 // (race state machine), SceneCars.cpp (car step, ranks, gaps), SceneGhost.cpp
 // (time-attack ghost), SceneNetwork.cpp (in-race messages), SceneScripts.cpp
-// (track script), SceneCamera.cpp (race camera, fixed camera, track preview).
+// (track script), SceneCamera.cpp (race camera, fixed camera, track preview),
+// SceneRender.cpp (the frame, the car display matrices, the speed effect and
+// the ideal line), SceneHud.cpp (the in-scene HUD).
 #pragma once
 
 #include "Lib3D/CGameCamera.h"
@@ -33,9 +35,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class BaseFile;
+class CCar;
 class CarSceneObject;
 class CMap;
 class CMiniMap;
@@ -43,19 +47,29 @@ class CTrail;
 class CWeatherManager;
 class Game;
 class Light;
+class MenuFX;
 class NavLine;
 class NetworkManager;
 class Packet;
 struct NetCarInput;
 struct NetCarState;
+class SceneObject;
 class SceneScriptTargets;
 class Sprite;
 class StaticRenderGroup;
 class StaticRenderObject;
 class StaticSceneObject;
+class Texture;
+namespace gameswf
+{
+class character;
+}
 
-// Set while a scene reads its level file (Scene::LoadScene).
-extern uint8_t bIsLoadingScene;
+// a + (b - a) x f, snapping to b within 0.0002 of it; a when a equals b.
+float InterpolateTo(float a, float b, float f);
+// Replaces the accented capital and small A, E, I, O, U of a UTF-16 text by
+// the plain letters, in place; the text's length.
+int RemoveAccentedLetters(unsigned short* text);
 
 class Scene : public CarRaceContext,
               public RecorderRaceContext,
@@ -175,11 +189,11 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // Before the application is paused: unbinds the GPU objects of the car
-    // models (the car models are made by the car model object; none exist yet).
+    // At the first resume after a pause (the context is gone): every car
+    // model and the ghost give up their GL objects without deleting them.
     void PrepareInterrupt();
-    // After the GL context is rebuilt: rebinds the car models and replays the
-    // render-mesh upload list.
+    // After the GL context is rebuilt: the car models and the ghost make their
+    // GL objects and paint again, then the render-mesh upload list is replayed.
     void Resume();
 
     // --- loading (SceneLoad.cpp) ---
@@ -238,8 +252,8 @@ public:
     // Enters the replay: cars from the oldest recorded frame, state 13.
     void StartReplay() override;
     void InitCarForReplay();
-    // Fills the HUD's starting-grid panel from rank firstRank + 1 on (after
-    // ranking the cars) and remembers firstRank and the clock.
+    // Ranks the cars, remembers firstRank and the clock, and fills the HUD's
+    // starting-grid panel from rank firstRank + 1 on (SceneHud.cpp).
     void ShowStartingGrid(int firstRank);
     // Stops the sounds of every car that makes sound (the local human cars).
     void MuteAllCarSounds();
@@ -283,9 +297,6 @@ public:
     // on): the sample pair holding it, or the last sample once the lap time
     // reaches the ghost's.
     void UpdateGhostPlayback();
-    // The body display matrix of a car: its heading, display pitch and roll,
-    // at its position in the track frame.
-    void ComputeCarBodyMatrix(const CCar& car, Matrix& out) const;
 
     // --- multiplayer: the in-race messages (SceneNetwork.cpp) ---
     // The received game message of a multiplayer race (the frame frees it).
@@ -407,7 +418,7 @@ public:
     void UpdateCheckPoints(bool lapDone) override;
     // Reflection zones from the type-4 waypoints (zones with fewer than three
     // values are reported and skipped); every frame each car model gets its
-    // zone's textures through the script targets.
+    // zone's textures (CarSceneObject::SetCarReflectionTextureID).
     void InitCarReflectionSet();
     void UpdateCarReflectionSet();
     void InitCameraSwitch();
@@ -436,8 +447,8 @@ public:
     int m_nPlayerRank = 0;                       // rank of the player's car, 1..12; 0 before ranking
     int m_nCarCount = 0;                         // cars in the race: Game::m_nOpponents + 1 at construction
     CCar* m_cars[kMaxCars] = {};                 // owned; empty slots null
-    CarSceneObject* m_carModels[kMaxCars] = {};  // the car models (made by the car model object); null none
-    CarSceneObject* m_pGhostModel = nullptr;     // the time-attack ghost's model; null none
+    CarSceneObject* m_carModels[kMaxCars] = {};  // owned: the model of each car, same index; null none
+    CarSceneObject* m_pGhostModel = nullptr;     // owned: the time-attack ghost's model; null none
     int m_nRaceState = kStateIntro;              // 0 intro .. 13 replay
     int m_nStateTimer = 0;                       // ms left in (or spent in) the current race state
     int m_rankToCar[kMaxCars] = {};              // car index by rank, entry 0 is rank 1
@@ -469,18 +480,21 @@ public:
     Light** m_pLights = nullptr;      // owned array (Alloc) of m_nLights owned lights; none null once loaded
     uint8_t* m_pLightTypes = nullptr; // owned (Alloc), m_nLights bytes
     int m_nLights = 0;
-    float m_lightPos[3] = {};                // track frame (cm): the first light's, or the default
+    float m_lightPos[3] = {};                // track frame (cm): the first light's, or the default (constructor)
     float m_fLightAngle = 0.f;               // rad from (1, 0) to the light's (x, y), for the car models
     StaticSceneObject* m_pSky = nullptr;     // owned; null without a sky model
     StaticSceneObject* m_pCockpit = nullptr; // owned; null without a cockpit object
     Sprite* m_pInteriorSprite = nullptr;     // owned; null when the car has none
-    int m_interiorRect[4] = {};              // x, y, w, h in pixels (default -15, -15, w + 30, h + 30)
+    // x, y, w, h in the 480 x 320 units of the interior sprite (default -15,
+    // -15, 480 + 30, 320 + 30); the drawing scales it to the screen.
+    int m_interiorRect[4] = {-15, -15, 480 + 30, 320 + 30};
     static constexpr int kMissionMarkers = 3;
     StaticSceneObject* m_markers[kMissionMarkers] = {}; // owned licence-test markers; null none
     Vector3d m_missionPoints[kMissionMarkers];          // road frame (cm): start, second, third point
-    float m_lodFarClipSq[kLODLevels] = {};              // cm^2 by detail level: 0 nearest .. 2 farthest
+    // cm^2 by detail level: 0 the detail-0 limit, 1 the detail-1 limit, 2 the
+    // far limit; set at load, then by each frame's fog.
+    float m_lodFarClipSq[kLODLevels] = {};
     int m_nLoadTime = 0;                                // ms clock at the end of the level load
-    int m_carModelObjects[kMaxCars];                    // object id held for car k's model, -1 none
     int m_carModelSetups[kMaxCars];                     // set-up slot of car k's model, -1 none
     CTrail* m_pIdealLineTrail = nullptr; // taken from trail pool 1; given back by the destructor
     int m_nIdealLineSegment = 0;         // racing line 0's segment at the player (the next search's hint)
@@ -535,7 +549,6 @@ public:
     Matrix m_ghostMatrix; // the ghost's pose (track frame)
 
     // --- track-script state ---
-    SceneScriptTargets* m_pScriptTargets = nullptr; // not owned; null: reflection textures are only recorded
     std::vector<WAYPOINT*> m_waypointList;          // file order, at most 255; into m_resource
     uint8_t m_nWaypoints = 0;
     int16_t m_waypointIndexById[kWaypointIds]; // -1 where no waypoint has the id
@@ -646,7 +659,169 @@ public:
     int m_nPreviewRecord = -1;   // camera-switch record flown, -1 before the first
     int m_nPreviewSteps = 0;     // steps walked since the record was taken
 
-private:
+    // --- rendering (SceneRender.cpp) and in-scene HUD (SceneHud.cpp) ---
+    static constexpr int kFrustumPlanes = 4; // left, right, bottom, top
+    static constexpr int kSpeedStrips = 8;
+    static constexpr int kMaxCurveLabels = 30;
+    static constexpr int kIdealLineTrailPool = 1;
+    static constexpr int kLensFlareTexture = 40930;
+    static constexpr int kRankTexture = 20806;
+    static constexpr int kRankTextureDigits = 8;
+    static constexpr int kInteriorView = 1; // camera views 1..3 are in or on the player's car
+    static constexpr int kFrontView = 3;
+    static constexpr float kBoostCirclesRadiusPercent[kSpeedStrips] = {0.4f, 0.45f, 0.5f, 0.6f,
+                                                                       0.7f, 0.8f,  0.9f, 1.0f};
+    // " 0123456789:/%()!.-+," : the glyphs of the starting-grid panel's rank field.
+    static constexpr const char* CACHE_CHARS_NUMBERS = " 0123456789:/%()!.-+,";
+
+    // One recommended-speed label before a corner.
+    struct CurveSpeedLabel
+    {
+        uint8_t m_bVisible = 0;
+        Vector3d m_pos;         // road frame (cm)
+        float m_screen[2] = {}; // pixels from the top-left corner
+        int m_nSegment = 0;     // segment of racing line 0
+        int m_nSpeed = 0;       // km/h
+        int m_nFade = 0;        // 0..255
+    };
+
+    // One frame of the race (called between the render core's begin and end).
+    void Render();
+    void BuildViewFrustum();
+    void UpdateFrustumCull();
+    void UpdateFrustumCullTreeNode(SceneObject* object, int depth);
+    void RenderSkyBox(bool reflection);
+    void PreRenderCars();
+    // Display matrices of every car (from Scene::Update).
+    void UpdateCarsMatrices(bool replay);
+    void RenderCars(uint8_t pass);
+    void RenderCarsTransparentObjects(uint8_t pass);
+    void RenderCarWheelPlanes(uint8_t pass);
+    void RenderLensFlare();
+    // Client arrays off on units 2, 1, 0 and the array and element buffers unbound.
+    void ResetGPUBuffers();
+    void UpdateReflectionAlpha();
+    void InitSpeedEffectStrips();
+    void UpdateHighSpeedEffect();
+    void RenderHighSpeedEffect() {}
+    void UpdateIdealTrajectory();
+    void AddIdealTrajectoryPointsToTrail(int first, int count, CTrail* trail, uint32_t* colours);
+    // Each of the four bytes a + p x (b - a) / 100, clamped to 0..255.
+    static uint32_t InterpolateColor(uint32_t a, uint32_t b, int percent);
+    void RenderInterface();
+    void RenderVerticalValueBar(int x, int y, int w, int h, int percent, uint32_t fill, uint32_t frame);
+    // Further operations the race frame does not use.
+    void EnableLights();
+    void DisableLights();
+    void GetIntersectionWithRectangle(int strip, float angle, short& x, short& y);
+    void Debug_ToggleRain();
+    void DrawCollisionsDebug() {}
+    void DebugDrawLine(const Vector3d&, const Vector3d&, uint32_t) {}
+    void DbgRenderTests() {}
+    // The squared far clips the last frame used: detail-0 limit, far limit, detail-1 limit.
+    float GetLOD0ClipSq() const { return m_lodFarClipSq[0]; }
+    float GetFarClipSq() const { return m_lodFarClipSq[2]; }
+    float GetLOD1ClipSq() const { return m_lodFarClipSq[1]; }
+    // The first light, when it is an omni light (else null, with the failed-check log).
+    Light* GetSunLight() const;
+    // Wrap-around distance between two distance-order positions of n cars.
+    static int OrderDistance(int a, int b, int n);
+    // Fog of the weather (type 0 clear, 1 rain, 2 snow) at an intensity of
+    // 0..4195 hundredths: colour, density and the three clips. Pure.
+    struct FogSetting
+    {
+        bool on = false;
+        float start = 0.f, end = 0.f; // fractions of the far clip
+        uint8_t colour[3] = {};
+        float density = 0.f;
+        int type = 0;
+        float clips[3] = {}; // detail-0 limit, far limit, detail-1 limit (cm)
+    };
+    FogSetting ComputeFog(int weatherType, int intensity) const;
+
+    // The model of a car of the race, null for none.
+    CarSceneObject* ModelOf(const CCar* car) const;
+    // Colour of the ideal line for the speed above the line's (km/h), 0xAABBGGRR without alpha.
+    static uint32_t IdealLineColour(float diff);
+
+    // In-scene HUD.
+    // One row of the starting-grid panel: the car's name (UTF-8; HTML in the
+    // player's colour for the player's car) and its rank, " " both past the cars.
+    struct GridPanelRow
+    {
+        std::string name = " ";
+        bool html = false;
+        std::string rank = " ";
+    };
+    // Rows 1, 2, ... of the panel for ranks firstRank + 1 .. 12.
+    std::vector<GridPanelRow> GetStartingGridRows(int firstRank) const;
+    void CacheGlyph_CarNamesHack();
+    void RenderCarIntroLabels();
+    void RenderCarPlayerNames();
+    void InitCurveSpeedLabels();
+    void UpdateCurveSpeedLabels();
+    void RenderCurveSpeedLabels();
+    void RenderStaticCar();
+    void Render3DInterface();
+    void UpdateWheelInterface(int dt);
+    Texture* GetRankTexture();
+    void RenderCarRanks();
+    // The screen position (pixels, from the top-left) of a track-frame point
+    // through the render core's perspective and camera; false behind the camera.
+    bool ProjectToScreen(const Vector3d& p, float& x, float& y) const;
+    // Opacity of a curve-speed label for a speed difference (km/h) and a
+    // distance along the line (units): the smaller of the two, at most 255.
+    static int CurveLabelFade(int speedDifference, float distance);
+    // The HUD movie the grid panel writes (Game::m_pHudFX); null outside a race.
+    MenuFX* HudMovie() const;
+    // Rasterises the glyphs of a UTF-8 text in the font of a text field of the
+    // movie (PreloadGlyph of the Flash layer); nothing for a missing field.
+    static void PreloadGlyph(const char* utf8, gameswf::character* field, MenuFX* movie, float scale);
+
+    // The renderer's own state.
+    float m_frustumPlanes[kFrustumPlanes][4] = {}; // normal x, y, z, offset; normalised
+    int m_nCullVisited = 0;
+    int m_nCullVisible = 0;
+    Matrix m_carBodyMatrices[kMaxCars]; // with the display height offset
+    Matrix m_carGroundMatrices[kMaxCars];
+    CCar* m_carDrawOrder[kMaxCars] = {}; // farthest model first; null past the car count
+    int m_speedRadiiH[kSpeedStrips] = {};
+    int m_speedRadiiV[kSpeedStrips] = {};
+    CurveSpeedLabel m_curveLabels[kMaxCurveLabels];
+    int m_nCurveLabels = 0;
+    int m_nRankTextureIndex = -1;          // texture library entry held, -1 none
+    int m_nRankBillboards = 0;             // rank billboards the last RenderCarRanks drew
+    float m_fSteeringAngle = 0.f;          // cockpit wheel, rad
+    float m_fReflectionTarget = 0.3f;      // road reflection strength the alpha eases towards
+
+  private:
+    // The first light's position (z x 3 for the cars); without an omni first
+    // light (failed check) the loader's light position.
+    Vector3d CarLight(bool forCars) const;
+    // The camera is in or on the player's car (views 1..3) outside the end states.
+    bool IsInCarView() const;
+    // The model of draw-order entry `order` when the body and wheel-disc
+    // passes draw it, else null.
+    CarSceneObject* BodyPassModel(int order) const;
+    int CameraView() const { return m_pCamera ? m_pCamera->m_nView : CGameCamera::kViewFollowFar; }
+    bool IsCameraLookingBack() const { return m_pCamera && m_pCamera->m_lookBackFraction > 0.f; }
+    // The weather's intensity (0..4195); 0 without weather.
+    int WeatherIntensity() const;
+    // The intro camera's shot (grid slot, -1 none), phase and shot countdown (ms).
+    int IntroShot() const { return m_pCamera ? m_pCamera->m_nIntroShot : -1; }
+    int IntroPhase() const { return m_pCamera ? m_pCamera->m_nIntroPhase : CGameCamera::kIntroDone; }
+    int IntroCountdown() const { return m_pCamera ? m_pCamera->m_nIntroShotCountdown : 0; }
+    // f(model) for every car model, then the ghost model.
+    template <typename F> void ForEachCarModel(F f)
+    {
+        for (CarSceneObject* model : m_carModels)
+        {
+            if (model)
+                f(*model);
+        }
+        if (m_pGhostModel)
+            f(*m_pGhostModel);
+    }
     bool IsReplayPlaying() const;
     int Weather() const;
     bool IsMultiplayer() const { return m_pNetworkManager != nullptr; }
@@ -670,6 +845,10 @@ private:
     int ReadRacingLines(BaseFile* file);
     int ReadLevelTail(BaseFile* file, std::vector<int>& lodTable);
     int LoadObjectsAndSky(const std::vector<int>& lodTable);
+    // The model of setup slot `setupSlot` for car `index` with the role
+    // flags, loaded and painted in colour slot `colourSlot`; null (logged)
+    // when its object does not load.
+    CarSceneObject* LoadCarModel(int setupSlot, int index, int colourSlot, uint32_t role);
     int LoadCarModels();
     void LoadCockpitAndMarkers();
     void SetupLightDirection();

@@ -15,8 +15,8 @@
 #include "career/CarManager.h"
 #include "career/CarSetup.h"
 #include "game/Game.h"
+#include "scene/CarSceneObject.h"
 #include "scene/NavLine.h"
-#include "scene/SceneScriptTargets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,8 +207,7 @@ CCar* Scene::GetNextCar()
 
 void Scene::RefreshReflectionMeshList()
 {
-    if (m_pScriptTargets)
-        m_pScriptTargets->RefreshReflectionMeshList();
+    ForEachCarModel([](CarSceneObject& model) { model.RefreshReflectionMeshList(); });
 }
 
 bool Scene::HasTrackPreview() const

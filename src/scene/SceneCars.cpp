@@ -391,6 +391,8 @@ Vector3d Scene::CalculateRotFromPosOnCollMap(Vector3d pos)
     const int section = m_pMap->GetRoadSectionForPosition(pos, -1, 1);
     const Vector3d d = road.GetSectionRef(section).Centre() - road.GetPrevSection(section, 1)->Centre();
     Vector2d dir(d.x, d.z);
+    if (dir.Length() <= 0.f)
+        return Vector3d(); // two sections at one point give no direction
     dir.Normalize();
     return Vector3d(0.f, Vector2d::AngleBetween(Vector2d(1.f, 0.f), dir), 0.f);
 }

@@ -4,6 +4,7 @@
 
 #include "app/AppLog.h"
 #include "game/Memory.h"
+#include "scene/CarSceneObject.h"
 
 #include <algorithm>
 #include <climits>
@@ -57,21 +58,6 @@ void Scene::FreeGhost()
     m_nGhostPlaybackIndex = 0;
 }
 
-void Scene::ComputeCarBodyMatrix(const CCar& car, Matrix& out) const
-{
-    CCar& c = const_cast<CCar&>(car);
-    float pitch = 0.f;
-    float yaw = 0.f;
-    float roll = 0.f;
-    float height = 0.f;
-    Vector3d unused;
-    c.ComputeDisplayCarAngle(pitch, yaw, roll, unused, height, false);
-    out.DefRotateZ(yaw);
-    out.RotateX(-(pitch + car.m_groundPitch));
-    out.RotateY(roll + car.m_groundRoll);
-    out.SetTranslation(-car.m_pos.x, car.m_pos.z, car.m_pos.y + height);
-}
-
 void Scene::UpdateTimeAttackRecording()
 {
     const CCar* first = m_cars[0];
@@ -85,8 +71,8 @@ void Scene::UpdateTimeAttackRecording()
     }
     if (!m_bGhostRecording || m_nGhostSamples >= kGhostSamples)
         return;
-    Matrix body;
-    ComputeCarBodyMatrix(*first, body);
+    // Car 0's body display matrix (Scene::UpdateCarsMatrices).
+    Matrix body = m_carBodyMatrices[0];
     const int i = m_nGhostSamples++;
     m_ghostRecording.m_pPositions[3 * i] = body.m[3];
     m_ghostRecording.m_pPositions[3 * i + 1] = body.m[7];
@@ -166,4 +152,9 @@ void Scene::InterpolateGhostCar(int index, float t)
         Vector3d(pa[0] + (pb[0] - pa[0]) * t, pa[1] + (pb[1] - pa[1]) * t, pa[2] + (pb[2] - pa[2]) * t);
     m_ghostMatrix.SetQuaternion(q.x, q.y, q.z, q.w);
     m_ghostMatrix.SetTranslation(m_ghostPosition.x, m_ghostPosition.y, m_ghostPosition.z);
+    if (m_pGhostModel)
+    {
+        m_pGhostModel->m_worldMatrix = m_ghostMatrix;
+        m_pGhostModel->UpdatePositionFromMatrix();
+    }
 }

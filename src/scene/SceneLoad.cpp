@@ -35,6 +35,7 @@
 #include "network/NetworkManager.h"
 #include "network/Packet.h"
 #include "scene/CMiniMap.h"
+#include "scene/CarSceneObject.h"
 #include "scene/NavLine.h"
 #include "scene/NavLineGraphic.h"
 #include "scene/StaticSceneObject.h"
@@ -45,7 +46,7 @@
 #include <cstring>
 #include <new>
 
-uint8_t bIsLoadingScene = 0;
+bool bIsLoadingScene = false;
 
 namespace
 {
@@ -68,10 +69,16 @@ constexpr float kIdealLineSpacing = 512.f; // cm, trail pool 1's point spacing w
 constexpr int kCockpitTextureFlags = 4;
 constexpr int kMarkerObject = 998;
 constexpr float kMarkerHeight = 600.f; // cm above the ground
-constexpr int kLensFlareTexture = 40930;
 constexpr int kMinInteriorFrames = 3;
 constexpr int kInteriorFrame = 2;
 constexpr int kTimeAttackRaceType = 4;
+constexpr int kGhostColourSlot = 12;
+constexpr int kGhostLOD = 1;
+// Spoilers by the set-up's part flags.
+constexpr uint32_t kSpoilerPartA = 0x20;
+constexpr uint32_t kSpoilerPartB = 0x100;
+constexpr int kSpoilerA = 800;
+constexpr int kSpoilerB = 801;
 // The race's weather manager: drops, an unused value, drift angle and speed.
 constexpr int kWeatherDrops = 500;
 constexpr int kWeatherIgnored = 75;
@@ -514,6 +521,30 @@ int Scene::LoadObjectsAndSky(const std::vector<int>& lodTable)
     return kLoadOk;
 }
 
+CarSceneObject* Scene::LoadCarModel(int setupSlot, int index, int colourSlot, uint32_t role)
+{
+    CarSetup& setup = m_pGame->m_carSetups[setupSlot];
+    const int object = g_pCarManager->GetCarAnmObject(setup.m_nCarIndex);
+    CarSceneObject* model = new (std::nothrow) CarSceneObject(object, index);
+    if (!model)
+        return nullptr;
+    model->m_nRoleFlags = role;
+    if (model->Load(object) != 0)
+    {
+        appPrint("Car model object %d of car %d does not load", object, index);
+        delete model;
+        return nullptr;
+    }
+    const uint32_t parts = static_cast<uint32_t>(setup.m_partWords[0]);
+    if (parts & kSpoilerPartA)
+        model->LoadSpoiler(kSpoilerA);
+    else if (parts & kSpoilerPartB)
+        model->LoadSpoiler(kSpoilerB);
+    model->LoadColor(colourSlot, &setup.m_color);
+    model->FreeTextureData();
+    return model;
+}
+
 int Scene::LoadCarModels()
 {
     if (m_nCarCount <= 0)
@@ -533,15 +564,23 @@ int Scene::LoadCarModels()
             appPrint("Car models: %d cars but only %d set-up slots in use", m_nCarCount, k);
             return kErrorModel;
         }
-        const int object = g_pCarManager->GetCarAnmObject(m_pGame->m_carSetups[slot].m_nCarIndex);
-        if (!g_pObjLib || !g_pObjLib->LoadObject(object))
-        {
-            appPrint("Car model object %d of car %d does not load", object, k);
+        delete m_carModels[k];
+        m_carModels[k] = LoadCarModel(slot, k, k, k == m_nPlayerCar ? CarSceneObject::kRolePlayer : 0u);
+        if (!m_carModels[k])
             return kErrorModel;
-        }
-        m_carModelObjects[k] = object;
         m_carModelSetups[k] = slot;
         ++slot;
+    }
+    // 9. The time-attack ghost: the car of slot 0 in the ghost's paint.
+    if (GetMapRaceType() == kTimeAttackRaceType)
+    {
+        delete m_pGhostModel;
+        m_pGhostModel = LoadCarModel(0, 0, kGhostColourSlot, CarSceneObject::kRoleGhost);
+        if (!m_pGhostModel)
+            return kErrorModel;
+        m_pGhostModel->Update(false, 1.f);
+        m_pGhostModel->m_nRoleFlags |= CarSceneObject::kRoleGhost;
+        m_pGhostModel->SetLOD(kGhostLOD);
     }
     return kLoadOk;
 }
@@ -614,9 +653,9 @@ int Scene::LoadScene(int track, int variant, int weather)
     {
         UpdateScriptsOnWeather(weather);
         // 4.
-        bIsLoadingScene = 1;
+        bIsLoadingScene = true;
         result = LoadSceneFromFile(track, file);
-        bIsLoadingScene = 0;
+        bIsLoadingScene = false;
     }
     BaseFile::Close(file);
     if (result != kLoadOk)
@@ -642,8 +681,12 @@ int Scene::LoadScene(int track, int variant, int weather)
         PrepareCarForRace(k, weather);
     // 10.
     CCar* player = GetPlayerCar();
-    if (m_racingLines[0] && m_racingLines[0]->GetSegmentCount() > 0 && player)
-        m_racingLines[0]->SetupForCar(player, weather);
+    if (m_racingLines[0] && m_racingLines[0]->GetSegmentCount() > 0)
+    {
+        if (player)
+            m_racingLines[0]->SetupForCar(player, weather);
+        InitCurveSpeedLabels();
+    }
     // 11, 12.
     StartDirector();
     SetHudVisible("HUD.btnTouchContinue", true);
@@ -652,6 +695,9 @@ int Scene::LoadScene(int track, int variant, int weather)
         SetHudVisible(path, false);
     // 13.
     LoadRaceTextures();
+    ForEachCarModel([this](CarSceneObject& model)
+                    { model.SetCarReflectionTextureID(m_reflectionTextureIds[0], m_reflectionTextureIds[1],
+                                                      m_reflectionTextureIds[2]); });
     m_particles.SetupRenderGroups();
     m_nParticleTimer = 0;
     // 14.
@@ -683,12 +729,6 @@ int Scene::LoadScene(int track, int variant, int weather)
         if (m_pGame)
             m_pGame->m_bTimeAttack = 0;
     }
-    // The ideal-line trail is laid by the race's drawing.
-    if (!m_pIdealLineTrail)
-    {
-        if (CTrailManager* pool = libTrails(kRacingLinePool))
-            m_pIdealLineTrail = pool->AllocTrail();
-    }
     // 18.
     UpdateCars(1);
     m_bLoading = 0;
@@ -706,18 +746,10 @@ void Scene::PrepareCarForRace(int k, int wet)
     CCar* car = k >= 0 && k < kMaxCars ? m_cars[k] : nullptr;
     if (!car)
         return;
+    // The body extents come from the model's box.
     car->SetCarSceneObject(m_carModels[k]);
-    const CAniObj* model =
-        g_pObjLib && m_carModelObjects[k] != -1 ? g_pObjLib->GetObjAnim(m_carModelObjects[k]) : nullptr;
-    if (model)
-    {
-        Vector3d corners[8];
-        for (int c = 0; c < 8; ++c)
-            corners[c] = Vector3d(model->m_bbox[c][0], model->m_bbox[c][1], model->m_bbox[c][2]);
-        car->SetBodyExtents(corners);
-        car->m_bBodyValid = 0;
-        car->ComputeCollisionBody();
-    }
+    car->m_bBodyValid = 0;
+    car->ComputeCollisionBody();
     car->InitCarPhysic();
     car->ComputeWheelPositionAndLanes();
     car->UpdateRoadSurface(0, wet);
@@ -812,6 +844,7 @@ void Scene::SetupLightDirection()
     Vector2d dir(m_lightPos[0], m_lightPos[1]);
     dir.Normalize();
     m_fLightAngle = Vector2d::AngleBetween(dir, Vector2d(1.f, 0.f));
+    ForEachCarModel([this](CarSceneObject& model) { model.m_fLightAngle = m_fLightAngle; });
 }
 
 void Scene::LoadRaceTextures()
@@ -827,7 +860,7 @@ void Scene::LoadRaceTextures()
     };
     for (int id : m_reflectionTextureIds)
         hold(id);
-    hold(kLensFlareTexture);
+    hold(Scene::kLensFlareTexture);
 }
 
 void Scene::StartDirector()
@@ -856,8 +889,8 @@ void Scene::StartDirector()
 
 void Scene::SetHudVisible(const char* path, bool visible)
 {
-    if (m_pGame && m_pGame->m_pHudFX)
-        m_pGame->m_pHudFX->SetVisible(path, visible);
+    if (MenuFX* hud = HudMovie())
+        hud->SetVisible(path, visible);
 }
 
 void Scene::ReleaseLevel()
@@ -901,11 +934,17 @@ void Scene::ReleaseLevel()
     m_pInteriorSprite = nullptr;
     for (int k = 0; k < kMaxCars; ++k)
     {
-        if (m_carModelObjects[k] != -1 && g_pObjLib)
-            g_pObjLib->FreeObject(m_carModelObjects[k]);
-        m_carModelObjects[k] = -1;
+        // A car keeps no pointer to a model that is gone.
+        if (m_cars[k] && m_cars[k]->m_pModel == m_carModels[k])
+            m_cars[k]->SetCarSceneObject(nullptr);
+        if (m_carModels[k])
+            m_carModels[k]->FreeAnimMgrs();
+        delete m_carModels[k];
+        m_carModels[k] = nullptr;
         m_carModelSetups[k] = -1;
     }
+    delete m_pGhostModel;
+    m_pGhostModel = nullptr;
     for (int i = 0; i < m_nLights; ++i)
         delete m_pLights[i];
     Dealloc(m_pLights);

@@ -9,7 +9,7 @@
 #include "car/CMap.h"
 #include "career/DeviceConfig.h"
 #include "game/Game.h"
-#include "scene/SceneScriptTargets.h"
+#include "scene/CarSceneObject.h"
 
 #include <algorithm>
 #include <climits>
@@ -529,11 +529,11 @@ void Scene::InitCarReflectionSet()
 
 void Scene::UpdateCarReflectionSet()
 {
-    if (m_nReflectionSets <= 0 || !m_pScriptTargets)
+    if (m_nReflectionSets <= 0)
         return;
     for (int c = 0; c < kMaxCars; ++c)
     {
-        if (!m_cars[c])
+        if (!m_cars[c] || !m_carModels[c])
             continue;
         const int s = m_cars[c]->m_nSection;
         // The last zone whose section is at or below s; below the first zone's
@@ -547,7 +547,7 @@ void Scene::UpdateCarReflectionSet()
                 break;
             }
         }
-        m_pScriptTargets->SetCarReflectionTextureID(c, m_reflectionSets[zone]);
+        m_carModels[c]->SetCarReflectionTextureID(m_reflectionSets[zone]);
     }
 }
 

@@ -19,7 +19,7 @@
 #include "game/gxGameState.h"
 #include "network/NetworkManager.h"
 #include "network/Packet.h"
-#include "scene/SceneScriptTargets.h"
+#include "scene/CarSceneObject.h"
 #include "sound/SoundManager.h"
 
 #include <algorithm>
@@ -103,25 +103,35 @@ void Scene::Update(int dt, bool active)
         }
         UpdateNetwork(dt);
         UpdateCarReflectionSet();
-        UpdateAdvisedSpeed();
+        const float viewYaw = m_pCamera ? m_pCamera->m_followViewYaw : 0.f;
+        ForEachCarModel([viewYaw](CarSceneObject& model) { model.m_fViewYaw = viewYaw; });
+        UpdateHighSpeedEffect();
+        UpdateIdealTrajectory(); // with the player's advised speed
+        UpdateCurveSpeedLabels();
         stepParticles();
     }
 
-    // The camera of the frame.
+    // The camera of the frame, then (active) the car display matrices.
     if (replay)
     {
         if (active || (m_pGame && m_pGame->m_nReplayCamera == 1))
             UpdateReplayCamera(dt);
-        if (!active && !(m_pGame && m_pGame->m_bReplayPaused))
+        if (active)
+            UpdateCarsMatrices(true);
+        else if (!(m_pGame && m_pGame->m_bReplayPaused))
             stepParticles();
     }
     else if (m_nCameraWaypoint >= 0 && m_bTrackPreview)
     {
         UpdateFixedCamera();
+        if (active)
+            UpdateCarsMatrices(false);
     }
     else if (active || m_bIntroDone)
     {
         UpdateCamera(dt);
+        if (active)
+            UpdateCarsMatrices(false);
     }
 
     if (m_nStartSound != -1 && m_pGame && m_pGame->m_pSoundManager &&
@@ -492,46 +502,6 @@ void Scene::UpdateStateReplay(int dt)
     }
     PlaceFixedCameraAtWaypoint();
     UpdateCameraZoom(dt);
-}
-
-void Scene::ShowStartingGrid(int firstRank)
-{
-    ComputeRanks();
-    m_nGridViewStartRank = firstRank;
-    m_nGridViewTime = GetCurrentTimeMiliseconds();
-    MenuFX* hud = m_pGame ? m_pGame->m_pHudFX : nullptr;
-    if (!hud)
-        return;
-    char path[96];
-    char text[512];
-    for (int n = 1; firstRank + n <= kMaxCars; ++n)
-    {
-        const int rank = firstRank + n;
-        char namePath[96];
-        std::snprintf(namePath, sizeof namePath, "HUD.btnTouchContinue.RankingsFile.Texts.txt%dCar", n);
-        std::snprintf(path, sizeof path, "HUD.btnTouchContinue.RankingsFile.Texts.txtRank%d", n);
-        const int car = rank <= m_nCarCount ? m_rankToCar[rank - 1] : -1;
-        const CCar* c = car >= 0 ? m_cars[car] : nullptr;
-        if (!c)
-        {
-            hud->SetText(namePath, " ", false);
-            hud->SetText(path, " ", false);
-            continue;
-        }
-        char name[3 * CCarBase::kNameSize];
-        ConvertUnicodeToUTF8(name, c->m_name, static_cast<int>(sizeof name));
-        if (car == m_nPlayerCar)
-        {
-            std::snprintf(text, sizeof text, "<font color=\"#FFCC00\">%s</font>", name);
-            hud->SetText(namePath, text, true);
-        }
-        else
-        {
-            hud->SetText(namePath, name, false);
-        }
-        std::snprintf(text, sizeof text, "%d", rank);
-        hud->SetText(path, text, false);
-    }
 }
 
 void Scene::MuteAllCarSounds()

@@ -6,6 +6,7 @@
 #include "Menu/HUD.h"
 
 #include "HudMovieWriter.h"
+#include "Lib3D/CGameCamera.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Menu/MenuFX.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -252,6 +254,45 @@ TEST_F(HudRaceTest, AFrameOfTheHudOverTheRaceIsDrawn)
         for (int x = HudLayout::kTrackX + 4; x < HudLayout::kTrackX + HudLayout::kTrackW - 4; x += 2)
             other += pixel(x, y) != panel ? 1 : 0;
     EXPECT_GT(other, 10);
+}
+
+TEST_F(HudRaceTest, TheWheelClipShowsThePlayersCarInTheHoodViewOnly)
+{
+    Scene& scene = *game->m_pScene;
+    ASSERT_NE(scene.m_pCamera, nullptr);
+    gameswf::render_state state;
+    // Pixels of the demo car (its paint and its dark underside and wheels) and
+    // of the white the car view clears to.
+    auto draw = [&](int view, int& painted, int& white)
+    {
+        scene.m_pCamera->m_nView = view;
+        Lib3D& core = *g_pLib3D;
+        core.SetViewport(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+        core.SetScissorTest(false);
+        GXColor blue = {0, 0, 255, 255}; // the race below the clip
+        core.SetClearColor(blue);
+        core.ClearBuffers(true, true);
+        HUD::RenderWheel(state, nullptr);
+        glFinish();
+        painted = white = 0;
+        for (int y = 0; y < OS_SCREEN_H; y += 4)
+            for (int x = 0; x < OS_SCREEN_W; x += 4)
+            {
+                const uint32_t p = egl->PixelRGBA(x, y) >> 8;
+                const int r = static_cast<int>(p >> 16), g = static_cast<int>(p >> 8 & 0xFF),
+                          b = static_cast<int>(p & 0xFF);
+                painted += (std::abs(r - 0xC0) <= 8 && g <= 0x28 && b <= 0x28) ||
+                           (r == 0x20 && g == 0x20 && b == 0x20);
+                white += r == 255 && g == 255 && b == 255;
+            }
+    };
+    int painted = 0, white = 0;
+    draw(CGameCamera::kViewHood, painted, white);
+    EXPECT_GT(painted, 500); // the car
+    EXPECT_GT(white, 500);
+    draw(CGameCamera::kViewFollowNear, painted, white);
+    EXPECT_EQ(painted, 0); // other views draw nothing into the clip
+    EXPECT_EQ(white, 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "AITablesWriter.h"
 #include "DemoCar.h"
+#include "Lib3D/CTrail.h"
 #include "Menu/MenuFX.h"
 #include "TextPackWriter.h"
 #include "app/AppLog.h"
@@ -24,6 +25,7 @@
 #include "game/Game.h"
 #include "game/GameText.h"
 #include "game/MemoryFile.h"
+#include "scene/CarSceneObject.h"
 #include "scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +350,13 @@ TEST_F(RaceLoaderTest, TheRestartRebuildsTheRaceOnceAndWaitsForATouch)
     scene->m_nStateTimer = 4000;
     game->m_pHudFX->SetVisible("HUD.btnTouchContinue", false);
     game->m_pHudFX->SetVisible("HUD.Gears", true);
+    // The player's car has laid tyre marks.
+    CarSceneObject* model = scene->m_carModels[scene->m_nPlayerCar];
+    ASSERT_NE(model, nullptr);
+    model->UpdateCarTireTrails(scene->GetPlayerCar(), 0.f, 0, 1);
+    const CTrail* marks = model->GetTireTrail(2);
+    ASSERT_NE(marks, nullptr);
+    EXPECT_GT(marks->GetPointCount(), 0);
 
     game->m_nTouched = 0;
     game->quitToMainMenu(true, false);
@@ -362,6 +371,8 @@ TEST_F(RaceLoaderTest, TheRestartRebuildsTheRaceOnceAndWaitsForATouch)
     EXPECT_TRUE(Visible(game->m_pHudFX, "HUD.btnTouchContinue"));
     EXPECT_FALSE(Visible(game->m_pHudFX, "HUD.Gears"));
     ASSERT_NE(scene->GetPlayerCar(), nullptr);
+    EXPECT_EQ(scene->m_carModels[scene->m_nPlayerCar], model); // the models stay
+    EXPECT_EQ(marks->GetPointCount(), 0);                      // without their marks
 
     // Waiting for the touch, the race is not rebuilt again.
     scene->GetPlayerCar()->m_nRaceTime = 12345;

@@ -2,10 +2,15 @@
 // the frame loop by the AI in every car to its end menu; the result value;
 // the race end of a replay; what the pause and end menus are told; the
 // multiplayer pause check; a championship race's ranks and prize; the ways
-// out of a race; the finish key.
+// out of a race; the finish key; a drawn frame of the race and the speed
+// effect after an orientation change.
 #include "RaceFixture.h"
 #include "RecordingNetwork.h"
 
+#include "DemoCar.h"
+#include "DemoRace.h"
+#include "Lib3D/CCamera.h"
+#include "Lib3D/Lib3D.h"
 #include "Menu/GS_InGameMenuFlash.h"
 #include "Menu/MenuFX.h"
 #include "Touchscreen/GamePad.h"
@@ -27,7 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -238,6 +246,188 @@ TEST_F(RaceStateTest, ThePauseMenuOfADemoRaceResumesRestartsAndLeaves)
     TapMenus(kPauseLeave.x, kPauseLeave.y, STATE_KIND_LOADER);
     EXPECT_NE(dynamic_cast<GS_LoadMainMenu*>(Current()), nullptr);
     EXPECT_EQ(game->StateCount(), 1);
+}
+
+// What a frame of the demo race shows: a pixel belongs to the nearest of
+// these colours (the road and the ground also under the sky's reflection).
+enum class Seen
+{
+    Clear,
+    Sky,
+    Road,
+    Ground,
+    Car,
+    Other,
+};
+
+int Distance(uint32_t a, uint32_t b)
+{
+    int d = 0;
+    for (int shift : {0, 8, 16})
+        d = std::max(d,
+                     std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return d;
+}
+
+// 0xRRGGBB of a 0..1 mix.
+uint32_t Mix(uint32_t a, uint32_t b, float t)
+{
+    uint32_t c = 0;
+    for (int shift : {0, 8, 16})
+    {
+        const float x = static_cast<float>((a >> shift) & 0xFF), y = static_cast<float>((b >> shift) & 0xFF);
+        c |= static_cast<uint32_t>(x + (y - x) * t + 0.5f) << shift;
+    }
+    return c;
+}
+
+uint32_t Times(uint32_t a, uint32_t b)
+{
+    uint32_t c = 0;
+    for (int shift : {0, 8, 16})
+        c |= (((a >> shift) & 0xFF) * ((b >> shift) & 0xFF) / 255) << shift;
+    return c;
+}
+
+Seen Classify(uint32_t rgb, uint32_t paint)
+{
+    constexpr float kReflection = 0.3f; // the sky's reflection over the road and the ground
+    const struct
+    {
+        uint32_t colour;
+        Seen seen;
+    } palette[] = {
+        {0xFFFFFF, Seen::Clear},
+        {tools::kDemoSkyColour, Seen::Sky},
+        {tools::kDemoRoadColour, Seen::Road},
+        {Mix(tools::kDemoRoadColour, tools::kDemoSkyColour, kReflection), Seen::Road},
+        {tools::kDemoGroundColour, Seen::Ground},
+        {Mix(tools::kDemoGroundColour, tools::kDemoSkyColour, kReflection), Seen::Ground},
+        {paint, Seen::Car},
+        {Times(paint, 0xB0C8E0), Seen::Car}, // the roof under the reflection map
+        {tools::kDemoBarrierColour, Seen::Other},
+        {0xC8C8C8, Seen::Other}, // the demo cubes
+        {0x202020, Seen::Other}, // wheels, shadows
+    };
+    Seen best = Seen::Other;
+    int bestDistance = 256;
+    for (const auto& p : palette)
+    {
+        const int d = Distance(rgb, p.colour);
+        if (d < bestDistance)
+        {
+            best = p.seen;
+            bestDistance = d;
+        }
+    }
+    return bestDistance <= 12 ? best : Seen::Other;
+}
+
+TEST_F(RaceStateTest, TheRaceStateDrawsTheLoadedRaceWithItsCarsOnTheTrack)
+{
+    LoadRace();
+    if (HasFatalFailure())
+        return;
+    Scene* scene = game->m_pScene;
+    scene->m_bIntroContinue = 1;
+    for (int f = 0; f < 2000 && scene->m_nRaceState < Scene::kStateRacing; ++f)
+        Frame(kRaceFrame);
+    ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
+    for (int f = 0; f < 30; ++f) // the cars move off the grid
+        Frame(kRaceFrame);
+    // The last frame without the HUD's panels over the scene.
+    ASSERT_NE(game->m_pHudFX, nullptr);
+    game->m_pHudFX->SetVisible("HUD", false);
+    Frame(kRaceFrame);
+    ASSERT_TRUE(CurrentIs(STATE_KIND_RACE));
+    const CCar* player = scene->GetPlayerCar();
+    ASSERT_NE(player, nullptr);
+    const uint32_t paint = static_cast<uint32_t>(tools::DemoCarSpec().descriptor[23]);
+    const int w = egl->Width(), h = egl->Height();
+    const std::vector<uint8_t> rgba = egl->ReadRGBA();
+    auto at = [&](int x, int y) // from the top-left corner
+    {
+        const uint8_t* p = &rgba[4 * (static_cast<size_t>(h - 1 - y) * w + x)];
+        return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+    };
+    auto seen = [&](int x, int y) { return Classify(at(x, y), paint); };
+
+    // The player's car, painted, where the race camera shows it.
+    float cx = 0.f, cy = 0.f;
+    const Vector3d body(-player->m_pos.x, player->m_pos.z, player->m_pos.y + 75.f); // track frame
+    ASSERT_TRUE(scene->ProjectToScreen(body, cx, cy));
+    ASSERT_TRUE(cx >= 0.f && cx < w && cy >= 0.f && cy < h) << cx << " " << cy;
+    EXPECT_EQ(seen(static_cast<int>(cx), static_cast<int>(cy)), Seen::Car) << std::hex << at(static_cast<int>(cx), static_cast<int>(cy));
+
+    // The road circle and the ground inside and outside it where they are in
+    // view within 80 m: each point shows its own surface unless a car or a
+    // trackside object stands in front of it.
+    const Vector3d eye = g_pLib3D->m_pCamera->GetPos();
+    struct Ring
+    {
+        float radius;
+        Seen surface;
+        int shown = 0;
+        int wrong = 0;
+    };
+    Ring rings[] = {{0.5f * (tools::kDemoRoadInner + tools::kDemoRoadOuter), Seen::Road},
+                    {tools::kDemoRoadInner - 500.f, Seen::Ground},
+                    {tools::kDemoRoadOuter + 500.f, Seen::Ground}};
+    constexpr int kRingPoints = 720;
+    for (Ring& ring : rings)
+    {
+        for (int k = 0; k < kRingPoints; ++k)
+        {
+            const float a = 6.2831853f * static_cast<float>(k) / kRingPoints;
+            const Vector3d p(ring.radius * std::cos(a), ring.radius * std::sin(a), 0.f);
+            const float dx = p.x - eye.x, dy = p.y - eye.y;
+            float x = 0.f, y = 0.f;
+            if (dx * dx + dy * dy > 8000.f * 8000.f || !scene->ProjectToScreen(p, x, y) || x < 0.f ||
+                x >= w || y < 0.f || y >= h)
+                continue;
+            const Seen s = seen(static_cast<int>(x), static_cast<int>(y));
+            if (s == ring.surface)
+                ++ring.shown;
+            else if (s != Seen::Car && s != Seen::Other)
+                ++ring.wrong;
+        }
+        EXPECT_GT(ring.shown, 20) << ring.radius;
+        EXPECT_EQ(ring.wrong, 0) << ring.radius;
+    }
+
+    // The sky above the horizon, and the whole screen drawn over: the clear
+    // colour shows nowhere but at most at a few pixels where the ground ends.
+    int clear = 0, sky = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const Seen s = seen(x, y);
+            clear += s == Seen::Clear;
+            sky += s == Seen::Sky;
+        }
+    EXPECT_LT(clear, w * h / 200);
+    EXPECT_GT(sky, w * h / 5);
+    for (int x = 0; x < w; x += 40)
+        EXPECT_EQ(seen(x, h / 4), Seen::Sky) << x;
+}
+
+TEST_F(RaceStateTest, AnOrientationChangeSizesTheSpeedEffectForTheScreen)
+{
+    LoadRace();
+    if (HasFatalFailure())
+        return;
+    Scene* scene = game->m_pScene;
+    const int width = OS_SCREEN_W, height = OS_SCREEN_H;
+    OS_SCREEN_W = 320; // the surface turned to portrait
+    OS_SCREEN_H = 480;
+    Current()->SwitchOrientation();
+    // The outermost strip reaches the screen's half sizes, the innermost 40 % of them.
+    EXPECT_EQ(scene->m_speedRadiiH[Scene::kSpeedStrips - 1], 160);
+    EXPECT_EQ(scene->m_speedRadiiV[Scene::kSpeedStrips - 1], 240);
+    EXPECT_EQ(scene->m_speedRadiiH[0], 64);
+    EXPECT_EQ(scene->m_speedRadiiV[0], 96);
+    OS_SCREEN_W = width;
+    OS_SCREEN_H = height;
 }
 
 TEST_F(RaceStateTest, TheResultValueComesFromTheModeRankAndMedal)

@@ -16,8 +16,8 @@
 #include "game/CSingleton.h"
 #include "game/Game.h"
 #include "game/MemoryFile.h"
+#include "scene/CarSceneObject.h"
 #include "scene/NavLineGraphic.h"
-#include "scene/SceneScriptTargets.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +47,6 @@ ScriptWaypoint Waypoint(int16_t id, int16_t type, std::vector<int16_t> first, fl
     scenetest::TrackPointInSection(radius, kSections, section, wp.pos);
     return wp;
 }
-
-class CountingTargets : public SceneScriptTargets
-{
-public:
-    void SetCarReflectionTextureID(int, const ReflectionSet&) override {}
-    void RefreshReflectionMeshList() override { ++refreshes; }
-    int refreshes = 0;
-};
 
 class SceneCameraTest : public ::testing::Test
 {
@@ -87,7 +79,6 @@ protected:
                                                             std::vector<uint8_t>{1}, std::vector<uint8_t>{1});
         scene = std::make_unique<Scene>();
         scene->m_pMap = scenetest::CircleMap(kRadius, kSections).release();
-        scene->m_pScriptTargets = &targets;
         ASSERT_EQ(scene->LoadSceneScripts(0, 0), 0);
         scene->InitCameraSwitch();
         ASSERT_EQ(scene->m_cameraSwitches.size(), 2u);
@@ -134,7 +125,6 @@ protected:
     Lib3D core;
     std::unique_ptr<scenetest::InstalledTrack> track;
     std::unique_ptr<Scene> scene;
-    CountingTargets targets;
 
 private:
     Game* m_previousGame = nullptr;
@@ -377,17 +367,24 @@ TEST_F(SceneCameraTest, ReplayCameraTypesDriveTheRaceCameraAndTheFixedCamera)
 {
     scene->m_nRaceState = 13;
     AddCar(0, 3);
+    // Each view change marks the car models' reflection lists for a new set-up.
+    CarSceneObject* model = new CarSceneObject(-1, 0);
+    scene->m_carModels[0] = model;
+    auto changed = [&](int step)
+    {
+        model->UpdateReflectionCoordinates(-1); // settles the mark
+        game.IncReplayCameraType(step);
+        return model->IsReflectionSetupPending();
+    };
     game.m_pScene = scene.get();
     game.m_nReplayCamera = 1;
-    game.IncReplayCameraType(1);
+    EXPECT_TRUE(changed(1));
     EXPECT_EQ(scene->m_pCamera->m_nView, 2);
-    EXPECT_EQ(targets.refreshes, 1);
-    game.IncReplayCameraType(-1);
-    game.IncReplayCameraType(-1);
+    EXPECT_TRUE(changed(-1));
+    EXPECT_TRUE(changed(-1));
     EXPECT_EQ(game.m_nReplayCamera, 7);
     EXPECT_EQ(scene->m_pCamera->m_nView, CGameCamera::kViewReplay);
     EXPECT_EQ(scene->m_pCamera->m_nBaseView, 1) << "the replay view keeps the base view";
-    EXPECT_EQ(targets.refreshes, 3);
 
     // Type 7 with a camera waypoint is the fixed camera; without one the race camera.
     scene->m_nCameraWaypoint = WaypointIndex(50);

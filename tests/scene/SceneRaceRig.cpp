@@ -3,7 +3,10 @@
 #include "AITablesWriter.h"
 #include "DemoCar.h"
 #include "DemoObjects.h"
+#include "DemoRace.h"
+#include "DemoSoundSets.h"
 #include "DemoTrack.h"
+#include "Lib3D/Lib3D.h"
 #include "Lib3D/ObjectsLibrary.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "TextureArchiveWriter.h"
@@ -15,6 +18,7 @@
 #include "career/CarManager.h"
 #include "career/TrackManager.h"
 #include "game/Game.h"
+#include "game/TrailPools.h"
 #include "scene/Scene.h"
 #include "support/TempFolders.h"
 
@@ -106,12 +110,25 @@ DemoRace::DemoRace(Game& game, const testsupport::TempFolders& folders, int cars
     folders.WriteAsset("demo_track.ba2", testsupport::TempFolders::PaddedToReadBlock(track));
     folders.WriteAsset("demo_car.ba0", testsupport::TempFolders::PaddedToReadBlock(tools::DemoCar()));
     folders.WriteAsset("AI.bin", tools::WriteAIFile(tools::AIFileSpec()));
+    folders.WriteAsset("EngineSoundSets.bin", tools::WriteEngineSoundSets(tools::DemoEngineSoundSets()));
     folders.WriteAsset("objects.ba5", tools::DemoObjects(kTexture));
     folders.WriteAsset(
         "demo.ba4",
         tools::WriteBa4Archive({kTexture}, {tools::WriteRGBARecord(2, 2, std::vector<uint8_t>(16, 200))}));
+    // What the race draws: the car model, road, ground, sky, barriers and
+    // particles with their textures, and the game's render presets.
+    const tools::TextureSet raceTextures = tools::DemoRaceTextures();
+    folders.WriteAsset("race.ba4", tools::WriteBa4Archive(raceTextures.ids, raceTextures.records));
+    folders.WriteAsset("race.ba5", tools::DemoRaceObjects());
+    folders.WriteAsset("shaderSettings.bar", tools::WritePresetFile(tools::DemoPresets()));
     g_pTexLib->Init();
     g_pObjLib->Init();
+    // As the game's start and its main-menu loader do: the render core with
+    // its presets and the two trail pools.
+    if (g_pLib3D && g_pLib3D->Init3D() >= 0)
+        g_pLib3D->Init3DShaders();
+    for (int pool = 0; pool < kTrailPoolCount; ++pool)
+        InitTrailPool(pool);
     delete g_pCarManager;
     g_pCarManager = new CarManager();
     g_pCarManager->Init();
@@ -134,6 +151,9 @@ DemoRace::DemoRace(Game& game, const testsupport::TempFolders& folders, int cars
         setup.m_nCarIndex = s == 0 ? 0 : -1;
         setup.m_nColorIndex = -1;
     }
+    // The player's car wears the car's first paint, as a bought car does.
+    game.m_carSetups[0].m_nColorIndex = 0;
+    game.m_carSetups[0].m_color = g_pCarManager->GetCarColor(0, 0);
 }
 
 int DemoRace::Load()

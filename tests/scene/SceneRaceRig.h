@@ -43,9 +43,10 @@ public:
 };
 
 // The demo data in the asset folder with the texture, object, car and track
-// libraries read from it, and the Game's race set-up for `cars` demo cars
-// over `laps` laps of the demo track. The Game owns the catalogues (and frees
-// them with itself).
+// libraries read from it, the render core with the demo presets and the two
+// trail pools set up, and the Game's race set-up for `cars` demo cars over
+// `laps` laps of the demo track. The Game owns the catalogues (and frees them
+// with itself).
 class DemoRace
 {
 public:

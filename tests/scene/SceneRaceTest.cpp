@@ -7,14 +7,24 @@
 
 #include "Lib3D/CCamera.h"
 #include "Lib3D/Lib3D.h"
+#include "app/AppLog.h"
+#include "app/AppShell.h"
 #include "car/CCar.h"
 #include "car/CarControlAI.h"
 #include "car/CarControlHuman.h"
 #include "game/Game.h"
+#include "scene/CarSceneObject.h"
 #include "scene/Scene.h"
 #include "support/GameFixture.h"
 
+#include "DemoCarModel.h"
+#include "DemoRace.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include <memory>
 #include <vector>
@@ -213,3 +223,109 @@ TEST_F(SceneRace, TheAIDrivesEveryCarFromTheIntroToTheFinishTheSameTwice)
 }
 
 } // namespace
+
+// The demo race loaded as the game loads it (level, cars with the car models
+// the loader makes, the AI in every car), raced some frames and drawn: the
+// frame shows the track and the loaded cars.
+TEST_F(SceneRace, TheLoadedRaceDrawsItsTrackAndItsCarModels)
+{
+    Scene& scene = Load(kCars, kLaps, {}, 0, 0, scenetest::DemoRace::Drivers::GameAI);
+    for (int k = 0; k < kCars; ++k)
+    {
+        const CCar& car = *scene.m_cars[k];
+        const CarSceneObject* model = scene.m_carModels[k];
+        ASSERT_NE(model, nullptr) << k;
+        EXPECT_EQ(car.m_pModel, model) << k;
+        EXPECT_EQ(model->GetMeshCount(), tools::kDemoCarMeshes) << k;
+        // The body extents come from the model's box.
+        EXPECT_FLOAT_EQ(car.m_halfWidth, tools::kDemoCarHalfWidth +
+                                             static_cast<float>(car.m_attribInt[CCarBase::kAttrSideOverhang]));
+        EXPECT_EQ(car.m_pActiveControl, car.m_pAIControl) << k;
+    }
+    EXPECT_EQ(scene.m_carModels[scene.m_nPlayerCar]->m_nRoleFlags & CarSceneObject::kRolePlayer,
+              CarSceneObject::kRolePlayer);
+
+    scene.m_bIntroContinue = 1;
+    ASSERT_LT(race->RunUntilState(Scene::kStateRacing, kDt, kMaxFrames), kMaxFrames);
+    Lib3D& core = *g_pLib3D;
+    // As the race state's frame: the scene, then the render camera's update.
+    for (int f = 0; f < 60; ++f)
+    {
+        scene.Update(kDt, true);
+        core.m_pCamera->update();
+    }
+    const int failedChecks = log->Count(kLogTag, kFailedCheckText);
+    core.BeginRendering(); // clears to white, a colour the demo race does not draw
+    core.SetViewport(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+    core.SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+    scene.Render();
+    core.EndRendering();
+    ASSERT_EQ(egl->Width(), OS_SCREEN_W);
+    ASSERT_EQ(egl->Height(), OS_SCREEN_H);
+
+    // RGB of a screen pixel from the top-left corner.
+    auto pixel = [&](int x, int y) { return egl->PixelRGBA(x, OS_SCREEN_H - 1 - y) >> 8; };
+    auto distance = [](uint32_t a, uint32_t b)
+    {
+        int d = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        return d;
+    };
+    // The road and the ground wear the sky's reflection at the scene's strength.
+    const float alpha = core.m_fReflectionAlpha;
+    auto reflected = [&](uint32_t c)
+    {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            const float a = static_cast<float>((c >> shift) & 0xFF);
+            const float sky = static_cast<float>((tools::kDemoSkyColour >> shift) & 0xFF);
+            out |= static_cast<uint32_t>(std::lround(a + (sky - a) * alpha)) << shift;
+        }
+        return out;
+    };
+    const uint32_t track[] = {tools::kDemoSkyColour, reflected(tools::kDemoRoadColour),
+                              reflected(tools::kDemoGroundColour)};
+    int counts[3] = {};
+    int white = 0;
+    for (int y = 0; y < OS_SCREEN_H; y += 2)
+    {
+        for (int x = 0; x < OS_SCREEN_W; x += 2)
+        {
+            const uint32_t p = pixel(x, y);
+            white += p == 0xFFFFFFu ? 1 : 0;
+            for (int k = 0; k < 3; ++k)
+                counts[k] += distance(p, track[k]) <= 3 ? 1 : 0;
+        }
+    }
+    const int samples = (OS_SCREEN_W / 2) * (OS_SCREEN_H / 2);
+    // Only past the ground's far edge at the horizon does the clear colour show.
+    EXPECT_LT(white, samples / 100) << "the sky and the track cover the frame";
+    EXPECT_GT(counts[0], samples / 10) << "sky";
+    EXPECT_GT(counts[1], samples / 20) << "road";
+    EXPECT_GT(counts[2], samples / 20) << "ground";
+
+    // Every car in view shows its model where it stands (60 cm above the
+    // road): neither the clear colour nor the sky or the track.
+    int carsSeen = 0;
+    bool playerSeen = false;
+    for (int k = 0; k < kCars; ++k)
+    {
+        const CarSceneObject& model = *scene.m_carModels[k];
+        float x = 0.f, y = 0.f;
+        if (!model.m_bVisible ||
+            !scene.ProjectToScreen(model.m_pos + Vector3d(0.f, 0.f, 60.f), x, y) || x < 0.f || y < 0.f ||
+            x >= static_cast<float>(OS_SCREEN_W) || y >= static_cast<float>(OS_SCREEN_H))
+            continue;
+        const uint32_t p = pixel(static_cast<int>(x), static_cast<int>(y));
+        EXPECT_NE(p, 0xFFFFFFu) << "car " << k;
+        for (uint32_t c : track)
+            EXPECT_GT(distance(p, c), 3) << "car " << k << " at " << x << ", " << y;
+        ++carsSeen;
+        playerSeen = playerSeen || k == scene.m_nPlayerCar;
+    }
+    EXPECT_TRUE(playerSeen) << "the follow view films the player's car";
+    EXPECT_GE(carsSeen, 2);
+    EXPECT_EQ(log->Count(kLogTag, kFailedCheckText), failedChecks) << "the frame reports nothing";
+}

@@ -11,7 +11,7 @@
 #include "car/CMap.h"
 #include "car/CarTestRig.h"
 #include "game/Game.h"
-#include "scene/SceneScriptTargets.h"
+#include "scene/CarSceneObject.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -59,17 +59,6 @@ ScriptResourceSpec Spec(std::vector<ScriptWaypoint> waypoints, std::vector<Scrip
     return spec;
 }
 
-// The reflection textures the scene hands on.
-class RecordingTargets : public SceneScriptTargets
-{
-public:
-    void SetCarReflectionTextureID(int car, const ReflectionSet& set) override { zones[car] = set; }
-    void RefreshReflectionMeshList() override { ++refreshes; }
-
-    ReflectionSet zones[Scene::kMaxCars];
-    int refreshes = 0;
-};
-
 class SceneScripts : public ::testing::Test
 {
 protected:
@@ -99,13 +88,13 @@ protected:
                                                              std::vector<uint8_t>{1});
         scene = std::make_unique<Scene>();
         scene->m_pMap = scenetest::CircleMap(kRadius, kSections).release();
-        scene->m_pScriptTargets = &targets;
         return scene->LoadSceneScripts(0, 0);
     }
-    // A car of the scene at index k, not yet on the road.
+    // A car of the scene at index k, not yet on the road, with an empty model.
     CCar& AddCar(int k)
     {
         scene->m_cars[k] = new CCar(nullptr);
+        scene->m_carModels[k] = new CarSceneObject(-1, k);
         return *scene->m_cars[k];
     }
     int FailedChecks() const { return log.Count(kLogTag, kFailedCheckText); }
@@ -114,7 +103,6 @@ protected:
     Game game;
     std::unique_ptr<scenetest::InstalledTrack> track;
     std::unique_ptr<Scene> scene;
-    RecordingTargets targets;
 
 private:
     Game* m_previousGame = nullptr;
@@ -421,8 +409,9 @@ TEST_F(SceneScripts, ReflectionZonesFollowTheCars)
     scene->UpdateCarReflectionSet();
     for (int k = 0; k < 5; ++k)
     {
-        EXPECT_EQ(targets.zones[k].m_textureIds[0], expected[k]) << "car in section " << sections[k];
-        EXPECT_EQ(targets.zones[k].m_textureIds[2], expected[k] + 2);
+        const CarSceneObject& model = *scene->m_carModels[k];
+        EXPECT_EQ(model.GetReflectionTextureID(), expected[k]) << "car in section " << sections[k];
+        EXPECT_EQ(model.GetFurtherReflectionTextureIDs()[1], expected[k] + 2);
     }
 }
 
@@ -453,17 +442,17 @@ TEST_F(SceneScripts, CameraSwitchesApplyTheirViews)
 
     CCar& car = AddCar(0);
     scene->m_nPlayerCar = 0;
-    // The race camera's view after each switch applied (each refreshes the
-    // reflection lists once).
+    // The race camera's view after each switch applied (each marks the car
+    // models' reflection lists for a new set-up).
     std::vector<int> views;
     auto update = [&](int section, bool force)
     {
-        const int before = targets.refreshes;
+        CarSceneObject& model = *scene->m_carModels[0];
+        model.UpdateReflectionCoordinates(-1); // settles the mark
         car.m_nSection = section;
         scene->UpdateCameraSwitch(force);
-        if (targets.refreshes != before)
+        if (model.IsReflectionSetupPending())
             views.push_back(scene->m_pCamera->m_nView);
-        EXPECT_LE(targets.refreshes - before, 1);
     };
     update(12, false);
     ASSERT_EQ(views, (std::vector<int>{4}));

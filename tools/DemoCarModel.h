@@ -1,0 +1,59 @@
+// The car model of the demo data: an animated object (record type 98) of a
+// box body with a reflective roof, four box wheels on their own pivots, wheel
+// discs, a ground shadow, brake lights, an exhaust pair and four tyre-contact
+// placeholders, laid out by the car model's fixed mesh and pivot indices; and
+// the textures it wears (body shading, its paint mask, wheels, reflection and
+// the empty entries the paint is made under).
+#pragma once
+
+#include "AniObjWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tools
+{
+
+constexpr uint32_t kDemoCarModelId = 100;      // 1..798: each load is a private copy
+constexpr int16_t kDemoCarBodyTexture = 20900; // grey shading; the next id is its paint mask
+constexpr int16_t kDemoCarMaskTexture = 20901;
+constexpr int16_t kDemoCarWheelTexture = 20902;
+constexpr int16_t kDemoReflectionTexture = 20805; // also 20701 and 20700
+constexpr int16_t kDemoPaintTextureBase = 20980;  // + colour slot 0..12
+constexpr int kDemoPaintSlots = 13;
+constexpr int kDemoCarMeshes = 17;
+constexpr int kDemoCarPivots = 13;
+constexpr int kDemoCarPlaceholders = 6;
+constexpr int kDemoCarTextureSide = 16; // pixels of the body, mask and wheel textures
+
+// Body extents (model frame: x right, -y forward, z up; cm).
+constexpr float kDemoCarHalfWidth = 85.f;
+constexpr float kDemoCarFront = 210.f; // the nose at y = -210
+constexpr float kDemoCarRear = 210.f;
+constexpr float kDemoCarRoof = 130.f;
+
+// Material presets of the model's groups.
+constexpr int16_t kDemoCarPaintPreset = 22;
+constexpr int16_t kDemoCarRoofPreset = 23;
+constexpr int16_t kDemoCarWheelPreset = 1;
+constexpr int16_t kDemoCarDiscPreset = 5;
+constexpr int16_t kDemoCarShadowPreset = 20;
+constexpr int16_t kDemoCarLightPreset = 9;
+
+AniObjectRecord DemoCarModelObject();
+// The channels after the pivots' of its animation: bounding sphere centre and
+// radius, box minimum and maximum.
+std::vector<std::vector<float>> DemoCarAnimationExtras();
+std::vector<uint8_t> DemoCarModelRecord();
+
+// The textures of the car model, ids and unpacked records in pairs: body
+// shading (mid grey), paint mask (green: the paint's first colour), wheels,
+// the three reflection textures and the 13 empty paint entries.
+struct TextureSet
+{
+    std::vector<uint16_t> ids;
+    std::vector<std::vector<uint8_t>> records;
+};
+TextureSet DemoCarTextures();
+
+} // namespace tools
