@@ -29,6 +29,9 @@ public final class RoadTest {
     private RoadTest() {}
 
     private static final int EXIT_ROAD_STOPPED = 5;
+    // The game's own movie size: two fifths of the phone's pixels to rasterise
+    // on llvmpipe under the sanitizers.
+    private static final String ROAD_SIZE = "480x320";
     private static final int EXIT_ERROR_STATE = 6;
     private static final String HOST_MAIN = "com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain";
     private static final Pattern PASSAGE = Pattern.compile("frame +(\\d+): (.+) \\((\\S+)(?: (\\S+))?, kind (-?\\d+)\\)");
@@ -130,7 +133,7 @@ public final class RoadTest {
         HostTest.Run run = play(base, "road", assets -> {
             demoProfile[0] = Files.readAllBytes(profile);
             demoInode[0] = Files.getAttribute(profile, "unix:ino");
-        }, "--every", "30");
+        }, "--every", "30", "--size", ROAD_SIZE);
         check(run.exitCode == 0, "road: exit code " + run.exitCode);
 
         // The states in order, each with its kind: the start-up screens, the
@@ -219,8 +222,11 @@ public final class RoadTest {
             return;
         }
         BufferedImage frame = ImageIO.read(out.resolve(chosen).toFile());
-        int[][] regions = {{300, 300, 500, 460}, {0, 330, 800, 380}}; // the car, the road across
-        for (int[] r : regions) {
+        // Shares of the frame: the car under the chase camera, the road across.
+        double[][] shares = {{0.375, 0.625, 0.625, 0.96}, {0.0, 0.69, 1.0, 0.79}};
+        for (double[] share : shares) {
+            int[] r = {(int) (share[0] * frame.getWidth()), (int) (share[1] * frame.getHeight()),
+                       (int) (share[2] * frame.getWidth()), (int) (share[3] * frame.getHeight())};
             int drawn = 0;
             int all = 0;
             for (int y = r[1]; y < r[3]; y += 2) {

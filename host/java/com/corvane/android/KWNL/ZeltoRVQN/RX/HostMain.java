@@ -9,7 +9,8 @@ import java.util.List;
  *
  * <pre>
  * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
- * HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS] [--every N] [--patience N] --out DIR
+ * HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS] [--every N] [--patience S] --out DIR
+ * (either form: [--size WxH], the surface, default 800x480)
  * </pre>
  *
  * On its renderer thread it hands over the JNI environment, registers the
@@ -49,6 +50,17 @@ public final class HostMain {
     public static final int EXIT_START_FAILED = 4;
 
     private static volatile int startResult = 0;
+    private static int surfaceWidth = SURFACE_WIDTH;
+    private static int surfaceHeight = SURFACE_HEIGHT;
+
+    /** The surface's size in pixels (--size, default 800 x 480). */
+    public static int surfaceWidth() {
+        return surfaceWidth;
+    }
+
+    public static int surfaceHeight() {
+        return surfaceHeight;
+    }
 
     /** nativeInit's answer of the last start: 1 when the game started, 0 when it failed or did not run. */
     public static int startResult() {
@@ -88,6 +100,13 @@ public final class HostMain {
                         play.patience = Integer.parseInt(args[++i]);
                         break;
                     case "--frame-ms": frameMs = Integer.parseInt(args[++i]); break;
+                    case "--size": {
+                        String[] wh = args[++i].split("x");
+                        surfaceWidth = Integer.parseInt(wh[0]);
+                        surfaceHeight = Integer.parseInt(wh[wh.length - 1]);
+                        usable = wh.length == 2 && surfaceWidth >= surfaceHeight && surfaceHeight > 0;
+                        break;
+                    }
                     case "--out": out = args[++i]; break;
                     case "--tap": taps.add(Integer.parseInt(args[++i])); break;
                     case "--shot": shots.add(Integer.parseInt(args[++i])); break;
@@ -103,7 +122,8 @@ public final class HostMain {
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
             System.out.println("       HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS]"
-                               + " [--every N] [--patience N] --out DIR");
+                               + " [--every N] [--patience S] --out DIR");
+            System.out.println("       (either form: [--size WxH], landscape)");
             System.exit(EXIT_USAGE);
         }
         File outDir = new File(out);
@@ -195,13 +215,13 @@ public final class HostMain {
         CVMediaPlayer.nativeInit();
         Tarmiq.nativeInit();
         CVResLoader.nativeInit();
-        long surface = HostEgl.create(SURFACE_WIDTH, SURFACE_HEIGHT);
+        long surface = HostEgl.create(surfaceWidth, surfaceHeight);
         if (surface == 0) {
             return 0;
         }
         startResult = GameRenderer.nativeInit(0);
-        GameGLSurfaceView.nativeOnSize(SURFACE_HEIGHT, SURFACE_WIDTH);
-        GameRenderer.nativeResize(SURFACE_WIDTH, SURFACE_HEIGHT);
+        GameGLSurfaceView.nativeOnSize(surfaceHeight, surfaceWidth);
+        GameRenderer.nativeResize(surfaceWidth, surfaceHeight);
         return surface;
     }
 
@@ -248,8 +268,8 @@ public final class HostMain {
     /** A press and release at the surface's centre, sent from another thread as the phone's input thread does. */
     private static void tapCentre() {
         Thread input = new Thread(() -> {
-            int x = SURFACE_WIDTH / 2;
-            int y = SURFACE_HEIGHT / 2;
+            int x = surfaceWidth / 2;
+            int y = surfaceHeight / 2;
             GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, 0);
             GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, 0);
         }, "InputThread");

@@ -279,7 +279,7 @@ final class PlayDriver {
         switch (label) {
             case "title":
                 if (waited) {
-                    tap(frame, HostMain.SURFACE_WIDTH / 2, HostMain.SURFACE_HEIGHT / 2);
+                    tap(frame, HostMain.surfaceWidth() / 2, HostMain.surfaceHeight() / 2);
                 }
                 break;
             case "front end":
@@ -311,7 +311,7 @@ final class PlayDriver {
         boolean finished = race[PlayProbe.PLAYER_FINISHED] != 0f;
         if (state <= 2) {
             if (waited && !tapClip(frame, PlayProbe.MOVIE_HUD, "HUD.btnTouchContinue")) {
-                tap(frame, HostMain.SURFACE_WIDTH / 2, HostMain.SURFACE_HEIGHT / 2);
+                tap(frame, HostMain.surfaceWidth() / 2, HostMain.surfaceHeight() / 2);
             }
             return;
         }
