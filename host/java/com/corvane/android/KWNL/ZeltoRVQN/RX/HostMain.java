@@ -33,7 +33,8 @@ import java.util.List;
  * N frames (--every, default 60; 0 none) and a contact sheet of them, prints
  * the states it passes through with their frame numbers, and exits with 0 at
  * the end of the road, 5 when the road stopped short (nothing changed for
- * --patience seconds, default 30, outside racing, or no end in time) and 6
+ * --patience seconds, default 30, outside racing, or no end within the
+ * frames or within 900 s) and 6
  * when the game went to its error state.
  *
  * The libraries are libtarmiq.so, libtarmiqhost.so and, for --play,

@@ -44,6 +44,7 @@ final class PlayDriver {
         int frameMs = 16;
         int every = 60;      // a PNG every this many frames, 0 none
         int patience = 30;   // seconds in one place (outside racing) before the road counts as stuck
+        int seconds = 900;   // the most seconds the road may take
         File out;
     }
 
@@ -78,6 +79,7 @@ final class PlayDriver {
     private String place = "";       // the state (and screen) last printed
     private int placeSince = 0;      // frame it was entered
     private long placeSinceNs = 0;   // and when
+    private final long startNs = System.nanoTime();
     private int lastTap = -TAP_WAIT; // frame of the last tap
     private int raceState = -1;
     private int playerLap = -1;
@@ -263,6 +265,9 @@ final class PlayDriver {
     private String stuck(int frame) {
         if (options.until != Until.FRAMES && frame > options.frames) {
             return "no end after " + options.frames + " frames";
+        }
+        if (options.until != Until.FRAMES && System.nanoTime() - startNs > options.seconds * 1_000_000_000L) {
+            return "no end after " + options.seconds + " s";
         }
         boolean racing = label.equals("race") && raceState >= 3 && raceState <= 9;
         if (!racing && System.nanoTime() - placeSinceNs > options.patience * 1_000_000_000L) {
