@@ -170,8 +170,9 @@ extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_R
 
 // The race as the player sees it: race state, cars, laps of the race, then
 // the player's car: lap, rank, finished (1 or 0), speed (km/h), the point
-// ahead on the road in the car's frame (forward, side, cm), wheelbase (cm)
-// and full steering lock (rad); null without a scene or player car.
+// ahead on the road in the car's frame (forward, side, cm), wheelbase (cm),
+// full steering lock (rad) and its road section; null without a scene or
+// player car.
 extern "C" JNIEXPORT jfloatArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_race(JNIEnv* env, jclass)
 {
     Game* game = TheGame();
@@ -192,7 +193,8 @@ extern "C" JNIEXPORT jfloatArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN
                              target ? forward : 0.f,
                              target ? side : 0.f,
                              car->m_attrib[CCarBase::kAttrWheelbase] * 100.f,
-                             car->m_attrib[CCarBase::kAttrMaxSteer]};
+                             car->m_attrib[CCarBase::kAttrMaxSteer],
+                             static_cast<float>(car->m_nSection)};
     constexpr jsize kCount = sizeof(values) / sizeof(values[0]);
     jfloatArray out = env->NewFloatArray(kCount);
     if (out)

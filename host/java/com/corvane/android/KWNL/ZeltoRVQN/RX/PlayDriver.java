@@ -61,9 +61,8 @@ final class PlayDriver {
     private static final float CRUISE_SPEED = 60f;  // km/h the driver keeps to
     private static final int ACCEL_POINTER = 1;
     private static final int BRAKE_POINTER = 2;
-    private static final float STUCK_SPEED = 5f;              // km/h
-    private static final long STUCK_NS = 3_000_000_000L;      // that slow for this long: stuck
-    private static final long REVERSE_NS = 1_500_000_000L;    // backing out
+    private static final long STUCK_NS = 5_000_000_000L;      // no new road section for this long: stuck
+    private static final long REVERSE_NS = 2_000_000_000L;    // backing out
     private static final int TAP_POINTER = 0;
     private static final int STATE_KIND_INGAME_MENU = 6;
     private static final int RACE_RACING = 8;  // the scene's race states
@@ -87,7 +86,8 @@ final class PlayDriver {
     private boolean raceEnded = false;
     private final Pedal accel = new Pedal("HUD.AccelBrake.btnAccel", ACCEL_POINTER);
     private final Pedal brake = new Pedal("HUD.AccelBrake.btnBrake", BRAKE_POINTER);
-    private long movingAt = 0;     // the player's car last moved (ns)
+    private long movingAt = 0;     // the player's car last reached a new road section (ns)
+    private int lastSection = -1;
     private long reverseUntil = 0; // backing out until then (ns)
     private String label = "";
     private float[] lastRace;   // the race as last seen
@@ -334,8 +334,8 @@ final class PlayDriver {
             float angle = (float) Math.atan2(side, forward);
             share = Math.max(-1f, Math.min(1f, STEER_GAIN * angle / lock));
         }
-        // Stuck against a car or a barrier: back out for a moment, the wheel
-        // the other way, then on again.
+        // Stuck against a car or a barrier (no new road section for 5 s): back
+        // out for 2 s, the wheel the other way, then on again.
         long now = System.nanoTime();
         if (now < reverseUntil) {
             accel.release();
@@ -344,8 +344,10 @@ final class PlayDriver {
             return;
         }
         brake.release();
-        if (state < 8 || Math.abs(race[PlayProbe.PLAYER_SPEED]) > STUCK_SPEED) {
-            movingAt = now; // the countdown holds every car
+        int section = (int) race[PlayProbe.PLAYER_SECTION];
+        if (state < RACE_RACING || section != lastSection) {
+            movingAt = now; // the countdown holds every car; a new section is progress
+            lastSection = section;
         } else if (now - movingAt > STUCK_NS) {
             reverseUntil = now + REVERSE_NS;
             movingAt = reverseUntil;

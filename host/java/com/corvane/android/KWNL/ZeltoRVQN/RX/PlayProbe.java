@@ -26,6 +26,7 @@ public final class PlayProbe {
     public static final int TARGET_SIDE = 8;
     public static final int WHEELBASE = 9;
     public static final int STEERING_LOCK = 10;
+    public static final int PLAYER_SECTION = 11; // the road section ahead of the car
 
     /** The kind the top state answers (1 race, 2 menu, 6 in-race menu, 8 loader, 10 intro...), 0 none, -1 no state. */
     public static native int stateKind();
@@ -39,7 +40,7 @@ public final class PlayProbe {
     /** A shown clip's screen rectangle {left, top, right, bottom} in pixels, null when missing or hidden. */
     public static native int[] clipRect(int movie, String path);
 
-    /** The race and the player's car (indexes RACE_STATE..STEERING_LOCK), null without a race. */
+    /** The race and the player's car (indexes RACE_STATE..PLAYER_SECTION), null without a race. */
     public static native float[] race();
 
     /** Per car: rank * 2 + 1 when finished (rank 0: unranked); null without a race. */
