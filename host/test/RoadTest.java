@@ -29,9 +29,9 @@ public final class RoadTest {
     private RoadTest() {}
 
     private static final int EXIT_ROAD_STOPPED = 5;
-    // The game's own movie size: two fifths of the phone's pixels to rasterise
+    // Half the movies' own size: a tenth of the phone's pixels to rasterise
     // on llvmpipe under the sanitizers.
-    private static final String ROAD_SIZE = "480x320";
+    private static final String ROAD_SIZE = "240x160";
     private static final int EXIT_ERROR_STATE = 6;
     private static final String HOST_MAIN = "com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain";
     private static final Pattern PASSAGE = Pattern.compile("frame +(\\d+): (.+) \\((\\S+)(?: (\\S+))?, kind (-?\\d+)\\)");
