@@ -40,19 +40,30 @@ public final class RoadTest {
 
     private static final List<String> failures = new ArrayList<>();
 
+    /** Argument "road": the whole road; "faults": the missing HUD movie and the truncated car archive. */
     public static void main(String[] args) throws Exception {
+        boolean road = args.length == 1 && args[0].equals("road");
+        boolean faults = args.length == 1 && args[0].equals("faults");
+        if (!road && !faults) {
+            System.out.println("usage: RoadTest road|faults");
+            System.exit(2);
+        }
         Path base = Files.createTempDirectory("tarmiq-road-test");
         try {
-            checkRoad(base);
-            checkMissingHud(base);
-            checkTruncatedCar(base);
+            if (road) {
+                checkRoad(base);
+            } else {
+                checkMissingHud(base);
+                checkTruncatedCar(base);
+            }
         } finally {
             HostTest.deleteTree(base);
         }
         for (String f : failures) {
             System.out.println("FAILED: " + f);
         }
-        System.out.println(failures.isEmpty() ? "host_road_test passed" : "host_road_test failed");
+        String name = road ? "host_road_test" : "host_road_faults_test";
+        System.out.println(name + (failures.isEmpty() ? " passed" : " failed"));
         System.exit(failures.isEmpty() ? 0 : 1);
     }
 

@@ -58,7 +58,8 @@ final class PlayDriver {
     private static final float STEER_GAIN = 2f; // wheel angle per radian of heading error
     private static final float CORNER_STEER = 0.8f; // steering share above which a fast car lifts
     private static final float CORNER_SPEED = 40f;  // km/h
-    private static final float CRUISE_SPEED = 60f;  // km/h the driver keeps to
+    private static final float CRUISE_SPEED = 45f;  // km/h the driver keeps to
+    private static final long START_WAIT_NS = 3_000_000_000L; // the player starts this long after the go
     private static final int ACCEL_POINTER = 1;
     private static final int BRAKE_POINTER = 2;
     private static final long STUCK_NS = 5_000_000_000L;      // no new road section for this long: stuck
@@ -89,6 +90,7 @@ final class PlayDriver {
     private long movingAt = 0;     // the player's car last reached a new road section (ns)
     private int lastSection = -1;
     private long reverseUntil = 0; // backing out until then (ns)
+    private long racingSince = 0;  // the racing began (ns), 0 before
     private String label = "";
     private float[] lastRace;   // the race as last seen
     private int[] lastRanks;    // the cars' ranks as last seen
@@ -334,9 +336,22 @@ final class PlayDriver {
             float angle = (float) Math.atan2(side, forward);
             share = Math.max(-1f, Math.min(1f, STEER_GAIN * angle / lock));
         }
+        // The start: the pack ahead gets away first, so that the player's car
+        // does not drive into it.
+        long now = System.nanoTime();
+        if (state < RACE_RACING) {
+            racingSince = 0;
+        } else if (racingSince == 0) {
+            racingSince = now;
+        }
+        if (state < RACE_RACING || now - racingSince < START_WAIT_NS) {
+            accel.release();
+            tilt(0f);
+            movingAt = now;
+            return;
+        }
         // Stuck against a car or a barrier (no new road section for 5 s): back
         // out for 2 s, the wheel the other way, then on again.
-        long now = System.nanoTime();
         if (now < reverseUntil) {
             accel.release();
             brake.hold();
