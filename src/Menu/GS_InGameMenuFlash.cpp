@@ -220,10 +220,12 @@ void GS_InGameMenuFlash::UpdateQuitButton(int dt)
 void GS_InGameMenuFlash::Render()
 {
     Game* game = m_pGame;
-    // The race under the menu is drawn by the scene; the menu's 2D pass then
-    // starts on a clear depth buffer.
-    if (game && game->m_pScene && IsCurrent(*game, this))
+    // The race under the menu is drawn first; the menu's 2D pass then starts
+    // on a clear depth buffer.
+    if (game && game->m_pScene && IsCurrent(*game, this)) {
+        game->m_pScene->Render();
         glClear(GL_DEPTH_BUFFER_BIT);
+    }
     RenderMovie(true);
 }
 

@@ -411,6 +411,41 @@ TEST_F(RaceStateTest, TheRaceStateDrawsTheLoadedRaceWithItsCarsOnTheTrack)
         EXPECT_EQ(seen(x, h / 4), Seen::Sky) << x;
 }
 
+// The pause menu is drawn over the race, which goes on showing under it.
+TEST_F(RaceStateTest, ThePauseMenuShowsTheRaceUnderIt)
+{
+    LoadRace();
+    if (HasFatalFailure())
+        return;
+    Scene* scene = game->m_pScene;
+    scene->m_bIntroContinue = 1;
+    for (int f = 0; f < kMaxRaceFrames && scene->m_nRaceState < Scene::kStateRacing; ++f)
+        Frame(kRaceFrame);
+    ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
+    game->PushDelayedAction(GS_Run::kActionPauseMenu, 0);
+    Frame(kRaceFrame);
+    WaitForScreen("PauseMenu");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(CurrentIs(STATE_KIND_INGAME_MENU));
+    const uint32_t paint = static_cast<uint32_t>(tools::DemoCarSpec().descriptor[23]);
+    const int w = egl->Width(), h = egl->Height();
+    const std::vector<uint8_t> rgba = egl->ReadRGBA();
+    int clear = 0, sky = 0, ground = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint8_t* p = &rgba[4 * (static_cast<size_t>(y) * w + x)];
+            const Seen s = Classify(static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2], paint);
+            clear += s == Seen::Clear;
+            sky += s == Seen::Sky;
+            ground += s == Seen::Ground || s == Seen::Road;
+        }
+    EXPECT_LT(clear, w * h / 4);
+    EXPECT_GT(sky, w * h / 20);
+    EXPECT_GT(ground, w * h / 20);
+}
+
 TEST_F(RaceStateTest, AnOrientationChangeSizesTheSpeedEffectForTheScreen)
 {
     LoadRace();
