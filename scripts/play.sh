@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the library and the Java host stand-in, writes
-# the demo data, and plays: the host starts the library, runs frames, and writes
-# the last frame as out/frame.png and the log as out/log.txt.
+# the demo data and the demo player's profile, and plays the main road: the
+# host starts the library and its play driver plays intro, legal notice, title,
+# front end, a quick race to the finish and back to the front end. It prints
+# the states passed with their frame numbers and leaves in out/ a PNG every N
+# frames, a contact sheet of them, the last frame and the log.
+#
+#   bash scripts/play.sh [--until race-end|front-end] [--frames N] [--every N]
+#
+# --until race-end stops on the race's end menu; --frames N alone plays exactly
+# N frames, wherever the road is by then (with --until: the most frames the
+# road may take); --every N writes a PNG every N frames (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+driver_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --until|--frames|--every|--patience|--frame-ms)
+      [ $# -ge 2 ] || { echo "play.sh: $1 needs a value" >&2; exit 2; }
+      driver_args+=("$1" "$2"); shift 2 ;;
+    [0-9]*) driver_args+=(--frames "$1"); shift ;; # the frame count alone, as before
+    *) echo "usage: bash scripts/play.sh [--until race-end|front-end] [--frames N] [--every N]" >&2; exit 2 ;;
+  esac
+done
+
 source scripts/deps.sh
 tarmiq_install_deps
 
-# Long enough for the intro, the legal notice (4 s), the main-menu loader and
-# the title; a tap at frame 300 opens the front end.
-frames="${1:-340}"
 jobs="${TARMIQ_JOBS:-$(nproc)}"
 cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARMIQ_TESTS=ON
 cmake --build build/play -j "$jobs" --target tarmiq tarmiq_host make_demo_data
@@ -17,29 +35,20 @@ cmake --build build/play -j "$jobs" --target tarmiq tarmiq_host make_demo_data
 out="$PWD/out"
 rm -rf "$out"
 mkdir -p "$out/assets" "$out/saves"
-build/play/tools/make_demo_data "$out/assets"
+build/play/tools/make_demo_data "$out/assets" "$out/saves"
 
 export TARMIQ_ASSET_DIR="$out/assets/"
 export TARMIQ_SAVE_DIR="$out/saves"
 status=0
 java -cp build/play/host/tarmiq_host.jar -Djava.library.path=build/play/src:build/play/host \
-  com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain --frames "$frames" --shot 3 --shot 60 --shot 290 --tap 300 \
+  com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain --play "${driver_args[@]}" \
   --out "$out" 2> "$out/log.txt" || status=$?
+echo "Log:           $out/log.txt"
 if [ "$status" -ne 0 ]; then
-  echo "The game did not play (host exit code $status). Last lines of $out/log.txt:"
-  tail -n 5 "$out/log.txt"
-  exit 1
-fi
-if grep -q "Main menu loading failed" "$out/log.txt"; then
-  grep "Main menu loading failed" "$out/log.txt"
-  echo "the game stopped in its error state; see $out/log.txt"
-  exit 1
-fi
-echo "Played $frames frames."
-for shot in 3:intro 60:"legal notice" 290:title; do
-  if [ -f "$out/frame-${shot%%:*}.png" ]; then
-    echo "Frame ${shot%%:*} (${shot#*:}): $out/frame-${shot%%:*}.png"
+  echo "The road did not play to its end (host exit code $status)."
+  # The game's own account: failed loads and their causes, else the last lines.
+  if ! grep -E "failed|cannot|refused|missing" "$out/log.txt" | grep -v "^I/CORVANE: Soooo" | tail -n 5; then
+    tail -n 5 "$out/log.txt"
   fi
-done
-echo "Last frame: $out/frame.png"
-echo "Log:        $out/log.txt"
+  exit 1
+fi

@@ -1,5 +1,6 @@
 #include "DemoMenus.h"
 
+#include "Avm1Assembler.h"
 #include "SwfClipMovie.h"
 
 namespace tools
@@ -32,13 +33,27 @@ SwfClipSpec Button(const std::string& name, int y, const std::string& label)
                      {TextClip("txtLabel", Box(150, y + 8, 180, 20), kTextColour, label)});
 }
 
+// A button whose release sends an FSCommand, as the game's movies do it: the
+// clip's frame sets this.onRelease to a function calling fscommand.
+SwfClipSpec CommandButton(const std::string& name, int y, const std::string& label, const std::string& command)
+{
+    SwfClipSpec button = Button(name, y, label);
+    Avm1Assembler handler;
+    handler.FsCommand(command, "");
+    Avm1Assembler frame;
+    frame.PushString("this").GetVariable().PushString("onRelease").DefineFunction("", {}, handler).SetMember();
+    button.actions = frame.Take();
+    return button;
+}
+
 SwfClipSpec Screen(size_t i, const std::string& name)
 {
     std::vector<SwfClipSpec> children = {TextClip("txtTitle", Box(20, 12, 440, 24), kTextColour, name)};
     if (name == "MainMenu")
     {
         children.push_back(Button("btnCareer", 80, "Career"));
-        children.push_back(Button("btnQuickRace", 130, "Quick race"));
+        // The quick race starts at once on the first car and the first track.
+        children.push_back(CommandButton("btnQuickRace", 130, "Quick race", "StartGame"));
         children.push_back(Button("btnMultiplayer", 180, "Multiplayer"));
         children.push_back(Button("btnOptions", 230, "Options"));
     }

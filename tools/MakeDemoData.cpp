@@ -1,5 +1,6 @@
-// Writes the demo asset folder that the play command runs the game on. Every
-// file is made by the format writers of this folder.
+// Writes the demo asset folder that the play command runs the game on and,
+// when a second folder is given, a save folder with the demo player's profile.
+// Every file is made by the format writers of this folder.
 #include "AITablesWriter.h"
 #include "BarIndexWriter.h"
 #include "ByteWriter.h"
@@ -7,6 +8,7 @@
 #include "DemoCareer.h"
 #include "DemoMenus.h"
 #include "DemoObjects.h"
+#include "DemoProfile.h"
 #include "DemoRace.h"
 #include "DemoSoundSets.h"
 #include "DemoTrack.h"
@@ -153,9 +155,9 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: make_demo_data <asset folder>\n");
+        std::fprintf(stderr, "usage: make_demo_data <asset folder> [<save folder>]\n");
         return 2;
     }
     std::string folder = argv[1];
@@ -205,6 +207,25 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name);
             return 1;
         }
+    }
+    if (argc == 3)
+    {
+        std::string saves = argv[2];
+        if (saves.empty() || saves.back() != '/')
+            saves.push_back('/');
+        const std::pair<const char*, std::vector<uint8_t>> profile[] = {
+            {"profiles.sav", tools::DemoProfileHeaders()},
+            {"Profile.0.tqs", tools::DemoProfile()},
+        };
+        for (const auto& [name, bytes] : profile)
+        {
+            if (!tools::WriteFileBytes(saves + name, bytes))
+            {
+                std::fprintf(stderr, "cannot write %s%s\n", saves.c_str(), name);
+                return 1;
+            }
+        }
+        std::printf("demo profile written to %s\n", saves.c_str());
     }
     std::printf("demo data written to %s\n", folder.c_str());
     return 0;

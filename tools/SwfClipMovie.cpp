@@ -49,6 +49,8 @@ public:
         }
         for (size_t i = 0; i < clip.children.size(); ++i)
             WriteTag(body, kSwfPlaceObject2, Placement(depth++, childIds[i], clip.children[i].name));
+        if (!clip.actions.empty())
+            WriteTag(body, kSwfDoAction, clip.actions);
         WriteTag(body, kSwfShowFrame, {});
         const uint16_t id = NextId();
         m_movie.Tag(kSwfDefineSprite, DefineSpriteTag(id, body.Take(), -1));

@@ -1,7 +1,8 @@
 // Builder of movies made of named clips, the way the game's menu movies are
 // laid out: the root places each clip by instance name; a clip is a sprite
 // holding a filled panel (when it has a size) and its own named clips, or an
-// edit-text field. Used by the demo menus and the tests that look clips up.
+// edit-text field. A sprite may run ActionScript on its frame (a button sets
+// its handlers there). Used by the demo menus and the tests that look clips up.
 #pragma once
 
 #include "SwfWriter.h"
@@ -21,6 +22,7 @@ struct SwfClipSpec
     bool text = false; // an edit-text field (read-only, no font) instead of a sprite
     std::string initialText;
     std::vector<SwfClipSpec> children; // sprites only
+    std::vector<uint8_t> actions;      // sprites only: Avm1Assembler code of the clip's frame
 };
 
 // A sprite clip with a panel.

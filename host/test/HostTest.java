@@ -62,7 +62,7 @@ public final class HostTest {
 
     // ---- parent ----
 
-    private static final class Run {
+    static final class Run {
         int exitCode;
         List<String> log;  // standard error
         List<String> out;  // standard output
@@ -116,7 +116,7 @@ public final class HostTest {
     }
 
     /** The java command with JNI checks, the class path and the libraries' properties. */
-    private static List<String> javaCommand(String classPathFirst) {
+    static List<String> javaCommand(String classPathFirst) {
         String classPath = System.getProperty("java.class.path");
         if (classPathFirst != null) {
             classPath = classPathFirst + File.pathSeparator + classPath;
@@ -126,7 +126,7 @@ public final class HostTest {
         command.add("-Xcheck:jni");
         command.add("-cp");
         command.add(classPath);
-        for (String p : new String[] {"tarmiq.lib", "tarmiq.hostlib", "tarmiq.probelib"}) {
+        for (String p : new String[] {"tarmiq.lib", "tarmiq.hostlib", "tarmiq.probelib", "tarmiq.playlib"}) {
             command.add("-D" + p + "=" + System.getProperty(p, ""));
         }
         return command;
@@ -154,7 +154,7 @@ public final class HostTest {
         return execute(dir, assets, command, mode);
     }
 
-    private static Run execute(Path dir, Path assets, List<String> command, String mode)
+    static Run execute(Path dir, Path assets, List<String> command, String mode)
         throws IOException, InterruptedException {
         Path saves = Files.createDirectories(dir.resolve("saves"));
         ProcessBuilder pb = new ProcessBuilder(command);
@@ -263,7 +263,7 @@ public final class HostTest {
     }
 
     /** A report of -Xcheck:jni: a pending exception, a leaked local reference, a bad argument. */
-    private static boolean isJniCheckReport(String line) {
+    static boolean isJniCheckReport(String line) {
         return line.contains("WARNING in native method") || line.contains("FATAL ERROR in native method")
             || line.startsWith("WARNING: JNI");
     }
@@ -292,7 +292,7 @@ public final class HostTest {
         return lines;
     }
 
-    private static void deleteTree(Path root) throws IOException {
+    static void deleteTree(Path root) throws IOException {
         try (Stream<Path> paths = Files.walk(root)) {
             paths.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
         }

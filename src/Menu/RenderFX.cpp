@@ -1,6 +1,7 @@
 #include "Menu/RenderFX.h"
 
 #include "Menu/render_handler_irrlicht.h"
+#include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "career/str_utils.h"
 #include "game/SwfFileHooks.h"
@@ -274,13 +275,20 @@ void RenderFX::Load(const char* path, gameswf::player_context* context)
     const size_t slash = m_path.find_last_of("/\\");
     if (slash != std::string::npos)
         m_pPlayer->set_workdir(m_path.substr(0, slash + 1).c_str());
-    // A missing file is not reported; a corrupt one is, by the player.
+    // A movie that cannot be played is logged once here; its screens stay
+    // empty, which every user of the movie copes with.
     std::unique_ptr<gameswf::tu_file> file(path ? gameswf::open_file(path) : nullptr);
     gameswf::array<uint8_t> bytes;
-    if (file && file->is_open() && file->read_all(bytes, gameswf::movie_definition::kMaxMovieBytes))
+    const bool read = file && file->is_open() && file->read_all(bytes, gameswf::movie_definition::kMaxMovieBytes);
+    if (read)
         if (smart_ptr<gameswf::movie_definition> movie =
                 gameswf::create_movie_from_memory(bytes.data(), bytes.size()))
             m_pRoot = m_pPlayer->create_root(movie.get_ptr());
+    if (!m_pRoot)
+        appPrint("Movie %s cannot be played: %s", m_path.c_str(),
+                 !file || !file->is_open() ? "the file is missing"
+                 : read                    ? "it is not a movie the player reads"
+                                           : "the file cannot be read");
     // The pointer handling below sends the clips' mouse events itself; the
     // player's own handling would run every roll-over and roll-out a second time.
     if (m_pRoot)

@@ -9,6 +9,8 @@ import java.util.List;
  *
  * <pre>
  * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
+ * HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS] [--every N] [--patience S] --out DIR
+ * (either form: [--size WxH], the surface, default 800x480)
  * </pre>
  *
  * On its renderer thread it hands over the JNI environment, registers the
@@ -24,8 +26,20 @@ import java.util.List;
  * code 1. The library logs "I/tag: text" lines on standard error; the run
  * script keeps them as the log.
  *
- * The libraries are libtarmiq.so and libtarmiqhost.so from java.library.path,
- * or the files named by the system properties tarmiq.lib and tarmiq.hostlib.
+ * With --play the host's play driver ({@link PlayDriver}) plays the main road
+ * instead, to the front end after the race (default), to the race's end menu
+ * (--until race-end) or for exactly N frames (--frames N alone; with --until N
+ * is the most frames the road may take, default 20000). It writes a PNG every
+ * N frames (--every, default 60; 0 none) and a contact sheet of them, prints
+ * the states it passes through with their frame numbers, and exits with 0 at
+ * the end of the road, 5 when the road stopped short (nothing changed for
+ * --patience seconds, default 30, outside racing, or no end within the
+ * frames or within 900 s) and 6
+ * when the game went to its error state.
+ *
+ * The libraries are libtarmiq.so, libtarmiqhost.so and, for --play,
+ * libtarmiqplay.so from java.library.path, or the files named by the system
+ * properties tarmiq.lib, tarmiq.hostlib and tarmiq.playlib.
  */
 public final class HostMain {
     private HostMain() {}
@@ -37,6 +51,17 @@ public final class HostMain {
     public static final int EXIT_START_FAILED = 4;
 
     private static volatile int startResult = 0;
+    private static int surfaceWidth = SURFACE_WIDTH;
+    private static int surfaceHeight = SURFACE_HEIGHT;
+
+    /** The surface's size in pixels (--size, default 800 x 480). */
+    public static int surfaceWidth() {
+        return surfaceWidth;
+    }
+
+    public static int surfaceHeight() {
+        return surfaceHeight;
+    }
 
     /** nativeInit's answer of the last start: 1 when the game started, 0 when it failed or did not run. */
     public static int startResult() {
@@ -49,12 +74,40 @@ public final class HostMain {
         String out = null;
         List<Integer> taps = new ArrayList<>();
         List<Integer> shots = new ArrayList<>();
+        PlayDriver.Options play = null;
+        boolean framesGiven = false;
+        boolean untilGiven = false;
         boolean usable = true;
         try {
             for (int i = 0; i < args.length && usable; i++) {
                 switch (args[i]) {
-                    case "--frames": frames = Integer.parseInt(args[++i]); break;
+                    case "--frames": frames = Integer.parseInt(args[++i]); framesGiven = true; break;
+                    case "--play": play = play != null ? play : new PlayDriver.Options(); break;
+                    case "--until":
+                        play = play != null ? play : new PlayDriver.Options();
+                        untilGiven = true;
+                        switch (args[++i]) {
+                            case "race-end": play.until = PlayDriver.Until.RACE_END; break;
+                            case "front-end": play.until = PlayDriver.Until.FRONT_END; break;
+                            default: usable = false; break;
+                        }
+                        break;
+                    case "--every":
+                        play = play != null ? play : new PlayDriver.Options();
+                        play.every = Integer.parseInt(args[++i]);
+                        break;
+                    case "--patience":
+                        play = play != null ? play : new PlayDriver.Options();
+                        play.patience = Integer.parseInt(args[++i]);
+                        break;
                     case "--frame-ms": frameMs = Integer.parseInt(args[++i]); break;
+                    case "--size": {
+                        String[] wh = args[++i].split("x");
+                        surfaceWidth = Integer.parseInt(wh[0]);
+                        surfaceHeight = Integer.parseInt(wh[wh.length - 1]);
+                        usable = wh.length == 2 && surfaceWidth >= surfaceHeight && surfaceHeight > 0;
+                        break;
+                    }
                     case "--out": out = args[++i]; break;
                     case "--tap": taps.add(Integer.parseInt(args[++i])); break;
                     case "--shot": shots.add(Integer.parseInt(args[++i])); break;
@@ -64,8 +117,14 @@ public final class HostMain {
         } catch (ArrayIndexOutOfBoundsException | NumberFormatException e) {
             usable = false;
         }
+        if (play != null && (play.every < 0 || play.patience < 1)) {
+            usable = false;
+        }
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
+            System.out.println("       HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS]"
+                               + " [--every N] [--patience S] --out DIR");
+            System.out.println("       (either form: [--size WxH], landscape)");
             System.exit(EXIT_USAGE);
         }
         File outDir = new File(out);
@@ -74,7 +133,60 @@ public final class HostMain {
             System.exit(EXIT_FAILURE);
         }
         loadLibraries();
+        if (play != null) {
+            load("tarmiq.playlib", "tarmiqplay");
+            if (framesGiven) {
+                play.frames = frames;
+                if (!untilGiven) {
+                    play.until = PlayDriver.Until.FRAMES;
+                }
+            }
+            play.frameMs = frameMs;
+            play.out = outDir;
+            System.exit(playRoad(play));
+        }
         System.exit(play(frames, frameMs, taps, shots, outDir));
+    }
+
+    /** The play driver on a renderer thread; returns the exit code when the quit did not end the process. */
+    private static int playRoad(PlayDriver.Options options) throws InterruptedException {
+        final int[] code = {0};
+        Thread renderer = new Thread(() -> {
+            long surface = startOnRendererThread();
+            code[0] = startProblem(surface);
+            if (code[0] != 0) {
+                return;
+            }
+            code[0] = new PlayDriver(options, surface).run();
+            File png = new File(options.out, "frame.png");
+            if (!HostEgl.writePng(surface, png.getPath())) {
+                System.out.println("cannot write " + png);
+                code[0] = EXIT_FAILURE;
+            }
+            System.out.println("Last frame: " + png);
+            System.out.flush();
+            if (code[0] == 0) {
+                GameRenderer.nativeDone();
+            }
+        }, "GLThread");
+        renderer.start();
+        renderer.join();
+        return code[0];
+    }
+
+    /** 0 when the game started on a surface; otherwise says why not and gives the exit code. */
+    private static int startProblem(long surface) {
+        if (surface == 0) {
+            System.out.println("no headless EGL context");
+            return EXIT_FAILURE;
+        }
+        if (startResult != 1) {
+            // The library logged why; a half-built game is not played.
+            System.out.println("the game failed to start (nativeInit answered " + startResult
+                               + "); the log names the cause");
+            return EXIT_START_FAILED;
+        }
+        return 0;
     }
 
     /** Loads the game library and the host helper library. */
@@ -83,7 +195,7 @@ public final class HostMain {
         load("tarmiq.hostlib", "tarmiqhost");
     }
 
-    private static void load(String property, String name) {
+    static void load(String property, String name) {
         String path = System.getProperty(property);
         if (path != null && !path.isEmpty()) {
             System.load(new File(path).getAbsolutePath());
@@ -104,13 +216,13 @@ public final class HostMain {
         CVMediaPlayer.nativeInit();
         Tarmiq.nativeInit();
         CVResLoader.nativeInit();
-        long surface = HostEgl.create(SURFACE_WIDTH, SURFACE_HEIGHT);
+        long surface = HostEgl.create(surfaceWidth, surfaceHeight);
         if (surface == 0) {
             return 0;
         }
         startResult = GameRenderer.nativeInit(0);
-        GameGLSurfaceView.nativeOnSize(SURFACE_HEIGHT, SURFACE_WIDTH);
-        GameRenderer.nativeResize(SURFACE_WIDTH, SURFACE_HEIGHT);
+        GameGLSurfaceView.nativeOnSize(surfaceHeight, surfaceWidth);
+        GameRenderer.nativeResize(surfaceWidth, surfaceHeight);
         return surface;
     }
 
@@ -121,16 +233,8 @@ public final class HostMain {
         final int[] code = {0};
         Thread renderer = new Thread(() -> {
             long surface = startOnRendererThread();
-            if (surface == 0) {
-                System.out.println("no headless EGL context");
-                code[0] = EXIT_FAILURE;
-                return;
-            }
-            if (startResult != 1) {
-                // The library logged why; a half-built game is not played.
-                System.out.println("the game failed to start (nativeInit answered " + startResult
-                                   + "); the log names the cause");
-                code[0] = EXIT_START_FAILED;
+            code[0] = startProblem(surface);
+            if (code[0] != 0) {
                 return;
             }
             for (int i = 1; i <= frames; i++) {
@@ -165,8 +269,8 @@ public final class HostMain {
     /** A press and release at the surface's centre, sent from another thread as the phone's input thread does. */
     private static void tapCentre() {
         Thread input = new Thread(() -> {
-            int x = SURFACE_WIDTH / 2;
-            int y = SURFACE_HEIGHT / 2;
+            int x = surfaceWidth / 2;
+            int y = surfaceHeight / 2;
             GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, 0);
             GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, 0);
         }, "InputThread");

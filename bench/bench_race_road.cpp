@@ -1,0 +1,163 @@
+// The race part of the played game at the phone's 800 x 480 on the headless
+// llvmpipe context: the game started through the shell the host's entry
+// points call (start, surface size, render, touch) on the demo
+// data, through the title and the front end's start command into the demo
+// quick race, the player's car handed to its AI driver; then one host render
+// call per iteration while the race runs (scene update and drawing, HUD).
+// Reports frames per second (render call and the driver's rasterisation, the
+// glFinish after it) and the game's own time per frame apart from the
+// rasterisation: the render call's wall time and the CPU time of the game's
+// thread in it (llvmpipe rasterises in threads of its own). Goal for the
+// game's side: under 2 ms.
+#include "support/EglContext.h"
+#include "support/TempFolders.h"
+
+#include "Menu/MenuFX.h"
+#include "app/AppShell.h"
+#include "car/CCar.h"
+#include "game/Game.h"
+#include "game/gxGameState.h"
+#include "scene/Scene.h"
+
+#include <GLES/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
+namespace
+{
+constexpr int kWidth = 800;
+constexpr int kHeight = 480;
+constexpr int kMaxRoadFrames = 20000; // host render calls to reach the racing
+constexpr int kRacing = 8;            // Scene race state
+constexpr auto kHostFrame = std::chrono::milliseconds(16); // the host's pace on the road to the race
+
+int Render()
+{
+    return appUpdate();
+}
+
+bool TopIs(int kind)
+{
+    const gxGameState* s = g_pMainGameClass ? g_pMainGameClass->CurrentState() : nullptr;
+    return s && s->isKindOf(kind);
+}
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The road to the racing as the play driver takes it; an empty answer when
+// the race runs, else what stopped it.
+std::string PlayToTheRacing()
+{
+    bool tapped = false;
+    bool started = false;
+    for (int f = 0; f < kMaxRoadFrames; ++f)
+    {
+        Game* game = g_pMainGameClass;
+        if (!game)
+            return "no game";
+        if (game->CurrentState() == game->m_pErrorState)
+            return "the game went to its error state";
+        Scene* scene = game->m_pScene;
+        if (TopIs(STATE_KIND_RACE) && scene)
+        {
+            CCar* player = scene->GetPlayerCar();
+            if (player && player->m_pAIControl)
+                player->m_pActiveControl = player->m_pAIControl;
+            scene->m_bIntroContinue = 1;
+            if (scene->m_nRaceState == kRacing)
+                return "";
+        }
+        else if (TopIs(STATE_KIND_MENU) && game->m_pMainMenuFX && game->m_pMainMenuFX->GetCurrentState())
+        {
+            if (!started)
+                game->m_pMainMenuFX->OnFSCommand("StartGame", ""); // the quick-race button's command
+            started = true;
+        }
+        else if (TopIs(STATE_KIND_MENU) && !tapped)
+        {
+            // The title: a touch opens the front end.
+            appOnTouch(1, kWidth / 2, kHeight / 2, 0);
+            appOnTouch(0, kWidth / 2, kHeight / 2, 0);
+            tapped = true;
+        }
+        Render();
+        std::this_thread::sleep_for(kHostFrame);
+    }
+    return "the race did not start";
+}
+
+void BM_RaceFrame800x480(benchmark::State& state)
+{
+    testsupport::EglContext egl(kWidth, kHeight);
+    testsupport::TempFolders folders;
+    if (!egl.Ok())
+    {
+        state.SkipWithError("no headless EGL context");
+        return;
+    }
+    const std::string write =
+        std::string(TARMIQ_MAKE_DEMO_DATA) + " " + folders.Assets() + " " + folders.Saves() + " > /dev/null";
+    if (std::system(write.c_str()) != 0)
+    {
+        state.SkipWithError("the demo data cannot be written");
+        return;
+    }
+    setenv("TARMIQ_ASSET_DIR", folders.Assets().c_str(), 1);
+    setenv("TARMIQ_SAVE_DIR", folders.Saves().c_str(), 1);
+    // As GameRenderer.nativeInit starts it.
+    const int started = appInit();
+    g_appAlive = 1;
+    if (started != 1)
+    {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    SetScreenSize(kHeight, kWidth);
+    const std::string stopped = PlayToTheRacing();
+    if (!stopped.empty())
+    {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
+    glFinish();
+
+    double gameSeconds = 0.0, gameCpuSeconds = 0.0, rasterSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = ThreadCpuSeconds();
+        Render();
+        const double cpuEnd = ThreadCpuSeconds();
+        const auto rendered = std::chrono::steady_clock::now();
+        glFinish();
+        const auto finished = std::chrono::steady_clock::now();
+        gameSeconds += std::chrono::duration<double>(rendered - start).count();
+        gameCpuSeconds += cpuEnd - cpu;
+        rasterSeconds += std::chrono::duration<double>(finished - rendered).count();
+        state.SetIterationTime(std::chrono::duration<double>(finished - start).count());
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const Scene* scene = g_pMainGameClass ? g_pMainGameClass->m_pScene : nullptr;
+    state.counters["cars"] = scene ? scene->GetCarCount() : 0;
+    state.counters["fps"] = frames > 0 ? frames / (gameSeconds + rasterSeconds) : 0.0;
+    state.counters["game_ms"] = frames > 0 ? 1000.0 * gameSeconds / frames : 0.0;
+    state.counters["game_cpu_ms"] = frames > 0 ? 1000.0 * gameCpuSeconds / frames : 0.0;
+    state.counters["raster_ms"] = frames > 0 ? 1000.0 * rasterSeconds / frames : 0.0;
+    state.counters["goal_game_ms"] = 2.0;
+    // The game stays started: its destruction ends the process (as the host's quit does).
+}
+BENCHMARK(BM_RaceFrame800x480)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

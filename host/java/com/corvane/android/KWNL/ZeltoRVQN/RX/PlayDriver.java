@@ -1,0 +1,505 @@
+package com.corvane.android.KWNL.ZeltoRVQN.RX;
+
+import java.io.File;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+
+/**
+ * Plays the game's main road as a player would, on the renderer thread of
+ * {@link HostMain}: intro, legal notice, title (a tap), the front end (a tap
+ * on its quick-race button), the race loader, the race (a tap on the HUD's
+ * continue button, then the accelerator held down and the phone tilted to
+ * steer towards the road ahead), the race's end menu (a tap on its quit
+ * button) and the front end again. What it sees comes from {@link PlayProbe};
+ * every input goes through the library's touch and accelerometer entry
+ * points from an input thread, as the phone's are.
+ *
+ * It prints each state it passes through with its frame number, writes a
+ * PNG every N frames with an index of them (frames.txt) and, at the end, a
+ * contact sheet of them.
+ */
+final class PlayDriver {
+    /** Exit code when the road stopped short (stuck, or out of frames before its end). */
+    static final int EXIT_ROAD_STOPPED = 5;
+    /** Exit code when the game went to its error state. */
+    static final int EXIT_ERROR_STATE = 6;
+
+    /** Where the run ends. */
+    enum Until {
+        FRONT_END, // back on the front end after the race
+        RACE_END,  // on the race's end menu
+        FRAMES,    // after the given number of frames, wherever the road is
+    }
+
+    static final class Options {
+        Until until = Until.FRONT_END;
+        int frames = 20000;  // the most frames the road may take (FRAMES: exactly these)
+        int frameMs = 16;
+        int every = 60;      // a PNG every this many frames, 0 none
+        int patience = 30;   // seconds in one place (outside racing) before the road counts as stuck
+        int seconds = 900;   // the most seconds the road may take
+        File out;
+    }
+
+    private static final int FRONT_END_FRAMES = 30; // frames shown of the front end after the race
+    private static final int TAP_WAIT = 20;         // frames a screen is shown before it is tapped (again)
+    private static final float GRAVITY = 9.81f;
+    // The game's tilt steering at the default sensitivity: 1 degree dead zone,
+    // full lock at 28.5 degrees.
+    private static final float TILT_DEAD_ZONE = 1f;
+    private static final float TILT_FULL_LOCK = 27.5f;
+    private static final float STEER_GAIN = 2f; // wheel angle per radian of heading error
+    private static final float CORNER_STEER = 0.8f; // steering share above which a fast car lifts
+    private static final float CORNER_SPEED = 40f;  // km/h
+    private static final float CRUISE_SPEED = 45f;  // km/h the driver keeps to
+    private static final long START_WAIT_NS = 3_000_000_000L; // the player starts this long after the go
+    private static final int ACCEL_POINTER = 1;
+    private static final int BRAKE_POINTER = 2;
+    private static final long STUCK_NS = 5_000_000_000L;      // no new road section for this long: stuck
+    private static final long REVERSE_NS = 2_000_000_000L;    // backing out
+    private static final int TAP_POINTER = 0;
+    private static final int STATE_KIND_INGAME_MENU = 6;
+    private static final int RACE_RACING = 8;  // the scene's race states
+    private static final int RACE_COUNTED = 11;
+
+    private final Options options;
+    private final long surface;
+    private final ExecutorService input = Executors.newSingleThreadExecutor(r -> new Thread(r, "InputThread"));
+    private final List<Integer> shotFrames = new ArrayList<>();
+    private final List<String> shotLabels = new ArrayList<>();
+    private final List<String> shotIndex = new ArrayList<>(); // lines of frames.txt
+
+    private String place = "";       // the state (and screen) last printed
+    private int placeSince = 0;      // frame it was entered
+    private long placeSinceNs = 0;   // and when
+    private final long startNs = System.nanoTime();
+    private int lastTap = -TAP_WAIT; // frame of the last tap
+    private int raceState = -1;
+    private int playerLap = -1;
+    private boolean raced = false;   // the race state was reached
+    private boolean raceEnded = false;
+    private final Pedal accel = new Pedal("HUD.AccelBrake.btnAccel", ACCEL_POINTER);
+    private final Pedal brake = new Pedal("HUD.AccelBrake.btnBrake", BRAKE_POINTER);
+    private long movingAt = 0;     // the player's car last reached a new road section (ns)
+    private int lastSection = -1;
+    private long reverseUntil = 0; // backing out until then (ns)
+    private long racingSince = 0;  // the racing began (ns), 0 before
+    private String label = "";
+    private float[] lastRace;   // the race as last seen
+    private int[] lastRanks;    // the cars' ranks as last seen
+
+    PlayDriver(Options options, long surface) {
+        this.options = options;
+        this.surface = surface;
+    }
+
+    /** Plays the road; the exit code (0 when it got where it was asked to). */
+    int run() {
+        int code = -1;
+        int frame = 0;
+        int done = -1; // frame the end was reached
+        try {
+            while (code < 0) {
+                ++frame;
+                observe(frame);
+                if (label.equals("error state")) {
+                    System.out.println("The game went to its error state at frame " + frame
+                                       + "; the log names the cause.");
+                    code = EXIT_ERROR_STATE;
+                    break;
+                }
+                if (done < 0 && reachedEnd()) {
+                    done = frame;
+                }
+                if (done >= 0 && (options.until != Until.FRONT_END || frame - done >= FRONT_END_FRAMES)) {
+                    code = 0;
+                    break;
+                }
+                if (options.until == Until.FRAMES && frame > options.frames) {
+                    code = 0;
+                    break;
+                }
+                String stuck = stuck(frame);
+                if (stuck != null) {
+                    System.out.println("The road stopped at frame " + frame + " in " + place + ": " + stuck + ".");
+                    code = EXIT_ROAD_STOPPED;
+                    break;
+                }
+                act(frame);
+                GameRenderer.drawFrame();
+                if (options.every > 0 && frame % options.every == 0) {
+                    shot(frame);
+                }
+                HostMain.sleep(options.frameMs);
+            }
+        } finally {
+            input.shutdownNow();
+        }
+        printResult();
+        writeIndex();
+        if (!shotFrames.isEmpty()) {
+            File sheet = new File(options.out, "contact-sheet.png");
+            if (ContactSheet.write(options.out, shotFrames, shotLabels, sheet)) {
+                System.out.println("Contact sheet: " + sheet + " (" + shotFrames.size() + " frames, one every "
+                                   + options.every + ")");
+            } else {
+                System.out.println("cannot write " + sheet);
+            }
+        }
+        System.out.println("Played " + (frame - 1) + " frames.");
+        return code;
+    }
+
+    private boolean reachedEnd() {
+        switch (options.until) {
+            case RACE_END: return raceEnded;
+            case FRONT_END: return raceEnded && label.startsWith("front end");
+            default: return false;
+        }
+    }
+
+    // ---- what the player sees ----
+
+    private void observe(int frame) {
+        int kind = PlayProbe.stateKind();
+        String name = PlayProbe.stateName();
+        String screen = null;
+        if ("GS_MenuFlash".equals(name)) {
+            screen = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
+        } else if ("GS_InGameMenuFlash".equals(name) || "GS_InGameMusicFlash".equals(name)) {
+            screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
+        }
+        float[] race = "GS_Run".equals(name) || kind == STATE_KIND_INGAME_MENU ? PlayProbe.race() : null;
+        if (race != null) {
+            raced = true;
+            lastRace = race;
+            int[] ranks = PlayProbe.ranks();
+            if (ranks != null) {
+                lastRanks = ranks;
+            }
+        }
+        int state = race != null ? (int) race[PlayProbe.RACE_STATE] : raceState;
+        boolean over = raced && state >= RACE_COUNTED;
+        label = labelOf(name, screen, over);
+        String now = label + " (" + name + (screen != null ? " " + screen : "") + ", kind " + kind + ")";
+        if (!now.equals(place)) {
+            place = now;
+            placeSince = frame;
+            placeSinceNs = System.nanoTime();
+            print(frame, now);
+        }
+        if (label.equals("race end")) {
+            raceEnded = true;
+        }
+        if (race == null) {
+            return;
+        }
+        if (state != raceState) {
+            raceState = state;
+            String what = raceStateName(state, race);
+            if (what != null) {
+                print(frame, "  race: " + what);
+            }
+            if (label.equals("race")) {
+                placeSince = frame;
+                placeSinceNs = System.nanoTime();
+            }
+        }
+        int lap = (int) race[PlayProbe.PLAYER_LAP];
+        if (state == RACE_RACING && lap != playerLap && lap >= 1 && lap <= (int) race[PlayProbe.RACE_LAPS]) {
+            print(frame, "  race: lap " + lap + " of " + (int) race[PlayProbe.RACE_LAPS] + ", rank "
+                             + (int) race[PlayProbe.PLAYER_RANK]);
+        }
+        playerLap = lap;
+    }
+
+    private void print(int frame, String what) {
+        String line = String.format(Locale.ROOT, "frame %6d: %s", frame, what);
+        System.out.println(line);
+        System.out.flush();
+    }
+
+    private static String labelOf(String name, String screen, boolean raceOver) {
+        if (name == null) {
+            return "no state";
+        }
+        switch (name) {
+            case "GS_TrailerMovie": return "intro";
+            case "GS_CVLogo": return "maker logo";
+            case "GS_Copyright": return "legal notice";
+            case "GS_LoadMainMenu": return "main-menu loader";
+            case "GS_Splash": return "title";
+            case "GS_MenuFlash": return "front end";
+            case "GS_LoadGame": return "race loader";
+            case "GS_Run": return "race";
+            case "GS_InGameMenuFlash": return raceOver ? "race end" : "in-race menu";
+            case "GS_InGameMusicFlash": return "in-race music";
+            case "GS_LoadRewardScreen": return "reward loader";
+            case "GS_RewardFlash": return "rewards";
+            case "GS_ResumeManager": return "resume";
+            case "GS_Error": return "error state";
+            default: return name;
+        }
+    }
+
+    private static String raceStateName(int state, float[] race) {
+        switch (state) {
+            case 0: return "intro";
+            case 3: return "countdown";
+            case 8: return "racing, " + (int) race[PlayProbe.RACE_CARS] + " cars, "
+                           + (int) race[PlayProbe.RACE_LAPS] + " lap(s)";
+            case 9: return "the player finished, rank " + (int) race[PlayProbe.PLAYER_RANK] + " of "
+                           + (int) race[PlayProbe.RACE_CARS];
+            case 11: return "counted";
+            case 12: return "end menu";
+            default: return null;
+        }
+    }
+
+    /** Why the road is stuck here, null while it moves on. */
+    private String stuck(int frame) {
+        if (options.until != Until.FRAMES && frame > options.frames) {
+            return "no end after " + options.frames + " frames";
+        }
+        if (options.until != Until.FRAMES && System.nanoTime() - startNs > options.seconds * 1_000_000_000L) {
+            return "no end after " + options.seconds + " s";
+        }
+        boolean racing = label.equals("race") && raceState >= 3 && raceState <= 9;
+        if (!racing && System.nanoTime() - placeSinceNs > options.patience * 1_000_000_000L) {
+            return "nothing changed for " + options.patience + " s"
+                   + (label.equals("race") ? " (race state " + raceState + ")" : "");
+        }
+        return null;
+    }
+
+    // ---- what the player does ----
+
+    private void act(int frame) {
+        boolean waited = frame - placeSince >= TAP_WAIT && frame - lastTap >= TAP_WAIT;
+        switch (label) {
+            case "title":
+                if (waited) {
+                    tap(frame, HostMain.surfaceWidth() / 2, HostMain.surfaceHeight() / 2);
+                }
+                break;
+            case "front end":
+                if (waited && !raceEnded) {
+                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "MainMenu.btnQuickRace");
+                }
+                break;
+            case "race":
+                drive(frame, waited);
+                break;
+            case "race end":
+                letGo();
+                if (waited && options.until == Until.FRONT_END) {
+                    tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnQuit");
+                }
+                break;
+            default:
+                letGo();
+                break;
+        }
+    }
+
+    private void drive(int frame, boolean waited) {
+        float[] race = PlayProbe.race();
+        if (race == null) {
+            return;
+        }
+        int state = (int) race[PlayProbe.RACE_STATE];
+        boolean finished = race[PlayProbe.PLAYER_FINISHED] != 0f;
+        if (state <= 2) {
+            if (waited && !tapClip(frame, PlayProbe.MOVIE_HUD, "HUD.btnTouchContinue")) {
+                tap(frame, HostMain.surfaceWidth() / 2, HostMain.surfaceHeight() / 2);
+            }
+            return;
+        }
+        if (finished || state > 9) {
+            letGo();
+            return;
+        }
+        // The wheel turned towards the road ahead, in proportion to the angle
+        // between the car's heading and it, as a share of the full lock.
+        float forward = race[PlayProbe.TARGET_FORWARD];
+        float side = race[PlayProbe.TARGET_SIDE];
+        float lock = race[PlayProbe.STEERING_LOCK];
+        float share = 0f;
+        if (Math.hypot(forward, side) > 1f && lock > 0f) {
+            float angle = (float) Math.atan2(side, forward);
+            share = Math.max(-1f, Math.min(1f, STEER_GAIN * angle / lock));
+        }
+        // The start: the pack ahead gets away first, so that the player's car
+        // does not drive into it.
+        long now = System.nanoTime();
+        if (state < RACE_RACING) {
+            racingSince = 0;
+        } else if (racingSince == 0) {
+            racingSince = now;
+        }
+        if (state < RACE_RACING || now - racingSince < START_WAIT_NS) {
+            accel.release();
+            tilt(0f);
+            movingAt = now;
+            return;
+        }
+        // Stuck against a car or a barrier (no new road section for 5 s): back
+        // out for 2 s, the wheel the other way, then on again.
+        if (now < reverseUntil) {
+            accel.release();
+            brake.hold();
+            tilt(-share);
+            return;
+        }
+        brake.release();
+        int section = (int) race[PlayProbe.PLAYER_SECTION];
+        if (state < RACE_RACING || section != lastSection) {
+            movingAt = now; // the countdown holds every car; a new section is progress
+            lastSection = section;
+        } else if (now - movingAt > STUCK_NS) {
+            reverseUntil = now + REVERSE_NS;
+            movingAt = reverseUntil;
+        }
+        tilt(share);
+        // Off the accelerator above the cruising speed, and when a fast car
+        // must turn hard.
+        float speed = race[PlayProbe.PLAYER_SPEED];
+        boolean lift = speed > CRUISE_SPEED || (Math.abs(share) > CORNER_STEER && speed > CORNER_SPEED);
+        if (lift) {
+            accel.release();
+        } else {
+            accel.hold();
+        }
+    }
+
+    /** The phone tilted so that the game's tilt steering turns the wheel by share of its lock. */
+    private void tilt(float share) {
+        float degrees = Math.abs(share) < 0.01f ? 0f
+                        : Math.signum(share) * (TILT_DEAD_ZONE + TILT_FULL_LOCK * Math.abs(share));
+        double rad = Math.toRadians(degrees);
+        // Held in landscape, the phone's y axis points to the left of the screen.
+        float y = (float) (-GRAVITY * Math.sin(rad));
+        float z = (float) (GRAVITY * Math.cos(rad));
+        send(() -> Tarmiq.nativeAccelerometer(0f, y, z));
+    }
+
+    /** A pedal of the HUD held down by a finger of its own. */
+    private final class Pedal {
+        private final String clip;
+        private final int pointer;
+        private int[] point; // where the finger is, null while up
+
+        Pedal(String clip, int pointer) {
+            this.clip = clip;
+            this.pointer = pointer;
+        }
+
+        void hold() {
+            if (point != null) {
+                return;
+            }
+            int[] r = PlayProbe.clipRect(PlayProbe.MOVIE_HUD, clip);
+            if (r == null) {
+                return;
+            }
+            int[] p = {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+            send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, p[0], p[1], pointer));
+            point = p;
+        }
+
+        void release() {
+            if (point == null) {
+                return;
+            }
+            int[] p = point;
+            send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, p[0], p[1], pointer));
+            point = null;
+        }
+    }
+
+    /** Hands off the pedals. */
+    private void letGo() {
+        accel.release();
+        brake.release();
+    }
+
+    private boolean tapClip(int frame, int movie, String path) {
+        int[] r = PlayProbe.clipRect(movie, path);
+        if (r == null) {
+            return false;
+        }
+        tap(frame, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+        return true;
+    }
+
+    private void tap(int frame, int x, int y) {
+        lastTap = frame;
+        send(() -> {
+            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, TAP_POINTER);
+            GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, TAP_POINTER);
+        });
+    }
+
+    /** Runs an input call on the input thread and waits for it, so that it lands before the next frame. */
+    private void send(Runnable call) {
+        try {
+            input.submit(call).get();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        } catch (ExecutionException e) {
+            throw new IllegalStateException("input call failed", e.getCause());
+        }
+    }
+
+    // ---- what the run leaves ----
+
+    private void shot(int frame) {
+        File png = new File(options.out, String.format(Locale.ROOT, "frame-%06d.png", frame));
+        if (HostEgl.writePng(surface, png.getPath())) {
+            shotFrames.add(frame);
+            shotLabels.add(label);
+            shotIndex.add(png.getName() + " " + frame + " " + label.replace(' ', '-') + " "
+                          + (label.equals("race") ? raceState : -1) + " "
+                          + String.format(Locale.ROOT, "%08x", PlayProbe.clearColour()));
+        } else {
+            System.out.println("cannot write " + png);
+        }
+    }
+
+    /**
+     * out/frames.txt: per PNG written, its file, frame, place (spaces as
+     * dashes), race state (-1 outside the race) and the frame's clear colour
+     * (RRGGBBAA in hex).
+     */
+    private void writeIndex() {
+        File index = new File(options.out, "frames.txt");
+        try {
+            Files.write(index.toPath(), shotIndex, StandardCharsets.UTF_8);
+        } catch (IOException e) {
+            System.out.println("cannot write " + index);
+        }
+    }
+
+    /** "Race result: the player N of M; cars by rank: r r r, finished: f f f" as last seen in the race. */
+    private void printResult() {
+        if (lastRace == null || lastRanks == null) {
+            return;
+        }
+        StringBuilder ranks = new StringBuilder();
+        StringBuilder finished = new StringBuilder();
+        for (int r : lastRanks) {
+            ranks.append(' ').append(r / 2);
+            finished.append(' ').append((r & 1) != 0 ? "yes" : "no");
+        }
+        System.out.println("Race result: the player " + (int) lastRace[PlayProbe.PLAYER_RANK] + " of "
+                           + (int) lastRace[PlayProbe.RACE_CARS] + "; ranks by car:" + ranks + "; finished:"
+                           + finished);
+    }
+}

@@ -1,0 +1,233 @@
+// The play driver's eyes (libtarmiqplay.so): what a player sees on the screen,
+// read from the running game so that the driver knows where it is and where
+// to touch. It only reads; every input still goes through the library's
+// entry points. Renderer thread only (between two frames).
+#include "Menu/AbstractMenu.h"
+#include "Menu/MenuFX.h"
+#include "car/CCar.h"
+#include "car/RoadSection.h"
+#include "car/RoadStruct.h"
+#include "game/Game.h"
+#include "game/gxGameState.h"
+#include "gameswf/character.h"
+#include "scene/Scene.h"
+
+#include <GLES/gl.h>
+#include <cxxabi.h>
+#include <jni.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+
+namespace
+{
+constexpr float kTwips = 20.f;
+constexpr float kLookAhead = 1500.f; // cm along the road
+constexpr int kStateKinds[] = {STATE_KIND_RACE,   STATE_KIND_MENU,   STATE_KIND_INGAME_MENU,
+                               STATE_KIND_REWARD, STATE_KIND_LOADER, STATE_KIND_RESUME,
+                               STATE_KIND_INTRO,  STATE_KIND_PROMOTION, STATE_KIND_INGAME_SOUND};
+
+// The movies the driver looks at, by number.
+enum Movie
+{
+    kFrontEnd = 0,
+    kHud = 1,
+    kInGameMenus = 2,
+    kRewards = 3,
+};
+
+Game* TheGame()
+{
+    return g_pMainGameClass;
+}
+
+gxGameState* Top()
+{
+    Game* game = TheGame();
+    return game ? game->CurrentState() : nullptr;
+}
+
+MenuFX* MovieOf(int movie)
+{
+    Game* game = TheGame();
+    if (!game)
+        return nullptr;
+    switch (movie)
+    {
+    case kFrontEnd: return game->m_pMainMenuFX;
+    case kHud: return game->m_pHudFX;
+    case kInGameMenus: return game->m_pInGameMenuFX;
+    case kRewards: return game->m_pRewardFX;
+    default: return nullptr;
+    }
+}
+
+bool ShownOnStage(const gameswf::character* clip)
+{
+    for (const gameswf::character* c = clip; c; c = c->get_parent())
+        if (!c->get_visible())
+            return false;
+    return clip != nullptr;
+}
+
+jstring NewString(JNIEnv* env, const char* text)
+{
+    return text ? env->NewStringUTF(text) : nullptr;
+}
+
+// The class name of a state, as the compiler spells it.
+std::string ClassName(const gxGameState& state)
+{
+    const char* mangled = typeid(state).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return name;
+}
+
+// The point kLookAhead along the road ahead of the car, in the car's frame
+// (forward, and to the side the positive steering turns to); false without
+// a road.
+bool TargetAhead(const CCar& car, float* forward, float* side)
+{
+    const RoadStruct* road = car.m_pRoad;
+    if (!road || road->m_nSections <= 0 || car.m_nSection < 0 || car.m_nSection >= road->m_nSections)
+        return false;
+    int section = car.m_nSection;
+    float along = 0.f;
+    for (int n = 0; n < road->m_nSections && along < kLookAhead; ++n)
+    {
+        along += road->GetSectionRef(section).m_length;
+        section = road->GetNextSectionIndex(section, 1);
+    }
+    const Vector3d to = road->GetSectionRef(section).Centre() - car.m_pos;
+    *forward = to.x * car.m_dir.x + to.z * car.m_dir.z;
+    *side = -(to.x * car.m_side.x + to.z * car.m_side.z);
+    return std::isfinite(*forward) && std::isfinite(*side);
+}
+} // namespace
+
+// The kind the top state answers (STATE_KIND_*), 0 for none of them, -1 without a state.
+extern "C" JNIEXPORT jint JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_stateKind(JNIEnv*, jclass)
+{
+    const gxGameState* state = Top();
+    if (!state)
+        return -1;
+    for (int kind : kStateKinds)
+        if (state->isKindOf(kind))
+            return kind;
+    return 0;
+}
+
+// The class of the top state ("GS_Error" for the error state), null without one.
+extern "C" JNIEXPORT jstring JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_stateName(JNIEnv* env,
+                                                                                                  jclass)
+{
+    const gxGameState* state = Top();
+    return state ? NewString(env, ClassName(*state).c_str()) : nullptr;
+}
+
+// The name of the top screen of a movie, null when the movie has none.
+extern "C" JNIEXPORT jstring JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_screen(JNIEnv* env, jclass,
+                                                                                               jint movie)
+{
+    MenuFX* fx = MovieOf(movie);
+    const MenuFX::State* top = fx ? fx->GetCurrentState() : nullptr;
+    return top ? NewString(env, top->GetName()) : nullptr;
+}
+
+// The screen rectangle (pixels: left, top, right, bottom) of a clip of a
+// movie that is shown on the stage, null when it is missing or hidden.
+extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_clipRect(JNIEnv* env,
+                                                                                                   jclass,
+                                                                                                   jint movie,
+                                                                                                   jstring path)
+{
+    MenuFX* fx = MovieOf(movie);
+    if (!fx || !fx->GetRoot() || !path)
+        return nullptr;
+    const char* chars = env->GetStringUTFChars(path, nullptr);
+    if (!chars)
+        return nullptr;
+    gameswf::character* clip = fx->Find(chars);
+    env->ReleaseStringUTFChars(path, chars);
+    if (!ShownOnStage(clip))
+        return nullptr;
+    gameswf::rect b;
+    AbstractMenu::GetBounds(clip, &b);
+    const jint rect[4] = {static_cast<jint>(b.m_x_min / kTwips), static_cast<jint>(b.m_y_min / kTwips),
+                          static_cast<jint>(b.m_x_max / kTwips), static_cast<jint>(b.m_y_max / kTwips)};
+    if (!(rect[2] > rect[0] && rect[3] > rect[1]))
+        return nullptr;
+    jintArray out = env->NewIntArray(4);
+    if (out)
+        env->SetIntArrayRegion(out, 0, 4, rect);
+    return out;
+}
+
+// The race as the player sees it: race state, cars, laps of the race, then
+// the player's car: lap, rank, finished (1 or 0), speed (km/h), the point
+// ahead on the road in the car's frame (forward, side, cm), wheelbase (cm),
+// full steering lock (rad) and its road section; null without a scene or
+// player car.
+extern "C" JNIEXPORT jfloatArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_race(JNIEnv* env, jclass)
+{
+    Game* game = TheGame();
+    Scene* scene = game ? game->m_pScene : nullptr;
+    CCar* car = scene ? scene->GetPlayerCar() : nullptr;
+    if (!car)
+        return nullptr;
+    float forward = 0.f;
+    float side = 0.f;
+    const bool target = TargetAhead(*car, &forward, &side);
+    const jfloat values[] = {static_cast<float>(scene->m_nRaceState),
+                             static_cast<float>(scene->GetCarCount()),
+                             static_cast<float>(game->m_nLaps),
+                             static_cast<float>(car->m_nLap),
+                             static_cast<float>(car->m_nRank),
+                             car->m_bFinished ? 1.f : 0.f,
+                             car->m_speed,
+                             target ? forward : 0.f,
+                             target ? side : 0.f,
+                             car->m_attrib[CCarBase::kAttrWheelbase] * 100.f,
+                             car->m_attrib[CCarBase::kAttrMaxSteer],
+                             static_cast<float>(car->m_nSection)};
+    constexpr jsize kCount = sizeof(values) / sizeof(values[0]);
+    jfloatArray out = env->NewFloatArray(kCount);
+    if (out)
+        env->SetFloatArrayRegion(out, 0, kCount, values);
+    return out;
+}
+
+// Per car of the race, in the scene's order: rank * 2 + finished (rank 0 when
+// unranked); null without a scene.
+extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_ranks(JNIEnv* env, jclass)
+{
+    Game* game = TheGame();
+    Scene* scene = game ? game->m_pScene : nullptr;
+    if (!scene)
+        return nullptr;
+    jint values[Scene::kMaxCars] = {};
+    jsize count = 0;
+    for (const CCar* car : scene->m_cars)
+        if (car && count < Scene::kMaxCars)
+            values[count++] = car->m_nRank * 2 + (car->m_bFinished ? 1 : 0);
+    jintArray out = env->NewIntArray(count);
+    if (out)
+        env->SetIntArrayRegion(out, 0, count, values);
+    return out;
+}
+
+// The clear colour of the frame as 0xRRGGBBAA.
+extern "C" JNIEXPORT jint JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_clearColour(JNIEnv*, jclass)
+{
+    GLfloat c[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, c);
+    unsigned word = 0;
+    for (GLfloat v : c)
+        word = (word << 8) | static_cast<unsigned>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255.f));
+    return static_cast<jint>(word);
+}

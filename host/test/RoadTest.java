@@ -1,0 +1,283 @@
+package tarmiqtest;
+
+import java.awt.image.BufferedImage;
+import java.io.IOException;
+import java.io.RandomAccessFile;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import java.util.stream.Stream;
+import javax.imageio.ImageIO;
+
+/**
+ * The main road through a real JVM, as the run command plays it: the host's
+ * play driver on the demo data and the demo player's profile, in a child JVM
+ * with JNI checks on. Checks the states passed (their kinds in order), the
+ * race's result (every car ranked, the player finished), the profile saved
+ * through the atomic writer, a race frame drawn over its clear colour, and
+ * that no sanitizer spoke; then that a missing HUD movie and a truncated car
+ * archive stop the road with a log line instead of a crash.
+ *
+ * System properties: those of {@link HostTest}, tarmiq.playlib (the play
+ * driver's view of the game) and tarmiq.demodata (the demo data writer).
+ */
+public final class RoadTest {
+    private RoadTest() {}
+
+    private static final int EXIT_ROAD_STOPPED = 5;
+    // Half the movies' own size: a tenth of the phone's pixels to rasterise
+    // on llvmpipe under the sanitizers.
+    private static final String ROAD_SIZE = "240x160";
+    private static final int EXIT_ERROR_STATE = 6;
+    private static final String HOST_MAIN = "com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain";
+    private static final Pattern PASSAGE = Pattern.compile("frame +(\\d+): (.+) \\((\\S+)(?: (\\S+))?, kind (-?\\d+)\\)");
+    private static final Pattern RESULT =
+        Pattern.compile("Race result: the player (\\d+) of (\\d+); ranks by car:([ \\d]+); finished:([ a-z]+)");
+
+    private static final List<String> failures = new ArrayList<>();
+
+    /** Argument "road": the whole road; "faults": the missing HUD movie and the truncated car archive. */
+    public static void main(String[] args) throws Exception {
+        boolean road = args.length == 1 && args[0].equals("road");
+        boolean faults = args.length == 1 && args[0].equals("faults");
+        if (!road && !faults) {
+            System.out.println("usage: RoadTest road|faults");
+            System.exit(2);
+        }
+        Path base = Files.createTempDirectory("tarmiq-road-test");
+        try {
+            if (road) {
+                checkRoad(base);
+            } else {
+                checkMissingHud(base);
+                checkTruncatedCar(base);
+            }
+        } finally {
+            HostTest.deleteTree(base);
+        }
+        for (String f : failures) {
+            System.out.println("FAILED: " + f);
+        }
+        String name = road ? "host_road_test" : "host_road_faults_test";
+        System.out.println(name + (failures.isEmpty() ? " passed" : " failed"));
+        System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    private static void check(boolean ok, String what) {
+        if (!ok) {
+            failures.add(what);
+        }
+    }
+
+    /** One place of the road as the driver printed it. */
+    private static final class Passage {
+        int frame;
+        String label;
+        String state;
+        String screen; // null outside the menus
+        int kind;
+    }
+
+    /** The demo data (and profile) in a fresh folder, changed by prepare, then the driver with args. */
+    private static HostTest.Run play(Path base, String mode, Preparation prepare, String... args)
+        throws IOException, InterruptedException {
+        Path dir = base.resolve(mode);
+        Path assets = Files.createDirectories(dir.resolve("assets"));
+        Path saves = Files.createDirectories(dir.resolve("saves"));
+        Process writer = new ProcessBuilder(System.getProperty("tarmiq.demodata"), assets.toString(), saves.toString())
+                             .redirectErrorStream(true).start();
+        writer.getInputStream().readAllBytes();
+        check(writer.waitFor() == 0, mode + ": the demo data is written");
+        prepare.apply(assets);
+        List<String> command = HostTest.javaCommand(null);
+        command.add(HOST_MAIN);
+        command.addAll(List.of("--play", "--out", dir.resolve("out").toString()));
+        command.addAll(Arrays.asList(args));
+        HostTest.Run run = HostTest.execute(dir, assets, command, mode);
+        List<String> all = new ArrayList<>(run.out);
+        all.addAll(run.log);
+        for (int i = 0; i < all.size(); i++) {
+            String line = all.get(i);
+            // The JDK's own font code (the contact sheet's captions) trips the
+            // JNI checks; only the game's calls count.
+            boolean jdkFonts = i + 1 < all.size() && all.get(i + 1).contains("at sun.font.");
+            check(!HostTest.isJniCheckReport(line) || jdkFonts, mode + ": JNI check: " + line);
+            check(!line.contains("ERROR: AddressSanitizer") && !line.contains("runtime error:")
+                      && !line.contains("ERROR: LeakSanitizer"),
+                  mode + ": sanitizer: " + line);
+        }
+        return run;
+    }
+
+    private interface Preparation {
+        void apply(Path assets) throws IOException;
+    }
+
+    private static List<Passage> passages(HostTest.Run run) {
+        List<Passage> list = new ArrayList<>();
+        for (String line : run.out) {
+            Matcher m = PASSAGE.matcher(line);
+            if (m.matches()) {
+                Passage p = new Passage();
+                p.frame = Integer.parseInt(m.group(1));
+                p.label = m.group(2);
+                p.state = m.group(3);
+                p.screen = m.group(4);
+                p.kind = Integer.parseInt(m.group(5));
+                list.add(p);
+            }
+        }
+        return list;
+    }
+
+    // ---- the whole road ----
+
+    private static void checkRoad(Path base) throws IOException, InterruptedException {
+        Path saves = base.resolve("road").resolve("saves");
+        Path profile = saves.resolve("Profile.0.tqs");
+        byte[][] demoProfile = new byte[1][];
+        Object[] demoInode = new Object[1];
+        HostTest.Run run = play(base, "road", assets -> {
+            demoProfile[0] = Files.readAllBytes(profile);
+            demoInode[0] = Files.getAttribute(profile, "unix:ino");
+        }, "--every", "30", "--size", ROAD_SIZE);
+        check(run.exitCode == 0, "road: exit code " + run.exitCode);
+
+        // The states in order, each with its kind: the start-up screens, the
+        // front end, the race and its end, and the front end again.
+        String[][] road = {
+            {"intro", "10"}, {"legal notice", "0"}, {"main-menu loader", "8"}, {"title", "2"},
+            {"front end", "2"}, {"race loader", "8"}, {"race", "1"}, {"race end", "6"},
+            {"main-menu loader", "8"}, {"front end", "2"},
+        };
+        List<Passage> passed = passages(run);
+        int at = 0;
+        for (Passage p : passed) {
+            if (at < road.length && p.label.equals(road[at][0])) {
+                check(Integer.toString(p.kind).equals(road[at][1]),
+                      "road: " + p.label + " answers kind " + p.kind + ", not " + road[at][1]);
+                at++;
+            }
+            check(!p.label.equals("error state"), "road: the error state at frame " + p.frame);
+        }
+        check(at == road.length, "road: stopped after " + (at > 0 ? road[at - 1][0] : "nothing") + "; passed "
+                                     + labels(passed));
+        check(passed.stream().anyMatch(p -> "MainMenu".equals(p.screen)), "road: the front end's main menu");
+        check(passed.stream().anyMatch(p -> "EndMenu".equals(p.screen)), "road: the race's end menu");
+
+        // The race's end: every car ranked once, the player finished.
+        Matcher result = null;
+        for (String line : run.out) {
+            Matcher m = RESULT.matcher(line);
+            if (m.matches()) {
+                result = m;
+            }
+        }
+        check(result != null, "road: a race result");
+        if (result != null) {
+            int cars = Integer.parseInt(result.group(2));
+            int[] ranks = Arrays.stream(result.group(3).trim().split(" +")).mapToInt(Integer::parseInt).sorted()
+                              .toArray();
+            int[] expected = new int[cars];
+            Arrays.setAll(expected, i -> i + 1);
+            check(cars >= 2, "road: the player races opponents (" + cars + " cars)");
+            check(Arrays.equals(ranks, expected), "road: every car ranked once: " + result.group(3));
+            check(result.group(4).trim().split(" +")[0].equals("yes"), "road: the player finished");
+        }
+
+        // The profile: saved with the counted race, through the atomic writer
+        // (a new file renamed over the old one, no temporary file left).
+        check(!Arrays.equals(Files.readAllBytes(profile), demoProfile[0]), "road: the profile is saved");
+        check(!Files.getAttribute(profile, "unix:ino").equals(demoInode[0]),
+              "road: the profile is replaced, not written in place");
+        try (Stream<Path> files = Files.list(saves)) {
+            List<String> names = files.map(p -> p.getFileName().toString()).toList();
+            check(names.stream().noneMatch(n -> n.contains(".tmp") || n.endsWith(".bad")),
+                  "road: only whole save files: " + names);
+        }
+        check(run.log.stream().noneMatch(l -> l.contains("Profile.0.tqs") && l.contains("cannot")),
+              "road: no failed profile save");
+
+        checkRaceFrame(base.resolve("road").resolve("out"));
+    }
+
+    private static String labels(List<Passage> passed) {
+        StringBuilder b = new StringBuilder();
+        for (Passage p : passed) {
+            b.append(b.length() > 0 ? ", " : "").append(p.label).append(" @").append(p.frame);
+        }
+        return b.toString();
+    }
+
+    /**
+     * A frame of the race while it runs: where the road and the player's car
+     * are drawn (the lower middle of the screen, under the chase camera), most
+     * pixels are not the frame's clear colour.
+     */
+    private static void checkRaceFrame(Path out) throws IOException {
+        String chosen = null;
+        int clear = 0;
+        for (String line : Files.readAllLines(out.resolve("frames.txt"))) {
+            String[] f = line.split(" ");
+            if (f.length == 5 && f[2].equals("race") && f[3].equals("8")) {
+                chosen = f[0];
+                clear = (int) Long.parseLong(f[4], 16) >>> 8; // RGB
+            }
+        }
+        check(chosen != null, "road: a PNG of the racing");
+        if (chosen == null) {
+            return;
+        }
+        BufferedImage frame = ImageIO.read(out.resolve(chosen).toFile());
+        // Shares of the frame: the car under the chase camera, the road across.
+        double[][] shares = {{0.375, 0.625, 0.625, 0.96}, {0.0, 0.69, 1.0, 0.79}};
+        for (double[] share : shares) {
+            int[] r = {(int) (share[0] * frame.getWidth()), (int) (share[1] * frame.getHeight()),
+                       (int) (share[2] * frame.getWidth()), (int) (share[3] * frame.getHeight())};
+            int drawn = 0;
+            int all = 0;
+            for (int y = r[1]; y < r[3]; y += 2) {
+                for (int x = r[0]; x < r[2]; x += 2) {
+                    all++;
+                    if ((frame.getRGB(x, y) & 0xFFFFFF) != clear) {
+                        drawn++;
+                    }
+                }
+            }
+            check(drawn * 10 > all * 9, "road: " + chosen + " region " + Arrays.toString(r) + " drawn at " + drawn
+                                            + " of " + all + " pixels over the clear colour "
+                                            + Integer.toHexString(clear));
+        }
+    }
+
+    // ---- faults on the road ----
+
+    private static void checkMissingHud(Path base) throws IOException, InterruptedException {
+        HostTest.Run run = play(base, "nohud", assets -> Files.delete(assets.resolve("Hud_In_Game.swf")),
+                                "--until", "race-end", "--frame-ms", "0", "--patience", "10", "--every", "0");
+        check(run.exitCode == EXIT_ROAD_STOPPED, "nohud: exit code " + run.exitCode + " (the road stops short)");
+        check(run.log.stream().anyMatch(l -> l.startsWith("I/CORVANE: Movie ")
+                                             && l.endsWith("Hud_In_Game.swf cannot be played: the file is missing")),
+              "nohud: the missing movie is logged");
+        check(passages(run).stream().anyMatch(p -> p.label.equals("race")), "nohud: the race runs on its empty HUD");
+        check(run.out.stream().anyMatch(l -> l.startsWith("The road stopped at frame")), "nohud: the driver says so");
+    }
+
+    private static void checkTruncatedCar(Path base) throws IOException, InterruptedException {
+        HostTest.Run run = play(base, "badcar", assets -> {
+            Path car = assets.resolve("demo_car.ba0");
+            try (RandomAccessFile file = new RandomAccessFile(car.toFile(), "rw")) {
+                file.setLength(file.length() / 2);
+            }
+        }, "--until", "race-end", "--frame-ms", "0", "--every", "0");
+        check(run.exitCode == EXIT_ERROR_STATE, "badcar: exit code " + run.exitCode + " (the error state)");
+        check(run.log.contains("I/CORVANE: Main menu loading failed at step 5: the car catalogue (\".ba0\" archives)"
+                               + " has no car to start with"),
+              "badcar: the refused catalogue is logged");
+        check(passages(run).stream().anyMatch(p -> p.label.equals("error state")), "badcar: the error state");
+    }
+}
