@@ -411,6 +411,37 @@ TEST_F(RaceStateTest, TheRaceStateDrawsTheLoadedRaceWithItsCarsOnTheTrack)
         EXPECT_EQ(seen(x, h / 4), Seen::Sky) << x;
 }
 
+// The player's car sounds through the host while the demo race runs: its
+// engine samples start, and their pitch follows the engine.
+TEST_F(RaceStateTest, TheDemoRaceSoundsThePlayersEngineThroughTheHost)
+{
+    LoadRace();
+    if (HasFatalFailure())
+        return;
+    Scene* scene = game->m_pScene;
+    scene->m_bIntroContinue = 1;
+    for (int f = 0; f < kMaxRaceFrames && scene->m_nRaceState < Scene::kStateRacing; ++f)
+        Frame(kRaceFrame);
+    ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
+    host->Clear();
+    for (int f = 0; f < 120; ++f)
+        Frame(kRaceFrame);
+    int played = 0;
+    std::vector<float> pitches;
+    for (const std::string& call : host->Calls())
+    {
+        int id = -1;
+        float value = 0.f;
+        if (std::sscanf(call.c_str(), "PlaySound(%d,", &id) == 1)
+            ++played;
+        else if (std::sscanf(call.c_str(), "SetPitch(%d,0,%f)", &id, &value) == 2)
+            pitches.push_back(value);
+    }
+    EXPECT_GT(played, 0);
+    ASSERT_FALSE(pitches.empty());
+    EXPECT_NE(*std::min_element(pitches.begin(), pitches.end()), *std::max_element(pitches.begin(), pitches.end()));
+}
+
 // The pause menu is drawn over the race, which goes on showing under it.
 TEST_F(RaceStateTest, ThePauseMenuShowsTheRaceUnderIt)
 {
