@@ -30,19 +30,6 @@ as_array* this_array(const fn_call& fn)
     return dynamic_cast<as_array*>(fn.this_ptr());
 }
 
-// A start or end position of slice / splice: negative counts from the end.
-int clamp_position(const as_value& v, int size, int fallback)
-{
-    if (v.is_undefined())
-        return fallback;
-    double n = v.to_number();
-    if (std::isnan(n))
-        n = 0;
-    n = std::trunc(n);
-    if (n < 0)
-        n = std::fmax(0.0, size + n);
-    return static_cast<int>(std::fmin(n, static_cast<double>(size)));
-}
 
 void array_ctor(const fn_call& fn)
 {
@@ -126,7 +113,7 @@ void array_splice(const fn_call& fn)
     if (!a || fn.nargs() < 1)
         return;
     const int size = a->size();
-    const int start = clamp_position(fn.arg(0), size, 0);
+    const int start = static_cast<int>(slice_position(fn.arg(0), static_cast<size_t>(size), 0));
     int count = size - start;
     if (fn.nargs() >= 2)
     {
@@ -149,8 +136,8 @@ void array_slice(const fn_call& fn)
     if (!a)
         return;
     const int size = a->size();
-    const int start = clamp_position(fn.arg(0), size, 0);
-    const int end = clamp_position(fn.arg(1), size, size);
+    const int start = static_cast<int>(slice_position(fn.arg(0), static_cast<size_t>(size), 0));
+    const int end = static_cast<int>(slice_position(fn.arg(1), static_cast<size_t>(size), static_cast<size_t>(size)));
     smart_ptr<as_array> out = new_array();
     for (int i = start; i < end; ++i)
         out->push(a->elements()[static_cast<size_t>(i)]);
@@ -330,6 +317,19 @@ as_object* make_array_instance(as_object* proto)
     return new as_array(proto);
 }
 } // namespace
+
+size_t slice_position(const as_value& v, size_t size, size_t fallback)
+{
+    if (v.is_undefined())
+        return fallback;
+    double n = v.to_number();
+    if (std::isnan(n))
+        n = 0;
+    n = std::trunc(n);
+    if (n < 0)
+        n = std::fmax(0.0, static_cast<double>(size) + n);
+    return static_cast<size_t>(std::fmin(n, static_cast<double>(size)));
+}
 
 as_array::as_array(as_object* proto) : as_object(proto) {}
 

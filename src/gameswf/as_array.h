@@ -45,4 +45,8 @@ as_array* new_array();
 
 void init_array_class(as_global& g);
 
+// A start or end position of slice / splice / substring: negative counts
+// from the end, undefined is fallback; the result lies in 0..size.
+size_t slice_position(const as_value& v, size_t size, size_t fallback);
+
 } // namespace gameswf

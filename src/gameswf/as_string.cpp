@@ -104,19 +104,6 @@ void last_index_of(const fn_call& fn)
     fn.result(as_value(at == std::u16string::npos ? -1.0 : static_cast<double>(at)));
 }
 
-// A position of slice: negative counts from the end.
-size_t slice_position(const as_value& v, size_t size, size_t fallback)
-{
-    if (v.is_undefined())
-        return fallback;
-    double n = v.to_number();
-    if (std::isnan(n))
-        n = 0;
-    n = std::trunc(n);
-    if (n < 0)
-        n = std::fmax(0.0, static_cast<double>(size) + n);
-    return static_cast<size_t>(std::fmin(n, static_cast<double>(size)));
-}
 
 void slice(const fn_call& fn)
 {

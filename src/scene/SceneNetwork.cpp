@@ -51,6 +51,17 @@ constexpr int kDebugFlagSAB = 3;
 constexpr int kControlEntry = 1 + NetCarControl::kBytes; // index byte and record
 constexpr int kDelayEntry = 3;                           // index byte and 16-bit delay
 constexpr int kResultsFinished = 9;                      // finished byte, time, four bytes
+// One car's record, sent as its message type and the player's index.
+template <typename Record>
+void SendCarRecord(NetworkManager& network, int type, int player, const Record& record)
+{
+    Packet message(1);
+    message.WriteU8(static_cast<unsigned char>(type));
+    message.WriteU8(static_cast<unsigned char>(player));
+    record.Write(message);
+    network.SendPacket(&message);
+}
+
 } // namespace
 
 // --- start hand-shake ---
@@ -277,11 +288,7 @@ void Scene::UpdateNetworkPlayerCar(int dt)
         m_nStateSendTimer = kStateSendPeriod;
         NetCarState state;
         BuildCarState(&state, local);
-        Packet message(1);
-        message.WriteU8(kMsgCarState);
-        message.WriteU8(static_cast<unsigned char>(local));
-        state.Write(message);
-        m_pNetworkManager->SendPacket(&message);
+        SendCarRecord(*m_pNetworkManager, kMsgCarState, local, state);
     }
     GamePadManager* pad = GamePadManager::GetInstance();
     const uint32_t pressed = pad ? pad->GetKeysPressed() : 0;
@@ -292,11 +299,7 @@ void Scene::UpdateNetworkPlayerCar(int dt)
         m_nInputSendTimer = kInputSendPeriod;
         NetCarInput input;
         BuildCarInput(&input, local);
-        Packet message(1);
-        message.WriteU8(kMsgCarInput);
-        message.WriteU8(static_cast<unsigned char>(local));
-        input.Write(message);
-        m_pNetworkManager->SendPacket(&message);
+        SendCarRecord(*m_pNetworkManager, kMsgCarInput, local, input);
     }
     m_lastSentKeys[0] = pressed;
     m_lastSentKeys[1] = held;
