@@ -20,6 +20,7 @@
 
 Lib3D* g_pLib3D = nullptr;
 const char* Lib3D::m_pSupportedExtensions = nullptr;
+uint8_t Lib3D::s_bSoftwareAnisotropy = 0;
 
 namespace
 {
@@ -38,6 +39,11 @@ constexpr int kClientNormal = 2;
 constexpr int kClientTexCoord = 3;
 constexpr GLenum kClientArrayNames[4] = {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY,
                                          GL_TEXTURE_COORD_ARRAY};
+
+// The renderer string of Mesa's software rasteriser, and the extension it
+// holds back (see gltIsExtSupported).
+constexpr const char* kSoftwareRenderer = "llvmpipe";
+constexpr const char* kAnisotropicExtension = "GL_EXT_texture_filter_anisotropic";
 
 // The extension string outlives the context it came from: keep a copy.
 std::string& ExtensionsCopy()
@@ -84,6 +90,21 @@ bool ListHasWord(const char* list, const char* name)
             return true;
     }
     return false;
+}
+
+// Removes every whole-word occurrence of name from a space-separated list.
+void DropWord(std::string& list, const char* name)
+{
+    const size_t len = std::strlen(name);
+    for (size_t at = list.find(name); at != std::string::npos; at = list.find(name, at))
+    {
+        const bool starts = at == 0 || list[at - 1] == ' ';
+        const bool ends = at + len == list.size() || list[at + len] == ' ';
+        if (starts && ends)
+            list.erase(at, at + len < list.size() ? len + 1 : len);
+        else
+            at += len;
+    }
 }
 
 void SetPlane(float* out, float x, float y, float z)
@@ -745,6 +766,10 @@ bool Lib3D::gltIsExtSupported(const char* name)
         if (!ext)
             return false; // no context yet: try again on the next call
         ExtensionsCopy() = reinterpret_cast<const char*>(ext);
+        const GLubyte* renderer = glGetString(GL_RENDERER);
+        if (!s_bSoftwareAnisotropy && renderer &&
+            std::strstr(reinterpret_cast<const char*>(renderer), kSoftwareRenderer))
+            DropWord(ExtensionsCopy(), kAnisotropicExtension);
         m_pSupportedExtensions = ExtensionsCopy().c_str();
     }
     return ListHasWord(m_pSupportedExtensions, name);

@@ -175,7 +175,11 @@ class Lib3D
     bool ReadPixels(int x, int y, int w, int h, uint8_t* rgb);
     // True when the GL extension string holds name as a whole word; an empty
     // name or one with a space is never supported. Without a current context
-    // the answer is false and nothing is remembered.
+    // the answer is false and nothing is remembered. On Mesa's software
+    // rasteriser (llvmpipe) "GL_EXT_texture_filter_anisotropic" counts as
+    // absent unless s_bSoftwareAnisotropy is set: its anisotropic sampling
+    // (Mesa 22.3) can spin for tens of seconds on one screen tile, which stalls
+    // the race for good.
     static bool gltIsExtSupported(const char* name);
 
     // Client arrays (cached, except the texture-coordinate array).
@@ -294,8 +298,12 @@ class Lib3D
     void flushBillboard();
     int PendingBillboards() const { return m_nBillboards; }
 
-    // Class-wide copy of the GL extension string, fetched on first use.
+    // Class-wide copy of the GL extension string, fetched on first use; null
+    // makes the next gltIsExtSupported fetch it again.
     static const char* m_pSupportedExtensions;
+    // 1: the anisotropic extension stays listed on the software rasteriser
+    // too (tests of that path); takes effect when the list is next fetched.
+    static uint8_t s_bSoftwareAnisotropy;
 
     // Where Flush2D finds the slot of a texture id; null = the texture library
     // (g_pTexLib). Tools and tests hand in their own textures through it.

@@ -355,6 +355,30 @@ TEST_F(RenderCoreTest, ExtensionsAreMatchedWordByWord)
         EXPECT_EQ(Lib3D::gltIsExtSupported(c.name), c.supported) << (c.name ? c.name : "null");
 }
 
+// Mesa's software rasteriser lists anisotropic filtering, but sampling with it
+// can take tens of seconds on one tile: the game does not get to see it there.
+TEST_F(RenderCoreTest, TheSoftwareRasteriserHoldsBackAnisotropicFiltering)
+{
+    const char* kAniso = "GL_EXT_texture_filter_anisotropic";
+    const std::string listed = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    ASSERT_NE(renderer.find("llvmpipe"), std::string::npos) << renderer;
+    ASSERT_NE((" " + listed + " ").find(std::string(" ") + kAniso + " "), std::string::npos)
+        << "the driver no longer lists it: nothing to hold back";
+    const uint8_t saved = Lib3D::s_bSoftwareAnisotropy;
+    Lib3D::m_pSupportedExtensions = nullptr;
+    EXPECT_FALSE(Lib3D::gltIsExtSupported(kAniso));
+    EXPECT_TRUE(Lib3D::gltIsExtSupported("GL_OES_framebuffer_object")) << "the rest of the list stays";
+    EXPECT_TRUE(Lib3D::gltIsExtSupported("GL_OES_EGL_image_external"));
+
+    Lib3D::s_bSoftwareAnisotropy = 1;
+    EXPECT_FALSE(Lib3D::gltIsExtSupported(kAniso)) << "the remembered list holds until it is fetched again";
+    Lib3D::m_pSupportedExtensions = nullptr;
+    EXPECT_TRUE(Lib3D::gltIsExtSupported(kAniso));
+    Lib3D::s_bSoftwareAnisotropy = saved;
+    Lib3D::m_pSupportedExtensions = nullptr;
+}
+
 TEST_F(RenderCoreTest, TransformVector2WritesIntoTheBoundBuffer)
 {
     auto map = reinterpret_cast<PFNGLMAPBUFFEROESPROC>(eglGetProcAddress("glMapBufferOES"));

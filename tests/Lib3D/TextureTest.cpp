@@ -276,8 +276,13 @@ TEST_F(TextureTest, MipmapsFollowTheFlagsAndTheGameSwitch)
         {"pvrtc never", tools::WriteTextureRecord(8, 8, 5, tools::WritePvrLegacy({8, 8, false, 0}, pvr)), 0,
          false, false, true},
     };
+    // The anisotropic path, which the software rasteriser otherwise holds back.
+    const uint8_t savedAnisotropy = Lib3D::s_bSoftwareAnisotropy;
+    Lib3D::s_bSoftwareAnisotropy = 1;
+    Lib3D::m_pSupportedExtensions = nullptr;
     GLfloat maxAniso = 1.f;
     const bool aniso = Lib3D::gltIsExtSupported("GL_EXT_texture_filter_anisotropic");
+    EXPECT_TRUE(aniso) << "llvmpipe lists it";
     if (aniso)
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
     for (const Case& c : cases)
@@ -302,6 +307,16 @@ TEST_F(TextureTest, MipmapsFollowTheFlagsAndTheGameSwitch)
         }
     }
     game->m_bNoTextureMipmaps = 0;
+    Lib3D::s_bSoftwareAnisotropy = savedAnisotropy;
+    Lib3D::m_pSupportedExtensions = nullptr;
+
+    // Held back, a texture without mipmaps samples without anisotropy.
+    Texture plain;
+    ASSERT_EQ(Load(plain, tools::WriteRGBARecord(4, 4, rgba), 4), 0);
+    glBindTexture(GL_TEXTURE_2D, plain.GetGLName(0));
+    GLfloat a = 0.f;
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &a);
+    EXPECT_EQ(a, 1.f);
 }
 
 TEST_F(TextureTest, WrapAndFilterReachTheBoundTexture)
