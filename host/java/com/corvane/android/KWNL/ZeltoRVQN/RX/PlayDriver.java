@@ -59,6 +59,7 @@ final class PlayDriver {
     private static final float CORNER_STEER = 0.8f; // steering share above which a fast car lifts
     private static final float CORNER_SPEED = 40f;  // km/h
     private static final float CRUISE_SPEED = 45f;  // km/h the driver keeps to
+    private static final float BRAKE_SPEED = 55f;   // km/h above which it brakes
     private static final long START_WAIT_NS = 3_000_000_000L; // the player starts this long after the go
     private static final int ACCEL_POINTER = 1;
     private static final int BRAKE_POINTER = 2;
@@ -68,6 +69,9 @@ final class PlayDriver {
     private static final int STATE_KIND_INGAME_MENU = 6;
     private static final int RACE_RACING = 8;  // the scene's race states
     private static final int RACE_COUNTED = 11;
+
+    // TARMIQ_PLAY_TRACE set: a line every 10 frames of racing with what the driver saw and did.
+    private static final boolean TRACE = System.getenv("TARMIQ_PLAY_TRACE") != null;
 
     private final Options options;
     private final long surface;
@@ -358,7 +362,6 @@ final class PlayDriver {
             tilt(-share);
             return;
         }
-        brake.release();
         int section = (int) race[PlayProbe.PLAYER_SECTION];
         if (state < RACE_RACING || section != lastSection) {
             movingAt = now; // the countdown holds every car; a new section is progress
@@ -369,13 +372,22 @@ final class PlayDriver {
         }
         tilt(share);
         // Off the accelerator above the cruising speed, and when a fast car
-        // must turn hard.
+        // must turn hard; on the brake well above it.
         float speed = race[PlayProbe.PLAYER_SPEED];
         boolean lift = speed > CRUISE_SPEED || (Math.abs(share) > CORNER_STEER && speed > CORNER_SPEED);
         if (lift) {
             accel.release();
         } else {
             accel.hold();
+        }
+        if (speed > BRAKE_SPEED) {
+            brake.hold();
+        } else {
+            brake.release();
+        }
+        if (TRACE && frame % 10 == 0) {
+            System.out.println(String.format(Locale.ROOT, "trace %d section %d speed %.1f ahead %.0f %.0f steer %.2f",
+                                             frame, section, speed, forward, side, share));
         }
     }
 
