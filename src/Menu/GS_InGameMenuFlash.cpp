@@ -38,7 +38,6 @@ constexpr const char* kQuitButton = "EndMenu.btnQuit";
 constexpr const char* kReplayHiddenHud[] = {"HUD.Home.btnHome", "HUD.wrongDirectionZone"};
 constexpr const char* kOnlineReturnMenu = "GameTypeMenu";
 constexpr const char* kLocalReturnMenu = "ServerTypeMenu";
-constexpr int kModeLicence = 5;
 constexpr unsigned char kPlayerStatusLeft = 2;
 
 void SendPlayerMessage(NetworkManager& net, unsigned char type)
@@ -242,7 +241,7 @@ void GS_InGameMenuFlash::EndRaceRecording(Game& game)
     if (!road || !profile)
         return;
     // The lap under way counts only by its sections, except in a licence test.
-    const int laps = game.m_nGameMode == kModeLicence ? car->m_nLap : car->m_nLap - 1;
+    const int laps = game.m_nGameMode == Game::kModeLicence ? car->m_nLap : car->m_nLap - 1;
     const unsigned metres = road->GetLenghtMeters(car->m_nSection, laps);
     profile->m_stats.GameStats_SetDistance(static_cast<int>(std::min(metres, 0x7fffffffu)));
 }
@@ -368,7 +367,7 @@ void GS_InGameMenuFlash::NextRace(Game& game)
 {
     MissionManager* missions = g_pMissionManager;
     EventManager* events = g_pEventManager;
-    if (missions && missions->m_bMissionLoaded && game.m_nGameMode == kModeLicence)
+    if (missions && missions->m_bMissionLoaded && game.m_nGameMode == Game::kModeLicence)
     {
         if (missions->m_bLicenseImproved)
         {

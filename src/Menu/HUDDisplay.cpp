@@ -55,7 +55,6 @@ constexpr int kTextNewRecord = 67819;
 constexpr int kTextPlayerOut = 67670;
 constexpr int kTextCarOut = 67671;
 constexpr int kLicenceMode = 5;
-constexpr int kTimeAttackRaceType = 4;
 constexpr int kLastLapWithNext = CCarBase::kLapRecords - 2; // a lap whose next lap has a record
 constexpr float kSmallTextScale = 0.8f;
 constexpr int kDashFrame = 0;
@@ -947,7 +946,7 @@ void HUD::RenderMiniMap(gameswf::render_state& state, void* user)
     // The time-attack ghost's dot joins from the player's second lap on, once
     // the scene has a ghost model to place it.
     const CCar* player = scene->GetPlayerCar();
-    const bool ghostShown = scene->GetMapRaceType() == kTimeAttackRaceType && player && player->m_nLap >= 2;
+    const bool ghostShown = scene->GetMapRaceType() == CarRaceContext::kMapTimeAttack && player && player->m_nLap >= 2;
     const SceneObject* ghost = ghostShown ? GhostModel(*scene) : nullptr;
     scene->m_pMiniMap->Render(cars, count, ghost, x, y, w, h);
 }

@@ -11,11 +11,6 @@
 
 namespace
 {
-constexpr int kModeKnockout = 1;
-constexpr int kModeRoadRage = 2;
-constexpr int kModeDrag = 3;
-constexpr int kModeTimeAttack = 4;
-constexpr int kModeLicence = 5;
 constexpr int kPodium = 3;
 constexpr int kTimeTextSize = 64;
 
@@ -47,19 +42,19 @@ bool InGame::IsRaceSuccess(const RaceOutcome& o)
     const bool podium = o.rank >= 1 && o.rank <= kPodium;
     if (o.eventActive)
     {
-        if (o.gameMode == kModeLicence)
+        if (o.gameMode == Game::kModeLicence)
             return o.missionSuccess;
         return o.missionRace ? first && o.missionSuccess : podium;
     }
     switch (o.gameMode)
     {
-    case kModeKnockout:
-    case kModeRoadRage:
-    case kModeDrag:
+    case Game::kModeKnockout:
+    case Game::kModeRoadRage:
+    case Game::kModeDrag:
         return o.missionRace ? first && o.missionSuccess : first;
-    case kModeTimeAttack:
+    case Game::kModeTimeAttack:
         return true;
-    case kModeLicence:
+    case Game::kModeLicence:
         return o.missionSuccess;
     default:
         return podium;
@@ -130,14 +125,14 @@ void InGame::GotFocus()
     const RaceOutcome outcome = CurrentOutcome();
     const bool success = IsRaceSuccess(outcome);
     const int mode = game->m_nGameMode;
-    gameswf::character* popup = movie->Find(success || mode != kModeLicence ? kFinishedPopup : kFailedPopup);
+    gameswf::character* popup = movie->Find(success || mode != Game::kModeLicence ? kFinishedPopup : kFailedPopup);
     if (!popup)
         return;
     const CCar* car = PlayerCar();
 
     if (gameswf::character* prizes = movie->Find(kPrizesClip, popup))
     {
-        if (mode == kModeLicence)
+        if (mode == Game::kModeLicence)
         {
             const MissionManager* missions = g_pMissionManager;
             if (missions && missions->IsMissionSuccess())
@@ -153,11 +148,11 @@ void InGame::GotFocus()
         {
             const int rank = outcome.rank;
             const bool dragWin = rank == 1 && outcome.missionSuccess;
-            movie->GotoFrame(prizes, mode == kModeDrag && !dragWin ? "Others" : CupLabel(rank), false);
+            movie->GotoFrame(prizes, mode == Game::kModeDrag && !dragWin ? "Others" : CupLabel(rank), false);
             bool eliminated = false;
-            if (mode == kModeDrag)
+            if (mode == Game::kModeDrag)
                 eliminated = car && (car->m_nFlags & CCarBase::kFlagOut);
-            else if (mode == kModeKnockout)
+            else if (mode == Game::kModeKnockout)
                 eliminated = !success;
             const int text = eliminated ? kEliminatedText : kRankTextBase + rank;
             movie->SetText(movie->Find(kRankTitle, popup), GetStringUTF8(text).c_str(), false);

@@ -23,11 +23,6 @@ const int InGameEndMenu::END_MENU_IDLE[kPages] = {90, 90, 90};
 
 namespace
 {
-constexpr int kModeKnockout = 1;
-constexpr int kModeRoadRage = 2;
-constexpr int kModeDrag = 3;
-constexpr int kModeTimeAttack = 4;
-constexpr int kModeLicence = 5;
 constexpr int kDragRanks = 2;
 constexpr int kSectors = 4;
 constexpr int kPathSize = 96;
@@ -99,15 +94,15 @@ const char* InGameEndMenu::EndScreenPath(int gameMode, bool eventActive, bool ch
         return "EndMenu.ChampionshipPopup.files";
     switch (gameMode)
     {
-    case kModeKnockout:
+    case Game::kModeKnockout:
         return "EndMenu.KnockOutPopup.files";
-    case kModeRoadRage:
+    case Game::kModeRoadRage:
         return "EndMenu.RoadRagePopup.files";
-    case kModeDrag:
+    case Game::kModeDrag:
         return "EndMenu.DragPopup.files";
-    case kModeTimeAttack:
+    case Game::kModeTimeAttack:
         return "EndMenu.TimeAttackPopup.files";
-    case kModeLicence:
+    case Game::kModeLicence:
         return success ? "EndMenu.LicensePopup.files" : "EndMenu.LicenseFailPopup.files";
     default:
         if (!eventActive)
@@ -201,7 +196,7 @@ void InGameEndMenu::GotFocus()
         m_pOwner->SetMember("_root", "rankingList", cars <= kWideListCars ? "0" : "1");
 
     const int mode = game ? game->m_nGameMode : 0;
-    m_nPages = (mode == kModeKnockout || mode == kModeRoadRage || mode == kModeDrag) ? 1 : 2;
+    m_nPages = (mode == Game::kModeKnockout || mode == Game::kModeRoadRage || mode == Game::kModeDrag) ? 1 : 2;
     if (ActiveChampionship())
     {
         UpdateRaceEndStats_Championship();
@@ -212,20 +207,20 @@ void InGameEndMenu::GotFocus()
 
     switch (mode)
     {
-    case kModeKnockout:
-    case kModeRoadRage:
+    case Game::kModeKnockout:
+    case Game::kModeRoadRage:
         UpdateRaceEndResults();
         UpdateRaceEndCarList();
         break;
-    case kModeDrag:
+    case Game::kModeDrag:
         UpdateRaceEndStats_Drag();
         break;
-    case kModeTimeAttack:
+    case Game::kModeTimeAttack:
         UpdateRaceEndResults();
         UpdateRaceEndCarList();
         UpdateRaceEndStats_TimeAttack();
         break;
-    case kModeLicence:
+    case Game::kModeLicence:
         UpdateRaceEndStats_Mission();
         break;
     default:
@@ -471,7 +466,7 @@ void InGameEndMenu::UpdateNextEventButton()
         return;
     const MissionManager* missions = g_pMissionManager;
     const EventManager* events = g_pEventManager;
-    const bool licenceTest = game->m_nGameMode == kModeLicence;
+    const bool licenceTest = game->m_nGameMode == Game::kModeLicence;
     const bool success = missions && missions->m_bMissionLoaded && licenceTest ? missions->IsMissionSuccess()
                                                                                : IsRaceSuccess();
     bool hasNext = false;

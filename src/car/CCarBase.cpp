@@ -19,7 +19,6 @@ namespace
 constexpr float kAIGripFactor = 1.2f;
 constexpr float kWheelLoadShare = 0.25f;
 constexpr int kDragRaceMode = 3;       // Game::m_nGameMode of drag races and tests
-constexpr int kTimeAttackRaceType = 4; // CMap::m_nRaceType
 constexpr int kAdvanceLook = 5;        // sections a step may pass and still count as forward
 
 // What a bad attribute becomes: chosen as an ordinary mid-size car.
@@ -352,7 +351,7 @@ void CCarBase::UpdateLap()
             if (m_pContext)
                 m_pContext->UpdateCheckPoints(true);
             m_nLapTime = 0;
-            if (m_pContext && m_pContext->GetMapRaceType() == kTimeAttackRaceType && IsPlayerCar() &&
+            if (m_pContext && m_pContext->GetMapRaceType() == CarRaceContext::kMapTimeAttack && IsPlayerCar() &&
                 !m_bFinished)
                 m_pContext->OnTimeAttackLap(newBest);
         }

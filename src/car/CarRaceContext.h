@@ -36,8 +36,9 @@ public:
     virtual const RoadStruct* GetRoad() const = 0;
     // Scene::m_nRaceState: 0 intro .. 13 replay.
     virtual int GetRaceState() const = 0;
-    // CMap::m_nRaceType of the race (4 = time attack).
+    // CMap::m_nRaceType of the race (kMapTimeAttack for a time attack).
     virtual int GetMapRaceType() const = 0;
+    static constexpr int kMapTimeAttack = 4;
     // The scene's car at the player index; null when the index is negative.
     virtual const CCarBase* GetPlayerCar() const = 0;
 

@@ -57,8 +57,6 @@ constexpr int kTwipsPerPixel = 20;
 constexpr int kPictureFrame = 1; // frame and module whose size fits the picture into the clip
 constexpr int kPictureModule = 0;
 
-constexpr int kModeTimeAttack = 4;
-constexpr int kModeLicence = 5;
 constexpr int kLastRaceMode = 3;
 
 std::string Field(const char* mode, const char* path)
@@ -168,11 +166,11 @@ const char* GS_LoadGame::RaceModeName(int gameMode, bool eventActive)
 {
     if (eventActive)
         return "Events";
-    if (gameMode == kModeTimeAttack)
+    if (gameMode == Game::kModeTimeAttack)
         return "TimeAttack";
     if (gameMode >= 0 && gameMode <= kLastRaceMode)
         return "QuickRace";
-    if (gameMode == kModeLicence)
+    if (gameMode == Game::kModeLicence)
         return "Licences";
     return "GeneralTips";
 }
@@ -237,7 +235,7 @@ void GS_LoadGame::FillRaceTexts(const char* mode)
             objective = UTF16ToUTF8(texts->GetString(kEventObjectiveString));
         }
     }
-    else if (game->m_nGameMode == kModeTimeAttack)
+    else if (game->m_nGameMode == Game::kModeTimeAttack)
     {
         raceType = GetStringUTF8(kTimeAttackRaceType);
         objective = GetStringUTF8(kTimeAttackObjective);

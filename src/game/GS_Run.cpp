@@ -54,12 +54,6 @@ constexpr int kAchievementRaces = 1;
 constexpr int kAchievementOnlineRaces = 3;
 constexpr int kAchievementOnlineWin = 10;
 
-constexpr int kModeRace = 0;
-constexpr int kModeKnockout = 1;
-constexpr int kModeRoadRage = 2;
-constexpr int kModeDrag = 3;
-constexpr int kModeTimeAttack = 4;
-constexpr int kModeLicence = 5;
 constexpr int kMedalOffset = 9; // result value of a licence test = medal + 9
 constexpr int kMaxMedal = 3;
 constexpr int kMaxRank = 12;
@@ -92,13 +86,13 @@ int GS_Run::RaceResultValue(int gameMode, int playerRank, bool success, int meda
     int r = kNoResult;
     switch (gameMode)
     {
-    case kModeDrag:
+    case Game::kModeDrag:
         r = (playerRank == 1 && success) ? kBestResult : kNoResult;
         break;
-    case kModeTimeAttack:
+    case Game::kModeTimeAttack:
         r = kNoResult;
         break;
-    case kModeLicence:
+    case Game::kModeLicence:
         r = medal > 0 ? std::min(medal, kMaxMedal) + kMedalOffset : kNoResult;
         break;
     default:
@@ -113,13 +107,13 @@ const char* GS_Run::PauseRaceMode(int gameMode, bool eventActive)
 {
     switch (gameMode)
     {
-    case kModeKnockout:
+    case Game::kModeKnockout:
         return "KnockoutRace";
-    case kModeRoadRage:
+    case Game::kModeRoadRage:
         return "RoadRageRace";
-    case kModeTimeAttack:
+    case Game::kModeTimeAttack:
         return "TimeAttack";
-    case kModeLicence:
+    case Game::kModeLicence:
         return "Licences";
     default:
         return eventActive ? "Events" : "QuickRace";
@@ -503,22 +497,22 @@ void GS_Run::CountRaceEnd()
     const char* mode = nullptr;
     switch (game->m_nGameMode)
     {
-    case kModeKnockout:
+    case Game::kModeKnockout:
         mode = "KnockoutRace";
         break;
-    case kModeRoadRage:
+    case Game::kModeRoadRage:
         mode = "RoadRageRace";
         break;
-    case kModeRace:
+    case Game::kModeRace:
         mode = EventActive() ? "Events" : "QuickRace";
         break;
-    case kModeDrag:
+    case Game::kModeDrag:
         mode = "DragRace";
         break;
-    case kModeTimeAttack:
+    case Game::kModeTimeAttack:
         mode = "TimeAttack";
         break;
-    case kModeLicence:
+    case Game::kModeLicence:
         mode = "Licences";
         break;
     default:
@@ -550,7 +544,7 @@ void GS_Run::CountRaceEnd()
                     result->m_places[i] = car ? car->m_nRank : 0;
                 }
                 // The championship keeps the last race's place, also a worse one.
-                const int state = RaceResultValue(kModeRace, rank, success, medal);
+                const int state = RaceResultValue(Game::kModeRace, rank, success, medal);
                 if (state < result->m_nResult)
                     result->m_nResult = state;
             }

@@ -399,7 +399,13 @@ public:
     int m_nTrackIndex = 0;
     int m_nTrackVariant = 0;   // bit 1 reverse direction, bit 0 wet
     int m_nWeather = 0;        // 0 sun, 1 rain, 2 snow
-    int m_nGameMode = 0;       // 0 race/event, 1 knockout, 2 road rage, 3 drag/test, 4 time attack, 5 licence test
+    int m_nGameMode = 0;       // one of the kMode values below
+    static constexpr int kModeRace = 0; // or a career event
+    static constexpr int kModeKnockout = 1;
+    static constexpr int kModeRoadRage = 2;
+    static constexpr int kModeDrag = 3; // or a test
+    static constexpr int kModeTimeAttack = 4;
+    static constexpr int kModeLicence = 5;
     int m_nOpponents = 0;      // maximum cars - 1 at construction
     int m_nPlayerLimit = 0;
     int m_nLaps = 1;

@@ -42,7 +42,6 @@ constexpr int kOpponentProfileEveryFourth = 7;
 constexpr int kOpponentProfileOdd = 18;
 constexpr int kOpponentProfileEven = 19;
 
-constexpr int kModeLicence = 5;
 constexpr int kLastRaceMode = 3; // modes 0..3 race against chosen opponents
 constexpr int kSortKeyModulo = 100;
 
@@ -208,7 +207,7 @@ int Game::LoadGame(const bool& cancel, int step)
         if (g_pMissionManager)
         {
             g_pMissionManager->m_bLicenseImproved = 0;
-            if (m_nGameMode == kModeLicence || m_bMissionRace)
+            if (m_nGameMode == Game::kModeLicence || m_bMissionRace)
                 g_pMissionManager->LoadMission();
         }
         if (cancel)
@@ -283,7 +282,7 @@ int Game::LoadGame(const bool& cancel, int step)
         ClearEliminationNotices();
         if (cancel)
             return kLoadCancelled;
-        if (g_pMissionManager && (m_nGameMode == kModeLicence || m_bMissionRace))
+        if (g_pMissionManager && (m_nGameMode == Game::kModeLicence || m_bMissionRace))
             g_pMissionManager->StartMission();
         break;
     case 11:
@@ -359,7 +358,7 @@ int Game::RestartGame(const bool& cancel)
     scene->RunScript(scene->m_nStartUpScript);
     scene->InitCameraSwitch();
     scene->ResetCheckPoints();
-    if (g_pMissionManager && (m_nGameMode == kModeLicence || m_bMissionRace))
+    if (g_pMissionManager && (m_nGameMode == Game::kModeLicence || m_bMissionRace))
         g_pMissionManager->StartMission();
     scene->UpdateCars(1);
     return 0;

@@ -31,7 +31,6 @@ constexpr uint32_t kKeyNextCar = 0x4000;
 
 constexpr int kIntroState = 1;
 constexpr int kPreviewState = 0;
-constexpr int kTimeAttackRaceType = 4;
 constexpr int kReplayIntroTail = 1199; // ms after the intro shots a replay still shows the intro
 
 constexpr float kBaseFov = 55.f; // degrees
@@ -290,7 +289,7 @@ void Scene::UpdateCamera(int dt)
 
     const float shakeUp = static_cast<float>(cam->m_shakeOffset[0]);
     const float shakeSide = static_cast<float>(cam->m_shakeOffset[1]);
-    const bool timeAttack = m_pMap && m_pMap->m_nRaceType == kTimeAttackRaceType;
+    const bool timeAttack = m_pMap && m_pMap->m_nRaceType == CarRaceContext::kMapTimeAttack;
     if (timeAttack && (held & kKeyNextCar) && m_bGhostShown)
     {
         const Vector3d& g = m_ghostPosition;

@@ -22,7 +22,6 @@
 namespace
 {
 constexpr float kPi = 3.14159265358979f;
-constexpr int kTimeAttackRaceType = 4;
 constexpr int kSearchLow = -10; // sort-key window of the opponent search
 constexpr int kSearchHigh = 25;
 constexpr int kWidenLow = 7; // each fruitless pass of the special search widens the window
@@ -179,7 +178,7 @@ int Scene::InitCarPhysics()
         appPrint("Track script has no grid slot for the %d cars", cars);
         return 0;
     }
-    const bool timeAttack = GetMapRaceType() == kTimeAttackRaceType;
+    const bool timeAttack = GetMapRaceType() == CarRaceContext::kMapTimeAttack;
     for (int i = 0; i < cars; ++i)
     {
         int slot;

@@ -71,7 +71,6 @@ constexpr int kMarkerObject = 998;
 constexpr float kMarkerHeight = 600.f; // cm above the ground
 constexpr int kMinInteriorFrames = 3;
 constexpr int kInteriorFrame = 2;
-constexpr int kTimeAttackRaceType = 4;
 constexpr int kGhostColourSlot = 12;
 constexpr int kGhostLOD = 1;
 // Spoilers by the set-up's part flags.
@@ -572,7 +571,7 @@ int Scene::LoadCarModels()
         ++slot;
     }
     // 9. The time-attack ghost: the car of slot 0 in the ghost's paint.
-    if (GetMapRaceType() == kTimeAttackRaceType)
+    if (GetMapRaceType() == CarRaceContext::kMapTimeAttack)
     {
         delete m_pGhostModel;
         m_pGhostModel = LoadCarModel(0, 0, kGhostColourSlot, CarSceneObject::kRoleGhost);
@@ -708,7 +707,7 @@ int Scene::LoadScene(int track, int variant, int weather)
     // 15.
     SetupLightDirection();
     // 16.
-    if (GetMapRaceType() == kTimeAttackRaceType)
+    if (GetMapRaceType() == CarRaceContext::kMapTimeAttack)
         InitGhost();
     // 17.
     if (IsMultiplayer())

@@ -56,7 +56,6 @@ constexpr int kPresetSkyReflection = 17;
 constexpr int kPresetLensFlare = 13;
 constexpr uint32_t kCarMarkerFlag = 0x080000;
 constexpr uint32_t kTransparentFlags = 0x20003;
-constexpr int kTimeAttackRaceType = 4;
 constexpr float kInteriorUnitsW = 480.f; // the interior window is given in 480 x 320 units
 constexpr float kInteriorUnitsH = 320.f;
 constexpr float kCarLightHeightScale = 3.f;
@@ -734,7 +733,7 @@ void Scene::RenderCars(uint8_t)
                          car->m_nFlags, false);
     }
     const CCar* first = m_cars[0];
-    if (m_pGhostModel && m_pMap && m_pMap->m_nRaceType == kTimeAttackRaceType && first &&
+    if (m_pGhostModel && m_pMap && m_pMap->m_nRaceType == CarRaceContext::kMapTimeAttack && first &&
         first->m_nMaxLap > 1)
         m_pGhostModel->RenderGhostCar(carLight, 4, 0.f, 0.f, kHalfPi, 0);
 }

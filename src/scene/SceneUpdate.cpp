@@ -41,7 +41,6 @@ constexpr int kResultWonMusic = 149;
 constexpr int kResultLostMusic = 147;
 constexpr int kResultWaitSingle = 500; // ms in state 10
 constexpr int kResultWaitMulti = 2000;
-constexpr int kTimeAttackRaceType = 4;
 constexpr int kReplayCameraType = 6;
 constexpr int kReplayCameraSwitchFlag = 0; // Game::m_replayCameraFlags: [0] refresh requested, [1] forced
 constexpr int kReplayCameraForceFlag = 1;
@@ -148,7 +147,7 @@ void Scene::Update(int dt, bool active)
             ShowDisconnectionNotice();
     }
 
-    if (GetMapRaceType() == kTimeAttackRaceType)
+    if (GetMapRaceType() == CarRaceContext::kMapTimeAttack)
         UpdateGhostPlayback();
 }
 
@@ -331,7 +330,7 @@ void Scene::UpdateStateRacing(int dt)
     if (m_nRaceState == kStateRacing && m_pGame && m_pGame->m_bMissionRace && g_pMissionManager &&
         g_pMissionManager->IsMissionActive())
         g_pMissionManager->UpdateMission();
-    if (GetMapRaceType() == kTimeAttackRaceType)
+    if (GetMapRaceType() == CarRaceContext::kMapTimeAttack)
         UpdateTimeAttackRecording();
     if (!IsReplayPlaying())
         ComputeRanks();
@@ -410,7 +409,7 @@ void Scene::EnterCountedState()
 {
     m_nStateTimer = 0;
     m_nRaceState = kStateCounted;
-    if (GetMapRaceType() == kTimeAttackRaceType)
+    if (GetMapRaceType() == CarRaceContext::kMapTimeAttack)
     {
         m_nGhostSamples = 0;
         m_nGhostPlaybackIndex = 0;

@@ -338,7 +338,7 @@ TEST_F(InGameMenuActionsTest, DelayedActions)
     for (const ActionCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Scene* scene = NewRace(3);
+        NewRace(3);
         // The player changed the controls in the pause menu.
         settings.m_nThrottleMode = 3;
         settings.m_nSteeringMode = 0;

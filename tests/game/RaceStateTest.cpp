@@ -88,6 +88,20 @@ protected:
         ASSERT_TRUE(CurrentIs(STATE_KIND_RACE));
     }
 
+    // LoadRace, the intro skipped, then frames until the race is on (at most
+    // kMaxRaceFrames).
+    void LoadRaceUntilRacing()
+    {
+        LoadRace();
+        if (HasFatalFailure())
+            return;
+        Scene* scene = game->m_pScene;
+        scene->m_bIntroContinue = 1;
+        for (int f = 0; f < kMaxRaceFrames && scene->m_nRaceState < Scene::kStateRacing; ++f)
+            Frame(kRaceFrame);
+        ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
+    }
+
     // A race state over the loaded race movies (and no scene unless one was
     // loaded), as the loader leaves it.
     GS_Run* RunOnMovies()
@@ -203,14 +217,10 @@ TEST_F(RaceStateTest, ADemoRaceIsLoadedAndPlayedByTheAIToItsEndMenu)
 // the race, restart rebuilds it, leave goes to the front end.
 TEST_F(RaceStateTest, ThePauseMenuOfADemoRaceResumesRestartsAndLeaves)
 {
-    LoadRace();
+    LoadRaceUntilRacing();
     if (HasFatalFailure())
         return;
     Scene* scene = game->m_pScene;
-    scene->m_bIntroContinue = 1;
-    for (int f = 0; f < kMaxRaceFrames && scene->m_nRaceState < Scene::kStateRacing; ++f)
-        Frame(kRaceFrame);
-    ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
 
     game->PushDelayedAction(GS_Run::kActionPauseMenu, 0);
     Frame(kRaceFrame);
@@ -325,14 +335,10 @@ Seen Classify(uint32_t rgb, uint32_t paint)
 
 TEST_F(RaceStateTest, TheRaceStateDrawsTheLoadedRaceWithItsCarsOnTheTrack)
 {
-    LoadRace();
+    LoadRaceUntilRacing();
     if (HasFatalFailure())
         return;
     Scene* scene = game->m_pScene;
-    scene->m_bIntroContinue = 1;
-    for (int f = 0; f < 2000 && scene->m_nRaceState < Scene::kStateRacing; ++f)
-        Frame(kRaceFrame);
-    ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
     for (int f = 0; f < 30; ++f) // the cars move off the grid
         Frame(kRaceFrame);
     // The last frame without the HUD's panels over the scene.
@@ -415,14 +421,9 @@ TEST_F(RaceStateTest, TheRaceStateDrawsTheLoadedRaceWithItsCarsOnTheTrack)
 // engine samples start, and their pitch follows the engine.
 TEST_F(RaceStateTest, TheDemoRaceSoundsThePlayersEngineThroughTheHost)
 {
-    LoadRace();
+    LoadRaceUntilRacing();
     if (HasFatalFailure())
         return;
-    Scene* scene = game->m_pScene;
-    scene->m_bIntroContinue = 1;
-    for (int f = 0; f < kMaxRaceFrames && scene->m_nRaceState < Scene::kStateRacing; ++f)
-        Frame(kRaceFrame);
-    ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
     host->Clear();
     for (int f = 0; f < 120; ++f)
         Frame(kRaceFrame);
@@ -445,14 +446,9 @@ TEST_F(RaceStateTest, TheDemoRaceSoundsThePlayersEngineThroughTheHost)
 // The pause menu is drawn over the race, which goes on showing under it.
 TEST_F(RaceStateTest, ThePauseMenuShowsTheRaceUnderIt)
 {
-    LoadRace();
+    LoadRaceUntilRacing();
     if (HasFatalFailure())
         return;
-    Scene* scene = game->m_pScene;
-    scene->m_bIntroContinue = 1;
-    for (int f = 0; f < kMaxRaceFrames && scene->m_nRaceState < Scene::kStateRacing; ++f)
-        Frame(kRaceFrame);
-    ASSERT_EQ(scene->m_nRaceState, Scene::kStateRacing);
     game->PushDelayedAction(GS_Run::kActionPauseMenu, 0);
     Frame(kRaceFrame);
     WaitForScreen("PauseMenu");
@@ -588,8 +584,10 @@ TEST_F(RaceStateTest, ThePauseAndEndMenusAreToldTheRace)
             EXPECT_EQ(Visible(game->m_pInGameMenuFX, "EndMenu.btnReplay"), !c.multiplayer);
         }
         if (c.action == GS_Run::kActionOwnNetworkPause || c.action == GS_Run::kActionOtherNetworkPause)
+        {
             EXPECT_EQ(Text(game->m_pInGameMenuFX, "PauseMenuOpp.MultiOption_Opp.all.texts.txtMessage"),
                       racetest::TextOf(67816));
+        }
         game->ClearStateStack();
         game->m_pNetworkManager = nullptr;
     }
