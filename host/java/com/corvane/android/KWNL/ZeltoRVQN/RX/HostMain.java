@@ -150,23 +150,38 @@ public final class HostMain {
 
     /** The play driver on a renderer thread; returns the exit code when the quit did not end the process. */
     private static int playRoad(PlayDriver.Options options) throws InterruptedException {
+        return onRendererThread(surface -> {
+            int code = new PlayDriver(options, surface).run();
+            File png = new File(options.out, "frame.png");
+            if (!HostEgl.writePng(surface, png.getPath())) {
+                System.out.println("cannot write " + png);
+                code = EXIT_FAILURE;
+            }
+            System.out.println("Last frame: " + png);
+            System.out.flush();
+            if (code == 0) {
+                GameRenderer.nativeDone();
+            }
+            return code;
+        });
+    }
+
+    /** What runs on the renderer thread once the game started on its surface; gives the exit code. */
+    private interface RendererWork {
+        int run(long surface);
+    }
+
+    /**
+     * Starts the game on a new renderer thread and, when it started, runs the
+     * work there; returns the exit code once the thread ends.
+     */
+    private static int onRendererThread(RendererWork work) throws InterruptedException {
         final int[] code = {0};
         Thread renderer = new Thread(() -> {
             long surface = startOnRendererThread();
             code[0] = startProblem(surface);
-            if (code[0] != 0) {
-                return;
-            }
-            code[0] = new PlayDriver(options, surface).run();
-            File png = new File(options.out, "frame.png");
-            if (!HostEgl.writePng(surface, png.getPath())) {
-                System.out.println("cannot write " + png);
-                code[0] = EXIT_FAILURE;
-            }
-            System.out.println("Last frame: " + png);
-            System.out.flush();
             if (code[0] == 0) {
-                GameRenderer.nativeDone();
+                code[0] = work.run(surface);
             }
         }, "GLThread");
         renderer.start();
@@ -230,13 +245,7 @@ public final class HostMain {
     private static int play(int frames, int frameMs, List<Integer> taps, List<Integer> shots, File outDir)
         throws InterruptedException {
         File png = new File(outDir, "frame.png");
-        final int[] code = {0};
-        Thread renderer = new Thread(() -> {
-            long surface = startOnRendererThread();
-            code[0] = startProblem(surface);
-            if (code[0] != 0) {
-                return;
-            }
+        return onRendererThread(surface -> {
             for (int i = 1; i <= frames; i++) {
                 if (taps.contains(i)) {
                     tapCentre();
@@ -246,8 +255,7 @@ public final class HostMain {
                     File shot = new File(outDir, "frame-" + i + ".png");
                     if (!HostEgl.writePng(surface, shot.getPath())) {
                         System.out.println("cannot write " + shot);
-                        code[0] = EXIT_FAILURE;
-                        return;
+                        return EXIT_FAILURE;
                     }
                     System.out.println("frame " + i + ": " + shot);
                 }
@@ -255,15 +263,12 @@ public final class HostMain {
             }
             if (!HostEgl.writePng(surface, png.getPath())) {
                 System.out.println("cannot write " + png);
-                code[0] = EXIT_FAILURE;
-                return;
+                return EXIT_FAILURE;
             }
             System.out.println("frame: " + png);
             GameRenderer.nativeDone();
-        }, "GLThread");
-        renderer.start();
-        renderer.join();
-        return code[0];
+            return 0;
+        });
     }
 
     /** A press and release at the surface's centre, sent from another thread as the phone's input thread does. */
