@@ -2,12 +2,13 @@
 // recordings and other phones.
 #pragma once
 
+#include "Lib3D/MathConstants.h"
+
 #include <cmath>
 
 // a in [0, 2 pi) (radians); a non-finite angle becomes 0.
 inline float WrapAngleTwoPi(float a)
 {
-    constexpr float kTwoPi = 6.28318530717959f;
     if (!std::isfinite(a))
         return 0.f;
     float r = std::fmod(a, kTwoPi);

@@ -1,6 +1,7 @@
 #include "Lib3D/CCamAnim.h"
 
 #include "Lib3D/CGameCamera.h"
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Matrix.h"
 #include "app/AppLog.h"
 #include "car/CCarBase.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 
 int32_t ClampToInt32(int64_t v)
 {

@@ -2,6 +2,7 @@
 
 #include "Lib3D/AngleWrap.h"
 #include "Lib3D/CameraRaceContext.h"
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Matrix.h"
 #include "car/CCar.h"
 #include "car/CCollideCar.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2.f * kPi;
 
 // Views 1..3 look this far ahead; the follow views and the intro 5000.
 constexpr float kInCarTargetDistance = 10000.f;

@@ -1,5 +1,6 @@
 #include "Lib3D/LightSpot.h"
 
+#include "Lib3D/MathConstants.h"
 #include "game/BaseFile.h"
 
 #include <GLES/gl.h>
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kMaxConeCutoff = 90.f; // widest cone GL accepts
 constexpr float kNoCone = 180.f;
 constexpr float kRefBrightness = 0.9f; // brightness at the reference distance

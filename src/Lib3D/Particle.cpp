@@ -1,5 +1,6 @@
 #include "Lib3D/Particle.h"
 
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/ParticleParameters.h"
 #include "Lib3D/ParticleRandom.h"
 #include "Lib3D/ParticleRenderGroup.h"
@@ -15,7 +16,6 @@ using P = ParticleParameters;
 constexpr int kFullCircle = 360; // degrees
 constexpr int kHalfCircle = 180;
 constexpr int kRightAngle = 90;
-constexpr float kHalfPi = 1.5707963f;
 
 // Alpha and colour channels are bytes on screen; the record's values are
 // clamped to 0..255 before any arithmetic so that no product can overflow.

@@ -6,20 +6,21 @@
 
 #include "Lib3D/CGameCamera.h"
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Sprite.h"
 #include "Menu/MenuFX.h"
 #include "Menu/PreloadGlyph.h"
 #include "Menu/SpritePass.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
+#include "car/CCar.h"
+#include "car/CMap.h"
 #include "career/CGameSettings.h"
 #include "career/DeviceConfig.h"
 #include "career/EventManager.h"
 #include "career/MissionManager.h"
 #include "career/ProfileManager.h"
 #include "career/StringPack.h"
-#include "car/CCar.h"
-#include "car/CMap.h"
 #include "game/CSingleton.h"
 #include "game/Game.h"
 #include "game/GameText.h"
@@ -42,7 +43,6 @@ const int HUD::CarRedZoneRatio[HUD::kRedZoneRatios] = {0, 5, 10, 15, 20, 25, 35}
 namespace
 {
 constexpr float kTwips = static_cast<float>(RenderFX::kTwipsPerPixel);
-constexpr float kHalfPi = 1.57079632679f;
 constexpr int kTimeTextSize = 64;
 constexpr int kMphFactor = 621;
 constexpr int kUnitsKind = 4;
@@ -281,12 +281,14 @@ void HUD::SetLicencePanel()
         hud->GotoFrame("HUD.btnLicenseContinue", "Show", false);
         hud->GotoFrame("HUD.btnTouchContinue", "Hided", false);
         std::string path = kLicencePanel;
-        hud->SetVisible((path + "txtEventTitle").c_str(), !(g_pEventManager && g_pEventManager->IsEventActive()));
+        hud->SetVisible((path + "txtEventTitle").c_str(),
+                        !(g_pEventManager && g_pEventManager->IsEventActive()));
         if (mission && mission->m_pTexts)
         {
-            hud->SetText((path + "txtTitle").c_str(), UTF16ToUTF8(mission->m_pTexts->GetString(0)).c_str(), false);
-            hud->SetText((path + "txtDescription").c_str(), UTF16ToUTF8(mission->m_pTexts->GetString(1)).c_str(),
+            hud->SetText((path + "txtTitle").c_str(), UTF16ToUTF8(mission->m_pTexts->GetString(0)).c_str(),
                          false);
+            hud->SetText((path + "txtDescription").c_str(),
+                         UTF16ToUTF8(mission->m_pTexts->GetString(1)).c_str(), false);
         }
         const MissionManager& m = *g_pMissionManager;
         const int limits[3] = {m.m_nGoldTime, m.m_nSilverTime, m.m_nBronzeTime};
@@ -392,9 +394,9 @@ void HUD::GotFocus()
     m_nShownLap = 1;
     m_nShownGear = INT_MIN;
     m_bLicenceTimesHidden = false;
-    const LapTime* best = g_pProfileManager
-                              ? g_pProfileManager->GetPersonalBestTime(m_nTrack, m_bReverse, game->m_nRaceClass)
-                              : nullptr;
+    const LapTime* best =
+        g_pProfileManager ? g_pProfileManager->GetPersonalBestTime(m_nTrack, m_bReverse, game->m_nRaceClass)
+                          : nullptr;
     m_bestLap = best ? *best : LapTime();
 
     if (game->m_pNetworkManager)
@@ -540,12 +542,15 @@ void HUD::Update(int ms)
         const int redline = car->m_attribInt[CCarBase::kAttrRedline];
         if (redline > 0)
         {
-            const float share = std::clamp(static_cast<float>(car->m_nRPM) / static_cast<float>(redline), 0.f, 1.f);
-            hud->GotoFrame(m_pGauge.get_ptr(), static_cast<int>(static_cast<float>(m_nRpmFrames) * share), false);
+            const float share =
+                std::clamp(static_cast<float>(car->m_nRPM) / static_cast<float>(redline), 0.f, 1.f);
+            hud->GotoFrame(m_pGauge.get_ptr(), static_cast<int>(static_cast<float>(m_nRpmFrames) * share),
+                           false);
         }
-        hud->GotoFrame(m_pPedalMeter.get_ptr(),
-                       PedalMeterFrame(car->m_throttle, car->m_brake, (car->m_nFlags & CCarBase::kFlagBraking) != 0),
-                       false);
+        hud->GotoFrame(
+            m_pPedalMeter.get_ptr(),
+            PedalMeterFrame(car->m_throttle, car->m_brake, (car->m_nFlags & CCarBase::kFlagBraking) != 0),
+            false);
     }
     UpdateLights();
     if (car)
@@ -612,7 +617,8 @@ int HUD::SplitOf(const CCar& car, int lap, int checkpoint)
     if (lap < 1 || lap > lastLap || checkpoint < 0 || checkpoint >= CCarBase::kCheckpoints)
         return 0;
     // Both ends of the split must be recorded.
-    if (CheckPointTime(car, lap, 0) <= 0 || CheckPointTime(car, checkpoint == 0 ? lap + 1 : lap, checkpoint) <= 0)
+    if (CheckPointTime(car, lap, 0) <= 0 ||
+        CheckPointTime(car, checkpoint == 0 ? lap + 1 : lap, checkpoint) <= 0)
         return 0;
     const int t = car.GetCheckPointTimeDiff(lap, checkpoint);
     return t > 0 ? t : 0;
@@ -711,12 +717,13 @@ void HUD::CheckNewPersonalBest()
     }
     LapTime record;
     record.m_nTime = d;
-    record.m_nCarIndex = car->m_pSetup ? car->m_pSetup->m_nCarIndex : game->m_carSetups[LocalPlayerSlot()].m_nCarIndex;
+    record.m_nCarIndex =
+        car->m_pSetup ? car->m_pSetup->m_nCarIndex : game->m_carSetups[LocalPlayerSlot()].m_nCarIndex;
     for (int j = 0; j < checkpoints; ++j)
         record.m_splits[j] = times[j + 1] - times[j];
-    LapTime* stored = g_pProfileManager
-                          ? g_pProfileManager->SetPersonalBestTime(m_nTrack, m_bReverse, game->m_nRaceClass, &record)
-                          : nullptr;
+    LapTime* stored = g_pProfileManager ? g_pProfileManager->SetPersonalBestTime(m_nTrack, m_bReverse,
+                                                                                 game->m_nRaceClass, &record)
+                                        : nullptr;
     m_bestLap = stored ? *stored : record;
     if (m_pScene->m_nRaceState == Scene::kStateRacing)
     {
@@ -839,7 +846,8 @@ bool HUD::ShowOpponentTime(const sHUD_OppShownTime& rec, int offset, eHUD_OppTim
 void HUD::TopTimeUpdate()
 {
     MenuFX* hud = m_pOwner;
-    if (m_nOppAheadOffset != 0 && !m_oppAhead.shown && ShowOpponentTime(m_oppAhead, m_nOppAheadOffset, OPP_TIME_FIRST))
+    if (m_nOppAheadOffset != 0 && !m_oppAhead.shown &&
+        ShowOpponentTime(m_oppAhead, m_nOppAheadOffset, OPP_TIME_FIRST))
     {
         m_oppAhead.shown = true;
         if (hud)
@@ -946,7 +954,8 @@ void HUD::RenderMiniMap(gameswf::render_state& state, void* user)
     // The time-attack ghost's dot joins from the player's second lap on, once
     // the scene has a ghost model to place it.
     const CCar* player = scene->GetPlayerCar();
-    const bool ghostShown = scene->GetMapRaceType() == CarRaceContext::kMapTimeAttack && player && player->m_nLap >= 2;
+    const bool ghostShown =
+        scene->GetMapRaceType() == CarRaceContext::kMapTimeAttack && player && player->m_nLap >= 2;
     const SceneObject* ghost = ghostShown ? GhostModel(*scene) : nullptr;
     scene->m_pMiniMap->Render(cars, count, ghost, x, y, w, h);
 }
@@ -973,8 +982,8 @@ void HUD::RenderDash(gameswf::render_state& state, void* user)
     if (!scene || !dash || !scene->m_pCamera || !state.m_character)
         return;
     const CGameCamera& camera = *scene->m_pCamera;
-    if (camera.m_nView != CGameCamera::kViewInterior || camera.m_nLookBackRequest == CGameCamera::kLookBackHold ||
-        camera.m_nLookBackTimer > 0)
+    if (camera.m_nView != CGameCamera::kViewInterior ||
+        camera.m_nLookBackRequest == CGameCamera::kLookBackHold || camera.m_nLookBackTimer > 0)
         return;
     float sx = 1.f;
     float sy = 1.f;

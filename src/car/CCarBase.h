@@ -4,6 +4,7 @@
 // engine, grip, display and sound state.
 #pragma once
 
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Vector3d.h"
 #include "car/CCollideCar.h"
 #include "car/CCollisionBody.h"
@@ -30,7 +31,7 @@ public:
     static constexpr int kLapRecordInts = 1 + kCheckpoints; // lap time, then race time at checkpoints 0..7
     static constexpr int kNameSize = 128;                   // UTF-16 characters, terminator included
     static constexpr int kInitialContact = 512;             // contact bits after set-up
-    static constexpr float kPi = 3.14159265358979f;
+    static constexpr float kPi = ::kPi;
     static constexpr int kMaxGears = 7;         // forward gears
     static constexpr int kTorqueBaseRpm = 1000; // engine speed of torque entry 0
     static constexpr int kTorqueStepRpm = 100;  // engine speed between two entries
@@ -300,7 +301,7 @@ public:
     int m_lapRecords[kLapRecords][kLapRecordInts] = {}; // ms: lap time, race times at checkpoints 0..7
     int m_nTotalDistance = 0;                           // written by the race director
     float m_totalDistance = 0.f;                        // its fraction
-    float m_fLeaderGap = 0.f;     // m along the road behind the leader, written by the race director
+    float m_fLeaderGap = 0.f;      // m along the road behind the leader, written by the race director
     float m_fPlayerDistance = 0.f; // cm along the road to the player's car: > 0 ahead, < 0 behind
     // Wheel state.
     Vector3d m_wheelPos[kWheels]; // cm

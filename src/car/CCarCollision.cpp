@@ -1,5 +1,6 @@
 // A car's side of the collisions: the frame's contact state, impacts with
 // other cars and the response to hitting a road edge.
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "car/CCar.h"
 #include "car/CCollideCar.h"
@@ -37,7 +38,6 @@ constexpr uint32_t kSlidingSurfaceFlags = CCarBase::kFlagFrontSliding | CCarBase
                                           CCarBase::kFlagSurface3 | CCarBase::kFlagSurface4 |
                                           CCarBase::kFlagSurface5 | CCarBase::kFlagSurface9Or10;
 constexpr int kWallContactBit = 0x1000;
-constexpr float kPi = CCarBase::kPi;
 
 float FoldToHalfTurn(float a)
 {

@@ -3,6 +3,7 @@
 // road.
 #include "car/CCar.h"
 
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "car/CarControlBase.h"
 #include "car/CarRaceContext.h"
@@ -16,7 +17,6 @@
 namespace
 {
 constexpr float kGravity = 9.80665f;
-constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kQuarterPi = 0.7853982f;
 constexpr float kThreeDegrees = 0.05235988f;
 constexpr float kTwoDegrees = 0.034906585f;

@@ -6,6 +6,7 @@
 #include "car/CCar.h"
 
 #include "Lib3D/AngleWrap.h"
+#include "Lib3D/MathConstants.h"
 #include "car/CarRaceContext.h"
 #include "car/RoadStruct.h"
 #include "game/Random.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr float kTwoPi = 2.f * CCarBase::kPi;
 constexpr int kReplayInterval = 250;    // ms between two recorder samples
 constexpr int kNetCorrectionTime = 500; // ms a received state is blended in
 constexpr float kNetCorrectionRate = 1.f / kNetCorrectionTime;

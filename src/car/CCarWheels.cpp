@@ -1,6 +1,7 @@
 // The car on the collision map: wheel points and their lanes, road surface
 // grip and drag, section tracking, ground height, the vertical jump model,
 // ground pitch and roll, and the driving-aid factors.
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "car/CCar.h"
 #include "car/CCollideCar.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr float kHalfPi = CCarBase::kPi * 0.5f;
 constexpr float kMaxSectionFraction = 0.9999999f;
 constexpr float kGravityPerMs = 0.002f;       // cm/ms lost per ms in the air
 constexpr float kDipRecoveryPerMs = 0.00075f; // cm/ms gained per ms by the landing dip

@@ -1,5 +1,6 @@
 #include "car/CMap.h"
 
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "car/CCollideCar.h"
 #include "career/TrackManager.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr int kCoordinateScale = 8; // section points are stored in units of 8 cm
 constexpr int kPointRecordBytes = RoadSection::kPointCount * 3 * 2;
 constexpr int kLaneColourVersion = 7; // lane records with colours from this version

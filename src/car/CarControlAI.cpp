@@ -3,6 +3,7 @@
 // CarControlAISkills.cpp.
 #include "car/CarControlAI.h"
 
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "car/CCar.h"
 #include "car/CarRaceContext.h"
@@ -14,7 +15,6 @@
 
 namespace
 {
-constexpr float kPi = CCarBase::kPi;
 constexpr float kStraightWheel = kPi / 2.f;
 constexpr int kRollingStartState = 7; // race states above it end the rolling start
 constexpr int kRacingState = 8;

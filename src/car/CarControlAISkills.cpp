@@ -3,6 +3,7 @@
 // choice of racing line around the cars nearby.
 #include "car/CarControlAI.h"
 
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "car/CCar.h"
 #include "car/CarRaceContext.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr float kPi = CCarBase::kPi;
 constexpr float kSkillTop = 10.f;
 constexpr float kBattleAhead = 30.f; // m ahead of the player where the bonus ends
 constexpr float kBattleBehind = 5.f; // m behind

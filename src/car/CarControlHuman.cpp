@@ -1,5 +1,6 @@
 #include "car/CarControlHuman.h"
 
+#include "Lib3D/MathConstants.h"
 #include "Touchscreen/GamePad.h"
 #include "Touchscreen/GamePadManager.h"
 #include "car/CCar.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr float kPi = CCarBase::kPi;
 constexpr float kCentre = kPi / 2.f; // wheel angle when straight
 constexpr float kDegToRad = 0.017453292f;
 constexpr int kRacingState = 8;

@@ -1,5 +1,6 @@
 // The car set-up computations of the car manager: attributes, tuning, parts,
 // torque curve and the specifications shown in the menus.
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "career/ArchiveContainer.h"
 #include "career/CarManager.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegreesPerTurn = 360.f;
 constexpr float kLbFtPerNm = 0.7375621f;
 constexpr float kHpTorqueRpm = 5252.f; // hp = lb-ft x rpm / 5252

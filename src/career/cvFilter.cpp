@@ -1,10 +1,10 @@
 #include "career/cvFilter.h"
+#include "Lib3D/MathConstants.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float kPi = 3.14159265358979323846f;
 // The angle step between the poles of a fourth-order Butterworth filter, in
 // units of pi.
 constexpr float kPoleStep = 0.125f;

@@ -4,6 +4,7 @@
 
 #include "Lib3D/CTrailManager.h"
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Matrix.h"
 #include "Lib3D/ObjectsLibrary.h"
 #include "Lib3D/RMVertList.h"
@@ -30,13 +31,13 @@
 #include "game/BaseFile.h"
 #include "game/CProperty.h"
 #include "game/CSingleton.h"
-#include "game/Memory.h"
-#include "gameswf/character.h"
 #include "game/GS_Error.h"
 #include "game/GS_TrailerMovie.h"
 #include "game/GameClock.h"
+#include "game/Memory.h"
 #include "game/Random.h"
 #include "game/gxGameState.h"
+#include "gameswf/character.h"
 #include "gameswf/gameswf.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkManagerOnline.h"
@@ -56,7 +57,6 @@ int64_t Game::s_texture_size = 0;
 
 namespace
 {
-constexpr float kPi = 3.14159265358979323846f;
 
 // Text packs the race needs; every other pack is a menu pack.
 constexpr int kRacePacks[] = {23, 24, 66, 67};
@@ -150,11 +150,13 @@ int Game::InitAppData()
 
     CGameSettings* settings = CSingleton<CGameSettings>::GetInstance();
     const float master = static_cast<float>(settings->m_nMasterVolume);
-    m_pSoundManager->setMusicVolume(static_cast<float>(settings->m_nMusicVolume) * master / 100.f / 100.f, false);
+    m_pSoundManager->setMusicVolume(static_cast<float>(settings->m_nMusicVolume) * master / 100.f / 100.f,
+                                    false);
     m_pSoundManager->setSfxVolume(static_cast<float>(settings->m_nSfxVolume) * master / 100.f / 100.f, false);
     m_pSoundManager->init();
     m_pSoundManager->allocBuffers();
-    m_pSoundManager->setListenerPos(Vector3d(0.f, 0.f, 0.f), Vector3d(0.f, 1.f, 0.f), Vector3d(0.f, 0.f, 1.f));
+    m_pSoundManager->setListenerPos(Vector3d(0.f, 0.f, 0.f), Vector3d(0.f, 1.f, 0.f),
+                                    Vector3d(0.f, 0.f, 1.f));
 
     CCar::RegisterCarSoundsCallbacks();
     m_raceRecorder.Init();
@@ -279,7 +281,7 @@ int Game::FreeFlashMenus(const bool& mainMenuOnly, bool unused)
         {
             for (int i = 0; i < *slot.count; ++i)
                 delete (*slot.screens)[i];
-            delete[] *slot.screens;
+            delete[] * slot.screens;
             *slot.screens = nullptr;
         }
         *slot.count = 0;
@@ -308,7 +310,8 @@ int Game::GetPhoneLanguage()
 
 int Game::GetOwnerLanguage()
 {
-    return m_pStringManager ? m_pStringManager->GetLanguage() : CSingleton<CGameSettings>::GetInstance()->m_nLanguage;
+    return m_pStringManager ? m_pStringManager->GetLanguage()
+                            : CSingleton<CGameSettings>::GetInstance()->m_nLanguage;
 }
 
 int Game::InitStrings()
@@ -700,9 +703,7 @@ extern "C" void GameMultitaskRelease()
         g_pMainGameClass->MultitaskRelease();
 }
 
-extern "C" void GameMultitaskResume()
-{
-}
+extern "C" void GameMultitaskResume() {}
 
 extern "C" void swfprint(const char* text)
 {

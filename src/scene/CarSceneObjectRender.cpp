@@ -6,6 +6,7 @@
 #include "Lib3D/AniObj_v4.h"
 #include "Lib3D/CCamera.h"
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Shader/Shader.h"
 #include "Lib3D/Shader/ShaderMgr.h"
 #include "Lib3D/gxAniDList.h"
@@ -21,9 +22,6 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2.f * kPi;
-constexpr float kHalfPi = 0.5f * kPi;
 constexpr int kFirstWheelPivot = 5;   // two groups of four: calipers 5..8, wheels 9..12
 constexpr int kFirstWheelPivot0 = 25; // the same at level 0: 25..32
 constexpr int kWheelsPerGroup = 4;

@@ -1,5 +1,6 @@
 #include "scene/NavLine.h"
 
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "car/CCarBase.h"
 #include "car/CCollideCar.h"
@@ -14,7 +15,6 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kCmPerMetre = 100.f;
 constexpr float kKmhPerMs = 3.6f;
 constexpr float kCornerSpeedMargin = 1.1f;
@@ -160,7 +160,8 @@ void NavLine::TieSamples(gxBezierCurve3d& seg, int& hint) const
         // Road position: the section plus the sample's advance along the road
         // direction, measured from the nearest of points 1, 4 and 7.
         const Vector2d q = Ground(p);
-        const Vector2d dir = Ground(next.m_points[kPointDirection]) - Ground(section.m_points[kPointDirection]);
+        const Vector2d dir =
+            Ground(next.m_points[kPointDirection]) - Ground(section.m_points[kPointDirection]);
         int nearest = kPointCentre;
         float best = Distance2D(q, Ground(section.m_points[kPointCentre]));
         for (int k : {kPointEdge1, kPointEdge7})
@@ -288,7 +289,8 @@ int NavLine::PtInsideSeg(const Vector3d& pos, int seg, unsigned char strict) con
     const RoadSection& s1 = startSection(seg);
     const RoadSection& s2 = startSection(Next(seg));
     const Vector2d q(-pos.x, pos.y);
-    auto side = [&](const Vector3d& a, const Vector3d& b) { return CCollideCar::CheckPoint2DPosition(q, Ground(a), Ground(b)); };
+    auto side = [&](const Vector3d& a, const Vector3d& b)
+    { return CCollideCar::CheckPoint2DPosition(q, Ground(a), Ground(b)); };
     if (side(s1.m_points[kPointEdge7], s1.m_points[kPointEdge1]) == CCollideCar::kSidePositive)
         return 0;
     if (side(s2.m_points[kPointEdge7], s2.m_points[kPointEdge1]) != CCollideCar::kSidePositive)
@@ -376,7 +378,8 @@ void NavLine::SetupForCar(CCarBase* car, int wet)
     {
         gxBezierCurve3d& seg = m_pSegments[i];
         const int surface = std::clamp(seg.m_sampleSurface[0], 0, kSurfaceCodes - 1);
-        float v = std::sqrt(base * kGravity * grip[surface] * seg.m_fCornerRadius) * kKmhPerMs * kCornerSpeedMargin;
+        float v =
+            std::sqrt(base * kGravity * grip[surface] * seg.m_fCornerRadius) * kKmhPerMs * kCornerSpeedMargin;
         if (topSpeed > 0 && !(v <= static_cast<float>(topSpeed)))
             v = static_cast<float>(topSpeed);
         if (!(v >= kMinSpeed))
@@ -436,7 +439,8 @@ void NavLine::BrakeInto(const CCarBase& car, int k, float excess, const float* g
             const float g = std::max(0.f, at[kAttrGripRear] - std::sin(a) * v / (kSamples * dt));
             const float f = v / kKmhPerMs * std::cos(a);
             const float normal = mass * seg.m_fSlopeCos;
-            const float gripForce = kGravity * g * (f * f * at[kAttrAirDragA] + normal + f * f * at[kAttrAirDragB]);
+            const float gripForce =
+                kGravity * g * (f * f * at[kAttrAirDragA] + normal + f * f * at[kAttrAirDragB]);
             const int surface = std::clamp(seg.m_sampleSurface[j], 0, kSurfaceCodes - 1);
             const float brakeForce = at[kAttrBrake] * kBrakeFactor * grip[surface];
             const float force = std::min(gripForce, brakeForce);

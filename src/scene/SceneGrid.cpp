@@ -3,6 +3,7 @@
 // licence test placed on the track script's grid slots and waypoints.
 #include "scene/Scene.h"
 
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "car/CCarSettings.h"
 #include "car/CMap.h"
@@ -21,7 +22,6 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr int kSearchLow = -10; // sort-key window of the opponent search
 constexpr int kSearchHigh = 25;
 constexpr int kWidenLow = 7; // each fruitless pass of the special search widens the window

@@ -10,6 +10,7 @@
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Light.h"
 #include "Lib3D/LightOmni.h"
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Shader/ShaderMgr.h"
 #include "Lib3D/Sprite.h"
 #include "Lib3D/Texture.h"
@@ -45,7 +46,6 @@
 
 namespace
 {
-constexpr float kHalfPi = 1.5707963f;
 constexpr int kLabelSprite = 3; // the game's font sprite
 constexpr int kAnchorCentred = 17;
 constexpr int kTransparencyShift = 16;
@@ -360,7 +360,8 @@ void Scene::UpdateCurveSpeedLabels()
 {
     NavLine* line = m_racingLines[0];
     const CCar* player = GetPlayerCar();
-    const gxBezierCurve3d* own = line && m_nIdealLineSample >= 0 ? line->GetSegment(m_nIdealLineSegment) : nullptr;
+    const gxBezierCurve3d* own =
+        line && m_nIdealLineSample >= 0 ? line->GetSegment(m_nIdealLineSegment) : nullptr;
     for (int i = 0; i < m_nCurveLabels; ++i)
     {
         CurveSpeedLabel& label = m_curveLabels[i];

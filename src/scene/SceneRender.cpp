@@ -14,6 +14,7 @@
 #include "Lib3D/LibEffects.h"
 #include "Lib3D/Light.h"
 #include "Lib3D/LightOmni.h"
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Shader/Shader.h"
 #include "Lib3D/Shader/ShaderMgr.h"
 #include "Lib3D/StaticRenderGroup.h"
@@ -46,8 +47,6 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kHalfPi = 0.5f * kPi;
 constexpr float kFrustumWidening = 1.5f;
 constexpr int kNoDistanceCullGroup = SceneObject::kGroupNoCulling;
 constexpr float kSkyDrop = 500.f; // cm below the camera
@@ -60,7 +59,7 @@ constexpr float kInteriorUnitsW = 480.f; // the interior window is given in 480 
 constexpr float kInteriorUnitsH = 320.f;
 constexpr float kCarLightHeightScale = 3.f;
 constexpr float kSteerScale = 1.5f;
-constexpr float kMarkerLift = 600.f;          // cm above the ground
+constexpr float kMarkerLift = 600.f; // cm above the ground
 // Fog.
 constexpr int kWeatherClear = 0;
 constexpr int kWeatherRain = 1;
@@ -221,10 +220,12 @@ void Scene::Render()
             std::clamp(static_cast<float>(m_interiorRect[0]) + m_bodyTiltDials[1], 0.f, kInteriorUnitsW);
         const float y0 =
             std::clamp(static_cast<float>(m_interiorRect[1]) + m_bodyTiltDials[0], 0.f, kInteriorUnitsH);
-        const float x1 = std::clamp(
-            static_cast<float>(m_interiorRect[0] + m_interiorRect[2]) + m_bodyTiltDials[1], 0.f, kInteriorUnitsW);
-        const float y1 = std::clamp(
-            static_cast<float>(m_interiorRect[1] + m_interiorRect[3]) + m_bodyTiltDials[0], 0.f, kInteriorUnitsH);
+        const float x1 =
+            std::clamp(static_cast<float>(m_interiorRect[0] + m_interiorRect[2]) + m_bodyTiltDials[1], 0.f,
+                       kInteriorUnitsW);
+        const float y1 =
+            std::clamp(static_cast<float>(m_interiorRect[1] + m_interiorRect[3]) + m_bodyTiltDials[0], 0.f,
+                       kInteriorUnitsH);
         const float sx = static_cast<float>(OS_SCREEN_W) / kInteriorUnitsW;
         const float sy = static_cast<float>(OS_SCREEN_H) / kInteriorUnitsH;
         const int x = static_cast<int>(x0 * sx), y = static_cast<int>(y0 * sy);
@@ -686,7 +687,8 @@ Vector3d Scene::CarLight(bool forCars) const
 {
     Light* sun = GetSunLight();
     const float* p = sun ? static_cast<LightOmni*>(sun)->getPos() : nullptr;
-    const Vector3d pos = p ? Vector3d(p[0], p[1], p[2]) : Vector3d(m_lightPos[0], m_lightPos[1], m_lightPos[2]);
+    const Vector3d pos =
+        p ? Vector3d(p[0], p[1], p[2]) : Vector3d(m_lightPos[0], m_lightPos[1], m_lightPos[2]);
     return forCars ? Vector3d(pos.x, pos.y, pos.z * kCarLightHeightScale) : pos;
 }
 

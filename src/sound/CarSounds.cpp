@@ -1,5 +1,6 @@
 #include "sound/CarSounds.h"
 
+#include "Lib3D/MathConstants.h"
 #include "app/AppLog.h"
 #include "app/HostCalls.h"
 #include "car/CCar.h"
@@ -18,7 +19,6 @@ bool CarSounds::s_onOffFadingInitialized = false;
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kTurboReferenceShare = 0.3f; // of the maximum rpm, without custom turbo values
 constexpr float kTurboFullVolumeShare = 0.6f;
 constexpr float kTurboStartShare = 0.08f;
@@ -94,7 +94,7 @@ float CarSounds::InterpolateFlatEnded(int a, int b, int c, float d, float e)
     if (a == b)
         return c >= a ? e : d;
     const double t = static_cast<double>(c - a) / static_cast<double>(b - a);
-    return static_cast<float>(d + (e - d) * (1.0 - std::cos(kPi * t)) / 2.0);
+    return static_cast<float>(d + (e - d) * (1.0 - std::cos(kPiDouble * t)) / 2.0);
 }
 
 void CarSounds::InitOnOffCrossFadeGains(int duration)
@@ -106,7 +106,7 @@ void CarSounds::InitOnOffCrossFadeGains(int duration)
 
 void CarSounds::SetRPMFilterCoefficients(float cutoff)
 {
-    const double c = 2.0 - std::cos(kPi * cutoff);
+    const double c = 2.0 - std::cos(kPiDouble * cutoff);
     const double b = std::sqrt(c * c - 1.0) - c;
     m_fFilterA = static_cast<float>(1.0 + b);
     m_fFilterB = static_cast<float>(b);

@@ -1,4 +1,5 @@
 #include "sound/SoundFade.h"
+#include "Lib3D/MathConstants.h"
 
 #include <cmath>
 #include <new>
@@ -8,7 +9,6 @@ int SoundFade::s_nbFadeFrames = 0;
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 } // namespace
 
 void SoundFade::InitFadeGains(int n)
@@ -21,7 +21,8 @@ void SoundFade::InitFadeGains(int n)
         return;
     s_nbFadeFrames = n;
     for (int i = 0; i < n + 2; ++i)
-        s_pFadeGains[i] = static_cast<float>((std::sin(-kPi / 2 + i * kPi / (n + 1)) + 1.0) / 2.0);
+        s_pFadeGains[i] =
+            static_cast<float>((std::sin(-kPiDouble / 2 + i * kPiDouble / (n + 1)) + 1.0) / 2.0);
 }
 
 void SoundFade::Clean()

@@ -2,6 +2,7 @@
 #include "Lib3D/CCamera.h"
 #include "Lib3D/IPARAM.h"
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Matrix.h"
 #include "app/AppLog.h"
 #include "support/LogCapture.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979f;
 
 Vector3d Transform(const Matrix& m, const Vector3d& p)
 {

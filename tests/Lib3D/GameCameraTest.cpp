@@ -5,6 +5,7 @@
 
 #include "Lib3D/CCamAnim.h"
 #include "Lib3D/CameraRaceContext.h"
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Matrix.h"
 #include "car/CCar.h"
 #include "car/RoadStruct.h"
@@ -21,7 +22,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kHalfLength = 200.f; // cm, the test car's model
 
 class TestRace : public CameraRaceContext

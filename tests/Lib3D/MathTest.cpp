@@ -1,3 +1,4 @@
+#include "Lib3D/MathConstants.h"
 #include "Lib3D/Matrix.h"
 #include "Lib3D/Quat.h"
 #include "Lib3D/Vector2d.h"
@@ -18,8 +19,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kHalfPi = kPi / 2.f;
 constexpr float kTol = 1e-5f;
 
 void ExpectNear(const Vector3d& got, const Vector3d& want, float tol, const std::string& what)

@@ -2,6 +2,7 @@
 // private copies, detail levels, paint, effect intensities, tyre marks, the
 // ambient tint, a model without the optional meshes, the car passes read back
 // from the pbuffer and two models rebound on a re-created context.
+#include "Lib3D/MathConstants.h"
 #include "RaceFixture.h"
 
 #include "Lib3D/AniMgr_v4.h"
@@ -38,7 +39,6 @@ namespace
 using racetest::ColourDistance;
 
 constexpr int kTrimmedModelId = 101; // the demo car without wheels, shadow, lights and tyre points
-constexpr float kHalfPi = 1.5707963f;
 const OVERLAY_COLOR kRed = {{{200, 30, 30}, {0, 0, 0}, {137, 171, 183}}};
 const OVERLAY_COLOR kBlue = {{{20, 40, 210}, {0, 0, 0}, {137, 171, 183}}};
 constexpr uint32_t kRedRGB = 0xC81E1E;

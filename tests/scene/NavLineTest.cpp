@@ -3,6 +3,7 @@
 // a section past every second section line. Samples, lengths, distances and
 // lookups follow from the circle's geometry; corner speeds from its radius.
 #include "scene/NavLine.h"
+#include "Lib3D/MathConstants.h"
 
 #include "Lib3D/CTrail.h"
 #include "RacingLineWriter.h"
@@ -23,7 +24,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kRadius = 10000.f; // cm
 constexpr int kSections = 32;
 constexpr int kSegments = 16;
@@ -58,7 +58,7 @@ protected:
     {
         for (int k = 36; k <= 48; ++k)
             car.m_attrib[k] = 1.f;
-        car.m_attrib[8] = 1000.f;  // kg
+        car.m_attrib[8] = 1000.f; // kg
         car.m_attrib[13] = 0.3f;
         car.m_attrib[14] = 0.3f;
         car.m_attrib[22] = 1.f;
@@ -133,7 +133,8 @@ TEST_F(NavLineTest, DistancesAlongTheLine)
     const Case cases[] = {
         {3, 5, 3, 15, len / 2.f},
         {3, 15, 3, 5, total - len / 2.f}, // once around
-        {3, 10, 5, 4, (10.f * len + 4.f * line.GetSegment(5)->m_fLength) / 20.f + line.GetSegment(4)->m_fLength},
+        {3, 10, 5, 4,
+         (10.f * len + 4.f * line.GetSegment(5)->m_fLength) / 20.f + line.GetSegment(4)->m_fLength},
         {15, 0, 1, 0, line.GetSegment(15)->m_fLength + line.GetSegment(0)->m_fLength},
         {7, 7, 7, 7, 0.f},
     };
@@ -151,13 +152,14 @@ TEST_F(NavLineTest, LookupsBySectionAndPosition)
         int segment;
     };
     const Case cases[] = {
-        {4.6f, -1, 2}, {4.6f, 0, 2}, {4.6f, 3, 2}, {4.6f, 12, 2},
-        {31.2f, 5, 15}, // the segment over the lap line holds positions above its start ...
-        {0.2f, 15, 15}, // ... and below the next segment's start
+        {4.6f, -1, 2},  {4.6f, 0, 2},   {4.6f, 3, 2},
+        {4.6f, 12, 2},  {31.2f, 5, 15}, // the segment over the lap line holds positions above its start ...
+        {0.2f, 15, 15},                 // ... and below the next segment's start
         {0.6f, -1, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(line.GetSegmentForColmapPosition(c.roadPos, c.hint), c.segment) << c.roadPos << " " << c.hint;
+        EXPECT_EQ(line.GetSegmentForColmapPosition(c.roadPos, c.hint), c.segment)
+            << c.roadPos << " " << c.hint;
     EXPECT_EQ(line.GetSegment(2)->GetSampleForColmapPosition(5.0f), 5);
     EXPECT_EQ(line.GetSegment(2)->GetSampleForColmapPosition(-3.f), 0);
 
@@ -262,7 +264,8 @@ TEST_F(NavLineTest, CornerSpeedsFollowGripAndRadius)
         for (int k = 0; k < kSegments; ++k)
             line.GetSegment(k)->m_sampleSurface[0] = s.code;
         line.SetupForCar(&car, 0);
-        EXPECT_NEAR(line.GetSegment(4)->m_fTargetSpeed, CornerSpeed(1.2f, s.grip, radius), 0.01f * v) << s.code;
+        EXPECT_NEAR(line.GetSegment(4)->m_fTargetSpeed, CornerSpeed(1.2f, s.grip, radius), 0.01f * v)
+            << s.code;
     }
 
     testsupport::LogCapture log;
@@ -346,7 +349,8 @@ TEST_F(NavLineTest, GraphicLineSpacesItsPoints)
     {
         int seg, sample, index;
     };
-    const Case cases[] = {{0, 0, 0}, {0, 2, 0}, {0, 3, 1}, {0, 5, 1}, {15, 19, 106}, {8, 0, 53}, {0, 6, 2}, {-1, 0, 106}};
+    const Case cases[] = {{0, 0, 0},     {0, 2, 0},  {0, 3, 1}, {0, 5, 1},
+                          {15, 19, 106}, {8, 0, 53}, {0, 6, 2}, {-1, 0, 106}};
     for (const Case& c : cases)
         EXPECT_EQ(graphic.GetGraphicPointIndex(c.seg, c.sample), c.index) << c.seg << ":" << c.sample;
 

@@ -1,6 +1,7 @@
 // The starting grid and the opponent cars: grid slots by car and rank in a
 // normal race, a time attack, a multiplayer race and a licence test, a track
 // without grid, and the choice of opponent cars and their paint.
+#include "Lib3D/MathConstants.h"
 #include "scene/Scene.h"
 
 #include "AITablesWriter.h"
@@ -30,7 +31,6 @@ namespace
 
 constexpr float kRadius = 6000.f;
 constexpr int kSections = 24;
-constexpr float kPi = 3.14159265f;
 constexpr int16_t kGridFirstId = 30;
 constexpr int16_t kStartId = 50;
 constexpr int16_t kTargetId = 51;
