@@ -1,13 +1,46 @@
 #include "PromotionFixture.h"
 
+#include "promotion/src/XPRcStr.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 
 namespace promotiontest
 {
 
+std::u16string Text(const uint16_t* text)
+{
+    if (!text)
+        return u"(none)";
+    std::u16string s;
+    while (*text)
+        s += static_cast<char16_t>(*text++);
+    return s;
+}
+
+void PromotionFixture::SetIdentity(const char* language, int languages)
+{
+    ClearIdentity();
+    std::snprintf(xpr::cXPR::s_xprDataGame, sizeof(xpr::cXPR::s_xprDataGame), "%s", "TQRX1");
+    std::snprintf(xpr::cXPR::s_xprDataLang, sizeof(xpr::cXPR::s_xprDataLang), "%s", language);
+    std::snprintf(xpr::cXPR::s_xprDataLocale, sizeof(xpr::cXPR::s_xprDataLocale), "%s", "US");
+    xpr::cXPR::s_xprDataLangs = static_cast<int8_t>(languages);
+}
+
+void PromotionFixture::ClearIdentity()
+{
+    std::memset(xpr::cXPR::s_xprDataGame, 0, sizeof(xpr::cXPR::s_xprDataGame));
+    std::memset(xpr::cXPR::s_xprDataVersion, 0, sizeof(xpr::cXPR::s_xprDataVersion));
+    std::memset(xpr::cXPR::s_xprDataLang, 0, sizeof(xpr::cXPR::s_xprDataLang));
+    std::memset(xpr::cXPR::s_xprDataLocale, 0, sizeof(xpr::cXPR::s_xprDataLocale));
+    xpr::cXPR::s_xprDataLangs = 0;
+}
+
 void PromotionFixture::SetUp()
 {
+    ClearIdentity();
     m_xpr.reset(xpr::cXPR::Create(DataDir().c_str(), DataDir().c_str(), 0));
     ASSERT_NE(m_xpr, nullptr);
 }
@@ -15,6 +48,14 @@ void PromotionFixture::SetUp()
 void PromotionFixture::TearDown()
 {
     m_xpr.reset();
+    xpr::XPRcStr::Free();
+    ClearIdentity();
+}
+
+void PromotionFixture::ClearDataFolder() const
+{
+    for (const std::string& name : DataFiles())
+        std::remove(DataPath(name).c_str());
 }
 
 std::string PromotionFixture::DataDir() const

@@ -1,6 +1,7 @@
 // A promotion controller over fresh folders: the data folder is the test's
 // asset folder without its trailing '/', the save folder the same folder (as
-// the promotion state passes them). Log lines are captured.
+// the promotion state passes them). Log lines are captured. The module-wide
+// identity values and the string table start and end empty.
 #pragma once
 
 #include "promotion/src/cXPR.h"
@@ -18,6 +19,9 @@
 namespace promotiontest
 {
 
+// A UTF-16 text of the module as a std::u16string ("(none)" for null).
+std::u16string Text(const uint16_t* text);
+
 class PromotionFixture : public ::testing::Test
 {
 protected:
@@ -31,6 +35,11 @@ protected:
     bool DataExists(const std::string& name) const;
     // The names of the files in the data folder, sorted.
     std::vector<std::string> DataFiles() const;
+    // Removes every file of the data folder.
+    void ClearDataFolder() const;
+    // The identity "xprdata" would give: host game, English at index 0, locale "US".
+    static void SetIdentity(const char* language = "EN", int languages = 1);
+    static void ClearIdentity();
 
     testsupport::TempFolders m_folders;
     testsupport::LogCapture m_log;
