@@ -37,6 +37,19 @@ tools::PromotionConfig Config(const std::vector<tools::PromotedGameEntry>& games
     return config;
 }
 
+// Where each entry of a configuration of these games ends.
+std::vector<size_t> EntryEnds(const std::vector<tools::PromotedGameEntry>& games)
+{
+    std::vector<size_t> ends;
+    for (size_t k = 1; k <= games.size(); ++k)
+    {
+        const std::vector<tools::PromotedGameEntry> first(games.begin(),
+                                                          games.begin() + static_cast<long>(k));
+        ends.push_back(tools::WriteXprConfig(Config(first)).size());
+    }
+    return ends;
+}
+
 class PromotionFiles : public PromotionFixture
 {
 protected:
@@ -271,11 +284,7 @@ TEST_F(PromotionFiles, CutConfigurationsKeepTheCompleteEntries)
     const std::vector<tools::PromotedGameEntry> games = {Entry("AAAA", "1"), Entry("BBBB", "2"),
                                                          Entry("CCCC", "3")};
     const std::vector<uint8_t> whole = tools::WriteXprConfig(Config(games));
-    std::vector<size_t> entryEnds; // where entry k ends
-    for (size_t k = 1; k <= games.size(); ++k)
-        entryEnds.push_back(tools::WriteXprConfig(Config(std::vector<tools::PromotedGameEntry>(
-                                                      games.begin(), games.begin() + k)))
-                                .size());
+    const std::vector<size_t> entryEnds = EntryEnds(games);
     for (size_t cut = 0; cut < whole.size(); ++cut)
     {
         ReadConfig(std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
@@ -317,11 +326,7 @@ TEST_F(PromotionFiles, CutOldConfigurationsUseTheCompleteEntries)
                                                          Entry("CCCC", "3")};
     ReadConfig(tools::WriteXprConfig(Config(games)));
     const std::vector<uint8_t> whole = tools::WriteXprConfig(Config(games));
-    std::vector<size_t> entryEnds;
-    for (size_t k = 1; k <= games.size(); ++k)
-        entryEnds.push_back(tools::WriteXprConfig(Config(std::vector<tools::PromotedGameEntry>(
-                                                      games.begin(), games.begin() + k)))
-                                .size());
+    const std::vector<size_t> entryEnds = EntryEnds(games);
     for (size_t cut = 0; cut < whole.size(); ++cut)
     {
         for (int i = 0; i < 3; ++i)

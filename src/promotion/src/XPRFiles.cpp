@@ -75,15 +75,20 @@ bool FormatPath(char* out, size_t size, const char* format, ...)
     return true;
 }
 
-bool GetFileName(const char* name, int flag, char* out, size_t size)
+bool PathInFolder(const char* folder, const char* name, char* out, size_t size)
 {
-    (void)flag;
     if (!out || size == 0)
         return false;
     out[0] = '\0';
-    if (!s_xprInstance || !name)
+    if (!folder || !name)
         return false;
-    return FormatPath(out, size, "%s/%s", s_xprInstance->m_dataDir.c_str(), name);
+    return FormatPath(out, size, "%s/%s", folder, name);
+}
+
+bool GetFileName(const char* name, int flag, char* out, size_t size)
+{
+    (void)flag;
+    return PathInFolder(s_xprInstance ? s_xprInstance->m_dataDir.c_str() : nullptr, name, out, size);
 }
 
 bool getSaveFileName(const char* name, char* out, size_t size)

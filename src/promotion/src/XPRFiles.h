@@ -27,6 +27,9 @@ constexpr size_t kDemoFileNameLength = 48;   // longest demo file name
 // fit in size bytes (or size is 0 or formatting fails).
 bool FormatPath(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// "folder/name" into out; false (out empty) for a null folder or name or
+// when the path does not fit.
+bool PathInFolder(const char* folder, const char* name, char* out, size_t size);
 // The data-folder path of the name ("%s/%s") into out; false (out empty) when
 // there is no controller, the name is null or the path does not fit. The
 // flag has no effect.

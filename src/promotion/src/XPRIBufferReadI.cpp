@@ -31,11 +31,8 @@ int XPRIBufferReadI::Read(void* destination, int length)
     {
         std::memcpy(destination, m_cursor, static_cast<size_t>(n));
         m_cursor += n;
-        m_total += n;
-        m_limit -= n;
     }
-    if (n < length)
-        m_shortRead = true;
+    Count(n, length);
     return n;
 }
 
@@ -44,21 +41,13 @@ int XPRIBufferReadI::Skip(int count)
     if (count <= 0)
         return 0;
     const int left = Remaining();
-    if (count <= left)
-    {
-        m_cursor += count;
-        m_total += count;
-        m_limit -= count;
-        return count;
-    }
-    m_cursor = m_end;
-    m_total += left;
-    m_limit -= left;
-    const int overshoot = count - left;
-    m_total += overshoot;
-    m_limit = m_limit > overshoot ? m_limit - overshoot : 0;
-    m_shortRead = true;
-    return left;
+    const int moved = count < left ? count : left;
+    m_cursor += moved;
+    // The overshoot past the end counts too, and the skip is short.
+    Count(count, count);
+    if (moved < count)
+        m_shortRead = true;
+    return moved;
 }
 
 int XPRIBufferReadI::Tell() const

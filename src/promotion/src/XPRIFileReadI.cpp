@@ -80,10 +80,7 @@ int XPRIFileReadI::Read(void* destination, int length)
     const size_t n = m_file ? std::fread(destination, 1, static_cast<size_t>(length), m_file) : 0;
     const int got = static_cast<int>(n);
     m_position += got;
-    m_total += got;
-    m_limit = m_limit > got ? m_limit - got : 0;
-    if (got < length)
-        m_shortRead = true;
+    Count(got, length);
     return got;
 }
 
@@ -99,10 +96,7 @@ int XPRIFileReadI::Skip(int count)
         return 0;
     }
     m_position += n;
-    m_total += n;
-    m_limit = m_limit > n ? m_limit - n : 0;
-    if (n < count)
-        m_shortRead = true;
+    Count(n, count);
     return n;
 }
 

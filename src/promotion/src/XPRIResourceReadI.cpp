@@ -8,6 +8,14 @@ XPRIResourceReadI::~XPRIResourceReadI()
     XPRIResourceReadI::Close();
 }
 
+void XPRIResourceReadI::Count(int n, int asked)
+{
+    m_total += n;
+    m_limit = m_limit > n ? m_limit - n : 0;
+    if (n < asked)
+        m_shortRead = true;
+}
+
 int XPRIResourceReadI::Skip(int count)
 {
     (void)count;

@@ -36,6 +36,10 @@ public:
     bool ShortRead() const { return m_shortRead; }
 
 protected:
+    // Books n bytes delivered or skipped of the asked ones: the total, the
+    // limit, and the short-read flag when n is below asked.
+    void Count(int n, int asked);
+
     int64_t m_total = 0;              // bytes delivered or skipped so far (skips past the end count)
     int m_limit = 0;                  // bytes still allowed; 0 after Release
     const uint8_t* m_start = nullptr; // memory readers: the borrowed buffer

@@ -14,9 +14,8 @@ XPRLZMAFile::~XPRLZMAFile()
     delete m_reader;
 }
 
-XPRLZMAFile* XPRLZMAFile::Open(const char* path)
+XPRLZMAFile* XPRLZMAFile::Wrap(XPRIResourceReadI* reader)
 {
-    XPRIFileReadI* reader = XPRIFileReadI::Open(path);
     if (!reader)
         return nullptr;
     XPRLZMAFile* file = new (NEW_XPR) XPRLZMAFile(reader);
@@ -25,15 +24,14 @@ XPRLZMAFile* XPRLZMAFile::Open(const char* path)
     return file;
 }
 
+XPRLZMAFile* XPRLZMAFile::Open(const char* path)
+{
+    return Wrap(XPRIFileReadI::Open(path));
+}
+
 XPRLZMAFile* XPRLZMAFile::OpenBuffer(const void* buffer, int length)
 {
-    XPRIBufferReadI* reader = XPRIBufferReadI::Open(buffer, length);
-    if (!reader)
-        return nullptr;
-    XPRLZMAFile* file = new (NEW_XPR) XPRLZMAFile(reader);
-    if (!file)
-        delete reader;
-    return file;
+    return Wrap(XPRIBufferReadI::Open(buffer, length));
 }
 
 int XPRLZMAFile::GetSize(const char* path)

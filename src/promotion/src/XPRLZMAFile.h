@@ -52,6 +52,8 @@ public:
 
 private:
     explicit XPRLZMAFile(XPRIResourceReadI* reader) : m_reader(reader) {}
+    // A wrapper owning the reader; null (the reader deleted) when either is null.
+    static XPRLZMAFile* Wrap(XPRIResourceReadI* reader);
     // Reads exactly length bytes or sets the flag and zero-fills them.
     bool ReadExactly(uint8_t* destination, int length);
 

@@ -162,12 +162,7 @@ const char* XPRcStr::currentLanguageAsString(int i)
 
 bool XPRcStr::GetFileName(const char* name, char* path, size_t size)
 {
-    if (!path || size == 0)
-        return false;
-    path[0] = '\0';
-    if (!s_xprInstance || !name)
-        return false;
-    return FormatPath(path, size, "%s/%s", s_xprInstance->m_saveDir.c_str(), name);
+    return PathInFolder(s_xprInstance ? s_xprInstance->m_saveDir.c_str() : nullptr, name, path, size);
 }
 
 void XPRcStr::Free()

@@ -59,9 +59,11 @@ cXPR::cXPR(const char* dataFolder, const char* saveFolder)
 cXPR::~cXPR()
 {
     m_touchManager.reset();
-    FreeFontMaps();
     if (s_xprInstance == this)
+    {
+        FreeFontMaps(); // they belong to the live controller
         s_xprInstance = nullptr;
+    }
 }
 
 void cXPR::setState(int state)

@@ -46,9 +46,9 @@ public:
     // s_xprInstance, has a touch manager and is in state -2. Null when an
     // allocation fails (nothing is left behind).
     static cXPR* Create(const char* dataFolder, const char* saveFolder, int unused);
-    // Frees the touch manager, the game records and the font maps;
-    // s_xprInstance becomes null when it is this one. What the states
-    // allocated is freed by the unloading state before.
+    // Frees the touch manager and the game records; when it is the live
+    // controller also the font maps, and s_xprInstance becomes null. What the
+    // states allocated is freed by the unloading state before.
     ~cXPR();
     cXPR(const cXPR&) = delete;
     cXPR& operator=(const cXPR&) = delete;
