@@ -14,11 +14,19 @@ namespace
 constexpr int kInterfaceListBytes = 4000; // room of the SIOCGIFCONF list
 constexpr int kMaxListed = kInterfaceListBytes / static_cast<int>(sizeof(ifreq));
 
+// Copies a name of at most size - 1 characters into a zero-filled out of size bytes.
+void CopyName(char* out, size_t size, const char* name, size_t nameRoom)
+{
+    std::memset(out, 0, size);
+    const size_t room = nameRoom < size - 1 ? nameRoom : size - 1;
+    std::memcpy(out, name, strnlen(name, room));
+}
+
 // IFF_UP of the named interface; an alias ("eth0:1") asks its base interface.
 bool IsUp(int probe, const char* name)
 {
     ifreq request{};
-    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+    CopyName(request.ifr_name, sizeof(request.ifr_name), name, IFNAMSIZ);
     if (char* colon = std::strchr(request.ifr_name, ':'))
         *colon = '\0';
     if (ioctl(probe, SIOCGIFFLAGS, &request) != 0)
@@ -53,7 +61,7 @@ int ListIpv4Interfaces(Ipv4Interface* out, int capacity)
             continue;
         Ipv4Interface& e = out[count++];
         std::memset(&e, 0, sizeof(e));
-        std::strncpy(e.name, r.ifr_name, sizeof(e.name) - 1);
+        CopyName(e.name, sizeof(e.name), r.ifr_name, sizeof(r.ifr_name));
         sockaddr_in address{};
         std::memcpy(&address, &r.ifr_addr, sizeof(address));
         e.address = ntohl(address.sin_addr.s_addr);
