@@ -46,7 +46,7 @@ class OrvaltConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CAndriodSocket::Clearup();
+        orvalt_test::ForgetHosts();
         OrvaltSereverConfig::ResetStatics();
         platform::SetTodayOverride({125, 40});
         ASSERT_TRUE(service.Start());
@@ -57,10 +57,7 @@ protected:
     void TearDown() override
     {
         config.reset();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (CAndriodSocket::RunningLookupThreads() > 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        CAndriodSocket::Clearup();
+        orvalt_test::ForgetHosts();
         OrvaltSereverConfig::ResetStatics();
         platform::ClearTodayOverride();
     }

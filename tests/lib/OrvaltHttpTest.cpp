@@ -3,6 +3,7 @@
 // per-step send limit and the descriptors a restart leaves.
 #include "lib/Orvalt/src/Online/Common/OrvaltHttp.h"
 #include "OrvaltService.h"
+#include "OrvaltTestConfig.h"
 #include "lib/Orvalt/src/Online/Common/CAndriodSocket.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltHttpFraming.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltSocket.h"
@@ -60,7 +61,7 @@ class OrvaltHttpTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CAndriodSocket::Clearup();
+        orvalt_test::ForgetHosts();
         ASSERT_TRUE(service.Start());
         ASSERT_TRUE(service.Raw());
         http = std::make_unique<OrvaltHttp>(service.Host().c_str(), "7", "/ope/x.php");
@@ -68,10 +69,7 @@ protected:
     void TearDown() override
     {
         http.reset();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (CAndriodSocket::RunningLookupThreads() > 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        CAndriodSocket::Clearup();
+        orvalt_test::ForgetHosts();
     }
 
     OrvaltSocket& Socket() { return *http->GetSocket(); }

@@ -1,6 +1,7 @@
 #include "OrvaltTestConfig.h"
 
 #include "OrvaltService.h"
+#include "lib/Orvalt/src/Online/Common/CAndriodSocket.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltComponent.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltSereverConfig.h"
 
@@ -46,6 +47,14 @@ ServiceConfiguration::ServiceConfiguration(const OrvaltService& service)
 ServiceConfiguration::~ServiceConfiguration()
 {
     OrvaltSereverConfig::ResetStatics();
+}
+
+void ForgetHosts()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+    while (CAndriodSocket::RunningLookupThreads() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CAndriodSocket::Clearup();
 }
 
 bool PumpUntil(OrvaltComponent& component, const std::function<bool()>& done, int timeoutMs)

@@ -47,6 +47,11 @@ public:
     ServiceConfiguration& operator=(const ServiceConfiguration&) = delete;
 };
 
+// Waits (at most kDeadlineMs) for every host-name lookup thread to end, then
+// empties the lookup cache: what a test's SetUp and TearDown do so that no
+// lookup outlives the test's resolver.
+void ForgetHosts();
+
 // Calls component.Update() (real time passing, the test clock standing
 // still) until done() or kDeadlineMs; done's last answer.
 bool PumpUntil(OrvaltComponent& component, const std::function<bool()>& done, int timeoutMs = kDeadlineMs);

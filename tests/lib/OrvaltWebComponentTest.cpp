@@ -45,7 +45,7 @@ class OrvaltWebComponentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CAndriodSocket::Clearup();
+        orvalt_test::ForgetHosts();
         ASSERT_TRUE(service.Start());
         config = std::make_unique<orvalt_test::ServiceConfiguration>(service);
         component = std::make_unique<PlainComponent>();
@@ -55,10 +55,7 @@ protected:
     {
         component.reset();
         config.reset();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (CAndriodSocket::RunningLookupThreads() > 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        CAndriodSocket::Clearup();
+        orvalt_test::ForgetHosts();
     }
 
     // Updates until the observer has heard n calls in all.

@@ -166,13 +166,17 @@ def wait_for_close(conn):
         pass
 
 
+def close_now(sock):
+    try:
+        sock.shutdown(socket.SHUT_RDWR)
+    except OSError:
+        pass
+    sock.close()
+
+
 def finish(conn, end):
     if end == "close":
-        try:
-            conn.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
-        conn.close()
+        close_now(conn)
 
 
 def serve(conn):
@@ -313,11 +317,7 @@ def command(words, line):
             state["silent"].clear()
         return "ok"
     if name == "unlisten":
-        try:
-            listener.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
-        listener.close()
+        close_now(listener)
         return "ok"
     return "error unknown command " + name
 
