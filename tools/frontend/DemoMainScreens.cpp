@@ -254,11 +254,12 @@ void BestTimesMenu(ScreenMovie& movie)
 
 void AddDemoMainScreens(ScreenMovie& movie)
 {
+    // A screen pushed over another comes later, so that it is drawn over it.
     MainMenu(movie);
     ExitMenu(movie);
+    LoadProfileMenu(movie);
     CreateProfileMenu(movie);
     DeleteMenu(movie);
-    LoadProfileMenu(movie);
     GameStatusMenu(movie);
     RacingResultsMenu(movie);
     BestTimesMenu(movie);
