@@ -428,7 +428,7 @@ int ProfileManager::CreateNewProfile(const char* name, int slot)
 {
     unsigned short wide[kMaxNameChars + 1] = {};
     if (name)
-        ConvertUTF8ToUnicode(wide, name, kMaxNameChars + 1); // UTF-8 from the keyboard
+        str_utils::ConvertUTF8ToUnicode(wide, name, kMaxNameChars + 1); // UTF-8 from the keyboard
     return CreateNewProfile(wide, slot);
 }
 
