@@ -22,7 +22,7 @@ constexpr const char* kCashHidden = "Hide";
 constexpr int kPromotionFromMainMenu = 0;
 constexpr int kFirstLanguage = 1;
 constexpr int kLastLanguage = 7;
-constexpr int kJapaneseSlot = 6; // the Korean edition's page code for language 6
+constexpr int kKeptLanguage = 6; // the Korean edition passes language 6 as 6
 
 bool NameHas(const RenderFX::Event& event, const char* part)
 {
@@ -38,8 +38,8 @@ int MainMenu::OnlinePageLanguage(int language, bool koreanEdition)
 {
     if (language < kFirstLanguage || language > kLastLanguage)
         return -1;
-    if (language == kJapaneseSlot && koreanEdition)
-        return kJapaneseSlot;
+    if (language == kKeptLanguage && koreanEdition)
+        return kKeptLanguage;
     return language - 1;
 }
 
