@@ -21,6 +21,7 @@
 #include "scene/CarSceneObject.h"
 #include "scene/StaticSceneObject.h"
 
+#include <GLES/gl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -212,6 +213,11 @@ void CarRenderingMenu::RenderCar3D(int pos, gameswf::rect* carRect, gameswf::rec
     Lib3D& core = *corePtr;
     Game* game = g_pMainGameClass;
     FlushMovie();
+    // The movie's back end sets GL state behind the render core's caches.
+    core.InvaliadateRenderState();
+    core.ForgetTexBindings();
+    core.ForgetMaterialColors();
+    core.SetCurrentColor(1.f, 1.f, 1.f, 1.f);
     SetViewport(carRect);
 
     const bool selection = game && std::strcmp(game->m_sReturnMenu, "CarSelectionMenu") == 0;
@@ -256,8 +262,12 @@ void CarRenderingMenu::RenderCar3D(int pos, gameswf::rect* carRect, gameswf::rec
     car->SetCarAmbientColor(1.f, 1.f, 1.f, 0);
     car->SetCarAlphaLevel(s_RenderCarsAlpha);
     car->SetLOD(std::clamp(m_debugCarLOD, 0, kDebugLODLevels - 1));
+    // The backdrop's depths are of another projection: the car starts on a
+    // cleared depth buffer (depth writes on, or the clear would do nothing).
+    core.SetDepthTest(1, GL_LEQUAL, 1);
     core.ClearBuffers(false, true);
     car->RenderCar(kLight, 4, 0.f, 0.f, kHalfPi, 1, false);
+
     car->RenderCarTransparentObjects(kLight, 4, 0.f, 0.f, kHalfPi, 1);
     car->RenderCarWheelPlanes(4, 0.f, 0.f);
 
@@ -285,7 +295,9 @@ void CarRenderingMenu::RenderGarageScene(gameswf::rect* r)
     }
     PopProjection(core);
     SetViewport(nullptr);
+    // The backdrop's meshes bind their textures behind the core's caches.
     core.InvaliadateRenderState();
+    core.ForgetTexBindings();
 }
 
 // --- 3D clip callbacks ---
