@@ -7,7 +7,6 @@
 // follow anywhere after the index.
 #include "promotion/src/XPRGame.h"
 
-#include "app/AppLog.h"
 #include "promotion/src/XPRFiles.h"
 #include "promotion/src/XPRLZMAFile.h"
 #include "promotion/src/XPRLog.h"
@@ -15,7 +14,6 @@
 #include "promotion/src/XPRTextFiles.h"
 #include "promotion/src/cXPR.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace xpr
@@ -31,14 +29,6 @@ constexpr int kCountSize = 4;
 constexpr int kStoredNameSize = 15;
 constexpr int kStoredEntrySize = kStoredNameSize + 4; // name and offset
 constexpr int kUnusable = -1;
-constexpr size_t kLogLineSize = 160;
-
-void Log(const char* format, int a, int b)
-{
-    char line[kLogLineSize];
-    std::snprintf(line, sizeof(line), format, a, b);
-    appDebugLog(kXprLogTag, line);
-}
 
 // A text of the record, null when it was refused or there is no scratch buffer.
 std::unique_ptr<ACHAR[]> ReadText(XPRLZMAFile& file)
@@ -76,13 +66,13 @@ void XPRGame::ReadPackIndex(XPRLZMAFile& file)
     if (file.shortRead() || n <= 0)
     {
         if (n < 0)
-            Log("textures: entry count %d is negative (%d bytes)", n, size);
+            LogXPR("textures: entry count %d is negative (%d bytes)", n, size);
         return;
     }
     // 4 + 19 n <= size, without overflow.
     if (n > (size - kCountSize) / kStoredEntrySize)
     {
-        Log("textures: %d entries cannot fit in %d bytes", n, size);
+        LogXPR("textures: %d entries cannot fit in %d bytes", n, size);
         return;
     }
     XPRPackEntry* entries = new (NEW_XPR) XPRPackEntry[static_cast<size_t>(n)];
@@ -96,7 +86,7 @@ void XPRGame::ReadPackIndex(XPRLZMAFile& file)
         const int offset = file.readInt();
         if (offset < recordsStart || offset >= size)
         {
-            Log("textures: entry %d has the offset %d outside the records", i, offset);
+            LogXPR("textures: entry %d has the offset %d outside the records", i, offset);
             entries[i].offset = kUnusable;
         }
         else

@@ -9,7 +9,6 @@
 #include "promotion/src/XPRTexture.h"
 
 #include <climits>
-#include <cstdio>
 
 namespace xpr
 {
@@ -18,15 +17,7 @@ namespace
 constexpr int kReferenceSize = 5;  // flag and offset
 constexpr int kInlineHeadSize = 5; // flag and length
 constexpr const char* kCannotRead = "LOAD PNG: can't read file";
-constexpr size_t kLogLineSize = 160;
 constexpr const char* kBadTextLength = "game record: text length %d at %d is outside the file";
-
-void Log(const char* format, int a, int b)
-{
-    char line[kLogLineSize];
-    std::snprintf(line, sizeof(line), format, a, b);
-    appDebugLog(kXprLogTag, line);
-}
 
 // Moves to the end and marks the file as cut.
 void MarkCut(XPRLZMAFile& file)
@@ -49,7 +40,7 @@ int ReadLength(XPRLZMAFile& file, const char* what, OnBadLength onBad = OnBadLen
         return -1;
     if (length < 0 || length > file.remaining())
     {
-        Log(what, length, at);
+        LogXPR(what, length, at);
         if (onBad == OnBadLength::MarkCut)
             MarkCut(file);
         return -1;
@@ -93,9 +84,9 @@ UIImage* FollowReference(XPRLZMAFile& file, int flagAt, ImageUse use)
     const int back = file.tell();
     UIImage* image = nullptr;
     if (offset < 0 || offset == flagAt || offset > file.size() - kInlineHeadSize || !file.seek(offset))
-        Log("image record: reference to %d at %d is outside the file", offset, flagAt);
+        LogXPR("image record: reference to %d at %d is outside the file", offset, flagAt);
     else if (file.readChar() != 0)
-        Log("image record: reference to %d at %d is not a picture", offset, flagAt);
+        LogXPR("image record: reference to %d at %d is not a picture", offset, flagAt);
     else
         image = DecodeHere(file, use, OnBadLength::KeepGoing);
     // Reading the shared record never sets the short-read flag: its head lies
@@ -154,7 +145,7 @@ bool bufferFromFile(XPRLZMAFile& file, uint8_t* buffer, int capacity, int& lengt
         return false;
     if (!buffer || n > capacity)
     {
-        Log("game record: text of %d bytes before %d is too long", n, file.tell());
+        LogXPR("game record: text of %d bytes before %d is too long", n, file.tell());
         file.skip(n);
         return false;
     }

@@ -207,16 +207,16 @@ public:
     bool m_pagesNeedGame = false; // the pages are to be given the game of the loaded shots
 
 private:
-    // Which row of the current-list table applies.
-    enum class FrontList
+    // One row of the current-list table: the page in front's list, its
+    // count, its entry in m_coverIndex and the game index on it.
+    struct CurrentList
     {
-        WN,
-        BS,
-        FY,
-        Catalog,
-        None, // the game information page is shown
+        std::array<XPRGame*, kMaxGames> cXPR::*list = nullptr;
+        int count = 0;
+        int cover = 0;
+        int index = 0;
     };
-    FrontList Front() const;
+    CurrentList Current() const;
     // Releases the screenshots of every configured game but keep and the
     // current games of the WN, BS and FY lists.
     void FreeScreenshotsExcept(const XPRGame* keep);

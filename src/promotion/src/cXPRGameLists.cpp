@@ -91,77 +91,38 @@ void cXPR::LoadScreenshots()
     m_shotsPending = false;
 }
 
-cXPR::FrontList cXPR::Front() const
+cXPR::CurrentList cXPR::Current() const
 {
-    // Until the tab pages exist nothing is in front but the information page.
-    return FrontList::None;
+    // Until the tab pages exist nothing is in front but the information page:
+    // the pages put the rows of WN (m_listWN, cover 0), BS (m_listBS, cover
+    // 1), FY (m_listFY, cover 2) and the catalogue (m_listCatalog, index 0)
+    // here when they decide from the page in front.
+    CurrentList current;
+    current.list = &cXPR::m_listOther;
+    current.count = m_listOtherCount;
+    current.cover = kPageWN;
+    current.index = 0;
+    return current;
 }
 
 XPRGame** cXPR::GetGameList()
 {
-    switch (Front())
-    {
-    case FrontList::WN:
-        return m_listWN.data();
-    case FrontList::BS:
-        return m_listBS.data();
-    case FrontList::FY:
-        return m_listFY.data();
-    case FrontList::Catalog:
-        return m_listCatalog.data();
-    case FrontList::None:
-        break;
-    }
-    return m_listOther.data();
+    return (this->*Current().list).data();
 }
 
 int cXPR::GetGameCount() const
 {
-    switch (Front())
-    {
-    case FrontList::WN:
-        return m_listWNCount;
-    case FrontList::BS:
-        return m_listBSCount;
-    case FrontList::FY:
-        return m_listFYCount;
-    case FrontList::Catalog:
-        return m_listCatalogCount;
-    case FrontList::None:
-        break;
-    }
-    return m_listOtherCount;
+    return Current().count;
 }
 
 int cXPR::GetCoverIndex() const
 {
-    switch (Front())
-    {
-    case FrontList::BS:
-        return kPageBS;
-    case FrontList::FY:
-        return kPageFY;
-    case FrontList::WN:
-    case FrontList::Catalog:
-    case FrontList::None:
-        break;
-    }
-    return kPageWN;
+    return Current().cover;
 }
 
 int cXPR::GetGameIndex() const
 {
-    switch (Front())
-    {
-    case FrontList::WN:
-    case FrontList::BS:
-    case FrontList::FY:
-        return m_coverIndex[GetCoverIndex()];
-    case FrontList::Catalog:
-    case FrontList::None:
-        break;
-    }
-    return 0;
+    return Current().index;
 }
 
 } // namespace xpr
