@@ -379,6 +379,7 @@ TEST_F(OrvaltHttpTest, ARestartOrACancelLeavesNoDescriptorBehind)
         ASSERT_TRUE(RunUntil([&] { http->UpdateRequest(); }, sentAndWaiting));
         EXPECT_EQ(OpenDescriptors(), open);
     }
+    ASSERT_TRUE(service.WaitForCount(4));
     EXPECT_EQ(service.Connections(), 4);
     ASSERT_TRUE(service.WaitForOpen(1)) << "the server saw the earlier connections closed";
 
