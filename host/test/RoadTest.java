@@ -328,10 +328,8 @@ public final class RoadTest {
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
         List<String> screens = Arrays.stream(VISITS).map(Visit::screen).toList();
-        // At the host's default surface: the front end takes the surface's size
-        // only when the orientation is applied, and the checks read the screens' clips.
         HostTest.Run run = play(base, "visits", assets -> {}, "--visit", String.join(",", screens), "--every", "0",
-                                "--frame-ms", "0");
+                                "--frame-ms", "0", "--size", ROAD_SIZE);
         check(run.exitCode == 0, "visits: exit code " + run.exitCode);
         Path out = base.resolve("visits").resolve("out");
         List<Integer> panels = new ArrayList<>();
