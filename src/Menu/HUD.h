@@ -186,8 +186,9 @@ private:
     void OnClicked(RenderFX::Event& event);
     void OnMusicPanelClick(const char* name);
     void OpenMusicPanel(bool open);
-    // Writes a text field only when its text changed since the last write.
-    void SetField(int index, const std::string& text, bool html);
+    // Writes a text field only when its text changed since the last write
+    // (the copy kept for the comparison reuses its storage).
+    void SetField(int index, const char* text, bool html);
     void UpdateLights();
     void UpdateWheelAndSlider();
     void UpdateSpeed();
