@@ -82,13 +82,8 @@ struct Skin
         // Every vertex once, out of order, one left out.
         for (int i = 0; i < kVertices - 1; ++i)
             ids.push_back(static_cast<uint16_t>((i * 7) % kVertices));
-        source.vertices = reinterpret_cast<const uint8_t*>(verts.data());
-        source.stride = kStride;
-        source.positionOffset = 4;
-        source.normalOffset = 20;
-        source.slots = slots.data();
-        source.weights = weights.data();
-        source.influences = influences;
+        source = {reinterpret_cast<const uint8_t*>(verts.data()), kStride, 4, 20, slots.data(), weights.data(),
+                  influences};
     }
 
     std::vector<float> verts;
