@@ -35,6 +35,7 @@ public:
     using Clip = gameswf::weak_ptr<gameswf::character>;
 
     static constexpr int kTextFields = 18;
+    static constexpr int kFieldTextSize = 64; // bytes of a formatted field text, terminator included
     static constexpr int kControllers = 2; // controllers whose touches drive the controls
     static constexpr int kSwipePixels = 50;
     static constexpr int kTopTimesUpdates = 180;

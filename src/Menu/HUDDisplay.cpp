@@ -43,7 +43,7 @@ const int HUD::CarRedZoneRatio[HUD::kRedZoneRatios] = {0, 5, 10, 15, 20, 25, 35}
 namespace
 {
 constexpr float kTwips = static_cast<float>(RenderFX::kTwipsPerPixel);
-constexpr int kTimeTextSize = 64;
+constexpr int kTimeTextSize = HUD::kFieldTextSize;
 constexpr int kMphFactor = 621;
 constexpr int kUnitsKind = 4;
 constexpr int kUnitsMph = 5;
