@@ -6,6 +6,7 @@
 #include "ByteWriter.h"
 #include "DemoCar.h"
 #include "DemoCareer.h"
+#include "DemoFonts.h"
 #include "DemoMenus.h"
 #include "DemoObjects.h"
 #include "DemoProfile.h"
@@ -205,6 +206,21 @@ int main(int argc, char** argv)
         if (!tools::WriteFileBytes(folder + name, bytes))
         {
             std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name);
+            return 1;
+        }
+    }
+    std::vector<tools::DemoFontFile> fonts;
+    std::string fontError;
+    if (!tools::DemoFontFiles(fonts, fontError))
+    {
+        std::fprintf(stderr, "%s\n", fontError.c_str());
+        return 1;
+    }
+    for (const tools::DemoFontFile& font : fonts)
+    {
+        if (!tools::WriteFileBytes(folder + font.name, font.bytes))
+        {
+            std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), font.name.c_str());
             return 1;
         }
     }
