@@ -16,6 +16,8 @@ namespace tools
 class FaceRaster;
 
 constexpr const char* kDemoTrueTypeFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The face of the game's own sprite font (fixed-width glyph cells).
+constexpr const char* kDemoMonospacedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 constexpr int kDemoBitmapFontSize = 20; // pixels of the ".fnt" glyphs
 
 struct DemoFontFile
