@@ -1,6 +1,7 @@
 // The start-up screens: the sequence from the host's first calls through the
 // intro, the legal notice, the main-menu loader and the title splash to the
 // front end, and the rules of the splash and the maker logo.
+#include "NothrowAllocationFailure.h"
 #include "StartupFixture.h"
 
 #include "app/AppShell.h"
@@ -15,6 +16,7 @@
 #include "game/GS_Copyright.h"
 #include "game/GS_LoadMainMenu.h"
 #include "game/GS_Splash.h"
+#include "game/GS_TrailerMovie.h"
 #include "game/Game.h"
 #include "sound/SoundManager.h"
 
@@ -206,6 +208,19 @@ TEST_F(StartupScreensTest, TheTouchTextBlinksEvery750MsAndTheRightsStay)
     EXPECT_EQ(TextPixels(kClickY), clickFirst);
     EXPECT_GT(rightsFirst, kSomeGlyphs);
     EXPECT_EQ(rightsSecond, rightsFirst);
+}
+
+// The intro's release asks for the sound manager, which is made on first use:
+// when that allocation fails there is none, and the release goes on without it.
+TEST_F(StartupScreensTest, TheIntroLeavesWithoutASoundManager)
+{
+    SoundManager::clear();
+    GS_TrailerMovie intro;
+    {
+        NothrowAllocationFailure outOfMemory;
+        intro.Release();
+    }
+    EXPECT_EQ(SoundManager::s_soundManager, nullptr);
 }
 
 TEST_F(StartupScreensTest, TheTitleMusicStartsAtTheSettingsVolumesEvenAtZero)
