@@ -44,21 +44,25 @@ public final class RoadTest {
 
     private static final List<String> failures = new ArrayList<>();
 
-    /** Argument "road": the whole road; "faults": the missing HUD movie and the truncated car archive. */
+    /**
+     * Argument "road": the whole road; "faults": the missing HUD movie and the
+     * truncated car archive; "visits": the front-end screens the driver visits.
+     */
     public static void main(String[] args) throws Exception {
-        boolean road = args.length == 1 && args[0].equals("road");
-        boolean faults = args.length == 1 && args[0].equals("faults");
-        if (!road && !faults) {
-            System.out.println("usage: RoadTest road|faults");
+        String part = args.length == 1 ? args[0] : "";
+        if (!List.of("road", "faults", "visits").contains(part)) {
+            System.out.println("usage: RoadTest road|faults|visits");
             System.exit(2);
         }
         Path base = Files.createTempDirectory("tarmiq-road-test");
         try {
-            if (road) {
-                checkRoad(base);
-            } else {
-                checkMissingHud(base);
-                checkTruncatedCar(base);
+            switch (part) {
+                case "road": checkRoad(base); break;
+                case "faults":
+                    checkMissingHud(base);
+                    checkTruncatedCar(base);
+                    break;
+                default: checkVisits(base); break;
             }
         } finally {
             HostTest.deleteTree(base);
@@ -66,7 +70,7 @@ public final class RoadTest {
         for (String f : failures) {
             System.out.println("FAILED: " + f);
         }
-        String name = road ? "host_road_test" : "host_road_faults_test";
+        String name = part.equals("road") ? "host_road_test" : "host_road_" + part + "_test";
         System.out.println(name + (failures.isEmpty() ? " passed" : " failed"));
         System.exit(failures.isEmpty() ? 0 : 1);
     }
@@ -294,9 +298,10 @@ public final class RoadTest {
      * The words are drawn: on a PNG of the racing, the HUD's speed readout
      * (tools/HudMovieWriter.h, HudLayout::kSpeed*: 280..358 x 186..222 of the
      * 480 x 320 stage) holds glyph pixels of its colour (#FFCC00); on a PNG of
-     * the front end, the label of the quick-race button (tools/DemoMenus.cpp:
-     * 150..330 x 138..158) holds the light pixels of its letters (mostly
-     * covered by a glyph) over the red plate.
+     * the front end, the label of the quick-race button
+     * (tools/frontend/DemoMainScreens.cpp and DemoScreenStyle.cpp: 150..330 x
+     * 126..146) holds the light pixels of its letters (mostly covered by a
+     * glyph) over the red plate.
      */
     private static void checkWords(Path out) throws IOException {
         String race = lastFrameOf(out, "race", "8");
@@ -313,10 +318,69 @@ public final class RoadTest {
         check(frontEnd != null, "road: a PNG of the front end");
         if (frontEnd != null) {
             BufferedImage frame = ImageIO.read(out.resolve(frontEnd).toFile());
-            int glyphs = countPixels(frame, new double[] {150 / 480.0, 138 / 320.0, 330 / 480.0, 158 / 320.0},
+            int glyphs = countPixels(frame, new double[] {150 / 480.0, 126 / 320.0, 330 / 480.0, 146 / 320.0},
                                      rgb -> ((rgb >> 8) & 0xFF) > 0x90 && (rgb & 0xFF) > 0x80);
             check(glyphs >= MIN_GLYPH_PIXELS,
                   "road: " + frontEnd + " quick-race label holds " + glyphs + " light pixels");
+        }
+    }
+
+    // ---- screen visits ----
+
+    /** A check of a visited screen's PNG; the reason it fails, null when it holds. */
+    private interface ScreenCheck {
+        String apply(BufferedImage png);
+    }
+
+    /** A visited screen and what its PNG must show. */
+    private record Visit(String screen, ScreenCheck check) {}
+
+    // A screen's panel covers the stage: the left edge at mid-height shows it.
+    private static int panelColour(BufferedImage png) {
+        return png.getRGB(png.getWidth() / 50, png.getHeight() / 2) & 0xFFFFFF;
+    }
+
+    private static final Visit[] VISITS = {
+        new Visit("AllOptionsMenu", png -> null),
+        new Visit("CreditsMenu", png -> null),
+    };
+
+    private static void checkVisits(Path base) throws IOException, InterruptedException {
+        List<String> screens = Arrays.stream(VISITS).map(Visit::screen).toList();
+        HostTest.Run run = play(base, "visits", assets -> {}, "--visit", String.join(",", screens), "--every", "0",
+                                "--frame-ms", "0", "--size", ROAD_SIZE);
+        check(run.exitCode == 0, "visits: exit code " + run.exitCode);
+        Path out = base.resolve("visits").resolve("out");
+        List<Integer> panels = new ArrayList<>();
+        for (Visit v : VISITS) {
+            check(run.out.stream().anyMatch(l -> l.endsWith("  visited " + v.screen() + ": visit-" + v.screen() + ".png")),
+                  "visits: " + v.screen() + " is reached");
+            Path png = out.resolve("visit-" + v.screen() + ".png");
+            if (!Files.exists(png)) {
+                check(false, "visits: " + png.getFileName() + " is written");
+                continue;
+            }
+            BufferedImage image = ImageIO.read(png.toFile());
+            panels.add(panelColour(image));
+            String why = v.check().apply(image);
+            check(why == null, "visits: " + v.screen() + ": " + why);
+        }
+        // Each screen shows its own panel, not the one it was reached from.
+        check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
+                                                                        + panels);
+        // Each visit returns to the main menu before the next.
+        List<String> tops = new ArrayList<>();
+        for (Passage p : passages(run)) {
+            if (p.screen != null && (tops.isEmpty() || !tops.get(tops.size() - 1).equals(p.screen))) {
+                tops.add(p.screen);
+            }
+        }
+        int at = tops.indexOf("MainMenu");
+        for (String screen : screens) {
+            int there = at < 0 ? -1 : tops.subList(at, tops.size()).indexOf(screen);
+            int back = there < 0 ? -1 : tops.subList(at + there, tops.size()).indexOf("MainMenu");
+            check(there >= 0 && back >= 0, "visits: " + screen + " and back to the main menu in " + tops);
+            at = back < 0 ? -1 : at + there + back;
         }
     }
 

@@ -445,7 +445,7 @@ int ProfileManager::CreateNewProfile(const char* name, int slot)
     if (!m_pProfileData)
         return 0;
     if (name)
-        ConvertUTF8ToUnicode(m_pProfileData->m_name, name, kMaxNameChars + 1); // UTF-8 from the keyboard
+        str_utils::ConvertUTF8ToUnicode(m_pProfileData->m_name, name, kMaxNameChars + 1); // UTF-8 from the keyboard
     if (g_pEventManager)
         g_pEventManager->ResetEventStates();
     CSingleton<CGameSettings>::GetInstance()->Reset();

@@ -10,6 +10,9 @@
 #include "Menu/MenuFX.h"
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/ViewCarMenu.h"
+#include "Menu/frontend/CarSelectionMenu.h"
+#include "Menu/garage/BuyCarMenu.h"
+#include "Menu/garage/GarageCarSelectionMenu.h"
 #include "Menu/VisualsMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
@@ -163,7 +166,15 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
     if (e.base == ScreenBase::Abstract)
         return new (std::nothrow) AbstractMenu(e.name);
     if (e.base == ScreenBase::ViewCar)
+    {
+        if (std::strcmp(e.name, "CarSelectionMenu") == 0)
+            return new (std::nothrow) CarSelectionMenu(e.name);
+        if (std::strcmp(e.name, "GarageCarSelectionMenu") == 0)
+            return new (std::nothrow) GarageCarSelectionMenu(e.name);
+        if (std::strcmp(e.name, "BuyCarMenu") == 0)
+            return new (std::nothrow) BuyCarMenu(e.name);
         return new (std::nothrow) ViewCarMenu(e.name);
+    }
     if (e.base == ScreenBase::SpeedUnits)
         return new (std::nothrow) SpeedUnitsMenu(e.name);
     if (e.base == ScreenBase::Visuals)

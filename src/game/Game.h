@@ -413,6 +413,8 @@ public:
     uint8_t m_bTimeAttack = 0; // rolling start
     uint8_t m_bMissionRace = 0;
     uint8_t m_bHostSetup = 0;
+    uint8_t m_bCarPreviewActive = 0; // a menu's 3D car preview is shown (set by its GotFocus, cleared by LostFocus)
+    uint8_t m_bLoadingMenuCar = 0;   // a menu car loads: its textures load without mipmaps
 
     QuickRaceMemory m_quickRace;
     static constexpr int kOnlineUserNameSize = 128;

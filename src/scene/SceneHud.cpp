@@ -92,7 +92,7 @@ Sprite* LabelSprite(Game* game)
 std::string DisplayName(const CCar& car, bool player)
 {
     char name[kNameBytes];
-    ConvertUnicodeToUTF8(name, car.m_name, static_cast<int>(sizeof(name)));
+    str_utils::ConvertUnicodeToUTF8(name, car.m_name, static_cast<int>(sizeof(name)));
     return player ? PlayerNameHTML(name) : std::string(name);
 }
 
@@ -145,7 +145,7 @@ void Scene::PreloadGlyph(const char* utf8, gameswf::character* field, MenuFX* mo
     const gameswf::font* font = def.get_font();
     const char* name = font ? font->get_name().c_str() : def.get_font_class().c_str();
     std::vector<unsigned short> codes(std::strlen(utf8) + 1, 0);
-    ConvertUTF8ToUnicode(codes.data(), utf8, static_cast<int>(codes.size()));
+    str_utils::ConvertUTF8ToUnicode(codes.data(), utf8, static_cast<int>(codes.size()));
     const int count = strlen(codes.data());
     const int pixels = static_cast<int>(def.get_text_height() / 20.f * scale); // twips
     movie->PreloadGlyphs(codes.data(), count, name, pixels, font && font->is_bold(),
