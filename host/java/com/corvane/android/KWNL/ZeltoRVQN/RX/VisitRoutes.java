@@ -13,9 +13,16 @@ final class VisitRoutes {
     private VisitRoutes() {}
 
     private static final List<String> OPTIONS = List.of("MainMenu.btnOptions");
+    private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
 
     private static final Map<String, List<String>> ROUTES = Map.ofEntries(
         Map.entry("Exit_Menu", List.of("MainMenu.btnExit")),
+        Map.entry("Load_ProfileMenu", PROFILES),
+        Map.entry("Create_ProfileMenu", then(PROFILES, "Load_ProfileMenu.btnCreate_Profile2")),
+        Map.entry("DeleteMenu", then(PROFILES, "Load_ProfileMenu.btnDelete_Profile")),
+        Map.entry("GameStatusMenu", List.of("MainMenu.btnStatistics")),
+        Map.entry("RacingResultsMenu", List.of("MainMenu.btnResults")),
+        Map.entry("BestTimesMenu", List.of("MainMenu.btnBestTimes")),
         Map.entry("CareerMapMenu", List.of("MainMenu.btnCareer")),
         Map.entry("GameTypeMenu", List.of("MainMenu.btnMultiplayer")),
         Map.entry("AllOptionsMenu", OPTIONS),
@@ -28,7 +35,7 @@ final class VisitRoutes {
         Map.entry("InfoMenu", then(OPTIONS, "AllOptionsMenu.btnInfo")));
 
     /** Screens left by another clip than their "btnBack". */
-    private static final Map<String, String> LEAVE = Map.of();
+    private static final Map<String, String> LEAVE = Map.of("Exit_Menu", "Exit_Menu.btnExitNo");
 
     /** The taps from the main menu to the screen, null when the driver knows no way there. */
     static List<String> route(String screen) {
