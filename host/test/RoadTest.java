@@ -299,8 +299,8 @@ public final class RoadTest {
      * (tools/HudMovieWriter.h, HudLayout::kSpeed*: 280..358 x 186..222 of the
      * 480 x 320 stage) holds glyph pixels of its colour (#FFCC00); on a PNG of
      * the front end, the label of the quick-race button
-     * (tools/frontend/DemoMainScreens.cpp and DemoScreenStyle.cpp: 150..330 x
-     * 126..146) holds the light pixels of its letters (mostly covered by a
+     * (tools/frontend/DemoMainScreens.cpp and DemoScreenStyle.cpp: 30..220 x
+     * 104..124) holds the light pixels of its letters (mostly covered by a
      * glyph) over the red plate.
      */
     private static void checkWords(Path out) throws IOException {
@@ -318,7 +318,7 @@ public final class RoadTest {
         check(frontEnd != null, "road: a PNG of the front end");
         if (frontEnd != null) {
             BufferedImage frame = ImageIO.read(out.resolve(frontEnd).toFile());
-            int glyphs = countPixels(frame, new double[] {150 / 480.0, 126 / 320.0, 330 / 480.0, 146 / 320.0},
+            int glyphs = countPixels(frame, new double[] {30 / 480.0, 104 / 320.0, 220 / 480.0, 124 / 320.0},
                                      rgb -> ((rgb >> 8) & 0xFF) > 0x90 && (rgb & 0xFF) > 0x80);
             check(glyphs >= MIN_GLYPH_PIXELS,
                   "road: " + frontEnd + " quick-race label holds " + glyphs + " light pixels");
