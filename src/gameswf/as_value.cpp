@@ -108,8 +108,12 @@ as_value as_value::null_value()
 
 as_value::type as_value::get_type() const
 {
-    if (m_type == CHARACTER && !m_clip.get_ptr())
-        return UNDEFINED;
+    if (m_type == CHARACTER)
+    {
+        const as_object* clip = m_clip.get_ptr();
+        if (!clip || !static_cast<const character*>(clip)->is_reachable())
+            return UNDEFINED;
+    }
     return m_type;
 }
 
@@ -290,7 +294,10 @@ as_object* as_value::to_object() const
     if (m_type == OBJECT)
         return m_object.get_ptr();
     if (m_type == CHARACTER)
-        return m_clip.get_ptr();
+    {
+        as_object* clip = m_clip.get_ptr();
+        return clip && static_cast<character*>(clip)->is_reachable() ? clip : nullptr;
+    }
     return nullptr;
 }
 

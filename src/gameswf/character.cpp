@@ -39,7 +39,7 @@ tu_string character::get_target_path() const
     if (!m_parent)
         return "_level0";
     tu_string path = m_parent->get_target_path();
-    return path + "." + m_name;
+    return path + "." + get_instance_name();
 }
 
 tu_string character::get_slash_path() const
@@ -47,7 +47,7 @@ tu_string character::get_slash_path() const
     if (!m_parent)
         return "/";
     const tu_string parent = m_parent->get_slash_path();
-    return (parent == "/" ? parent : parent + "/") + m_name;
+    return (parent == "/" ? parent : parent + "/") + get_instance_name();
 }
 
 clip_overrides& character::overrides()
@@ -212,7 +212,7 @@ bool character::get_property(const tu_string& name, as_value* out)
     else if (name == "_visible")
         *out = as_value(m_visible);
     else if (name == "_name")
-        *out = as_value(m_name);
+        *out = as_value(get_instance_name());
     else if (name == "_parent")
         *out = m_parent ? as_value(static_cast<as_object*>(m_parent)) : as_value();
     else if (name == "_target")

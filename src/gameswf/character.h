@@ -66,12 +66,26 @@ public:
     // Made by script (attachMovie and friends): the timeline leaves it alone.
     bool is_dynamic() const { return m_dynamic; }
     void set_dynamic(bool dynamic) { m_dynamic = dynamic; }
+    // The name the placing tag or script gave (empty when none).
     const tu_string& get_name() const { return m_name; }
     void set_name(const tu_string& name) { m_name = name; }
+    // The name scripts see: the given one, else the player's "instanceN".
+    const tu_string& get_instance_name() const { return m_name.empty() ? m_generated_name : m_name; }
+    void set_generated_name(const tu_string& name) { m_generated_name = name; }
+    // The frame of the parent's timeline whose tag placed the clip; -1 for
+    // clips made by script and the root movie clip.
+    int get_place_frame() const { return m_place_frame; }
+    void set_place_frame(int frame) { m_place_frame = frame; }
     // "_level0" for the root movie clip, else its named ancestors joined by ".".
     tu_string get_target_path() const;
     // "_target": "/" for the root movie clip, else "/a/b".
     tu_string get_slash_path() const;
+    // Taken off its parent's display list: scripts holding the clip see
+    // undefined, except while its own unload handlers run.
+    bool is_removed() const { return m_removed; }
+    void set_removed() { m_removed = true; }
+    void set_unloading(bool unloading) { m_unloading = unloading; }
+    bool is_reachable() const { return !m_removed || m_unloading; }
     // Events of the player's own mouse handling (clip_event.h bits).
     virtual void on_button_event(uint32_t) {}
     // The clip was taken off its parent's display list.
@@ -147,10 +161,14 @@ private:
     character* m_parent; // null for the root movie clip and removed clips
     int m_depth;
     tu_string m_name;
+    tu_string m_generated_name; // "instanceN" of an unnamed timeline clip
+    int m_place_frame = -1;
     int m_ratio = 0; // 0..65535
     int m_clip_depth = -1;
     bool m_visible = true;
     bool m_dynamic = false;
+    bool m_removed = false;
+    bool m_unloading = false;
     bool m_accept_anim_moves = true;
     const matrix* m_matrix; // shared or &m_overrides->m_matrix
     const cxform* m_cxform;

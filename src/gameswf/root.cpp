@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace gameswf
 {
@@ -76,14 +77,48 @@ void root::advance(float seconds, bool advance_time)
             break;
         }
         ++m_tick;
-        m_root_movie->queue_enter_frame();
-        m_root_movie->advance();
+        step_clips();
         do_actions();
     }
     m_global->run_timers();
     do_actions();
     if (get_objects_created_since_collection() > kCollectAfterObjects)
         collect_garbage();
+}
+
+void root::add_to_frame_order(sprite_instance* clip)
+{
+    if (clip)
+        m_frame_order.emplace_back(clip);
+}
+
+tu_string root::next_instance_name()
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "instance%d", ++m_instance_count);
+    return name;
+}
+
+void root::step_clips()
+{
+    // The clips of the step, newest first; clips gone from the stage leave
+    // the order for good (nothing puts a clip back).
+    array<smart_ptr<sprite_instance>> clips;
+    clips.reserve(m_frame_order.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < m_frame_order.size(); ++i)
+    {
+        sprite_instance* s = m_frame_order[i].get_ptr();
+        if (!s || !s->is_on_stage())
+            continue;
+        m_frame_order[kept++] = m_frame_order[i];
+    }
+    m_frame_order.resize(kept);
+    for (size_t i = kept; i-- > 0;)
+        clips.emplace_back(m_frame_order[i].get_ptr());
+    for (auto& clip : clips)
+        if (clip->is_on_stage())
+            clip->advance();
 }
 
 bool root::push_action(queued_action&& action)
@@ -152,6 +187,21 @@ void root::do_actions()
         // A clip taken off the stage before its turn runs nothing.
         if (target != m_root_movie.get_ptr() && !target->get_parent() && !action.m_even_if_removed)
             continue;
+        // A removed clip is itself again while its unload handlers run.
+        struct unloading
+        {
+            character* m_clip;
+            explicit unloading(character* c) : m_clip(c->is_removed() ? c : nullptr)
+            {
+                if (m_clip)
+                    m_clip->set_unloading(true);
+            }
+            ~unloading()
+            {
+                if (m_clip)
+                    m_clip->set_unloading(false);
+            }
+        } revive(target);
         if (action.m_code)
         {
             if (sprite_instance* sprite = target->to_sprite())

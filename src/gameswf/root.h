@@ -52,6 +52,13 @@ public:
     bool is_started() const { return m_started; }
     int get_tick() const { return m_tick; } // frame steps taken
 
+    // Clips in the order the frame step runs them: a constructed clip joins
+    // as the newest; each step runs the newest first (the root movie clip
+    // last), so after the first frame children step before their parents.
+    void add_to_frame_order(sprite_instance* clip);
+    // "instance1", "instance2", ...: the names of unnamed timeline clips.
+    tu_string next_instance_name();
+
     // The whole movie through the render handler (nothing without one).
     void display();
     void begin_display();
@@ -141,6 +148,8 @@ private:
         bool m_even_if_removed = false;
     };
     bool push_action(queued_action&& action);
+    // One frame step of every clip on the stage, the newest first.
+    void step_clips();
     void process_mouse();
     void update_drag();
 
@@ -151,6 +160,8 @@ private:
     int m_tick = 0;
     double m_time = 0.0; // seconds not yet spent on a frame
     array<queued_action> m_actions;
+    array<weak_ptr<sprite_instance>> m_frame_order; // oldest first
+    int m_instance_count = 0;                       // names given so far
     bool m_running_actions = false;
     int m_viewport_x = 0, m_viewport_y = 0, m_viewport_width = 0, m_viewport_height = 0; // pixels
     rect m_bounds; // twips; the frame rectangle by default

@@ -16,6 +16,7 @@ namespace gameswf
 
 class edit_text_character;
 class place_object_tag;
+struct frame_slot; // what a run of frames does at one depth (sprite_timeline.cpp)
 class shape_character_def;
 
 class sprite_instance : public character
@@ -33,16 +34,23 @@ public:
 
     sprite_instance* to_sprite() override { return this; }
 
-    // Builds frame 0 and queues its actions (once, after the sprite is placed).
+    // Builds frame 0 and queues its actions (once, after the sprite is placed);
+    // the sprite joins its root's frame order.
     void construct();
     bool is_constructed() const { return m_current_frame >= 0; }
+    // On its root's stage: every parent up to the root movie clip is there.
+    bool is_on_stage() const;
 
     int get_current_frame() const { return m_current_frame < 0 ? 0 : m_current_frame; } // 0-based
     int get_frame_count() const { return m_sprite->get_frame_count(); }
     play_state get_play_state() const { return m_play_state; }
     void set_play_state(play_state state) { m_play_state = state; }
-    // Goes to a frame (clamped to the timeline) and queues its actions; the
-    // actions run before the call returns unless actions are already running.
+    // Goes to a frame (clamped to the timeline): the display list becomes the
+    // frame's at once (clips placed on skipped frames and taken off again are
+    // never made; going back keeps the clips placed by the same tag and
+    // re-creates the others) and the frame's actions are queued; they run
+    // before the call returns unless actions are already running. The
+    // current frame again does nothing.
     void goto_frame(int frame);
     // False (nothing done) when the label does not exist.
     bool goto_labeled_frame(const char* label);
@@ -102,14 +110,16 @@ public:
     void queue_event(uint32_t event, int key_code = 0);
     // The handlers of the event, run now (initialize, construct).
     void run_event_now(uint32_t event);
-    // Queues enterFrame for this clip and its descendants (before the frame).
-    void queue_enter_frame();
     // Sends event (mouse or key broadcast) to this clip and its descendants.
     void broadcast_event(uint32_t event, int key_code = 0);
     void on_button_event(uint32_t event) override;
     void on_removed() override;
 
     void display(display_context& context) override;
+    // One frame step of this clip alone (its root steps every clip, the
+    // newest first): enterFrame is queued, then a playing timeline moves on
+    // (looping to frame 1); the clip's other children (texts, buttons) move
+    // on too. A clip built in the current step does nothing.
     void advance() override;
     rect get_bound() const override;
     bool hit_test_local(float x, float y) const override;
@@ -138,11 +148,17 @@ protected:
 
 private:
     bool is_root_movie() const;
-    void execute_frame(int frame, bool with_actions);
-    void execute_place(const place_object_tag& tag);
-    void rebuild_to(int frame);
+    // The display list of frame (forward from the current frame, or rebuilt
+    // from frame 0 when going back), the frame's actions queued when
+    // with_actions: removals first (their unload events go before the
+    // frame's actions), then the actions, then the new clips in tag order.
+    void show_frame(int frame, bool with_actions);
+    void run_init_actions(int first, int last);
     void queue_frame_actions(int frame);
     smart_ptr<character> create_child(int character_id, int depth, const tu_string* name);
+    // A timeline clip of the placing tag in frame, added at depth (or put in
+    // place of what is there with replace).
+    void place_child(const place_object_tag& tag, int frame, const frame_slot& slot, bool replace);
     // The class, init object, initialize events and first frame of a new child clip.
     void start_child(sprite_instance* child, as_object* init);
     // Puts a clip made by script at an ActionScript depth.
