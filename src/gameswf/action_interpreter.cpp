@@ -193,11 +193,15 @@ enum status
     STATUS_STOP,   // a malformed record or a limit: the script stops
 };
 
-// Reads the payload of one action record.
+// Reads the payload of one action record. Strings of movies before SWF 6
+// (legacy) are in the author's code page: read as Latin-1 where they are not UTF-8.
 class record_reader
 {
 public:
-    record_reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    record_reader(const uint8_t* data, size_t size, bool legacy = false)
+        : m_data(data), m_size(size), m_legacy(legacy)
+    {
+    }
     bool ok() const { return !m_failed; }
     size_t remaining() const { return m_failed ? 0 : m_size - m_pos; }
     uint8_t u8()
@@ -235,7 +239,7 @@ public:
         const size_t len = static_cast<const uint8_t*>(end) - (m_data + m_pos);
         tu_string s(reinterpret_cast<const char*>(m_data + m_pos), len);
         m_pos += len + 1;
-        return s;
+        return m_legacy ? legacy_text_to_utf8(s) : s;
     }
 
 private:
@@ -252,6 +256,7 @@ private:
     size_t m_size;
     size_t m_pos = 0;
     bool m_failed = false;
+    bool m_legacy;
 };
 
 // "super" inside a method: members are looked up above the prototype the
@@ -2238,7 +2243,7 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             }
             next = pc + 3 + length;
         }
-        record_reader in(code + pc + 3, length);
+        record_reader in(code + pc + 3, length, ctx.m_version < 6);
         status result = STATUS_NORMAL;
         switch (op)
         {
