@@ -23,7 +23,8 @@ void init_movieclip_class(as_global& g);
 void init_textfield_class(as_global& g); // TextField, TextFormat
 void init_button_class(as_global& g);
 void init_color_class(as_global& g);
-void init_sound_classes(as_global& g); // Sound (plays nothing), Selection
+void init_sound_classes(as_global& g); // Sound (plays nothing)
+void init_selection_class(as_global& g);
 
 class as_object;
 // Gives o _listeners, addListener, removeListener and broadcastMessage.

@@ -3,6 +3,7 @@
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_array.h"
 #include "gameswf/as_builtins.h"
+#include "gameswf/character.h"
 #include "gameswf/gc.h"
 #include "gameswf/vm_context.h"
 
@@ -163,6 +164,11 @@ void as_global::broadcast(as_object* source, const char* method, const as_value*
     }
 }
 
+void as_global::set_focus(character* focus)
+{
+    m_focus = focus ? as_value(static_cast<as_object*>(focus)) : as_value();
+}
+
 double as_global::random()
 {
     return std::generate_canonical<double, 32>(m_random);
@@ -216,6 +222,7 @@ void init_builtins(as_global& g)
     init_button_class(g);
     init_color_class(g);
     init_sound_classes(g);
+    init_selection_class(g);
 }
 
 } // namespace gameswf

@@ -18,6 +18,7 @@
 namespace gameswf
 {
 
+class character;
 class root;
 
 enum builtin_proto
@@ -103,6 +104,17 @@ public:
     // objects made with AsBroadcaster): calls listener[method](args).
     void broadcast(as_object* source, const char* method, const as_value* args = nullptr, int nargs = 0);
 
+    // Stage.scaleMode ("showAll", "noScale", "exactFit", "noBorder") and
+    // Stage.align (the letters of "LTRB" it holds, in that order).
+    const tu_string& get_scale_mode() const { return m_scale_mode; }
+    void set_scale_mode(const tu_string& mode) { m_scale_mode = mode; }
+    const tu_string& get_stage_align() const { return m_stage_align; }
+    void set_stage_align(const tu_string& align) { m_stage_align = align; }
+
+    // The clip or text field holding the focus (Selection); null when none.
+    character* get_focus() const { return m_focus.to_character(); }
+    void set_focus(character* focus);
+
     // Uniform in [0, 1).
     double random();
 
@@ -128,6 +140,9 @@ private:
     double m_time_ms = 0.0;
     uint8_t m_keys_down[256] = {};
     int m_last_key = 0, m_last_ascii = 0;
+    tu_string m_scale_mode = "showAll";
+    as_value m_focus; // a clip, held weakly
+    tu_string m_stage_align;
     std::mt19937 m_random;
 };
 

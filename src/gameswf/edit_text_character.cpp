@@ -188,6 +188,17 @@ edit_text_character::edit_text_character(edit_text_character_def* def, movie_def
     update_from_variable();
 }
 
+void edit_text_character::set_selection(int begin, int end)
+{
+    const int length = static_cast<int>(utf8_to_utf16(m_text).size());
+    begin = std::clamp(begin, 0, length);
+    end = std::clamp(end, 0, length);
+    if (end < begin)
+        std::swap(begin, end);
+    m_selection_begin = begin;
+    m_selection_end = end;
+}
+
 void edit_text_character::set_text(const char* text, bool html)
 {
     replace_text(text ? text : "", html);

@@ -85,6 +85,11 @@ public:
     void show_cursor(render_handler& handler);
     void set_cursor_visible(bool visible) { m_cursor_visible = visible; }
     bool get_cursor_visible() const { return m_cursor_visible; }
+    // The selected characters [begin, end) (Selection, replaceSel), clamped
+    // to the text; both are the caret when nothing is selected.
+    int get_selection_begin() const { return m_selection_begin; }
+    int get_selection_end() const { return m_selection_end; }
+    void set_selection(int begin, int end);
     // Moves on at every set_text (render caches compare it).
     uint64_t get_text_version() const { return m_text_version; }
     // The filters drawn as text passes: the field's own, or those of the
@@ -148,6 +153,7 @@ private:
     } m_state;
     uint64_t m_text_version = 0;
     bool m_cursor_visible = false;
+    int m_selection_begin = 0, m_selection_end = 0; // characters
     render_cache m_render_cache;
 };
 

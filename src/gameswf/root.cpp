@@ -231,10 +231,20 @@ void root::run_init_actions(const do_init_action_tag& tag)
 
 void root::set_display_viewport(int x, int y, int width, int height)
 {
+    const bool resized = width != m_viewport_width || height != m_viewport_height;
     m_viewport_x = x;
     m_viewport_y = y;
     m_viewport_width = width;
     m_viewport_height = height;
+    // Under "noScale" the stage is the display: its listeners hear the new size.
+    if (!resized || !m_global || m_global->get_scale_mode() != "noScale")
+        return;
+    smart_ptr<root> hold(this);
+    vm_scope scope(m_global.get_ptr(), m_global->get_version());
+    as_value stage;
+    if (m_global->get_member("Stage", &stage))
+        m_global->broadcast(stage.to_object(), "onResize");
+    do_actions();
 }
 
 void root::set_display_bounds(float x0, float y0, float x1, float y1)
@@ -328,15 +338,13 @@ void root::notify_mouse_state(int x, int y, int buttons)
     m_mouse_x = x;
     m_mouse_y = y;
     m_mouse_buttons = buttons;
-    if (m_started && m_root_movie && m_mouse_handling)
+    if (m_started && m_root_movie)
         process_mouse();
 }
 
 void root::process_mouse()
 {
     smart_ptr<root> hold(this);
-    if (!m_mouse_handling)
-        return;
     const bool moved = m_mouse_x != m_handled_x || m_mouse_y != m_handled_y;
     const bool down = (m_mouse_buttons & 1) != 0;
     const bool was_down = (m_handled_buttons & 1) != 0;
@@ -361,6 +369,8 @@ void root::process_mouse()
         broadcast(EVENT_MOUSE_DOWN, "onMouseDown");
     if (!down && was_down)
         broadcast(EVENT_MOUSE_UP, "onMouseUp");
+    if (!m_mouse_handling)
+        return;
 
     // The button transitions of the topmost button under the pointer.
     smart_ptr<character> hit =

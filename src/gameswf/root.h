@@ -63,7 +63,8 @@ public:
     void display();
     void begin_display();
     void end_display();
-    void set_display_viewport(int x, int y, int width, int height);  // pixels
+    // Pixels; a new size under Stage.scaleMode "noScale" broadcasts Stage.onResize.
+    void set_display_viewport(int x, int y, int width, int height);
     void set_display_bounds(float x0, float y0, float x1, float y1); // twips
     int get_viewport_x() const { return m_viewport_x; }
     int get_viewport_y() const { return m_viewport_y; }
@@ -71,13 +72,14 @@ public:
     int get_viewport_height() const { return m_viewport_height; }
 
     // Where the pointer is (movie pixels) and whether its button is down (bit
-    // 0). Once the movie has started the player's own mouse handling runs at
-    // once: mouseMove / mouseDown / mouseUp to every clip and Mouse listener,
-    // and the button transitions (roll over and out, press, release, drag) of
-    // the topmost button or clip with button handlers.
+    // 0). Once the movie has started, mouseMove / mouseDown / mouseUp go at
+    // once to every clip and Mouse listener, a dragged clip follows, and with
+    // the player's own mouse handling the button transitions (roll over and
+    // out, press, release, drag) of the topmost button or clip with button
+    // handlers run too.
     void notify_mouse_state(int x, int y, int buttons);
-    // The player's own mouse handling (on by default); off, the mouse state is
-    // only stored (a game that sends the clips' mouse events itself).
+    // The player's own button handling (on by default); off, the game sends
+    // the clips' button events itself.
     void set_mouse_handling(bool enabled) { m_mouse_handling = enabled; }
     bool get_mouse_handling() const { return m_mouse_handling; }
     void get_mouse_state(int* x, int* y, int* buttons) const;
