@@ -190,10 +190,11 @@ void mc_swap_depths(const fn_call& fn)
         parent->swap_child_depths(ch, depth);
 }
 
-// The clip's bounds in the coordinates of another clip (world when null), twips.
-rect bounds_in(character* ch, character* space)
+// The clip's bounds in the coordinates of another clip (world when null),
+// twips; edges leaves out the width of lines.
+rect bounds_in(character* ch, character* space, bool edges = false)
 {
-    const rect local = ch->get_bound();
+    const rect local = edges ? ch->get_edge_bound() : ch->get_bound();
     matrix to = ch->get_world_matrix();
     if (space)
         to = concatenate(invert(space->get_world_matrix()), to);
@@ -205,7 +206,7 @@ bool is_empty(const rect& r)
     return r.m_x_min == r.m_x_max && r.m_y_min == r.m_y_max;
 }
 
-void mc_get_bounds(const fn_call& fn)
+void bounds(const fn_call& fn, bool edges)
 {
     character* ch = this_character(fn);
     as_global* g = get_current_global();
@@ -213,7 +214,7 @@ void mc_get_bounds(const fn_call& fn)
         return;
     character* space = fn.nargs() > 0 ? clip_arg(ch, fn.arg(0)) : ch;
     smart_ptr<as_object> out = new as_object(g->get_object_proto());
-    const rect local = ch->get_bound();
+    const rect local = edges ? ch->get_edge_bound() : ch->get_bound();
     if (is_empty(local))
     {
         out->set_member("xMin", as_value(kEmptyBound));
@@ -223,13 +224,23 @@ void mc_get_bounds(const fn_call& fn)
     }
     else
     {
-        const rect b = bounds_in(ch, space);
+        const rect b = bounds_in(ch, space, edges);
         out->set_member("xMin", as_value(static_cast<double>(b.m_x_min / kTwipsPerPixel)));
         out->set_member("xMax", as_value(static_cast<double>(b.m_x_max / kTwipsPerPixel)));
         out->set_member("yMin", as_value(static_cast<double>(b.m_y_min / kTwipsPerPixel)));
         out->set_member("yMax", as_value(static_cast<double>(b.m_y_max / kTwipsPerPixel)));
     }
     fn.result(as_value(out.get_ptr()));
+}
+
+void mc_get_bounds(const fn_call& fn)
+{
+    bounds(fn, false);
+}
+
+void mc_get_rect(const fn_call& fn)
+{
+    bounds(fn, true);
 }
 
 void mc_hit_test(const fn_call& fn)
@@ -360,13 +371,6 @@ void mc_bytes(const fn_call& fn)
                            : 0.0));
 }
 
-void mc_set_mask(const fn_call& fn)
-{
-    // Masks are drawn from the timeline's clip depths; a mask set by script is kept only as a member.
-    if (fn.this_ptr())
-        fn.this_ptr()->set_own("__mask__", fn.arg(0), PROP_DONT_ENUM);
-}
-
 void mc_nothing(const fn_call&) {}
 } // namespace
 
@@ -396,7 +400,7 @@ void init_movieclip_class(as_global& g)
         {"getInstanceAtDepth", mc_get_instance_at_depth},
         {"swapDepths", mc_swap_depths},
         {"getBounds", mc_get_bounds},
-        {"getRect", mc_get_bounds},
+        {"getRect", mc_get_rect},
         {"hitTest", mc_hit_test},
         {"localToGlobal", mc_local_to_global},
         {"globalToLocal", mc_global_to_local},
@@ -408,10 +412,10 @@ void init_movieclip_class(as_global& g)
         {"unloadMovie", mc_unload_movie},
         {"getBytesLoaded", mc_bytes},
         {"getBytesTotal", mc_bytes},
-        {"setMask", mc_set_mask},
     };
     for (const entry& e : methods)
         g.add_function(proto, e.name, e.f);
+    init_movieclip_drawing(g, proto);
     g.add_function(&g, "loadMovie", mc_load_movie);
     g.add_function(&g, "loadMovieNum", mc_load_movie);
     g.add_function(&g, "loadVariables", mc_load_movie);

@@ -109,6 +109,37 @@ cxform character::get_world_cxform() const
     return concatenate(m_parent->get_world_cxform(), *m_cxform);
 }
 
+void character::set_script_mask(character* mask)
+{
+    smart_ptr<character> hold(this);
+    if (character* old = get_script_mask())
+        old->overrides().m_masked = nullptr;
+    if (mask == this)
+        mask = nullptr;
+    if (mask)
+    {
+        if (character* other = mask->m_overrides ? mask->m_overrides->m_masked.get_ptr() : nullptr)
+            other->overrides().m_mask = nullptr;
+        mask->overrides().m_masked = this;
+    }
+    if (mask || m_overrides)
+        overrides().m_mask = mask;
+}
+
+character* character::get_script_mask() const
+{
+    character* mask = m_overrides ? m_overrides->m_mask.get_ptr() : nullptr;
+    return mask && !mask->is_removed() ? mask : nullptr;
+}
+
+bool character::is_mask_in_use() const
+{
+    if (!m_overrides)
+        return false;
+    const character* masked = m_overrides->m_masked.get_ptr();
+    return masked && !masked->is_removed() && masked->get_script_mask() == this;
+}
+
 void character::set_display_callback(display_callback callback, void* user)
 {
     overrides().m_callback = callback;

@@ -41,7 +41,9 @@ struct clip_overrides
     matrix m_matrix;
     effect m_effect;
     display_callback m_callback = nullptr;
-    void* m_user = nullptr; // handed to the callback
+    void* m_user = nullptr;       // handed to the callback
+    weak_ptr<character> m_mask;   // setMask: the clip whose shape clips this one
+    weak_ptr<character> m_masked; // the clip this one masks by script
 };
 
 class character : public as_object
@@ -117,6 +119,13 @@ public:
     // timeline's moves no longer change it.
     virtual bool get_accept_anim_moves() const { return m_accept_anim_moves; }
 
+    // setMask: the clip whose drawn shape clips this one (null: none). A
+    // clip masks one other at a time and is not drawn itself meanwhile.
+    void set_script_mask(character* mask);
+    character* get_script_mask() const;
+    // This clip masks another one on the stage (setMask).
+    bool is_mask_in_use() const;
+
     void set_display_callback(display_callback callback, void* user);
     display_callback get_display_callback() const { return m_overrides ? m_overrides->m_callback : nullptr; }
     // The game's drawing for this clip, framed by the back end.
@@ -128,8 +137,10 @@ public:
     virtual void display(display_context& context);
     // One frame of the clip's timeline (sprites).
     virtual void advance() {}
-    // Bounds in the clip's own coordinates, twips.
+    // Bounds in the clip's own coordinates, twips, with the width of lines
+    // (getBounds) and without (getRect).
     virtual rect get_bound() const;
+    virtual rect get_edge_bound() const { return get_bound(); }
     // Whether a point in the clip's own coordinates lies on its drawn content.
     virtual bool hit_test_local(float x, float y) const;
     // The topmost clip taking mouse events at a point of the parent's coordinates.

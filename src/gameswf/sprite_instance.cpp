@@ -4,6 +4,7 @@
 #include "gameswf/as_global.h"
 #include "gameswf/bitmap_character.h"
 #include "gameswf/button_character_instance.h"
+#include "gameswf/drawing/canvas_pen.h"
 #include "gameswf/edit_text_character.h"
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/execute_tag.h"
@@ -176,6 +177,13 @@ void sprite_instance::attach_display_callback(const char* variable, display_call
         ch->set_display_callback(callback, user);
 }
 
+canvas_pen& sprite_instance::get_pen()
+{
+    if (!m_pen)
+        m_pen = std::make_unique<canvas_pen>();
+    return *m_pen;
+}
+
 shape_character_def* sprite_instance::get_canvas()
 {
     character* canvas = m_canvas.get_ptr();
@@ -340,7 +348,8 @@ int sprite_instance::get_next_highest_depth() const
 {
     int highest = -1;
     for (int i = 0; i < m_display_list.size(); ++i)
-        highest = std::max(highest, m_display_list.get(i)->get_as_depth());
+        if (m_display_list.get(i) != m_canvas.get_ptr())
+            highest = std::max(highest, m_display_list.get(i)->get_as_depth());
     return std::min(highest + 1, kMaxScriptDepth);
 }
 
@@ -458,6 +467,17 @@ void sprite_instance::display(display_context& context)
             mask_end = ch->get_clip_depth();
             continue;
         }
+        if (ch->is_mask_in_use())
+            continue; // drawn as the mask of the clip it masks
+        if (smart_ptr<character> mask = ch->get_script_mask())
+        {
+            handler.begin_submit_mask();
+            mask->display(context);
+            handler.end_submit_mask();
+            ch->display(context);
+            handler.disable_mask();
+            continue;
+        }
         ch->display(context);
     }
     if (masking)
@@ -472,12 +492,24 @@ void sprite_instance::display(display_context& context)
 
 rect sprite_instance::get_bound() const
 {
+    return children_bound(false);
+}
+
+rect sprite_instance::get_edge_bound() const
+{
+    return children_bound(true);
+}
+
+rect sprite_instance::children_bound(bool edges) const
+{
     rect out;
     bool any = false;
     for (int i = 0; i < m_display_list.size(); ++i)
     {
         const character* ch = m_display_list.get(i);
-        const rect b = ch->get_bound();
+        if (ch->is_mask_in_use())
+            continue; // a clip masking another by script
+        const rect b = edges ? ch->get_edge_bound() : ch->get_bound();
         if (b.m_x_min == b.m_x_max && b.m_y_min == b.m_y_max)
             continue;
         const rect t = transform_rect(ch->get_matrix(), b);
@@ -512,12 +544,24 @@ bool sprite_instance::inside_mask(int index, float x, float y) const
     return true;
 }
 
+bool sprite_instance::inside_script_mask(const character* ch, float x, float y) const
+{
+    const character* mask = ch->get_script_mask();
+    if (!mask)
+        return true;
+    float wx, wy, mx, my;
+    transform_point(get_world_matrix(), x, y, &wx, &wy);
+    transform_point(invert(mask->get_world_matrix()), wx, wy, &mx, &my);
+    return mask->hit_test_local(mx, my);
+}
+
 bool sprite_instance::hit_test_local(float x, float y) const
 {
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         const character* ch = m_display_list.get(i);
-        if (!ch->get_visible() || ch->get_clip_depth() >= 0 || !inside_mask(i, x, y))
+        if (!ch->get_visible() || ch->get_clip_depth() >= 0 || ch->is_mask_in_use() ||
+            !inside_mask(i, x, y) || !inside_script_mask(ch, x, y))
             continue;
         float cx, cy;
         transform_point(invert(ch->get_matrix()), x, y, &cx, &cy);
@@ -537,7 +581,8 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         character* ch = m_display_list.get(i);
-        if (ch->get_clip_depth() >= 0 || !inside_mask(i, lx, ly))
+        if (ch->get_clip_depth() >= 0 || ch->is_mask_in_use() || !inside_mask(i, lx, ly) ||
+            !inside_script_mask(ch, lx, ly))
             continue;
         if (handles)
         {

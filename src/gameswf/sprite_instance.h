@@ -14,6 +14,7 @@
 namespace gameswf
 {
 
+class canvas_pen;
 class edit_text_character;
 class place_object_tag;
 struct frame_slot; // what a run of frames does at one depth (sprite_timeline.cpp)
@@ -81,6 +82,8 @@ public:
     // identity colour transform, matrix and effect, made on the first call;
     // its shape definition, or null when the sprite's player is gone.
     shape_character_def* get_canvas();
+    // The drawing API's pen on the canvas (made on the first call).
+    canvas_pen& get_pen();
 
     // Clips made by script (MovieClip API). Depths are ActionScript depths
     // (the SWF depth - 16384); a clip already at the depth is replaced. Null
@@ -122,6 +125,7 @@ public:
     // on too. A clip built in the current step does nothing.
     void advance() override;
     rect get_bound() const override;
+    rect get_edge_bound() const override;
     bool hit_test_local(float x, float y) const override;
     character* get_topmost_mouse_entity(float x, float y) override;
     // False when disabled; true with ActionScript mouse handlers; else the
@@ -167,6 +171,11 @@ private:
     // Whether a point of this sprite's coordinates lies inside the mask that
     // covers the child at index (true when none does).
     bool inside_mask(int index, float x, float y) const;
+    // Whether a point of this sprite's coordinates lies inside the clip that
+    // masks ch by script (true when none does).
+    bool inside_script_mask(const character* ch, float x, float y) const;
+    // The bounds of the children, with or without their lines' width.
+    rect children_bound(bool edges) const;
 
     sprite_definition* m_sprite; // the timeline (held by the base)
     display_list m_display_list;
@@ -176,6 +185,7 @@ private:
     int m_created_tick = 0; // the root's frame step it was built in
     smart_ptr<clip_event_list> m_events;
     weak_ptr<character> m_canvas; // the canvas child, while on the display list
+    std::unique_ptr<canvas_pen> m_pen;
 };
 
 // A new clip for a definition of the movie: sprite, shape, edit text, button,
