@@ -39,6 +39,14 @@ enum builtin_proto
     PROTO_XML,
     PROTO_LOADVARS,
     PROTO_SOUND,
+    PROTO_POINT,
+    PROTO_RECTANGLE,
+    PROTO_MATRIX,
+    PROTO_COLOR_TRANSFORM,
+    PROTO_TRANSFORM,
+    PROTO_BITMAP_DATA,
+    PROTO_XML_NODE,
+    PROTO_STYLE_SHEET,
     PROTO_COUNT,
 };
 
@@ -62,10 +70,19 @@ public:
     as_native_function* add_function(as_object* target, const char* name, native_function_ptr function,
                                      uint8_t flags = PROP_DONT_ENUM);
     // A class: constructor named name on _global with a prototype whose
-    // __proto__ is parent (Object.prototype when null), stored as which.
+    // __proto__ is parent (Object.prototype when null), stored as which
+    // (PROTO_COUNT: a prototype of its own, kept by the class alone).
     as_native_function* add_class(const char* name, native_function_ptr constructor,
                                   native_factory_ptr factory, builtin_proto which,
                                   as_object* parent = nullptr);
+    // The same class stored in package (an object such as flash.geom) in
+    // place of _global.
+    as_native_function* add_class_to(as_object* package, const char* name, native_function_ptr constructor,
+                                     native_factory_ptr factory, builtin_proto which,
+                                     as_object* parent = nullptr);
+    // The package object of a dotted path below _global ("flash.geom"), made
+    // (not enumerable) where missing.
+    as_object* get_package(const char* path);
 
     // Object.registerClass: the constructor of clips made from an exported
     // symbol; undefined when none.

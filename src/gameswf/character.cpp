@@ -1,5 +1,7 @@
 #include "gameswf/character.h"
 
+#include "gameswf/builtins/as_filters.h"
+#include "gameswf/builtins/as_geom.h"
 #include "gameswf/geometry.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/render_handler.h"
@@ -223,8 +225,81 @@ double normalized_degrees(double radians)
 }
 } // namespace
 
+namespace
+{
+// Blend modes by SWF number (1 .. 14); 0 is "normal" too.
+const char* const kBlendModes[] = {"normal",  "normal", "layer",      "multiply", "screen",
+                                   "lighten", "darken", "difference", "add",      "subtract",
+                                   "invert",  "alpha",  "erase",      "overlay",  "hardlight"};
+constexpr int kBlendModeCount = static_cast<int>(sizeof(kBlendModes) / sizeof(kBlendModes[0]));
+} // namespace
+
+bool character::get_script_property(const tu_string& name, as_value* out)
+{
+    if (name == "filters")
+        *out = filters_to_array(get_effect().m_filters);
+    else if (name == "blendMode")
+    {
+        const int mode = get_effect().m_blend_mode;
+        *out = as_value(kBlendModes[mode >= 0 && mode < kBlendModeCount ? mode : 0]);
+    }
+    else if (name == "transform")
+        *out = new_transform(this);
+    else
+        return false;
+    return true;
+}
+
+bool character::set_script_property(const tu_string& name, const as_value& value)
+{
+    if (name == "filters")
+    {
+        effect e = get_effect();
+        if (array_to_filters(value, &e.m_filters))
+            set_effect(e);
+    }
+    else if (name == "blendMode")
+    {
+        int mode = -1;
+        if (value.is_number())
+        {
+            const double n = value.get_number();
+            if (n >= 1 && n < kBlendModeCount)
+                mode = static_cast<int>(n);
+        }
+        else
+        {
+            const tu_string text = value.to_string();
+            for (int i = 1; i < kBlendModeCount; ++i)
+                if (text == kBlendModes[i])
+                    mode = i;
+        }
+        if (mode >= 0)
+        {
+            effect e = get_effect();
+            e.m_blend_mode = mode == 1 ? 0 : mode;
+            set_effect(e);
+        }
+    }
+    else if (name == "transform")
+    {
+        as_object* t = value.to_object();
+        as_value part;
+        if (t && t->get_member("matrix", &part) && part.to_object())
+            set_clip_matrix(this, part.to_object());
+        if (t && t->get_member("colorTransform", &part) && part.to_object())
+            set_clip_color_transform(this, part.to_object());
+    }
+    else
+        return false;
+    return true;
+}
+
 bool character::get_property(const tu_string& name, as_value* out)
 {
+    if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't') &&
+        get_script_property(name, out))
+        return true;
     if (name.empty() || (name[0] != '_' && !(name.size() == 4 && name == "this")))
         return false;
     const matrix& m = get_matrix();
@@ -286,6 +361,9 @@ bool character::get_property(const tu_string& name, as_value* out)
 
 bool character::set_property(const tu_string& name, const as_value& value)
 {
+    if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't') &&
+        set_script_property(name, value))
+        return true;
     if (name.empty() || name[0] != '_')
         return false;
     const auto number = [&](bool* ok)

@@ -155,6 +155,9 @@ public:
 
 protected:
     static bool is_read_only_property(const tu_string& name);
+    // filters, blendMode, transform (SWF 8 properties of every clip).
+    bool get_script_property(const tu_string& name, as_value* out);
+    bool set_script_property(const tu_string& name, const as_value& value);
     // The clip's own properties; false when name is none of them.
     virtual bool get_property(const tu_string& name, as_value* out);
     virtual bool set_property(const tu_string& name, const as_value& value);

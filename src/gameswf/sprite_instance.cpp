@@ -673,7 +673,8 @@ void sprite_instance::enumerate(array<tu_string>& names)
 
 bool sprite_instance::get_property(const tu_string& name, as_value* out)
 {
-    if (name.empty() || (name[0] != '_' && name[0] != 'e' && name[0] != 't'))
+    if (name.empty() ||
+        (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' && name[0] != 'b'))
         return false; // no property of a clip starts otherwise
     if (name == "_currentframe")
         *out = as_value(get_current_frame() + 1);
@@ -693,7 +694,8 @@ bool sprite_instance::get_property(const tu_string& name, as_value* out)
 
 bool sprite_instance::set_property(const tu_string& name, const as_value& value)
 {
-    if (name.empty() || (name[0] != '_' && name[0] != 'e'))
+    if (name.empty() ||
+        (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' && name[0] != 'b'))
         return false;
     if (name == "enabled")
     {
