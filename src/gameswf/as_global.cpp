@@ -3,6 +3,7 @@
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_array.h"
 #include "gameswf/as_builtins.h"
+#include "gameswf/builtins/as_bitmap_data.h"
 #include "gameswf/builtins/as_filters.h"
 #include "gameswf/builtins/as_geom.h"
 #include "gameswf/character.h"
@@ -266,6 +267,7 @@ void init_builtins(as_global& g)
     init_selection_class(g);
     init_geom_classes(g);
     init_filter_classes(g);
+    init_bitmap_data_class(g);
 }
 
 } // namespace gameswf

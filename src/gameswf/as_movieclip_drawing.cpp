@@ -1,12 +1,13 @@
 // The MovieClip drawing API on a clip's canvas (moveTo, lineTo, curveTo,
 // beginFill, beginGradientFill, lineStyle, lineGradientStyle, endFill,
 // clear), in pixels of the clip; and the methods that read or change what
-// the clip shows as a whole: setMask, getRect, getSWFVersion.
+// the clip shows as a whole: setMask, attachBitmap, getSWFVersion.
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_array.h"
 #include "gameswf/as_builtins.h"
 #include "gameswf/as_function.h"
 #include "gameswf/as_global.h"
+#include "gameswf/builtins/as_bitmap_data.h"
 #include "gameswf/drawing/canvas_pen.h"
 #include "gameswf/geometry.h"
 #include "gameswf/movie_definition.h"
@@ -282,6 +283,15 @@ void mc_set_mask(const fn_call& fn)
     fn.result(as_value(true));
 }
 
+void mc_attach_bitmap(const fn_call& fn)
+{
+    sprite_instance* mc = this_sprite(fn);
+    auto* data = dynamic_cast<as_bitmap_data*>(fn.arg(0).to_object());
+    const double depth = fn.arg(1).to_number();
+    if (mc && data && depth >= -16384.0 && depth <= 1048575.0)
+        mc->attach_bitmap(data, static_cast<int>(std::floor(depth)));
+}
+
 void mc_get_swf_version(const fn_call& fn)
 {
     character* ch = fn.this_ptr() ? fn.this_ptr()->to_character() : nullptr;
@@ -313,6 +323,7 @@ void init_movieclip_drawing(as_global& g, as_object* proto)
         {"clear", mc_clear},
         {"setMask", mc_set_mask},
         {"getSWFVersion", mc_get_swf_version},
+        {"attachBitmap", mc_attach_bitmap},
     };
     for (const entry& e : methods)
         g.add_function(proto, e.name, e.f);

@@ -3,6 +3,7 @@
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_global.h"
 #include "gameswf/bitmap_character.h"
+#include "gameswf/builtins/bitmap_data_character.h"
 #include "gameswf/button_character_instance.h"
 #include "gameswf/drawing/canvas_pen.h"
 #include "gameswf/edit_text_character.h"
@@ -305,6 +306,17 @@ edit_text_character* sprite_instance::create_text_field(const tu_string& name, i
     ch->set_name(name);
     add_script_clip(ch.get_ptr(), depth);
     return ch->to_edit_text();
+}
+
+character* sprite_instance::attach_bitmap(as_bitmap_data* data, int depth)
+{
+    if (!data || !valid_script_depth(depth))
+        return nullptr;
+    smart_ptr<character> ch = new bitmap_data_character(data, get_root(), this, depth + kDepthOffset);
+    if (as_global* g = get_root() ? get_root()->get_global() : nullptr)
+        ch->set_proto(g->get_object_proto());
+    add_script_clip(ch.get_ptr(), depth);
+    return ch.get_ptr();
 }
 
 sprite_instance* sprite_instance::duplicate(const tu_string& name, int depth, as_object* init)

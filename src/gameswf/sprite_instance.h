@@ -14,6 +14,7 @@
 namespace gameswf
 {
 
+class as_bitmap_data;
 class canvas_pen;
 class edit_text_character;
 class place_object_tag;
@@ -91,6 +92,8 @@ public:
     sprite_instance* attach_movie(const tu_string& symbol, const tu_string& name, int depth, as_object* init);
     sprite_instance* create_empty_movie_clip(const tu_string& name, int depth);
     edit_text_character* create_text_field(const tu_string& name, int depth, const rect& bounds);
+    // attachBitmap: a child showing the raster; null for a bad depth.
+    character* attach_bitmap(as_bitmap_data* data, int depth);
     // A copy of this clip in its parent (same definition, matrix, colour and
     // clip events, not its variables) at frame 1.
     sprite_instance* duplicate(const tu_string& name, int depth, as_object* init);

@@ -120,4 +120,28 @@ TEST_F(SwfDrawingTest, SetMaskShowsTheClipOnlyUnderTheMask)
     EXPECT_EQ(Pixel(24, 40), 0x000000FFu);
 }
 
+TEST_F(SwfDrawingTest, AttachedBitmapDataReachesThePixels)
+{
+    Play(
+        [](Avm1Assembler& a)
+        {
+            PushArgs(a, {N(16), N(16), B(false), N(0x00FF00)});
+            a.PushString("flash")
+                .GetVariable()
+                .PushString("display")
+                .GetMember()
+                .PushString("BitmapData")
+                .NewMethod();
+            a.PushString("b").StackSwap().SetVariable();
+            Do(a, Method(V("b"), "setPixel", {N(0), N(0), N(0xFF0000)}));
+            Do(a, Method(V("this"), "createEmptyMovieClip", {S("holder"), N(1)}));
+            SetMem(a, V("holder"), "_x", N(32));
+            Do(a, Method(V("holder"), "attachBitmap", {V("b"), N(1)}));
+        });
+    EXPECT_EQ(Pixel(40, 8), 0x00FF00FFu);
+    EXPECT_EQ(Pixel(32, 0), 0xFF0000FFu); // the pixel set by script
+    EXPECT_EQ(Pixel(20, 8), 0x000000FFu);
+    EXPECT_EQ(Pixel(40, 20), 0x000000FFu);
+}
+
 } // namespace
