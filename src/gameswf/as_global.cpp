@@ -6,6 +6,8 @@
 #include "gameswf/builtins/as_bitmap_data.h"
 #include "gameswf/builtins/as_filters.h"
 #include "gameswf/builtins/as_geom.h"
+#include "gameswf/builtins/as_loading.h"
+#include "gameswf/builtins/as_xml.h"
 #include "gameswf/character.h"
 #include "gameswf/gc.h"
 #include "gameswf/vm_context.h"
@@ -268,6 +270,8 @@ void init_builtins(as_global& g)
     init_geom_classes(g);
     init_filter_classes(g);
     init_bitmap_data_class(g);
+    init_loading_classes(g);
+    init_xml_classes(g);
 }
 
 } // namespace gameswf

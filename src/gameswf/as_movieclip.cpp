@@ -1,8 +1,7 @@
 // The MovieClip class: the timeline methods, the clips made by script
 // (attachMovie, createEmptyMovieClip, createTextField, duplicateMovieClip,
 // removeMovieClip), depths, hit tests, bounds and coordinate conversions,
-// dragging, getURL (FSCommands; no page is opened), and the loading methods
-// of a player without network.
+// dragging, getURL (FSCommands; no page is opened).
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_builtins.h"
 #include "gameswf/as_function.h"
@@ -350,18 +349,6 @@ void mc_get_url(const fn_call& fn)
     call_fscommand(ch, url.c_str() + sizeof(kFsCommandPrefix) - 1, fn.arg(1).to_string().c_str());
 }
 
-void mc_load_movie(const fn_call& fn)
-{
-    log_msg("loadMovie '%s' ignored: no network\n", fn.arg(0).to_string().c_str());
-}
-
-void mc_unload_movie(const fn_call& fn)
-{
-    // The clip keeps its place and loses what it shows.
-    if (sprite_instance* mc = this_sprite(fn))
-        mc->unload();
-}
-
 void mc_bytes(const fn_call& fn)
 {
     character* ch = this_character(fn);
@@ -407,19 +394,12 @@ void init_movieclip_class(as_global& g)
         {"startDrag", mc_start_drag},
         {"stopDrag", mc_stop_drag},
         {"getURL", mc_get_url},
-        {"loadMovie", mc_load_movie},
-        {"loadVariables", mc_load_movie},
-        {"unloadMovie", mc_unload_movie},
         {"getBytesLoaded", mc_bytes},
         {"getBytesTotal", mc_bytes},
     };
     for (const entry& e : methods)
         g.add_function(proto, e.name, e.f);
     init_movieclip_drawing(g, proto);
-    g.add_function(&g, "loadMovie", mc_load_movie);
-    g.add_function(&g, "loadMovieNum", mc_load_movie);
-    g.add_function(&g, "loadVariables", mc_load_movie);
-    g.add_function(&g, "loadVariablesNum", mc_load_movie);
 }
 
 } // namespace gameswf

@@ -102,6 +102,15 @@ void as_object::add_accessor(const tu_string& name, as_function* getter, as_func
     p->m_flags = flags;
 }
 
+void as_object::clear_members()
+{
+    // The values may hold the last references to objects that reach back here.
+    as_member_map members;
+    members.swap(m_members);
+    array<watcher> watchers;
+    watchers.swap(m_watchers);
+}
+
 void as_object::change_flags(const tu_string& name, uint8_t set, uint8_t clear)
 {
     if (as_property* p = find_own(name))

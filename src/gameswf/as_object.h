@@ -88,6 +88,8 @@ public:
     void change_flags(const tu_string& name, uint8_t set, uint8_t clear);
     void change_all_flags(uint8_t set, uint8_t clear);
     const as_member_map& get_own_members() const { return m_members; }
+    // Every own member and watch goes (the prototype stays).
+    void clear_members();
 
     as_object* get_proto() const { return m_proto.get_ptr(); }
     void set_proto(as_object* proto);

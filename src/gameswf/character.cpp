@@ -3,11 +3,14 @@
 #include "gameswf/builtins/as_filters.h"
 #include "gameswf/builtins/as_geom.h"
 #include "gameswf/geometry.h"
+#include "gameswf/loading/local_path.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
+#include "gameswf/vm_context.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace gameswf
 {
@@ -31,6 +34,22 @@ character::character(character_def* def, movie_definition* movie, root* owner, c
 
 character::~character() = default;
 
+void character::reset_definition(character_def* def, movie_definition* movie)
+{
+    m_def = def;
+    m_movie = movie;
+}
+
+int character::get_swf_version() const
+{
+    return m_movie ? m_movie->get_version() : kDefaultVersion;
+}
+
+tu_string character::get_movie_folder() const
+{
+    return m_movie ? folder_of(m_movie->get_url()) : tu_string();
+}
+
 root* character::get_root() const
 {
     return m_root.get_ptr();
@@ -39,7 +58,13 @@ root* character::get_root() const
 tu_string character::get_target_path() const
 {
     if (!m_parent)
-        return "_level0";
+    {
+        const root* r = get_root();
+        const int level = r ? r->get_level_of(this) : 0;
+        char name[24];
+        std::snprintf(name, sizeof(name), "_level%d", level > 0 ? level : 0);
+        return name;
+    }
     tu_string path = m_parent->get_target_path();
     return path + "." + get_instance_name();
 }
@@ -47,7 +72,10 @@ tu_string character::get_target_path() const
 tu_string character::get_slash_path() const
 {
     if (!m_parent)
-        return "/";
+    {
+        const root* r = get_root();
+        return r && r->get_level_of(this) > 0 ? get_target_path() : tu_string("/");
+    }
     const tu_string parent = m_parent->get_slash_path();
     return (parent == "/" ? parent : parent + "/") + get_instance_name();
 }

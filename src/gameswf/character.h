@@ -58,6 +58,10 @@ public:
 
     character_def* get_definition() const { return m_def.get_ptr(); }
     int get_id() const { return m_def ? m_def->get_id() : -1; }
+    // The SWF version of the movie the clip comes from (8 without one).
+    int get_swf_version() const;
+    // The folder of the file the clip's movie was read from ("" when unknown).
+    tu_string get_movie_folder() const;
     character* get_parent() const { return m_parent; }
     void set_parent(character* parent) { m_parent = parent; }
     root* get_root() const;
@@ -163,6 +167,8 @@ protected:
     virtual bool set_property(const tu_string& name, const as_value& value);
     clip_overrides& overrides();
     movie_definition* get_movie() const { return m_movie.get_ptr(); }
+    // A clip that plays another definition from now on (a movie loaded into it).
+    void reset_definition(character_def* def, movie_definition* movie);
 
 private:
     const matrix* own_matrix() const { return m_overrides ? &m_overrides->m_matrix : nullptr; }

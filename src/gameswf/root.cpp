@@ -39,6 +39,8 @@ root::root(movie_definition* movie) : m_movie(movie)
 root::~root()
 {
     m_actions.clear();
+    m_loads.clear();
+    m_levels.clear();
     m_buffered_text.clear();
     m_root_movie = nullptr;
     if (m_global)
@@ -53,6 +55,8 @@ void root::advance(float seconds, bool advance_time)
     if (!m_root_movie)
         return;
     smart_ptr<root> hold(this);
+    // Loads asked for before this call (never those of the scripts it runs).
+    process_loads();
     if (!m_started)
     {
         m_started = true;
@@ -97,6 +101,74 @@ tu_string root::next_instance_name()
     char name[32];
     std::snprintf(name, sizeof(name), "instance%d", ++m_instance_count);
     return name;
+}
+
+void root::request_load(const load_request& request)
+{
+    if (m_loads.size() >= kMaxPendingLoads)
+    {
+        log_msg("error: too many loads waiting, '%s' refused\n", request.m_url.c_str());
+        return;
+    }
+    m_loads.push_back(request);
+}
+
+void root::process_loads()
+{
+    if (m_loads.empty())
+        return;
+    smart_ptr<root> hold(this);
+    array<load_request> loads;
+    loads.swap(m_loads);
+    vm_scope scope(m_global.get_ptr(), m_global->get_version());
+    for (const load_request& request : loads)
+    {
+        run_load(*this, request);
+        do_actions();
+    }
+}
+
+sprite_instance* root::get_level(int level) const
+{
+    if (level == 0)
+        return m_root_movie.get_ptr();
+    auto it = m_levels.find(level);
+    return it == m_levels.end() ? nullptr : it->second.get_ptr();
+}
+
+sprite_instance* root::make_level(int level, movie_definition* movie)
+{
+    if (level <= 0 || level > kMaxLevel || !movie)
+        return nullptr;
+    remove_level(level);
+    smart_ptr<sprite_instance> clip = new sprite_instance(movie, movie, this, nullptr, level);
+    clip->set_proto(m_global->get_builtin_proto(PROTO_MOVIECLIP));
+    m_levels[level] = clip;
+    clip->construct();
+    return clip.get_ptr();
+}
+
+void root::remove_level(int level)
+{
+    auto it = m_levels.find(level);
+    if (it == m_levels.end())
+        return;
+    smart_ptr<sprite_instance> gone = it->second;
+    m_levels.erase(it);
+    gone->set_removed();
+    gone->on_removed();
+}
+
+int root::get_level_of(const character* clip) const
+{
+    if (!clip)
+        return -1;
+    if (clip == m_root_movie.get_ptr())
+        return 0;
+    for (const auto& [level, c] : m_levels)
+        if (c.get_ptr() == clip)
+            return level;
+    return -1;
 }
 
 void root::step_clips()
@@ -174,6 +246,19 @@ void root::queue_function(character* target, as_function* function)
     push_action(std::move(a));
 }
 
+void root::queue_broadcast(character* target, as_object* source, const char* method,
+                           const array<as_value>& args)
+{
+    if (!target || !source || !method)
+        return;
+    queued_action a;
+    a.m_target = target;
+    a.m_source = source;
+    a.m_method = method;
+    a.m_args = args;
+    push_action(std::move(a));
+}
+
 void root::do_actions()
 {
     if (m_running_actions)
@@ -185,7 +270,8 @@ void root::do_actions()
         queued_action action = m_actions[i];
         character* target = action.m_target.get_ptr();
         // A clip taken off the stage before its turn runs nothing.
-        if (target != m_root_movie.get_ptr() && !target->get_parent() && !action.m_even_if_removed)
+        const bool gone = target->is_removed() || (!target->get_parent() && get_level_of(target) < 0);
+        if (gone && !action.m_even_if_removed)
             continue;
         // A removed clip is itself again while its unload handlers run.
         struct unloading
@@ -207,6 +293,9 @@ void root::do_actions()
             if (sprite_instance* sprite = target->to_sprite())
                 action_interpreter::execute(sprite, action.m_code.get_ptr(), action.m_start, action.m_length);
         }
+        else if (action.m_source)
+            m_global->broadcast(action.m_source.get_ptr(), action.m_method, action.m_args.data(),
+                                static_cast<int>(action.m_args.size()));
         else if (action.m_method)
         {
             as_value f;
@@ -220,13 +309,16 @@ void root::do_actions()
     m_running_actions = false;
 }
 
-void root::run_init_actions(const do_init_action_tag& tag)
+void root::run_init_actions(const do_init_action_tag& tag, sprite_instance* timeline)
 {
-    if (!tag.m_code ||
-        std::find(m_init_done.begin(), m_init_done.end(), tag.m_sprite_id) != m_init_done.end())
+    if (!tag.m_code || !timeline)
         return;
-    m_init_done.push_back(tag.m_sprite_id);
-    action_interpreter::execute(m_root_movie.get_ptr(), tag.m_code.get_ptr(), 0, tag.m_code->m_code.size());
+    const auto* movie = static_cast<const movie_definition*>(timeline->get_definition());
+    const std::pair<const movie_definition*, int> key(movie, tag.m_sprite_id);
+    if (std::find(m_init_done.begin(), m_init_done.end(), key) != m_init_done.end())
+        return;
+    m_init_done.push_back(key);
+    action_interpreter::execute(timeline, tag.m_code.get_ptr(), 0, tag.m_code->m_code.size());
 }
 
 void root::set_display_viewport(int x, int y, int width, int height)
@@ -311,6 +403,11 @@ void root::display()
     display_context context;
     context.m_handler = handler;
     m_root_movie->display(context);
+    array<smart_ptr<sprite_instance>> levels;
+    for (const auto& entry : m_levels)
+        levels.push_back(entry.second);
+    for (auto& level : levels)
+        level->display(context);
     end_display();
 }
 
@@ -499,6 +596,10 @@ void root::get_mouse_state(int* x, int* y, int* buttons) const
 
 character* root::get_topmost_mouse_entity(character* under, float x, float y) const
 {
+    if (!under)
+        for (auto it = m_levels.rbegin(); it != m_levels.rend(); ++it)
+            if (character* hit = it->second->get_topmost_mouse_entity(x, y))
+                return hit;
     character* start = under ? under : m_root_movie.get_ptr();
     if (!start)
         return nullptr;

@@ -101,6 +101,10 @@ public:
     void remove_clip();
     // unloadMovie: every child goes and the timeline stops.
     void unload();
+    // loadMovie: the clip plays movie from its first frame in place of what
+    // it showed (its children, variables, clip events and drawing go; its
+    // name, depth, matrix and colours stay).
+    void load_movie(movie_definition* movie);
     // Takes the child at a SWF depth off (removeTextField).
     void remove_child_at(int depth) { m_display_list.remove_display_object(depth); }
     int get_next_highest_depth() const;
@@ -186,6 +190,7 @@ private:
     play_state m_play_state = PLAY;
     bool m_enabled = true;
     int m_created_tick = 0; // the root's frame step it was built in
+    bool m_in_frame_order = false;
     smart_ptr<clip_event_list> m_events;
     weak_ptr<character> m_canvas; // the canvas child, while on the display list
     std::unique_ptr<canvas_pen> m_pen;

@@ -11,7 +11,9 @@
 #include "gameswf/sprite_instance.h"
 
 #include "gameswf/action_interpreter.h"
+#include "gameswf/drawing/canvas_pen.h"
 #include "gameswf/execute_tag.h"
+#include "gameswf/movie_definition.h"
 #include "gameswf/root.h"
 
 #include <algorithm>
@@ -139,8 +141,8 @@ bool sprite_instance::is_on_stage() const
     const character* c = this;
     for (int steps = 0; c && steps <= kMaxNesting + 2; ++steps)
     {
-        if (c == r->get_root_movie())
-            return true;
+        if (!c->get_parent())
+            return !c->is_removed() && r->get_level_of(c) >= 0;
         c = c->get_parent();
     }
     return false;
@@ -152,8 +154,11 @@ void sprite_instance::construct()
         return;
     // Clips inside buttons move on with their button.
     if (root* r = get_root())
-        if (!get_parent() || get_parent()->to_sprite())
+        if (!m_in_frame_order && (!get_parent() || get_parent()->to_sprite()))
+        {
             r->add_to_frame_order(this);
+            m_in_frame_order = true;
+        }
     show_frame(0, true);
 }
 
@@ -236,13 +241,14 @@ void sprite_instance::run_init_actions(int first, int last)
 {
     // Init actions run first, once per symbol, before anything of the frame
     // is built (they define the classes its clips use).
+    // Movie timelines hold them (the root's and loaded movies').
     root* r = get_root();
-    if (!r || !is_root_movie())
+    if (!r || m_sprite->get_kind() != character_def::MOVIE)
         return;
     for (int f = first; f <= last; ++f)
         for (const auto& tag : m_sprite->get_playlist(f))
             if (tag->get_kind() == execute_tag::DO_INIT_ACTION)
-                r->run_init_actions(*static_cast<const do_init_action_tag*>(tag.get_ptr()));
+                r->run_init_actions(*static_cast<const do_init_action_tag*>(tag.get_ptr()), this);
 }
 
 void sprite_instance::show_frame(int frame, bool with_actions)
@@ -338,6 +344,27 @@ void sprite_instance::show_frame(int frame, bool with_actions)
             continue; // a clip made by script holds the depth
         place_child(*s->m_tag, s->m_frame, *s, s->m_replace && there);
     }
+}
+
+void sprite_instance::load_movie(movie_definition* movie)
+{
+    if (!movie)
+        return;
+    smart_ptr<sprite_instance> hold(this);
+    smart_ptr<movie_definition> keep(movie);
+    unload();
+    m_display_list.clear();
+    clear_members();
+    m_events = nullptr;
+    m_canvas = nullptr;
+    m_pen.reset();
+    reset_definition(movie, movie);
+    m_sprite = movie;
+    m_current_frame = -1;
+    m_play_state = PLAY;
+    if (root* r = get_root())
+        m_created_tick = r->get_tick();
+    construct();
 }
 
 void sprite_instance::goto_frame(int frame)
