@@ -7,6 +7,7 @@
 #include "gameswf/builtins/as_filters.h"
 #include "gameswf/builtins/as_geom.h"
 #include "gameswf/builtins/as_loading.h"
+#include "gameswf/builtins/as_unavailable.h"
 #include "gameswf/builtins/as_xml.h"
 #include "gameswf/character.h"
 #include "gameswf/gc.h"
@@ -272,6 +273,7 @@ void init_builtins(as_global& g)
     init_bitmap_data_class(g);
     init_loading_classes(g);
     init_xml_classes(g);
+    init_unavailable_classes(g);
 }
 
 } // namespace gameswf
