@@ -7,6 +7,7 @@
 #include "gameswf/builtins/as_filters.h"
 #include "gameswf/builtins/as_geom.h"
 #include "gameswf/builtins/as_loading.h"
+#include "gameswf/builtins/as_style_sheet.h"
 #include "gameswf/builtins/as_unavailable.h"
 #include "gameswf/builtins/as_xml.h"
 #include "gameswf/character.h"
@@ -274,6 +275,7 @@ void init_builtins(as_global& g)
     init_loading_classes(g);
     init_xml_classes(g);
     init_unavailable_classes(g);
+    init_style_sheet_class(g);
 }
 
 } // namespace gameswf
