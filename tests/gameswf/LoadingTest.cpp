@@ -7,6 +7,7 @@
 #include "ScriptBuilder.h"
 #include "TimelineFixtures.h"
 
+#include "DemoMenus.h"
 #include "gameswf/loading/local_path.h"
 #include "support/TempFolders.h"
 
@@ -107,6 +108,7 @@ protected:
         folders.WriteAsset("menu.xml", std::vector<uint8_t>(xml.begin(), xml.end()));
         folders.WriteAsset("broken.swf", {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'});
         folders.WriteSave("outside.swf", ChildMovie());
+        folders.WriteAsset("LoadingMenu.swf", tools::DemoLoadingMovie());
     }
     void Run(const std::vector<LoadCase>& cases)
     {
@@ -186,6 +188,24 @@ TEST_F(LoadingFixture, MovieClipLoaderLoadsIntoAClipWithItsEvents)
           "complete _level0.holder", "child frame,holder,_level0",
           "init,_level0.holder,hello from the child,40,2,"
           "" + std::to_string(ChildMovie().size())}},
+        {"loadClip of the demo loading screen: its clips are there at onLoadInit",
+         [](Avm1Assembler& a)
+         {
+             Loader(a);
+             SetMem(a, V("l"), "onLoadInit",
+                    Fn({"t"},
+                       [](Avm1Assembler& b)
+                       {
+                           Trace(
+                               b,
+                               Join({S("init"), V("t"),
+                                     Un(M(M(V("t"), "loadingMenu"), "loadingMC"), &Avm1Assembler::TargetPath),
+                                     M(M(M(M(V("t"), "loadingMenu"), "loadingMC"), "txtLoading"), "_name")}));
+                       }));
+             Do(a, Method(V("mcl"), "loadClip", {S("LoadingMenu.swf"), V("holder")}));
+         },
+         {"start _level0.holder", "progress,_level0.holder,true", "complete _level0.holder",
+          "init,_level0.holder,_level0.holder.loadingMenu.loadingMC,txtLoading"}},
         {"a missing file, a URL with a scheme and a file that is no movie give onLoadError",
          [](Avm1Assembler& a)
          {
