@@ -1,11 +1,11 @@
 #include "promotion/src/cXPR.h"
 
-#include "promotion/src/TouchManager.h"
-#include "promotion/src/XPRClock.h"
-#include "promotion/src/XPRFiles.h"
-#include "promotion/src/XPRGame.h"
-#include "promotion/src/XPRMemory.h"
-#include "promotion/src/XPRTextFiles.h"
+#include "promotion/src/files/XPRFiles.h"
+#include "promotion/src/records/XPRGame.h"
+#include "promotion/src/texts/XPRTextFiles.h"
+#include "promotion/src/touch/TouchManager.h"
+#include "promotion/src/util/XPRClock.h"
+#include "promotion/src/util/XPRMemory.h"
 
 #include <cstring>
 

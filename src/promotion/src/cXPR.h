@@ -9,7 +9,7 @@
 // change them directly.
 #pragma once
 
-#include "promotion/src/XPRStrings.h"
+#include "promotion/src/util/XPRStrings.h"
 
 #include <array>
 #include <cstddef>
