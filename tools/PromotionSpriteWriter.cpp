@@ -8,8 +8,8 @@ namespace
 {
 void Count(ByteWriter& w, const PromotionSprite& sprite, PromotionSpriteBlock block, size_t real)
 {
-    const int override = sprite.countOverride[block];
-    w.U16(static_cast<uint16_t>(override >= 0 ? override : static_cast<int>(real)));
+    const int forced = sprite.countOverride[block];
+    w.U16(static_cast<uint16_t>(forced >= 0 ? forced : static_cast<int>(real)));
 }
 } // namespace
 

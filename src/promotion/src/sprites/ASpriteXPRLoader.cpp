@@ -66,9 +66,14 @@ bool ReadBlock(XPRLZMAFile& file, const char* name, const char* what, int record
     return true;
 }
 
-bool RangeInside(int first, int count, int total)
+// The first of n items (frames, animations) whose range first .. first +
+// count - 1 runs past total, or -1.
+template <typename T> int FirstRangeOutside(const T* items, int n, int total)
 {
-    return first + count <= total; // both u16, no overflow
+    for (int i = 0; i < n; ++i)
+        if (items[i].first + items[i].count > total) // both u16: no overflow
+            return i;
+    return -1;
 }
 } // namespace
 
@@ -192,13 +197,13 @@ int ASpriteXPR::CheckIndices(const char* name) const
             return kFrameModulesFailed;
         }
     }
-    for (int i = 0; i < m_frameCount; ++i)
-        if (!RangeInside(m_frames[i].first, m_frames[i].count, m_frameModuleCount))
-        {
-            LogXPR("sprite %s: frame %d uses frame modules %d + %d of %d", name, i, m_frames[i].first,
-                   m_frames[i].count, m_frameModuleCount);
-            return kFramesFailed;
-        }
+    const int frame = FirstRangeOutside(m_frames.get(), m_frameCount, m_frameModuleCount);
+    if (frame >= 0)
+    {
+        LogXPR("sprite %s: frame %d uses frame modules %d + %d of %d", name, frame, m_frames[frame].first,
+               m_frames[frame].count, m_frameModuleCount);
+        return kFramesFailed;
+    }
     for (int i = 0; i < m_animFrameCount; ++i)
         if (m_animFrames[i].frame >= m_frameCount)
         {
@@ -206,13 +211,13 @@ int ASpriteXPR::CheckIndices(const char* name) const
                    m_frameCount);
             return kAnimFramesFailed;
         }
-    for (int i = 0; i < m_animationCount; ++i)
-        if (!RangeInside(m_animations[i].first, m_animations[i].count, m_animFrameCount))
-        {
-            LogXPR("sprite %s: animation %d uses animation frames %d + %d of %d", name, i,
-                   m_animations[i].first, m_animations[i].count, m_animFrameCount);
-            return kAnimationsFailed;
-        }
+    const int animation = FirstRangeOutside(m_animations.get(), m_animationCount, m_animFrameCount);
+    if (animation >= 0)
+    {
+        LogXPR("sprite %s: animation %d uses animation frames %d + %d of %d", name, animation,
+               m_animations[animation].first, m_animations[animation].count, m_animFrameCount);
+        return kAnimationsFailed;
+    }
     return kLoaded;
 }
 
