@@ -56,34 +56,29 @@ TEST_F(OrvaltLeaderboardTest, RequestsCarryTheirPairs)
     EXPECT_EQ(OrvaltLeaderboard::addScoreEntry(single, 1, 0, 2, nullptr, 1), 0);
     EXPECT_EQ(single, "l|0|t|2|sl|0|s|-7|");
 
-    struct Case
-    {
-        std::function<int()> send;
-        std::string text;
-        bool withCountries;
+    const std::vector<orvalt_test::RequestCase> cases = {
+        {[&] { return probe.sendHighScore(500, -1, 2); }, "f|0|" + head + "t|2|s|500|"},
+        {[&] { return probe.sendHighScore(500, 3, 2); }, "f|0|" + head + "l|3|t|2|s|500|"},
+        {[&] { return probe.sendHighScore(scores.c_str()); }, "f|0|" + head + scores},
+        {[&] { return probe.sendRankGet(-1, 0, 1, 2, true); }, "f|12|" + head + "p|1|t|2|x|0|c|1|"},
+        {[&] { return probe.sendRankGet(4, 9, 1, 2, false); }, "f|12|" + head + "p|1|t|2|x|9|c|0|l|4|"},
+        {[&] { return probe.sendRankGetAroundPlayer(4, 1, 2); }, "f|13|" + head + "p|1|t|2|l|4|"},
+        {[&] { return probe.sendRankGetFriends(-1, 1, 2); }, "f|12|" + head + "p|1|t|2|"},
     };
-    const std::vector<Case> cases = {
-        {[&] { return probe.sendHighScore(500, -1, 2); }, "f|0|" + head + "t|2|s|500|", false},
-        {[&] { return probe.sendHighScore(500, 3, 2); }, "f|0|" + head + "l|3|t|2|s|500|", false},
-        {[&] { return probe.sendHighScore(scores.c_str()); }, "f|0|" + head + scores, false},
-        {[&] { return probe.sendRankGet(-1, 0, 1, 2, true); }, "f|12|" + head + "p|1|t|2|x|0|c|1|", true},
-        {[&] { return probe.sendRankGet(4, 9, 1, 2, false); }, "f|12|" + head + "p|1|t|2|x|9|c|0|l|4|",
-         false},
-        {[&] { return probe.sendRankGetAroundPlayer(4, 1, 2); }, "f|13|" + head + "p|1|t|2|l|4|", false},
-        {[&] { return probe.sendRankGetFriends(-1, 1, 2); }, "f|12|" + head + "p|1|t|2|", false},
+    orvalt_test::ExpectRequests(probe, cases);
+
+    // Only sendRankGet with countries asks for them; the other rankings do not.
+    const std::vector<std::function<int()>> clearing = {
+        [&] { return probe.sendRankGet(-1, 0, 1, 2, false); },
+        [&] { return probe.sendRankGetAroundPlayer(-1, 1, 2); },
+        [&] { return probe.sendRankGetFriends(-1, 1, 2); },
     };
-    for (const Case& c : cases)
+    for (const auto& send : clearing)
     {
-        SCOPED_TRACE(c.text);
-        probe.sent.clear();
-        probe.sendRankGet(-1, 0, 0, 0, true); // set the flag: only sendRankGet keeps it
-        probe.sent.clear();
-        EXPECT_EQ(c.send(), 1);
-        EXPECT_EQ(probe.sent, Strings{c.text});
-        if (c.text.rfind("f|0|", 0) != 0)
-        {
-            EXPECT_EQ(probe.IsWithCountries(), c.withCountries);
-        }
+        probe.sendRankGet(-1, 0, 1, 2, true);
+        EXPECT_TRUE(probe.IsWithCountries());
+        send();
+        EXPECT_FALSE(probe.IsWithCountries());
     }
 
     // Rows that are not whole pairs would shift the fields after them.

@@ -33,12 +33,7 @@ TEST_F(OrvaltLoginTest, RequestsAreWrittenInTheProtocolsOrder)
     CapturingComponent<OrvaltLogin> probe;
     probe.SetUID("8812");
     const std::string head = "i|4242|u|8812|";
-    struct Case
-    {
-        std::function<int()> send;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<orvalt_test::RequestCase> cases = {
         {[&] { return probe.SendLogin("ann", "pw", nullptr, 0, nullptr, "en", true); },
          "f|15|i|4242|u|ann|p|pw|un|1|n|1|l|en|vornel|1|ver|1.0.2|"},
         {[&] { return probe.SendLogin("ann", "pw", "dev-1", 2, "extra", nullptr, false); },
@@ -56,13 +51,7 @@ TEST_F(OrvaltLoginTest, RequestsAreWrittenInTheProtocolsOrder)
         {[&] { return probe.SendGetProductInfo(nullptr); }, "f|95|" + head},
         {[&] { return probe.SendGetAPNSInfo(2); }, "f|83|" + head + "t|2|"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        probe.sent.clear();
-        EXPECT_EQ(c.send(), 1);
-        EXPECT_EQ(probe.sent, Strings{c.text});
-    }
+    orvalt_test::ExpectRequests(probe, cases);
     EXPECT_STREQ(probe.GetLanguage(), "en");
 
     // Once a t value is held it goes with the next login.

@@ -29,12 +29,7 @@ TEST_F(OrvaltMessageTest, RequestsCarryTheirPairsAndTypeLists)
     CapturingComponent<OrvaltMessage> probe;
     probe.SetUID("8812");
     const std::string head = "i|4242|u|8812|";
-    struct Case
-    {
-        std::function<int()> send;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<orvalt_test::RequestCase> cases = {
         {[&] { return probe.SendOnlineMessage("1234", 8, "title", "come and play TQ", 16, false); },
          "f|77|" + head + "t|8|l|title|o|come and play TQ|n|1234|"},
         {[&] { return probe.SendOnlineMessage("bob", 2, "hi", "text", 4, true); },
@@ -53,13 +48,7 @@ TEST_F(OrvaltMessageTest, RequestsCarryTheirPairsAndTypeLists)
         {[&] { return probe.SendReadMySentMessage(9); }, "f|93|" + head + "m|9|"},
         {[&] { return probe.SendDelMySentMessage(9); }, "f|94|" + head + "m|9|"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        probe.sent.clear();
-        EXPECT_EQ(c.send(), 1);
-        EXPECT_EQ(probe.sent, Strings{c.text});
-    }
+    orvalt_test::ExpectRequests(probe, cases);
     EXPECT_EQ(probe.getCurrentMsgID(), 9);
     probe.SendReadMessage(42);
     EXPECT_EQ(probe.getCurrentMsgID(), 42);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,26 @@ public:
     }
     std::vector<std::string> sent;
 };
+
+// A request and the exact text it must write.
+struct RequestCase
+{
+    std::function<int()> send;
+    std::string text;
+};
+
+// Runs each case on probe: it must return 1 and write exactly its text.
+template <class Component>
+void ExpectRequests(CapturingComponent<Component>& probe, const std::vector<RequestCase>& cases)
+{
+    for (const RequestCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        probe.sent.clear();
+        EXPECT_EQ(c.send(), 1);
+        EXPECT_EQ(probe.sent, std::vector<std::string>{c.text});
+    }
+}
 
 template <class Component> class ServiceComponentTest : public ::testing::Test
 {

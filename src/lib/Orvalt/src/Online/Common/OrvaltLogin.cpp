@@ -4,6 +4,7 @@
 #include "lib/Orvalt/src/Online/Common/OrvaltRequestText.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltWipe.h"
 #include "lib/Orvalt/src/Online/Common/QV_API.h"
+#include "lib/Orvalt/src/Online/Common/internal/OwnedText.h"
 #include "lib/Orvalt/src/Online/Common/internal/ReplyFields.h"
 
 #include <cstring>
@@ -12,20 +13,11 @@ using orvalt_internal::CopyField;
 using orvalt_internal::FieldInt;
 using orvalt_internal::FieldReader;
 using orvalt_internal::FieldSpan;
+using orvalt_internal::Given;
+using orvalt_internal::Release;
 
 namespace
 {
-bool Given(const char* text)
-{
-    return text && text[0] != '\0';
-}
-
-void Release(char*& text)
-{
-    delete[] text;
-    text = nullptr;
-}
-
 // Wipes a buffer of size bytes before releasing it.
 void Forget(char*& buffer, size_t size)
 {

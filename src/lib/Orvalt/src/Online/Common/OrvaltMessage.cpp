@@ -4,6 +4,7 @@
 #include "lib/Orvalt/src/Online/Common/OrvaltRequestText.h"
 #include "lib/Orvalt/src/Online/Common/QV_API.h"
 #include "lib/Orvalt/src/Online/Common/internal/BoundedText.h"
+#include "lib/Orvalt/src/Online/Common/internal/OwnedText.h"
 #include "lib/Orvalt/src/Online/Common/internal/ReplyFields.h"
 
 #include <cstring>
@@ -12,14 +13,10 @@ using orvalt_internal::CopyField;
 using orvalt_internal::FieldInt;
 using orvalt_internal::FieldReader;
 using orvalt_internal::FieldSpan;
+using orvalt_internal::Given;
 
 namespace
 {
-bool Given(const char* text)
-{
-    return text && text[0] != '\0';
-}
-
 // The bits of types from 1 up to highestBit, ascending, as "1,16".
 void TypeList(int types, int highestBit, char* buffer, size_t size)
 {
