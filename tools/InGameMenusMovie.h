@@ -27,6 +27,10 @@ const std::vector<std::string>& EndMenuPopupNames();
 // Frames of a result pop-up's timeline: pages at 0, 59 and 117.
 constexpr int kEndMenuPopupFrames = 118;
 
+// The replay bar's time slider ("ReplayMenu.btnTimeSlider"), pixels of the stage.
+constexpr int kReplaySliderX = 220;
+constexpr int kReplaySliderWidth = 240;
+
 ScreenMovie InGameMenusMovie(bool commands);
 
 } // namespace tools

@@ -152,9 +152,7 @@ void PaintFitted(Sprite* sprite, const gameswf::render_state& state, const Fitte
     const float scale = std::min(w / static_cast<float>(mw), h / static_cast<float>(mh));
     const float x = b.m_x_min / kTwips + (w - static_cast<float>(mw) * scale) * 0.5f;
     const float y = b.m_y_min / kTwips + (h - static_cast<float>(mh) * scale) * 0.5f;
-    const float alpha = state.m_cxform.m_[3][0];
-    const float clear = std::isfinite(alpha) ? std::max(0.f, std::min(1.f, 1.f - alpha)) : 0.f;
-    const unsigned flags = static_cast<unsigned>(clear * 255.f) << 16;
+    const unsigned flags = AbstractMenu::TransparencyFlags(state.m_cxform.m_[3][0]);
     const int px = static_cast<int>(std::max(-kMaxPixels, std::min(kMaxPixels, x)));
     const int py = static_cast<int>(std::max(-kMaxPixels, std::min(kMaxPixels, y)));
     if (paint.frame >= 0)
@@ -269,7 +267,12 @@ void AbstractMenu::Update()
             m_nTrackSpriteTime -= kSpriteTickMs;
         }
     }
-    m_nLoadingSpriteTime += game->m_nFrameTime;
+    StepLoadingSpinner(game->m_nFrameTime);
+}
+
+void AbstractMenu::StepLoadingSpinner(int dt)
+{
+    m_nLoadingSpriteTime += dt;
     Sprite* spinner = LoadingSpinner();
     while (m_nLoadingSpriteTime >= kSpriteTickMs)
     {
@@ -280,6 +283,12 @@ void AbstractMenu::Update()
         }
         m_nLoadingSpriteTime -= kSpriteTickMs;
     }
+}
+
+unsigned AbstractMenu::TransparencyFlags(float alpha)
+{
+    const float clear = std::isfinite(alpha) ? std::max(0.f, std::min(1.f, 1.f - alpha)) : 0.f;
+    return static_cast<unsigned>(clear * 255.f) << 16;
 }
 
 void AbstractMenu::SetStaticString(MenuFXState* state, MenuFX* movie)

@@ -88,6 +88,10 @@ public:
     static void RenderTrackMinimap(gameswf::render_state& state, void* user);
     static void RenderLoading(gameswf::render_state& state, void* user);
 
+    // Sprite paint flags of a clip's world alpha multiplier: (1 - alpha) x 255
+    // in bits 16..23, the byte kept in 0..255 (a non-finite alpha paints opaque).
+    static unsigned TransparencyFlags(float alpha);
+
     // Whether name is a file name of its own (no folder part, not "." or
     // ".."): the only screenshot name "TakeScreenshot" accepts.
     static bool IsBareFileName(const char* name);
@@ -116,6 +120,9 @@ public:
 protected:
     // The menu sprite of the selected track, null when there is none.
     static Sprite* SelectedTrackSprite();
+    // Adds dt ms to m_nLoadingSpriteTime and steps the loading spinner once
+    // per whole kSpriteTickMs in it.
+    void StepLoadingSpinner(int dt);
 
     bool m_bHasFocus = false;               // between GotFocus and LostFocus
     int m_nDragStartX = 0;                  // screen x of the press on a slider or switch

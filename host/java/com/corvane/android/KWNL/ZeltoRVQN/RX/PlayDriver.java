@@ -16,8 +16,9 @@ import java.util.concurrent.Executors;
  * {@link HostMain}: intro, legal notice, title (a tap), the front end (a tap
  * on its quick-race button), the race loader, the race (a tap on the HUD's
  * continue button, then the accelerator held down and the phone tilted to
- * steer towards the road ahead), the race's end menu (a tap on its quit
- * button) and the front end again. What it sees comes from {@link PlayProbe};
+ * steer towards the road ahead), the race's end menu (a tap on its replay
+ * button), the replay under its bar (paused, played on, stopped: the end menu
+ * again), the end menu's quit button and the front end again. What it sees comes from {@link PlayProbe};
  * every input goes through the library's touch and accelerometer entry
  * points from an input thread, as the phone's are.
  *
@@ -76,6 +77,7 @@ final class PlayDriver {
     private static final int STATE_KIND_INGAME_MENU = 6;
     private static final int RACE_RACING = 8;  // the scene's race states
     private static final int RACE_COUNTED = 11;
+    private static final int RACE_REPLAY = 13;
 
     // TARMIQ_PLAY_TRACE set: a line every 10 frames of racing with what the driver saw and did.
     private static final boolean TRACE = System.getenv("TARMIQ_PLAY_TRACE") != null;
@@ -108,6 +110,17 @@ final class PlayDriver {
     private int visit = 0;           // VISITS: the screen now on the way
     private boolean visited = false; // its PNG is written; on the way back
     private String noRoute;          // a screen the driver knows no way to
+
+    /** The replay of the race, from the end menu and back to it. */
+    private enum ReplayStep {
+        NONE,      // not asked for yet
+        REQUESTED, // the end menu's replay button tapped; the replay plays
+        PAUSING,   // its pause button tapped
+        RESUMING,  // its play button tapped
+        STOPPED,   // its stop button tapped: the end menu again
+    }
+    private ReplayStep replayStep = ReplayStep.NONE;
+    private int[] lastReplay; // the replay as last seen, null outside it
 
     PlayDriver(Options options, long surface) {
         this.options = options;
@@ -192,6 +205,10 @@ final class PlayDriver {
             screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
         }
         float[] race = "GS_Run".equals(name) || kind == STATE_KIND_INGAME_MENU ? PlayProbe.race() : null;
+        int[] replay = "GS_Run".equals(name) ? PlayProbe.replay() : null;
+        if (replay != null) {
+            screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
+        }
         if (race != null) {
             raced = true;
             lastRace = race;
@@ -202,7 +219,7 @@ final class PlayDriver {
         }
         int state = race != null ? (int) race[PlayProbe.RACE_STATE] : raceState;
         boolean over = raced && state >= RACE_COUNTED;
-        label = labelOf(name, screen, over);
+        label = replay != null ? "replay" : labelOf(name, screen, over);
         String now = label + " (" + name + (screen != null ? " " + screen : "") + ", kind " + kind + ")";
         if (!now.equals(place)) {
             place = now;
@@ -213,6 +230,7 @@ final class PlayDriver {
         if (label.equals("race end")) {
             raceEnded = true;
         }
+        observeReplay(frame, replay);
         if (race == null) {
             return;
         }
@@ -233,6 +251,20 @@ final class PlayDriver {
                              + (int) race[PlayProbe.PLAYER_RANK]);
         }
         playerLap = lap;
+    }
+
+    /** Prints the replay's pause and play as they change. */
+    private void observeReplay(int frame, int[] replay) {
+        int[] last = lastReplay;
+        lastReplay = replay;
+        if (replay == null) {
+            return;
+        }
+        boolean paused = replay[PlayProbe.REPLAY_PAUSED] != 0;
+        if (last == null || (last[PlayProbe.REPLAY_PAUSED] != 0) != paused) {
+            print(frame, "  replay: " + (paused ? "paused at" : "playing from") + " frame "
+                             + replay[PlayProbe.REPLAY_HEAD] + " of " + replay[PlayProbe.REPLAY_FRAMES]);
+        }
     }
 
     private void print(int frame, String what) {
@@ -274,6 +306,7 @@ final class PlayDriver {
                            + (int) race[PlayProbe.RACE_CARS];
             case 11: return "counted";
             case 12: return "end menu";
+            case RACE_REPLAY: return "replay";
             default: return null;
         }
     }
@@ -320,7 +353,19 @@ final class PlayDriver {
             case "race end":
                 letGo();
                 if (waited && options.until == Until.FRONT_END) {
-                    tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnQuit");
+                    if (replayStep == ReplayStep.NONE) {
+                        if (tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnReplay")) {
+                            replayStep = ReplayStep.REQUESTED;
+                        }
+                    } else {
+                        tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnQuit");
+                    }
+                }
+                break;
+            case "replay":
+                letGo();
+                if (waited) {
+                    replayBar(frame);
                 }
                 break;
             default:
@@ -382,6 +427,36 @@ final class PlayDriver {
         // Off the way: back towards the main menu.
         if (!"MainMenu".equals(top)) {
             tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
+        }
+    }
+
+    /** One step on the replay's bar: pause once it plays, play on, then stop. */
+    private void replayBar(int frame) {
+        int[] r = lastReplay;
+        if (r == null) {
+            return;
+        }
+        boolean paused = r[PlayProbe.REPLAY_PAUSED] != 0;
+        int head = r[PlayProbe.REPLAY_HEAD];
+        switch (replayStep) {
+            case REQUESTED:
+                if (!paused && head > 0 && tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "ReplayMenu.btnPause")) {
+                    replayStep = ReplayStep.PAUSING;
+                }
+                break;
+            case PAUSING:
+                if (paused && tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "ReplayMenu.btnPlay")) {
+                    replayStep = ReplayStep.RESUMING;
+                }
+                break;
+            case RESUMING:
+                if (!paused && tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "ReplayMenu.btnStop")) {
+                    print(frame, "  replay: stopped at frame " + head + " of " + r[PlayProbe.REPLAY_FRAMES]);
+                    replayStep = ReplayStep.STOPPED;
+                }
+                break;
+            default:
+                break;
         }
     }
 
