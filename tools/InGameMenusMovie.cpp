@@ -158,7 +158,14 @@ void EndMenu(ScreenClip& end, bool commands)
         end.children.back().visible = name == "QuickRacePopup";
     }
     CommandButton(end, commands, "btnRestart", 20, 270, "RestartGame");
-    CommandButton(end, commands, "btnReplay", 200, 270, "ReplayRace");
+    ScreenClip& replay = CommandButton(end, commands, "btnReplay", 200, 270, "ReplayRace");
+    if (commands)
+    {
+        // The replay, and the movie's own way to its bar.
+        Avm1Assembler a;
+        a.FsCommand("ReplayRace", "").FsCommand("ChangeToMenu", "ReplayMenu");
+        replay.LastLabel().actions = a.Take();
+    }
     CommandButton(end, commands, "btnQuit", 380, 270, "LeaveRace");
     CommandButton(end, commands, "btnNextEv", 380, 240, "NextRace").Text("txtNextEvent", 4, 4, "");
     end.Button("btnDebug", 440, 4, 30, 20);

@@ -6,7 +6,8 @@
 // replay bar. With commands the movie also behaves as the game's does: the
 // finish bar opens the end menu when "_root.RaceFinished" is "True" (else the
 // pause screen that the "_root" members name), and the buttons send the
-// game's FSCommands when released.
+// game's FSCommands when released (the end menu's replay button also opens
+// the replay bar "ReplayMenu").
 #pragma once
 
 #include "ScreenMovieWriter.h"

@@ -205,12 +205,17 @@ final class PlayDriver {
             screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
         }
         float[] race = "GS_Run".equals(name) || kind == STATE_KIND_INGAME_MENU ? PlayProbe.race() : null;
-        int[] replay = "GS_Run".equals(name) ? PlayProbe.replay() : null;
+        // A replay moves the cars as recorded: the race's result is as it
+        // was before it. Under the race state it plays with its bar.
+        int[] replaying = race != null ? PlayProbe.replay() : null;
+        int[] replay = "GS_Run".equals(name) ? replaying : null;
         if (replay != null) {
             screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
         }
         if (race != null) {
             raced = true;
+        }
+        if (race != null && replaying == null) {
             lastRace = race;
             int[] ranks = PlayProbe.ranks();
             if (ranks != null) {
