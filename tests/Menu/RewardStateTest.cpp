@@ -25,6 +25,7 @@
 #include "gameswf/geometry.h"
 #include "gameswf/root.h"
 #include "gameswf/sprite_instance.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ protected:
             const int track = AddTrack(200 + i, TrackDesc::kLocked);
             const std::string name = "Track " + std::to_string(i + 1);
             tracks.m_tracks[static_cast<size_t>(track)].m_pTexts =
-                Texts({std::u16string(name.begin(), name.end())});
+                testsupport::LoadedTexts({std::u16string(name.begin(), name.end())});
             unlocked.push_back(track);
             SubEventDesc& sub = e.m_subEvents[static_cast<size_t>(i)];
             sub.m_ints[SubEventDesc::kMissionId] = -1;

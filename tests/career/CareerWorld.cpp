@@ -4,11 +4,7 @@
 #include "career/CGameSettings.h"
 #include "career/PasswordProtection.h"
 #include "game/CSingleton.h"
-#include "career/StringPack.h"
 #include "game/Game.h"
-#include "game/MemoryFile.h"
-
-#include "TextPackWriter.h"
 
 namespace careertest
 {
@@ -80,16 +76,6 @@ void CareerWorld::CreateProfile(const CarSetup& setup)
     ASSERT_EQ(profiles->CreateNewProfile("Player", 0), 1);
     profiles->GetProfileData()->m_cars.push_back(setup);
     profiles->GetProfileData()->m_nActiveCar = 0;
-}
-
-std::unique_ptr<StringPack> CareerWorld::Texts(const std::vector<std::u16string>& strings)
-{
-    tools::TextTable table;
-    table.strings = strings;
-    MemoryFile file(tools::WriteTextTable(table));
-    auto pack = std::make_unique<StringPack>();
-    pack->Load(&file, static_cast<int>(tools::TextTableText(table).size()), StringPack::kModeRead);
-    return pack;
 }
 
 bool CareerWorld::FailedCheck() const

@@ -15,11 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 class Game;
-class StringPack;
 
 namespace careertest
 {
@@ -39,8 +36,6 @@ protected:
     // A created profile in slot 0 whose active car is a copy of setup.
     void CreateProfile(const CarSetup& setup);
     bool FailedCheck() const;
-    // A loaded text table holding the strings (a track's or a car's texts).
-    static std::unique_ptr<StringPack> Texts(const std::vector<std::u16string>& strings);
 
     std::unique_ptr<testsupport::TempFolders> folders;
     std::unique_ptr<testsupport::LogCapture> log;
