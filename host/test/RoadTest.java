@@ -209,6 +209,17 @@ public final class RoadTest {
         checkRaceFrame(base.resolve("road").resolve("out"));
     }
 
+    /** The top screens of the menus in the order the driver saw them, each change once. */
+    private static List<String> topScreens(HostTest.Run run) {
+        List<String> tops = new ArrayList<>();
+        for (Passage p : passages(run)) {
+            if (p.screen != null && (tops.isEmpty() || !tops.get(tops.size() - 1).equals(p.screen))) {
+                tops.add(p.screen);
+            }
+        }
+        return tops;
+    }
+
     private static String labels(List<Passage> passed) {
         StringBuilder b = new StringBuilder();
         for (Passage p : passed) {
@@ -276,6 +287,7 @@ public final class RoadTest {
     private static final Visit[] VISITS = {
         new Visit("AllOptionsMenu", png -> null),
         new Visit("CreditsMenu", png -> null),
+        new Visit("TrackSelectionMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
@@ -298,16 +310,20 @@ public final class RoadTest {
             String why = v.check().apply(image);
             check(why == null, "visits: " + v.screen() + ": " + why);
         }
+        // The track screen is reached through the quick race's screen, and its
+        // choose button takes the demo track (index 0, forward, dry).
+        List<String> tops = topScreens(run);
+        int track = tops.indexOf("TrackSelectionMenu");
+        check(track > 0 && tops.get(track - 1).equals("QR_MainMenu"),
+              "visits: TrackSelectionMenu is reached from QR_MainMenu in " + tops);
+        check(track > 0 && track + 1 < tops.size() && tops.get(track + 1).equals("QR_MainMenu"),
+              "visits: the track's choice goes back to QR_MainMenu in " + tops);
+        check(run.log.contains("I/CORVANE: Track chosen: 0, variant 0, weather 0"),
+              "visits: the demo track is chosen");
         // Each screen shows its own panel, not the one it was reached from.
         check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
                                                                         + panels);
         // Each visit returns to the main menu before the next.
-        List<String> tops = new ArrayList<>();
-        for (Passage p : passages(run)) {
-            if (p.screen != null && (tops.isEmpty() || !tops.get(tops.size() - 1).equals(p.screen))) {
-                tops.add(p.screen);
-            }
-        }
         int at = tops.indexOf("MainMenu");
         for (String screen : screens) {
             int there = at < 0 ? -1 : tops.subList(at, tops.size()).indexOf(screen);

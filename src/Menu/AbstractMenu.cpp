@@ -241,12 +241,31 @@ void AbstractMenu::LostFocus()
     m_bHasFocus = false;
 }
 
+TrackDesc* AbstractMenu::GetTrackDesc(int index)
+{
+    if (!g_pTrackManager || index < 0 || index >= g_pTrackManager->GetTrackCount())
+        return nullptr;
+    return &g_pTrackManager->m_tracks[static_cast<size_t>(index)];
+}
+
 Sprite* AbstractMenu::SelectedTrackSprite()
 {
-    const int i = m_nCrtTrackSelection;
-    if (!g_pTrackManager || i < 0 || i >= g_pTrackManager->GetTrackCount())
-        return nullptr;
-    return g_pTrackManager->m_tracks[static_cast<size_t>(i)].m_pMenuSprite.get();
+    TrackDesc* track = GetTrackDesc(m_nCrtTrackSelection);
+    return track ? track->m_pMenuSprite.get() : nullptr;
+}
+
+float AbstractMenu::ClipWidthPixels(const gameswf::character* clip)
+{
+    return clip ? WidthInParent(clip) / kTwips : 0.f;
+}
+
+void AbstractMenu::PaintFittedAnimation(Sprite* sprite, const gameswf::render_state& state, int slot,
+                                        int sizeFrame)
+{
+    FittedPaint paint;
+    paint.slot = slot;
+    paint.sizeFrame = sizeFrame;
+    PaintFitted(sprite, state, paint);
 }
 
 void AbstractMenu::Update()
@@ -550,11 +569,9 @@ void AbstractMenu::RenderTrackMinimap(gameswf::render_state& state, void*)
 {
     SpritePass pass;
     const Game* game = g_pMainGameClass;
-    FittedPaint paint;
-    paint.slot =
+    const int slot =
         game && Game::GetTrackDirection(game->m_nTrackVariant) ? kReverseMinimapSlot : kNormalMinimapSlot;
-    paint.sizeFrame = kTrackMinimapFrame;
-    PaintFitted(SelectedTrackSprite(), state, paint);
+    PaintFittedAnimation(SelectedTrackSprite(), state, slot, kTrackMinimapFrame);
 }
 
 void AbstractMenu::RenderLoading(gameswf::render_state& state, void*)

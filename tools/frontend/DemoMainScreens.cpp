@@ -10,8 +10,7 @@ void AddDemoMainScreens(ScreenMovie& movie)
 {
     ScreenClip& menu = DemoScreen(movie, "MainMenu");
     DemoCommandButton(menu, "btnCareer", 140, 70, "Career", "PushMenu", "CareerMapMenu");
-    // The quick race starts at once on the Game's race set-up.
-    DemoCommandButton(menu, "btnQuickRace", 140, 118, "Quick race", "StartGame");
+    DemoCommandButton(menu, "btnQuickRace", 140, 118, "Quick race", "PushMenu", "QR_MainMenu");
     DemoCommandButton(menu, "btnMultiplayer", 140, 166, "Multiplayer", "PushMenu", "GameTypeMenu");
     DemoCommandButton(menu, "btnOptions", 140, 214, "Options", "PushMenu", "AllOptionsMenu");
     DemoCommandButton(menu, "btnExit", 360, 274, "Quit", "PushMenu", "Exit_Menu", 100, 36);
