@@ -95,6 +95,9 @@ public:
     // clip's transparency. Nothing for a null sprite or a clip without size.
     static void PaintFittedAnimation(Sprite* sprite, const gameswf::render_state& state, int slot,
                                      int sizeFrame);
+    // Paints the sprite's frame at scale with its top-left corner at the
+    // clip's, with the clip's transparency. Nothing for a null sprite.
+    static void PaintClipFrame(Sprite* sprite, const gameswf::render_state& state, int frame, float scale);
     // The catalogue track at index: null outside the catalogue or without a
     // track manager (a selection of -1 names no track).
     static TrackDesc* GetTrackDesc(int index);

@@ -65,6 +65,17 @@ ScreenClip& LabelledTexts(ScreenClip& parent, const std::string& name, int x, in
     return clip;
 }
 
+// The car screens' preview clips over that rectangle.
+void CarPreview(ScreenClip& screen, int x, int y, int w, int h)
+{
+    SingleCarClips car;
+    car.x = x;
+    car.y = y;
+    car.width = w;
+    car.height = h;
+    AddSingleCarClips(screen, car);
+}
+
 // "btnLeftArrow" and "btnRightArrow" of a count or choice, w pixels apart.
 ScreenClip& Arrows(ScreenClip& parent, const std::string& name, int x, int y, int w)
 {
@@ -91,12 +102,7 @@ void AddSetUpScreen(ScreenMovie& movie)
     Field(screen, "txtOponentsNbr", 52, 183, 56);
     Field(screen, "txtGameMode", 52, 213, 156);
 
-    SingleCarClips car;
-    car.x = 250;
-    car.y = 40;
-    car.width = 210;
-    car.height = 130;
-    AddSingleCarClips(screen, car);
+    CarPreview(screen, 250, 40, 210, 130);
     Field(screen, "CarName", 250, 172, 130);
     Canvas(screen, "RenderBrand", 390, 172, 70, 24);
     Field(screen.Clip("CarNameBG", 250, 196).Clip("MovingCarName", 0, 0), "CarName", 0, 0, 210, "", false, 12);
@@ -136,12 +142,7 @@ void AddModeScreen(ScreenMovie& movie)
     Arrows(screen, "OpponentsNumber", 20, 130, 120);
     Field(screen, "txtLapsNbr", 52, 103, 56);
     Field(screen, "txtOponentsNbr", 52, 133, 56);
-    SingleCarClips car;
-    car.x = 300;
-    car.y = 40;
-    car.width = 160;
-    car.height = 100;
-    AddSingleCarClips(screen, car);
+    CarPreview(screen, 300, 40, 160, 100);
     Canvas(screen, "RenderBrand", 300, 145, 60, 20);
     Field(screen, "CarName", 300, 166, 160);
 
@@ -213,12 +214,7 @@ void AddTimeAttackScreen(ScreenMovie& movie, const std::string& name)
 {
     ScreenClip& screen = DemoScreen(movie, name);
     Field(screen, "txtRaceMode", 20, 40, 300);
-    SingleCarClips car;
-    car.x = 40;
-    car.y = 64;
-    car.width = 400;
-    car.height = 160;
-    AddSingleCarClips(screen, car);
+    CarPreview(screen, 40, 64, 400, 160);
     Field(screen, "CarName", 40, 228, 400);
     DemoCommandButton(screen, "btnContinue", 340, 274, "OK", "PopToMenu", "QR_MainMenu", 120, 36);
     DemoBackButton(screen);

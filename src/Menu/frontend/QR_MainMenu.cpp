@@ -27,7 +27,6 @@ constexpr const char* kLapsCount = "txtLapsNbr";
 constexpr const char* kOpponentsCount = "txtOponentsNbr"; // the movie's own spelling
 constexpr const char* kModeTitle = "txtGameMode";
 constexpr int kTextSize = 128;
-constexpr int kLengthDecimals = 3;
 constexpr int kLastCountedMode = Game::kModeTimeAttack; // the step counts 0..4 ...
 constexpr int kLastMode = Game::kModeLicence;           // ... and wraps below 0 to 5
 constexpr int kMaxKnockoutOpponents = QuickRaceSetup::kMaxLaps; // one car leaves per lap
@@ -42,10 +41,10 @@ void CopyWhole(CarSetup& to, const CarSetup& from)
 
 // The track's length as text 68740 shows it: the pack's text is a format of one
 // string argument; any other text is shown as it is.
-std::string RaceLengthText(Game& game, const TrackDesc& track)
+std::string RaceLengthText(int track)
 {
     unsigned short length[kTextSize] = {};
-    game.FormatDistanceInKM(track.m_nSecondValue, length, kTextSize, true, kLengthDecimals);
+    str_utils::ConvertUTF8ToUnicode(length, QuickRaceSetup::TrackLength(track, true).c_str(), kTextSize);
     const unsigned short* format = GetStringShort(QR_MainMenu::kRaceLengthText);
     if (!format)
         return UTF16ToUTF8(length);
@@ -177,16 +176,8 @@ void QR_MainMenu::WriteTrackTexts(int track)
     gameswf::character* screen = GetCharacter();
     if (!game || !m_pOwner || !screen)
         return;
-    const TrackDesc* desc = GetTrackDesc(track);
-    std::string name;
-    std::string length;
-    if (desc)
-    {
-        if (desc->m_pTexts)
-            name = UTF16ToUTF8(desc->m_pTexts->GetString(TrackDesc::kNameString));
-        length = RaceLengthText(*game, *desc);
-    }
-    m_pOwner->SetText(m_pOwner->Find("TrackName", screen), name.c_str(), false);
+    const std::string length = GetTrackDesc(track) ? RaceLengthText(track) : std::string();
+    m_pOwner->SetText(m_pOwner->Find("TrackName", screen), QuickRaceSetup::TrackName(track).c_str(), false);
     m_pOwner->SetText(m_pOwner->Find("txtRaceLength", screen), length.c_str(), true);
     m_pOwner->GotoFrame(m_pOwner->Find("QRMiddle.RaceType", screen),
                         Game::GetTrackDirection(game->m_nTrackVariant) ? "Reverse" : "Normal", false);

@@ -5,7 +5,6 @@
 #include "Touchscreen/CTouchScreen.h"
 #include "career/TrackManager.h"
 #include "game/Game.h"
-#include "game/GameText.h"
 #include "game/gxGameState.h"
 #include "gameswf/character.h"
 
@@ -17,8 +16,6 @@
 namespace
 {
 constexpr const char* kStrip = "ModeDrag";
-constexpr int kTextSize = 128;
-constexpr int kLengthDecimals = 3;
 
 constexpr QR_ModeMenu::ModeButton kModeButtons[] = {
     {"btn_Race_Mode", Game::kModeRace, false},
@@ -72,18 +69,9 @@ void QR_ModeMenu::GotFocus()
     if (m_pOwner && GetCharacter())
     {
         gameswf::character* screen = GetCharacter();
-        std::string name;
-        std::string length;
-        if (desc)
-        {
-            if (desc->m_pTexts)
-                name = UTF16ToUTF8(desc->m_pTexts->GetString(TrackDesc::kNameString));
-            unsigned short text[kTextSize] = {};
-            game->FormatDistanceInKM(desc->m_nSecondValue, text, kTextSize, false, kLengthDecimals);
-            length = UTF16ToUTF8(text);
-        }
-        m_pOwner->SetText(m_pOwner->Find("TrackName", screen), name.c_str(), false);
-        m_pOwner->SetText(m_pOwner->Find("txtRaceLengthNbr", screen), length.c_str(), false);
+        m_pOwner->SetText(m_pOwner->Find("TrackName", screen), QuickRaceSetup::TrackName(track).c_str(), false);
+        m_pOwner->SetText(m_pOwner->Find("txtRaceLengthNbr", screen),
+                          QuickRaceSetup::TrackLength(track, false).c_str(), false);
         m_pOwner->SetText(m_pOwner->Find("CarName", screen),
                           QuickRaceSetup::CarModelName(shown.m_nCarIndex).c_str(), false);
         WriteCounts();

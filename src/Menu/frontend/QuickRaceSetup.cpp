@@ -4,6 +4,7 @@
 #include "Menu/MenuFX.h"
 #include "career/CarManager.h"
 #include "career/ProfileManager.h"
+#include "career/TrackManager.h"
 #include "career/DeviceConfig.h"
 #include "game/Game.h"
 #include "game/GameText.h"
@@ -17,6 +18,8 @@ namespace
 constexpr int kRoadRageLaps = 3;
 constexpr int kTimeAttackLaps = 10;
 constexpr int kTimeAttackMinLaps = 2;
+constexpr int kTextSize = 128;
+constexpr int kLengthDecimals = 3;
 } // namespace
 
 int MaxOpponents()
@@ -58,6 +61,25 @@ int ShownSlot(const Game& game)
 std::string ModeTitle(int mode)
 {
     return mode >= 0 && mode < kModes ? GetStringUTF8(kModeTextBase + mode) : std::string();
+}
+
+std::string TrackName(int track)
+{
+    const TrackDesc* desc = AbstractMenu::GetTrackDesc(track);
+    if (!desc || !desc->m_pTexts)
+        return std::string();
+    return UTF16ToUTF8(desc->m_pTexts->GetString(TrackDesc::kNameString));
+}
+
+std::string TrackLength(int track, bool tag)
+{
+    const TrackDesc* desc = AbstractMenu::GetTrackDesc(track);
+    Game* game = g_pMainGameClass;
+    if (!desc || !game)
+        return std::string();
+    unsigned short text[kTextSize] = {};
+    game->FormatDistanceInKM(desc->m_nSecondValue, text, kTextSize, tag, kLengthDecimals);
+    return UTF16ToUTF8(text);
 }
 
 std::string CarModelName(int car)

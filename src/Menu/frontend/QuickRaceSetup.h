@@ -36,6 +36,12 @@ int ShownSlot(const Game& game);
 // Text 68619 + mode (UTF-8) for modes 0..5; empty for any other mode.
 std::string ModeTitle(int mode);
 
+// The track's name (string 0 of its texts); empty for no track or no texts.
+std::string TrackName(int track);
+// The track's length (Game::FormatDistanceInKM with 3 decimals, in the
+// orange font tag with tag); empty for no track.
+std::string TrackLength(int track, bool tag);
+
 // The car's model name (string 1 of its text pack); empty outside the catalogue.
 std::string CarModelName(int car);
 

@@ -3,6 +3,7 @@
 #include "Lib3D/Sprite.h"
 #include "Menu/MenuFX.h"
 #include "Menu/SpritePass.h"
+#include "Menu/frontend/QuickRaceSetup.h"
 #include "app/AppLog.h"
 #include "career/ProfileManager.h"
 #include "career/TrackManager.h"
@@ -10,12 +11,10 @@
 #include "game/GameText.h"
 #include "game/gxGameState.h"
 #include "gameswf/character.h"
-#include "gameswf/geometry.h"
 #include "sound/SoundManager.h"
 #include "Touchscreen/CTouchScreen.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -34,14 +33,10 @@ constexpr const char* kLeftArrow = "btnLeftArrow";
 constexpr const char* kRightArrow = "btnRightArrow";
 constexpr int kTextSize = 128;
 constexpr int kPathSize = 128;
-constexpr int kLengthDecimals = 3;
-constexpr int kCentrePanel = 2; // "File2"
 constexpr int kNormalSlot = 0;
 constexpr int kReverseSlot = 1;
 constexpr int kMinimapFrame = 1;
 constexpr int kBackgroundFrame = 0;
-constexpr float kTwips = static_cast<float>(RenderFX::kTwipsPerPixel);
-constexpr float kMaxPixels = 1.0e6f;
 
 // Variants: bit 1 reverse, bit 0 wet.
 constexpr int kVariantReverse = 2;
@@ -63,27 +58,9 @@ bool Open(const TrackDesc* track)
     return track && track->m_nAvailability != TrackDesc::kLocked;
 }
 
-std::string TrackName(const TrackDesc& track)
-{
-    return track.m_pTexts ? UTF16ToUTF8(track.m_pTexts->GetString(TrackDesc::kNameString)) : std::string();
-}
-
 bool Named(const RenderFX::Event& event, const char* name)
 {
     return event.name && std::strcmp(event.name, name) == 0;
-}
-
-int ToPixels(float twips)
-{
-    const float px = twips / kTwips;
-    return std::isfinite(px) ? static_cast<int>(std::clamp(px, -kMaxPixels, kMaxPixels)) : 0;
-}
-
-unsigned ClearFlags(const gameswf::render_state& state)
-{
-    const float alpha = state.m_cxform.m_[3][0];
-    const float clear = std::isfinite(alpha) ? std::clamp(1.f - alpha, 0.f, 1.f) : 0.f;
-    return static_cast<unsigned>(clear * 255.f) << 16;
 }
 
 Sprite* MenuSprite(int track)
@@ -218,16 +195,13 @@ void TrackSelectionMenu::FillPanel(int n, int track, int cls, int direction)
         std::string text;
         if (desc && game)
         {
-            unsigned short wide[kTextSize] = {};
             if (f == 0)
-                text = TrackName(*desc);
+                text = QuickRaceSetup::TrackName(track);
             else if (f == 1)
-            {
-                game->FormatDistanceInKM(desc->m_nSecondValue, wide, kTextSize, false, kLengthDecimals);
-                text = UTF16ToUTF8(wide);
-            }
+                text = QuickRaceSetup::TrackLength(track, false);
             else
             {
+                unsigned short wide[kTextSize] = {};
                 const int best = g_pProfileManager
                                      ? g_pProfileManager->GetPersonalBestTimeValue(track, direction, cls)
                                      : 0;
@@ -491,13 +465,7 @@ void TrackSelectionMenu::OnEvent(RenderFX::Event& event)
 void TrackSelectionMenu::RenderTrackBackground(gameswf::render_state& state, void*)
 {
     SpritePass pass;
-    Sprite* sprite = MenuSprite(m_NewTrackIndex);
-    if (!sprite || !state.m_character)
-        return;
-    gameswf::rect b;
-    GetBounds(state.m_character, &b);
-    sprite->PaintScaledFrame(kBackgroundFrame, ToPixels(b.m_x_min), ToPixels(b.m_y_min), ClearFlags(state),
-                             kBackgroundScale);
+    PaintClipFrame(MenuSprite(m_NewTrackIndex), state, kBackgroundFrame, kBackgroundScale);
 }
 
 void TrackSelectionMenu::RenderTrackSelectionMinimap(gameswf::render_state& state, void*)
