@@ -284,9 +284,57 @@ public final class RoadTest {
         return png.getRGB(png.getWidth() / 50, png.getHeight() / 2) & 0xFFFFFF;
     }
 
+    /** The colour at a point of the movie's 480 x 320 stage, scaled to the PNG. */
+    private static int stageColour(BufferedImage png, int x, int y) {
+        return png.getRGB(x * png.getWidth() / 480, y * png.getHeight() / 320) & 0xFFFFFF;
+    }
+
+    private static boolean near(int rgb, int r, int g, int b) {
+        return Math.abs((rgb >> 16 & 0xFF) - r) < 40 && Math.abs((rgb >> 8 & 0xFF) - g) < 40
+            && Math.abs((rgb & 0xFF) - b) < 40;
+    }
+
+    // The demo front end's button plates and the profile screen's tick.
+    private static boolean isButton(int rgb) { return near(rgb, 200, 60, 40); }
+    private static boolean isTick(int rgb) { return near(rgb, 40, 220, 60); }
+
+    /**
+     * The profile screen on the demo save folder: slot 1 holds the demo
+     * player, so it is ticked and has no creation button, slots 2 and 3 are
+     * empty (not ticked, a creation button each), and the load button shows.
+     */
+    private static String demoProfileSlot(BufferedImage png) {
+        int panel = panelColour(png);
+        if (!isTick(stageColour(png, 33, 78))) {
+            return "slot 1 is not ticked";
+        }
+        for (int y : new int[] {138, 198}) {
+            if (isTick(stageColour(png, 33, y))) {
+                return "an empty slot is ticked (y " + y + ")";
+            }
+        }
+        if (stageColour(png, 376, 62) != panel) {
+            return "slot 1 offers a new profile";
+        }
+        for (int y : new int[] {122, 182}) {
+            if (!isButton(stageColour(png, 376, y))) {
+                return "an empty slot offers no new profile (y " + y + ")";
+            }
+        }
+        if (!isButton(stageColour(png, 156, 280))) {
+            return "no load button";
+        }
+        return null;
+    }
+
     private static final Visit[] VISITS = {
         new Visit("AllOptionsMenu", png -> null),
         new Visit("CreditsMenu", png -> null),
+        new Visit("Load_ProfileMenu", RoadTest::demoProfileSlot),
+        new Visit("Create_ProfileMenu", png -> null),
+        new Visit("GameStatusMenu", png -> null),
+        new Visit("BestTimesMenu", png -> null),
+        new Visit("Exit_Menu", png -> null),
         new Visit("TrackSelectionMenu", png -> null),
     };
 

@@ -459,7 +459,17 @@ void CarRenderingMenu::Clipping(gameswf::render_state& state, void* user)
     if (!screen || !core || !state.m_character)
         return;
     FlushMovie();
-    screen->m_bClipping = !screen->m_bClipping;
+    // Keyed on the clip's name, so that a "StopClipping" the movie does not
+    // draw (hidden, or not on this frame) cannot leave the scissor on for
+    // the rest of the movie and the frames after it; a clip of another name
+    // toggles.
+    const char* name = state.m_character->get_name().c_str();
+    if (std::strcmp(name, "StartClipping") == 0)
+        screen->m_bClipping = true;
+    else if (std::strcmp(name, "StopClipping") == 0)
+        screen->m_bClipping = false;
+    else
+        screen->m_bClipping = !screen->m_bClipping;
     if (screen->m_bClipping)
     {
         gameswf::rect b;

@@ -82,6 +82,11 @@ void Tap(int px, int py, bool mirror = true)
 }
 
 FILE* s_debugFile = nullptr;
+
+// The quit asked for from inside a frame (the quit screen's touch handler):
+// the Game runs on to the end of its frame, then the shell destroys it.
+bool s_bInFrame = false;
+bool s_bExitRequested = false;
 } // namespace
 
 extern "C" int appInit()
@@ -152,8 +157,18 @@ extern "C" int appUpdate()
     }
     mTimeCallbackFinished = 0;
     if (g_bGameInitOk && g_pMainGameClass && !g_pMainGameClass->m_bSuspended)
+    {
+        s_bInFrame = true;
         g_pMainGameClass->TimerCallback();
+        s_bInFrame = false;
+    }
     mTimeCallbackFinished = 1;
+    if (s_bExitRequested)
+    {
+        s_bExitRequested = false;
+        appDestroy();
+        return 0;
+    }
     return 1;
 }
 
@@ -188,6 +203,13 @@ extern "C" void appDestroy()
 
 extern "C" void nativeExit()
 {
+    // Inside a frame the caller is still running on the Game: the frame ends
+    // first (appUpdate destroys it then).
+    if (s_bInFrame)
+    {
+        s_bExitRequested = true;
+        return;
+    }
     appDestroy();
 }
 
@@ -409,4 +431,6 @@ void appResetShellForTests()
     s_windowHeight = 800;
     width_screen = -1;
     m_bOGLLostContext = 0;
+    s_bInFrame = false;
+    s_bExitRequested = false;
 }

@@ -50,6 +50,8 @@ int appUpdate();
 void appPause();
 void appResume();
 void appDestroy();
+// The quit screen's way out: appDestroy at once, or, when called during a
+// frame, once that frame is over (appUpdate then returns 0).
 void nativeExit();
 void appOnTouch(int action, int x, int y, int pointerId);
 int getState(int key);

@@ -350,7 +350,7 @@ public:
     int get_Game_Keyboard_text_UTF16(unsigned short* out, int capacity) const;
 
     // --- data, in the documented order ---
-    uint8_t m_bMoreGames = 0;            // set by the main menu's more-games button
+    uint8_t m_bOpenXPR = 0;              // set by the main menu as it asks the host for the promotion screen
     SoundManager* m_pSoundManager = nullptr; // not owned (the sound manager singleton)
     int m_nMusicTrack = -1;              // sound id of the background music, -1 none
     int m_nSecondSoundId = -1;           // the previous background music, -1 none (set when a screen starts its own)

@@ -48,7 +48,7 @@ protected:
         single.width = kPreviewW;
         single.height = kPreviewH;
         tools::AddSingleCarClips(home, single);
-        for (const char* name : {"Swatch", "StartClipping"})
+        for (const char* name : {"Swatch", "StartClipping", "StopClipping"})
         {
             tools::ScreenClip& c = home.Clip(name, 100, 100);
             c.plate = true;
@@ -56,7 +56,7 @@ protected:
             c.height = 20;
             c.color = {0, 0, 0, 0};
         }
-        home.children.back().x = 300; // "StartClipping": 300..340 x 100..120
+        home.children[home.children.size() - 2].x = 300; // "StartClipping": 300..340 x 100..120
         folders->WriteAsset("Cars.swf", tools::WriteScreenMovie(m));
         movie.Load(folders->AssetPath("Cars.swf").c_str(), nullptr);
         ASSERT_NE(movie.GetRoot(), nullptr);
@@ -156,7 +156,13 @@ TEST_F(PreviewRenderTest, PrimaryColourAndClippingAreExactToThePixel)
     GXColor white = {255, 255, 255, 255};
     g_pLib3D->SetClearColor(white);
     g_pLib3D->ClearBuffers(true, false);
+    // A second "StartClipping" (its "StopClipping" not drawn) keeps it on;
+    // only "StopClipping" ends it.
     CarRenderingMenu::Clipping(start, &screen);
+    EXPECT_TRUE(screen.IsClipping());
+    gameswf::render_state stop = State("HomeMenu.StopClipping");
+    ASSERT_NE(stop.m_character, nullptr);
+    CarRenderingMenu::Clipping(stop, &screen);
     EXPECT_FALSE(screen.IsClipping());
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     glFinish();
@@ -171,6 +177,9 @@ TEST_F(PreviewRenderTest, PrimaryColourAndClippingAreExactToThePixel)
 TEST_F(PreviewRenderTest, DemoCarOnItsBackdropAndAHeldLockShowsTheBackdropAtOnce)
 {
     ASSERT_NE(CarRenderingMenu::s_pGarageObject, nullptr);
+    // Before the car is loaded the movie shows the backdrop and the spinner.
+    Frame();
+    EXPECT_GT(CountLit(), 1000) << "the backdrop before the car";
     CarSetup car = CarRenderingMenu::EmptySetup();
     car.m_nCarIndex = 0;
     car.m_color.rgb[0][0] = 230; // red paint
@@ -190,13 +199,8 @@ TEST_F(PreviewRenderTest, DemoCarOnItsBackdropAndAHeldLockShowsTheBackdropAtOnce
     CarRenderingMenu::RenderCarRotate(fading, &screen);
     EXPECT_EQ(g_pLib3D->m_nDrawCalls, draws);
 
-    // The car stands in front of the backdrop.
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gameswf::rect preview;
-    AbstractMenu::GetBounds(movie.Find("HomeMenu.CarRail"), &preview);
-    CarRenderingMenu::RenderCar3D(0, &preview, &preview);
-    glFinish();
+    // The car stands in front of the backdrop, drawn by the movie's frame.
+    Frame();
     int changed = 0, red = 0;
     for (int y = kPreviewY; y < kPreviewY + kPreviewH; y += 4)
         for (int x = kPreviewX; x < kPreviewX + kPreviewW; x += 4)

@@ -76,6 +76,7 @@ ScreenMovie DemoFrontEndMovie()
     AddDemoGarageScreens(movie);
     AddDemoOptionsScreens(movie);
     AddDemoMultiplayerScreens(movie);
+    AddDemoCashTexts(movie);
     // The title splash's texts, drawn over the title picture.
     ScreenClip& touch = movie.root.Text("txtClickToContinue", 90, 250, "");
     touch.width = 300;

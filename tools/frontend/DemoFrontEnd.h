@@ -29,4 +29,8 @@ void AddDemoGarageScreens(ScreenMovie& movie);
 void AddDemoOptionsScreens(ScreenMovie& movie);
 void AddDemoMultiplayerScreens(ScreenMovie& movie);
 
+// The root's cash texts ("CurrentCash.CashTexts"), drawn over every screen;
+// its labels "Show" and "Hide" show and hide them.
+void AddDemoCashTexts(ScreenMovie& movie);
+
 } // namespace tools

@@ -13,6 +13,7 @@ final class VisitRoutes {
     private VisitRoutes() {}
 
     private static final List<String> OPTIONS = List.of("MainMenu.btnOptions");
+    private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
     private static final List<String> QUICK_RACE_SET_UP = List.of("MainMenu.btnQuickRace");
 
     /** The way from the main menu to the start of a quick race. */
@@ -20,6 +21,12 @@ final class VisitRoutes {
 
     private static final Map<String, List<String>> ROUTES = Map.ofEntries(
         Map.entry("Exit_Menu", List.of("MainMenu.btnExit")),
+        Map.entry("Load_ProfileMenu", PROFILES),
+        Map.entry("Create_ProfileMenu", then(PROFILES, "Load_ProfileMenu.btnCreate_Profile2")),
+        Map.entry("DeleteMenu", then(PROFILES, "Load_ProfileMenu.btnDelete_Profile")),
+        Map.entry("GameStatusMenu", List.of("MainMenu.btnStatistics")),
+        Map.entry("RacingResultsMenu", List.of("MainMenu.btnResults")),
+        Map.entry("BestTimesMenu", List.of("MainMenu.btnBestTimes")),
         Map.entry("CareerMapMenu", List.of("MainMenu.btnCareer")),
         Map.entry("GameTypeMenu", List.of("MainMenu.btnMultiplayer")),
         Map.entry("AllOptionsMenu", OPTIONS),
@@ -37,6 +44,7 @@ final class VisitRoutes {
 
     /** Screens left by another clip than their "btnBack". */
     private static final Map<String, String> LEAVE = Map.of(
+        "Exit_Menu", "Exit_Menu.btnExitNo",
         // Its choose button commits the track and goes back to the quick race.
         "TrackSelectionMenu", "TrackSelectionMenu.TrackSelectionScreen.btnChooseTrack");
 
