@@ -2,6 +2,7 @@
 // screens, the track, brand and car choices and the driving aids before the start.
 #include "DemoFrontEnd.h"
 #include "DemoScreenStyle.h"
+#include "DemoTexts.h"
 
 #include "Avm1Assembler.h"
 #include "CarScreenClips.h"
@@ -265,6 +266,21 @@ void AddTrackScreen(ScreenMovie& movie)
     DemoBackButton(screen);
 }
 } // namespace
+
+const std::vector<DemoText>& DemoQuickRaceScreenTexts()
+{
+    static const std::vector<DemoText> kTexts = {
+        {68619, u"Race"},
+        {68620, u"Knockout"},
+        {68621, u"Road rage"},
+        {68622, u"Drag"},
+        {68623, u"Time attack"},
+        {68624, u"Licence test"},
+        {68740, u"Length: %s"},
+        {67736, u"No invitation in this class yet"},
+    };
+    return kTexts;
+}
 
 void AddDemoQuickRaceScreens(ScreenMovie& movie)
 {
