@@ -255,6 +255,27 @@ TEST_F(TrackChoiceTest, NoTrackLeavesTheScreenEmptyAndTheRaceAlone)
     EXPECT_EQ(game->m_nTrackIndex, 2);
 }
 
+TEST_F(TrackChoiceTest, ASingleTrackHoldsTheCarouselAtRest)
+{
+    // Every other track is left out of the quick race's list.
+    for (int other : {forward, locked})
+        tracks.m_tracks[static_cast<size_t>(other)].m_nAvailability = TrackDesc::kFixed;
+    tracks.SortTrackForMenu();
+    Open(open, true);
+    EXPECT_EQ(Shown(), (std::vector<int>{open, open, open}));
+    Pointer(400);
+    Send(*tracksMenu, "AllFiles.btnDrag", RenderFX::PRESS);
+    Pointer(100);
+    Send(*tracksMenu, "AllFiles.btnDrag", RenderFX::DRAG);
+    Lift();
+    Send(*tracksMenu, "AllFiles.btnDrag", RenderFX::RELEASE);
+    Frames(40, 40);
+    EXPECT_EQ(tracksMenu->GetCarousel().position, 50);
+    EXPECT_EQ(TrackSelectionMenu::m_NewTrackIndex, open);
+    EXPECT_FALSE(Visible(*tracksMenu, kLeftArrow));
+    EXPECT_FALSE(Visible(*tracksMenu, kRightArrow));
+}
+
 TEST(TrackChoiceUnbound, TheCarouselStepIsSafeBeforeTheClipsAreFound)
 {
     // Create and Show run UpdateDrag: an unbound screen has nothing to move.
