@@ -317,15 +317,10 @@ void HUD::InitDisplay()
     hud->GotoFrame(m_pPedalMeter.get_ptr(), 0, false);
     hud->GotoFrame(m_pGauge.get_ptr(), 0, false);
     if (m_pPlayerCar)
-    {
-        // The engine is held at its redline: the scale ends there too.
-        const float redline = static_cast<float>(m_pPlayerCar->m_attribInt[CCarBase::kAttrRedline]);
-        setRPMDisplay(redline, redline);
-    }
+        setRPMDisplay(static_cast<float>(m_pPlayerCar->m_attribInt[CCarBase::kAttrRedline]),
+                      static_cast<float>(m_pPlayerCar->m_nMaxRPM));
     else
-    {
         setRPMDisplay(20000.f, 20000.f);
-    }
     CacheTextFields();
 
     hud->GotoFrame(m_pTimeStats.get_ptr(), "Right", false);
@@ -543,11 +538,10 @@ void HUD::Update(int ms)
             m_nWrongWay = wrong;
         }
         UpdateWheelAndSlider();
-        const int redline = car->m_attribInt[CCarBase::kAttrRedline];
-        if (redline > 0)
+        if (car->m_nMaxRPM > 0)
         {
             const float share =
-                std::clamp(static_cast<float>(car->m_nRPM) / static_cast<float>(redline), 0.f, 1.f);
+                std::clamp(static_cast<float>(car->m_nRPM) / static_cast<float>(car->m_nMaxRPM), 0.f, 1.f);
             hud->GotoFrame(m_pGauge.get_ptr(), static_cast<int>(static_cast<float>(m_nRpmFrames) * share),
                            false);
         }

@@ -125,12 +125,12 @@ void AddSetUpScreen(ScreenMovie& movie)
         DemoCommandButton(screen, c.button, x, 236, c.label, "PushMenu", c.screen, 72, 30);
         x += 78;
     }
-    ScreenClip& rally = DemoButton(screen, "btnPopup", 150, 274, "Not a rally car", 170, 36);
+    ScreenClip& rally = DemoButton(screen, "btnPopup", 146, 274, "Rally track", 148, 36);
     rally.visible = false;
     // After a race the quick race's screen is the only one stacked: back goes
     // down to the main menu whatever lies below.
     DemoCommandButton(screen, "btnBack", 20, 274, "Back", "PopToMenu", "MainMenu", 120, 36);
-    DemoCommandButton(screen, "btnStart", 340, 274, "Race", "StartGame", "QR_MainMenu", 120, 36);
+    DemoCommandButton(screen, "btnStart", 300, 274, "Start the race", "StartGame", "QR_MainMenu", 160, 36);
 }
 
 void AddModeScreen(ScreenMovie& movie)
