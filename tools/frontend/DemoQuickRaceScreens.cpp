@@ -102,6 +102,8 @@ void AddSetUpScreen(ScreenMovie& movie)
     Field(screen, "txtLapsNbr", 52, 153, 56);
     Field(screen, "txtOponentsNbr", 52, 183, 56);
     Field(screen, "txtGameMode", 52, 213, 156);
+    Field(screen, "txtLapsTitle", 150, 153, 90, "laps");
+    Field(screen, "txtOpponentsTitle", 150, 183, 90, "opponents");
 
     CarPreview(screen, 250, 40, 210, 130);
     Field(screen, "CarName", 250, 172, 130);

@@ -464,13 +464,15 @@ void TrackSelectionMenu::OnEvent(RenderFX::Event& event)
 
 void TrackSelectionMenu::RenderTrackBackground(gameswf::render_state& state, void*)
 {
+    Sprite* sprite = MenuSprite(m_NewTrackIndex);
+    if (!sprite)
+        return; // no track, or no picture: the SWF pass goes on untouched
     SpritePass pass;
-    PaintClipFrame(MenuSprite(m_NewTrackIndex), state, kBackgroundFrame, kBackgroundScale);
+    PaintClipFrame(sprite, state, kBackgroundFrame, kBackgroundScale);
 }
 
 void TrackSelectionMenu::RenderTrackSelectionMinimap(gameswf::render_state& state, void*)
 {
-    SpritePass pass;
     const gameswf::character* parent = state.m_character ? state.m_character->get_parent() : nullptr;
     if (!parent)
         return;
@@ -479,6 +481,10 @@ void TrackSelectionMenu::RenderTrackSelectionMinimap(gameswf::render_state& stat
     const char last = length > 0 ? name[length - 1] : '\0';
     if (last < '1' || last > '0' + kShownTracks)
         return; // not a "File1".."File3" panel
+    Sprite* sprite = MenuSprite(m_ArrayTrackIndex[last - '1']);
+    if (!sprite)
+        return;
+    SpritePass pass;
     const int slot = IsReverse(m_NewTrackRaceType) ? kReverseSlot : kNormalSlot;
-    PaintFittedAnimation(MenuSprite(m_ArrayTrackIndex[last - '1']), state, slot, kMinimapFrame);
+    PaintFittedAnimation(sprite, state, slot, kMinimapFrame);
 }
