@@ -10,6 +10,7 @@
 #include "LobbyMessageWriter.h"
 #include "platform/Ipv4Endpoint.h"
 #include "platform/TcpSocketLayer.h"
+#include "support/Eventually.h"
 #include "support/FakeHostResolver.h"
 #include "support/LobbyServerFixture.h"
 #include "support/LogCapture.h"
@@ -30,24 +31,9 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
+using testsupport::Eventually;
 using tools::BytesFromHex;
 using tools::HexText;
-
-constexpr auto kDeadline = std::chrono::seconds(10);
-
-// Calls step (real time passing, the test clock standing still) until it gives
-// true or the deadline passes.
-bool Eventually(const std::function<bool()>& step)
-{
-    const auto end = Clock::now() + kDeadline;
-    while (Clock::now() < end)
-    {
-        if (step())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
 
 Bytes BodyOf(DataPacket& p)
 {
@@ -62,6 +48,51 @@ int TypeOf(DataPacket& p)
     p.getByte(marker);
     return p.GetMessageType();
 }
+
+// Reads a received message's fields in order; a failed read gives "!" (or -1).
+struct FieldReader
+{
+    explicit FieldReader(DataPacket& packet) : p(packet) { type = TypeOf(p); }
+    std::string Str()
+    {
+        char* text = nullptr;
+        short len = 0;
+        if (!p.getShortLenString(text, len))
+            return len == 0 && !text ? "" : "!";
+        std::string value(text, static_cast<size_t>(len));
+        delete[] text;
+        return value;
+    }
+    std::string Blob()
+    {
+        char* bytes = nullptr;
+        short len = 0;
+        if (!p.getBlob(bytes, len))
+            return "!";
+        std::string value(bytes, static_cast<size_t>(len));
+        delete[] bytes;
+        return value;
+    }
+    int Int()
+    {
+        int v = 0;
+        return p.getInt(v) ? v : -1;
+    }
+    int Short()
+    {
+        short v = 0;
+        return p.getShort(v) ? v : -1;
+    }
+    int Byte()
+    {
+        unsigned char v = 0;
+        return p.getByte(v) ? v : -1;
+    }
+    bool AtEnd() { return Byte() == -1; }
+
+    DataPacket& p;
+    int type = 0;
+};
 
 // A lobby packet that counts the live ones, to see who deletes what.
 class CountedPacket : public DataPacketLobby
@@ -383,6 +414,159 @@ TEST_F(LobbyConnectionTest, ARetryCopyRepeatsTheLastRequest)
     c->sendRetryData(); // nothing to repeat
     ASSERT_TRUE(c->sendLeaveLobbyPackage());
     EXPECT_EQ(server.Types(3), (std::vector<std::string>{"24", "24", "19"}));
+}
+
+TEST_F(LobbyConnectionTest, TheTestServerAnswersByItsScriptAndPushesWhatItIsTold)
+{
+    auto c = Established();
+    ASSERT_TRUE(server.Command("code QWERTY12"));
+    ASSERT_TRUE(c->sendLobbyLoginPackage(42, "player7", 7, 0));
+    auto p = NextPacket(*c);
+    ASSERT_TRUE(p);
+    FieldReader login(*p);
+    EXPECT_EQ(login.type, 6);
+    EXPECT_EQ(login.Int(), 0);
+    EXPECT_EQ(login.Str(), "lobby");
+    EXPECT_EQ(login.Str(), "QWERTY12");
+
+    ASSERT_TRUE(server.Command("records 3"));
+    ASSERT_TRUE(c->sendGetLobbyListPackageWithGameParam(42, 9, 0, 255, nullptr, 0));
+    p = NextPacket(*c);
+    ASSERT_TRUE(p);
+    FieldReader list(*p);
+    EXPECT_EQ(list.type, 97);
+    EXPECT_EQ(list.Int(), 0);
+    ASSERT_EQ(list.Int(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(list.Int(), 100 + i);
+        EXPECT_EQ(list.Str(), "lobby" + std::to_string(i));
+        EXPECT_NE(list.Str(), "!");
+        for (int b = 0; b < 4; ++b)
+            list.Byte();
+        list.Int();
+        list.Int();
+        EXPECT_EQ(list.Blob(), "game" + std::to_string(i));
+    }
+    EXPECT_TRUE(list.AtEnd());
+
+    ASSERT_TRUE(server.Command("members alice:1:xyz player7:0:"));
+    ASSERT_TRUE(c->sendJoinLobbyPackage(100, 2, nullptr, 0));
+    p = NextPacket(*c);
+    ASSERT_TRUE(p);
+    FieldReader joined(*p);
+    EXPECT_EQ(joined.type, 16);
+    EXPECT_EQ(joined.Int(), 0);
+    ASSERT_EQ(joined.Int(), 2);
+    EXPECT_EQ(joined.Str(), "alice");
+    EXPECT_EQ(joined.Str(), "");
+    EXPECT_EQ(joined.Byte(), 1);
+    EXPECT_EQ(joined.Str(), "xyz");
+    EXPECT_EQ(joined.Str(), "player7");
+    EXPECT_EQ(joined.Str(), "");
+    EXPECT_EQ(joined.Byte(), 0);
+    EXPECT_EQ(joined.Str(), "");
+    EXPECT_TRUE(joined.AtEnd());
+
+    // Per-request changes of the script: a status, no status, another reply, no reply, a delay.
+    ASSERT_TRUE(server.Command("status 39 7") && server.Command("nostatus 42") && server.Command("answer 19 14") &&
+                server.Command("silent 36") && server.Command("delay 45 300"));
+    struct Case
+    {
+        const char* name;
+        std::function<bool(ConnectionLobby&)> send;
+        int reply;
+        int status; // -1: none readable
+    };
+    const Case cases[] = {
+        {"status 7", [](ConnectionLobby& l) { return l.sendSetPlayerStatusPackage(1); }, 40, 7},
+        {"no status", [](ConnectionLobby& l) { return l.sendLunchLobbyGamePackage(); }, 43, -1},
+        {"wrong reply", [](ConnectionLobby& l) { return l.sendLeaveLobbyPackage(); }, 14, 0},
+        {"silent, then delayed",
+         [](ConnectionLobby& l) { return l.sendSetUserParameter("u", 1) && l.sendRejoinLobbyPackage(100); }, 46,
+         0},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        const auto start = Clock::now();
+        ASSERT_TRUE(k.send(*c));
+        p = NextPacket(*c);
+        ASSERT_TRUE(p);
+        FieldReader reply(*p);
+        EXPECT_EQ(reply.type, k.reply);
+        EXPECT_EQ(reply.Int(), k.status);
+        if (k.reply == 46)
+        {
+            EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250));
+        }
+    }
+
+    struct Push
+    {
+        const char* command;
+        int type;
+        std::function<void(FieldReader&)> read;
+    };
+    const Push pushes[] = {
+        {"push 17 ann 2 data", 17,
+         [](FieldReader& r)
+         {
+             EXPECT_EQ(r.Str(), "ann");
+             EXPECT_EQ(r.Str(), "");
+             EXPECT_EQ(r.Byte(), 2);
+             EXPECT_EQ(r.Str(), "data");
+         }},
+        {"push 21 ann", 21,
+         [](FieldReader& r)
+         {
+             EXPECT_EQ(r.Str(), "");
+             EXPECT_EQ(r.Str(), "ann");
+         }},
+        {"push 32 ann", 32,
+         [](FieldReader& r)
+         {
+             EXPECT_EQ(r.Str(), "");
+             EXPECT_EQ(r.Str(), "ann");
+         }},
+        {"push 38 ann 6869", 38,
+         [](FieldReader& r)
+         {
+             EXPECT_EQ(r.Str(), "ann");
+             EXPECT_EQ(r.Str(), "");
+             EXPECT_EQ(r.Blob(), "hi");
+         }},
+        {"push 41 ann 3", 41,
+         [](FieldReader& r)
+         {
+             EXPECT_EQ(r.Str(), "ann");
+             EXPECT_EQ(r.Str(), "");
+             EXPECT_EQ(r.Byte(), 3);
+         }},
+        {"push 44", 44, [](FieldReader&) {}},
+        {"push 50 10.0.0.5 4000 77", 50,
+         [](FieldReader& r)
+         {
+             EXPECT_EQ(r.Str(), "10.0.0.5");
+             EXPECT_EQ(r.Short(), 0);
+             EXPECT_EQ(r.Short(), 4000);
+             EXPECT_EQ(r.Int(), 77);
+         }},
+        {"push 80", 80, [](FieldReader&) {}},
+        {"trickle 0006010200000050", 80, [](FieldReader&) {}},
+    };
+    for (const Push& push : pushes)
+    {
+        SCOPED_TRACE(push.command);
+        ASSERT_TRUE(server.Command(push.command));
+        p = NextPacket(*c);
+        ASSERT_TRUE(p);
+        FieldReader r(*p);
+        EXPECT_EQ(r.type, push.type);
+        push.read(r);
+        EXPECT_TRUE(r.AtEnd());
+    }
+    EXPECT_EQ(server.Errors(), "0");
 }
 
 TEST_F(LobbyConnectionTest, FramesOfUpTo4096BytesArriveAndALongerHeaderDropsTheLink)

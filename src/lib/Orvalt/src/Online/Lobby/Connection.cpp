@@ -127,12 +127,7 @@ void Connection::addOutgoingPacket(DataPacket* p)
         delete p;
         return;
     }
-    p->setNextPacket(nullptr);
-    if (m_pOutgoingTail)
-        m_pOutgoingTail->setNextPacket(p);
-    else
-        m_pOutgoingHead = p;
-    m_pOutgoingTail = p;
+    Append(m_pOutgoingHead, m_pOutgoingTail, p);
     sendData();
 }
 
@@ -150,14 +145,18 @@ DataPacket* Connection::getNextIncomingPacket()
 
 void Connection::addIncomingPacket(DataPacket* p)
 {
-    if (!p)
-        return;
+    if (p)
+        Append(m_pIncomingHead, m_pIncomingTail, p);
+}
+
+void Connection::Append(DataPacket*& head, DataPacket*& tail, DataPacket* p)
+{
     p->setNextPacket(nullptr);
-    if (m_pIncomingTail)
-        m_pIncomingTail->setNextPacket(p);
+    if (tail)
+        tail->setNextPacket(p);
     else
-        m_pIncomingHead = p;
-    m_pIncomingTail = p;
+        head = p;
+    tail = p;
 }
 
 int Connection::WriteFrame(DataPacket* p)
@@ -416,6 +415,21 @@ bool Connection::Refuse(const char* builder, const char* why) const
     return false;
 }
 
+bool Connection::Drop(DataPacket* p, const char* builder, const char* why) const
+{
+    delete p;
+    return Refuse(builder, why);
+}
+
+bool Connection::QueueWithName(DataPacket* p, const char* builder, const char* name)
+{
+    if (IsEmpty(name))
+        return Drop(p, builder, "no name");
+    if (!AddSessionText(p, name, static_cast<int>(std::strlen(name))))
+        return Drop(p, builder, "name too long");
+    return QueueMessage(p, true);
+}
+
 DataPacket* Connection::NewSessionCommand(const char* letters) const
 {
     DataPacket* p = NewPacket();
@@ -465,22 +479,16 @@ bool Connection::sendLoginPackage(const char* user)
 {
     // The user name is not logged.
     QV_DEBUG_OUT("%s::sendLoginPackage()\n", Rules().className);
-    if (IsEmpty(user))
-        return Refuse("sendLoginPackage", "no user name");
-    DataPacket* p = NewSessionCommand(kSessionLogin);
-    if (!AddSessionText(p, user, static_cast<int>(std::strlen(user))))
-    {
-        delete p;
-        return Refuse("sendLoginPackage", "user name too long");
-    }
+    if (!QueueWithName(NewSessionCommand(kSessionLogin), "sendLoginPackage", user))
+        return false;
     SetRequestTime();
-    return QueueMessage(p, true);
+    return true;
 }
 
 bool Connection::sendCreateSessionPackage(const char* name, const char* description, int length)
 {
     if (IsEmpty(name))
-        return Refuse("sendCreateSessionPackage", "no session name");
+        return Refuse("sendCreateSessionPackage", "no name");
     if (!description || length <= 0)
     {
         description = " ";
@@ -488,10 +496,7 @@ bool Connection::sendCreateSessionPackage(const char* name, const char* descript
     }
     DataPacket* p = NewSessionCommand(kSessionCreate);
     if (!AddSessionText(p, name, static_cast<int>(std::strlen(name))) || !AddSessionText(p, description, length))
-    {
-        delete p;
-        return Refuse("sendCreateSessionPackage", "text too long");
-    }
+        return Drop(p, "sendCreateSessionPackage", "text too long");
     return QueueMessage(p, true);
 }
 
@@ -502,15 +507,7 @@ bool Connection::sendQuickGamePackage()
 
 bool Connection::sendJoinSessionPackage(const char* name)
 {
-    if (IsEmpty(name))
-        return Refuse("sendJoinSessionPackage", "no session name");
-    DataPacket* p = NewSessionCommand(kSessionJoin);
-    if (!AddSessionText(p, name, static_cast<int>(std::strlen(name))))
-    {
-        delete p;
-        return Refuse("sendJoinSessionPackage", "session name too long");
-    }
-    return QueueMessage(p, true);
+    return QueueWithName(NewSessionCommand(kSessionJoin), "sendJoinSessionPackage", name);
 }
 
 bool Connection::sendLeaveSessionPackage()
@@ -540,16 +537,9 @@ bool Connection::sendListSessionsAllPackage(unsigned char value, int number)
 
 bool Connection::sendListSessionsByNamePackage(unsigned char value, int number, const char* name)
 {
-    if (IsEmpty(name))
-        return Refuse("sendListSessionsByNamePackage", "no session name");
     DataPacket* p = NewListSessions(value, number);
     p->addByte(kListByName);
-    if (!AddSessionText(p, name, static_cast<int>(std::strlen(name))))
-    {
-        delete p;
-        return Refuse("sendListSessionsByNamePackage", "session name too long");
-    }
-    return QueueMessage(p, true);
+    return QueueWithName(p, "sendListSessionsByNamePackage", name);
 }
 
 bool Connection::sendListSessionsByDataPackage(unsigned char value, int number, const char* data, int length)
@@ -557,10 +547,7 @@ bool Connection::sendListSessionsByDataPackage(unsigned char value, int number, 
     DataPacket* p = NewListSessions(value, number);
     p->addByte(kListByData);
     if (!AddSessionText(p, data, length))
-    {
-        delete p;
-        return Refuse("sendListSessionsByDataPackage", "data too long");
-    }
+        return Drop(p, "sendListSessionsByDataPackage", "data too long");
     return QueueMessage(p, true);
 }
 
@@ -583,13 +570,5 @@ bool Connection::sendUpdateSessionPackage(int value)
 
 bool Connection::sendKickOutPlayerPackage(const char* name)
 {
-    if (IsEmpty(name))
-        return Refuse("sendKickOutPlayerPackage", "no player name");
-    DataPacket* p = NewSessionCommand(kSessionKickOut);
-    if (!AddSessionText(p, name, static_cast<int>(std::strlen(name))))
-    {
-        delete p;
-        return Refuse("sendKickOutPlayerPackage", "player name too long");
-    }
-    return QueueMessage(p, true);
+    return QueueWithName(NewSessionCommand(kSessionKickOut), "sendKickOutPlayerPackage", name);
 }

@@ -152,8 +152,10 @@ protected:
     DataPacket* NewPacket() const;
     // True when a keep-alive is due.
     bool KeepAliveDue() const;
-    // Logs "<class>::<builder>: refused" and gives false.
+    // Logs "<class>::<builder>: refused, <why>" and gives false; Drop deletes
+    // the packet first.
     bool Refuse(const char* builder, const char* why) const;
+    bool Drop(DataPacket* p, const char* builder, const char* why) const;
     // Resets the three receive counters (the establish messages do).
     void ResetReceive();
     void SetRequestTime();
@@ -166,6 +168,9 @@ private:
     // Writes one packet whole in this framing: 1 sent, 0 dropped unsent (it
     // cannot be framed), -1 send error.
     int WriteFrame(DataPacket* p);
+    // Adds the name a command needs and queues it: refused (p deleted) when
+    // the name is null, empty or too long for its length field.
+    bool QueueWithName(DataPacket* p, const char* builder, const char* name);
     // A session command's leading letters.
     DataPacket* NewSessionCommand(const char* letters) const;
     // A session text with its length, or an empty text for null; false when
@@ -173,6 +178,7 @@ private:
     bool AddSessionText(DataPacket* p, const char* text, int length) const;
     // The list-sessions command's common start.
     DataPacket* NewListSessions(unsigned char value, int number) const;
+    static void Append(DataPacket*& head, DataPacket*& tail, DataPacket* p);
     static void DeleteQueue(DataPacket*& head, DataPacket*& tail);
 
     int m_iConnectState;                 // kConnectNotStarted .. kConnectFailed

@@ -61,10 +61,11 @@ bool ConnectionLobby::Queue(DataPacket* p)
     return QueueMessage(p, true);
 }
 
-bool ConnectionLobby::Drop(DataPacket* p, const char* builder, const char* why)
+bool ConnectionLobby::QueueWithInt(int type, int value)
 {
-    delete p;
-    return Refuse(builder, why);
+    DataPacketLobby* p = NewMessage(type);
+    p->addInt(value);
+    return Queue(p);
 }
 
 bool ConnectionLobby::AddQuery(DataPacket* p, CLobbyParameterAndQuery* parameters, bool zeroWhenNone) const
@@ -207,9 +208,7 @@ bool ConnectionLobby::sendLeaveLobbyPackage()
 
 bool ConnectionLobby::sendGetLobbyInfo(int lobbyId)
 {
-    DataPacketLobby* p = NewMessage(kLobbyInfo);
-    p->addInt(lobbyId);
-    return Queue(p);
+    return QueueWithInt(kLobbyInfo, lobbyId);
 }
 
 bool ConnectionLobby::sendKickOutPackage(const char* name)
@@ -252,9 +251,7 @@ bool ConnectionLobby::sendLunchLobbyGamePackage()
 
 bool ConnectionLobby::sendRejoinLobbyPackage(int lobbyId)
 {
-    DataPacketLobby* p = NewMessage(kLobbyRejoin);
-    p->addInt(lobbyId);
-    return Queue(p);
+    return QueueWithInt(kLobbyRejoin, lobbyId);
 }
 
 bool ConnectionLobby::SendByName(int type, const char* builder, const char* name)

@@ -107,8 +107,8 @@ private:
     bool SendOfFriends(int type, int value, unsigned char flag, unsigned char n, const char* list, int length);
     // Queues a message with its retry copy.
     bool Queue(DataPacket* p);
-    // Deletes p and refuses.
-    bool Drop(DataPacket* p, const char* builder, const char* why);
+    // A message of type with one int32, queued.
+    bool QueueWithInt(int type, int value);
 
     int m_iLobbyRequestTime; // ms; set by the establish message and by the lobby client
 };

@@ -19,8 +19,9 @@
 //
 // An empty short-length string reads as false with length 0 and the cursor
 // after its prefix: a reader of a record list takes that as an empty text and
-// goes on. A count read from a message is bounded by what the message can
-// hold: each record takes at least its fixed bytes of getMessageLen().
+// goes on. A reader bounds a count it reads by what the message can hold
+// (getMessageLen() over the smallest record's bytes), so that a wrong count
+// cannot keep it reading nothing for long.
 //
 // The operations an implementation does not support return false (or 0) and
 // read or write nothing. A packet is used on one thread at a time.

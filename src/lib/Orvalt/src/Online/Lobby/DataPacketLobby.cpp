@@ -66,76 +66,42 @@ bool DataPacketLobby::MakeRoom(int size)
 
 bool DataPacketLobby::addByte(unsigned char value)
 {
-    if (!MakeRoom(1))
-        return false;
-    m_pBuffer[m_iCursor++] = value;
-    return true;
+    return MakeRoom(1) && WriteAt(m_pBuffer, m_iCursor, 1, PutByte, value);
 }
 
 bool DataPacketLobby::getByte(unsigned char& value)
 {
-    value = 0;
-    if (Remaining() < 1)
-        return false;
-    value = m_pBuffer[m_iCursor++];
-    return true;
+    return ReadAt(m_pBuffer, m_iCursor, m_iMessageLen, 1, ReadByte, value);
 }
 
 bool DataPacketLobby::addInt(int value)
 {
-    if (!MakeRoom(kIntBytes))
-        return false;
-    PutInt(m_pBuffer + m_iCursor, value);
-    m_iCursor += kIntBytes;
-    return true;
+    return MakeRoom(kIntBytes) && WriteAt(m_pBuffer, m_iCursor, kIntBytes, PutInt, value);
 }
 
 bool DataPacketLobby::getInt(int& value)
 {
-    value = 0;
-    if (Remaining() < kIntBytes)
-        return false;
-    value = ReadInt(m_pBuffer + m_iCursor);
-    m_iCursor += kIntBytes;
-    return true;
+    return ReadAt(m_pBuffer, m_iCursor, m_iMessageLen, kIntBytes, ReadInt, value);
 }
 
 bool DataPacketLobby::addFloat(float value)
 {
-    if (!MakeRoom(kIntBytes))
-        return false;
-    PutFloat(m_pBuffer + m_iCursor, value);
-    m_iCursor += kIntBytes;
-    return true;
+    return MakeRoom(kIntBytes) && WriteAt(m_pBuffer, m_iCursor, kIntBytes, PutFloat, value);
 }
 
 bool DataPacketLobby::getFloat(float& value)
 {
-    value = 0.0f;
-    if (Remaining() < kIntBytes)
-        return false;
-    value = ReadFloat(m_pBuffer + m_iCursor);
-    m_iCursor += kIntBytes;
-    return true;
+    return ReadAt(m_pBuffer, m_iCursor, m_iMessageLen, kIntBytes, ReadFloat, value);
 }
 
 bool DataPacketLobby::addShort(short value)
 {
-    if (!MakeRoom(kShortBytes))
-        return false;
-    PutShort(m_pBuffer + m_iCursor, value);
-    m_iCursor += kShortBytes;
-    return true;
+    return MakeRoom(kShortBytes) && WriteAt(m_pBuffer, m_iCursor, kShortBytes, PutShort, value);
 }
 
 bool DataPacketLobby::getShort(short& value)
 {
-    value = 0;
-    if (Remaining() < kShortBytes)
-        return false;
-    value = ReadShort(m_pBuffer + m_iCursor);
-    m_iCursor += kShortBytes;
-    return true;
+    return ReadAt(m_pBuffer, m_iCursor, m_iMessageLen, kShortBytes, ReadShort, value);
 }
 
 bool DataPacketLobby::addByteLenString(const char*, unsigned char)
@@ -145,9 +111,7 @@ bool DataPacketLobby::addByteLenString(const char*, unsigned char)
 
 bool DataPacketLobby::getByteLenString(char*& text, unsigned char& len)
 {
-    text = nullptr;
-    len = 0;
-    return false;
+    return Unsupported(text, len);
 }
 
 bool DataPacketLobby::addByteLenWideString(const wchar_t*, unsigned char)
@@ -157,9 +121,7 @@ bool DataPacketLobby::addByteLenWideString(const wchar_t*, unsigned char)
 
 bool DataPacketLobby::getByteLenWideString(wchar_t*& text, unsigned char& len)
 {
-    text = nullptr;
-    len = 0;
-    return false;
+    return Unsupported(text, len);
 }
 
 bool DataPacketLobby::addShortLenWideString(const wchar_t*, unsigned char)
@@ -169,9 +131,7 @@ bool DataPacketLobby::addShortLenWideString(const wchar_t*, unsigned char)
 
 bool DataPacketLobby::getShortLenWideString(wchar_t*& text, unsigned char& len)
 {
-    text = nullptr;
-    len = 0;
-    return false;
+    return Unsupported(text, len);
 }
 
 bool DataPacketLobby::addQueryString(const char* bytes, short len)
@@ -183,53 +143,31 @@ bool DataPacketLobby::addQueryString(const char* bytes, short len)
     return true;
 }
 
-bool DataPacketLobby::addShortLenString(const char* text, short len)
+bool DataPacketLobby::AddPrefixed(const void* bytes, int len)
 {
-    if (!text || len <= 0 || !MakeRoom(kShortBytes + len))
+    if (!MakeRoom(kShortBytes + len))
         return false;
-    PutShort(m_pBuffer + m_iCursor, len);
-    std::memcpy(m_pBuffer + m_iCursor + kShortBytes, text, static_cast<size_t>(len));
+    PutPrefixed(m_pBuffer + m_iCursor, bytes, len);
     m_iCursor += kShortBytes + len;
     return true;
 }
 
 bool DataPacketLobby::ReadLengthPrefix(short& len)
 {
-    return getShort(len);
-}
-
-bool DataPacketLobby::getShortLenString(char*& text, short& len)
-{
-    text = nullptr;
-    short length = 0;
+    if (!getShort(len))
+        return false;
+    if (len >= 0 && len <= Remaining())
+        return true;
     len = 0;
-    if (!ReadLengthPrefix(length) || length <= 0 || length > Remaining())
-        return false;
-    text = NewText(m_pBuffer + m_iCursor, length);
-    m_iCursor += length;
-    len = length;
-    return true;
+    return false;
 }
 
-bool DataPacketLobby::addBlob(const char* bytes, short len)
-{
-    if (len < 0)
-        return addShort(0);
-    if (!bytes || !MakeRoom(kShortBytes + len))
-        return false;
-    PutShort(m_pBuffer + m_iCursor, len);
-    if (len > 0)
-        std::memcpy(m_pBuffer + m_iCursor + kShortBytes, bytes, static_cast<size_t>(len));
-    m_iCursor += kShortBytes + len;
-    return true;
-}
-
-bool DataPacketLobby::getBlob(char*& bytes, short& len)
+bool DataPacketLobby::GetPrefixed(char*& bytes, short& len, bool emptyIsRead)
 {
     bytes = nullptr;
-    short length = 0;
     len = 0;
-    if (!ReadLengthPrefix(length) || length < 0 || length > Remaining())
+    short length = 0;
+    if (!ReadLengthPrefix(length) || (length == 0 && !emptyIsRead))
         return false;
     bytes = NewText(m_pBuffer + m_iCursor, length);
     m_iCursor += length;
@@ -237,21 +175,37 @@ bool DataPacketLobby::getBlob(char*& bytes, short& len)
     return true;
 }
 
+bool DataPacketLobby::addShortLenString(const char* text, short len)
+{
+    return text && len > 0 && AddPrefixed(text, len);
+}
+
+bool DataPacketLobby::getShortLenString(char*& text, short& len)
+{
+    return GetPrefixed(text, len, false);
+}
+
+bool DataPacketLobby::addBlob(const char* bytes, short len)
+{
+    if (len < 0)
+        return addShort(0);
+    return bytes && AddPrefixed(bytes, len);
+}
+
+bool DataPacketLobby::getBlob(char*& bytes, short& len)
+{
+    return GetPrefixed(bytes, len, true);
+}
+
 bool DataPacketLobby::addPacket(DataPacket* packet)
 {
-    if (!packet)
-        return false;
-    const int length = packet->getMessageLen();
-    const unsigned char* body = packet->getMessageBody();
-    if (length < 0 || length > kMaxPrefixedLength || (length > 0 && !body) || !MakeRoom(kShortBytes + length))
+    const unsigned char* body = nullptr;
+    int length = 0;
+    if (!NestableBody(packet, body, length) || !AddPrefixed(body, length))
     {
         QV_DEBUG_OUT("addPacket failed : memory leak\n");
         return false;
     }
-    PutShort(m_pBuffer + m_iCursor, length);
-    if (length > 0)
-        std::memcpy(m_pBuffer + m_iCursor + kShortBytes, body, static_cast<size_t>(length));
-    m_iCursor += kShortBytes + length;
     return true;
 }
 
@@ -259,7 +213,7 @@ bool DataPacketLobby::getPacket(DataPacket*& packet)
 {
     packet = nullptr;
     short length = 0;
-    if (!ReadLengthPrefix(length) || length < 0 || length > Remaining())
+    if (!ReadLengthPrefix(length))
         return false;
     DataPacketLobby* nested = new DataPacketLobby;
     if (!nested->setMessageBody(m_pBuffer + m_iCursor, length))

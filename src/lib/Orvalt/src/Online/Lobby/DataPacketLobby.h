@@ -105,9 +105,15 @@ private:
     bool MakeRoom(int size);
     // Bytes between the cursor and the message length.
     int Remaining() const { return m_iMessageLen - m_iCursor; }
-    // Reads the 16-bit length prefix of a string, blob or nested packet; false
-    // (cursor unchanged) when fewer than 2 bytes remain.
+    // Writes a 16-bit length and len bytes, growing as needed.
+    bool AddPrefixed(const void* bytes, int len);
+    // Reads the 16-bit length prefix of a string, blob or nested packet: false
+    // when fewer than 2 bytes remain (cursor unchanged) or the length is
+    // negative or runs past the message (cursor after the prefix, len 0).
     bool ReadLengthPrefix(short& len);
+    // A prefixed text or blob as a new[] zero-terminated array; a length of 0
+    // counts as read only when emptyIsRead.
+    bool GetPrefixed(char*& bytes, short& len, bool emptyIsRead);
 
     int m_iCapacity;          // buffer size in bytes, 4096 doubled as needed
     unsigned char* m_pBuffer; // owned (new[]), zero-filled when allocated

@@ -21,76 +21,42 @@ DefaultDataPacket::~DefaultDataPacket() = default;
 
 bool DefaultDataPacket::addByte(unsigned char value)
 {
-    if (!Fits(1))
-        return false;
-    m_buffer[m_iLength++] = value;
-    return true;
+    return Fits(1) && WriteAt(m_buffer, m_iLength, 1, PutByte, value);
 }
 
 bool DefaultDataPacket::getByte(unsigned char& value)
 {
-    value = 0;
-    if (Remaining() < 1)
-        return false;
-    value = m_buffer[m_iReadCursor++];
-    return true;
+    return ReadAt(m_buffer, m_iReadCursor, m_iLength, 1, ReadByte, value);
 }
 
 bool DefaultDataPacket::addInt(int value)
 {
-    if (!Fits(kIntBytes))
-        return false;
-    PutInt(m_buffer + m_iLength, value);
-    m_iLength += kIntBytes;
-    return true;
+    return Fits(kIntBytes) && WriteAt(m_buffer, m_iLength, kIntBytes, PutInt, value);
 }
 
 bool DefaultDataPacket::getInt(int& value)
 {
-    value = 0;
-    if (Remaining() < kIntBytes)
-        return false;
-    value = ReadInt(m_buffer + m_iReadCursor);
-    m_iReadCursor += kIntBytes;
-    return true;
+    return ReadAt(m_buffer, m_iReadCursor, m_iLength, kIntBytes, ReadInt, value);
 }
 
 bool DefaultDataPacket::addFloat(float value)
 {
-    if (!Fits(kIntBytes))
-        return false;
-    PutFloat(m_buffer + m_iLength, value);
-    m_iLength += kIntBytes;
-    return true;
+    return Fits(kIntBytes) && WriteAt(m_buffer, m_iLength, kIntBytes, PutFloat, value);
 }
 
 bool DefaultDataPacket::getFloat(float& value)
 {
-    value = 0.0f;
-    if (Remaining() < kIntBytes)
-        return false;
-    value = ReadFloat(m_buffer + m_iReadCursor);
-    m_iReadCursor += kIntBytes;
-    return true;
+    return ReadAt(m_buffer, m_iReadCursor, m_iLength, kIntBytes, ReadFloat, value);
 }
 
 bool DefaultDataPacket::addShort(short value)
 {
-    if (!Fits(kShortBytes))
-        return false;
-    PutShort(m_buffer + m_iLength, value);
-    m_iLength += kShortBytes;
-    return true;
+    return Fits(kShortBytes) && WriteAt(m_buffer, m_iLength, kShortBytes, PutShort, value);
 }
 
 bool DefaultDataPacket::getShort(short& value)
 {
-    value = 0;
-    if (Remaining() < kShortBytes)
-        return false;
-    value = ReadShort(m_buffer + m_iReadCursor);
-    m_iReadCursor += kShortBytes;
-    return true;
+    return ReadAt(m_buffer, m_iReadCursor, m_iLength, kShortBytes, ReadShort, value);
 }
 
 bool DefaultDataPacket::addByteLenString(const char* text, unsigned char len)
@@ -157,9 +123,7 @@ bool DefaultDataPacket::addShortLenString(const char*, short)
 
 bool DefaultDataPacket::getShortLenString(char*& text, short& len)
 {
-    text = nullptr;
-    len = 0;
-    return false;
+    return Unsupported(text, len);
 }
 
 bool DefaultDataPacket::addShortLenWideString(const wchar_t*, unsigned char)
@@ -169,22 +133,16 @@ bool DefaultDataPacket::addShortLenWideString(const wchar_t*, unsigned char)
 
 bool DefaultDataPacket::getShortLenWideString(wchar_t*& text, unsigned char& len)
 {
-    text = nullptr;
-    len = 0;
-    return false;
+    return Unsupported(text, len);
 }
 
 bool DefaultDataPacket::addPacket(DataPacket* packet)
 {
-    if (!packet)
+    const unsigned char* body = nullptr;
+    int length = 0;
+    if (!NestableBody(packet, body, length) || !Fits(kShortBytes + length))
         return false;
-    const int length = packet->getMessageLen();
-    const unsigned char* body = packet->getMessageBody();
-    if (length < 0 || length > kMaxPrefixedLength || (length > 0 && !body) || !Fits(kShortBytes + length))
-        return false;
-    PutShort(m_buffer + m_iLength, length);
-    if (length > 0)
-        std::memcpy(m_buffer + m_iLength + kShortBytes, body, static_cast<size_t>(length));
+    PutPrefixed(m_buffer + m_iLength, body, length);
     m_iLength += kShortBytes + length;
     return true;
 }

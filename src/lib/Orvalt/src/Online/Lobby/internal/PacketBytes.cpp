@@ -23,6 +23,15 @@ wchar_t* NewWideText(const unsigned char* from, int len)
     return text;
 }
 
+bool NestableBody(DataPacket* packet, const unsigned char*& body, int& length)
+{
+    if (!packet)
+        return false;
+    length = packet->getMessageLen();
+    body = packet->getMessageBody();
+    return length >= 0 && length <= kMaxPrefixedLength && (length == 0 || body);
+}
+
 void PacketRouting::SetIP(const char* text)
 {
     delete[] ip;

@@ -80,6 +80,57 @@ inline wchar_t ReadWideChar(const unsigned char* at)
     return static_cast<wchar_t>(bits);
 }
 
+inline unsigned char ReadByte(const unsigned char* at)
+{
+    return *at;
+}
+
+inline void PutByte(unsigned char* at, unsigned char value)
+{
+    *at = value;
+}
+
+// Writes a field of size bytes at pos (the caller has made room) and moves pos past it.
+template <typename T, typename Put> bool WriteAt(unsigned char* buffer, int& pos, int size, Put put, T value)
+{
+    put(buffer + pos, value);
+    pos += size;
+    return true;
+}
+
+// Reads a field of size bytes at cursor when it ends before length: true and
+// the cursor past it; otherwise out is 0 and the cursor stays.
+template <typename T, typename Read>
+bool ReadAt(const unsigned char* buffer, int& cursor, int length, int size, Read read, T& out)
+{
+    out = T();
+    if (length - cursor < size)
+        return false;
+    out = read(buffer + cursor);
+    cursor += size;
+    return true;
+}
+
+// A 16-bit length and then len bytes.
+inline void PutPrefixed(unsigned char* at, const void* bytes, int len)
+{
+    PutShort(at, len);
+    if (len > 0)
+        std::memcpy(at + kShortBytes, bytes, static_cast<size_t>(len));
+}
+
+// The answer of a get a packet form does not support: nothing, false.
+template <typename T, typename Length> bool Unsupported(T*& out, Length& len)
+{
+    out = nullptr;
+    len = 0;
+    return false;
+}
+
+// The body packet would carry as a nested packet: false when there is none
+// (a null packet, or a body longer than a 16-bit length announces).
+bool NestableBody(DataPacket* packet, const unsigned char*& body, int& length);
+
 // A new[] copy of len bytes with a terminator behind them.
 char* NewText(const unsigned char* from, int len);
 // A new[] array of len wide characters read from 4-byte groups, terminated.
