@@ -51,9 +51,9 @@ connection accepted last):
                          any type with the payload given as <hex>
   send <hex>             raw bytes in one write
   trickle <hex>          raw bytes, one byte per write (a few ms apart)
-  frame <n> [type]       a frame with an n-byte body: markers, type (default 18), zero bytes;
-                         below 6 bytes the first n of markers and type; a header alone for n > 4096
-                         is not special: the n bytes follow
+  frame <n> [type]       a frame with an n-byte body (n up to 65535, the body always follows):
+                         markers, type (default 18, a push the client passes on), zero bytes;
+                         below 6 bytes the first n bytes of markers and type
   close                  closes the connection (FIN)
   reset                  resets it (RST)
   framing byte|lobby     framing of the connections accepted from now on
