@@ -1,7 +1,8 @@
 // The interpreter on a loop-heavy script: 10,000 iterations of arithmetic,
 // member reads and a function call, run as a movie's script; reported as
-// actions per microsecond, beside the same loop written in C++ (the floor),
-// and the ratio of the two loops' times.
+// actions per microsecond, beside the same loop written in C++ (the floor).
+// "ratio" is the script's time over the C++ loop's, the two timed in turns
+// in the same iterations (goal: 50 or less).
 #include "Avm1Assembler.h"
 #include "SwfWriter.h"
 
@@ -73,6 +74,22 @@ double __attribute__((noinline)) f(double x)
     return x + 1;
 }
 
+// One run of the C++ loop, in ns.
+double CppLoopNs(const loop_object& o)
+{
+    const auto start = std::chrono::steady_clock::now();
+    double s = 0;
+    for (int i = 0; i < kIterations; ++i)
+    {
+        s = f(s + o.a * i - o.b);
+        benchmark::DoNotOptimize(s);
+    }
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(s);
+    s_best_cpp_ns = std::min(s_best_cpp_ns, ns);
+    return ns;
+}
+
 void BM_Avm1Loop(benchmark::State& state)
 {
     tools::SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
@@ -84,6 +101,9 @@ void BM_Avm1Loop(benchmark::State& state)
     root->advance(0.f, false);
     const std::vector<uint8_t> code = LoopScript();
     long actions = 0;
+    loop_object o;
+    benchmark::DoNotOptimize(o);
+    double scriptNs = 0.0, cppNs = 0.0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -91,8 +111,12 @@ void BM_Avm1Loop(benchmark::State& state)
         const double ns =
             std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         s_best_script_ns = std::min(s_best_script_ns, ns);
+        scriptNs += ns;
+        state.SetIterationTime(ns * 1e-9);
         actions += root->get_global()->m_action_count;
+        cppNs += CppLoopNs(o);
     }
+    state.counters["ratio"] = cppNs > 0.0 ? scriptNs / cppNs : 0.0;
     gameswf::as_value result;
     root->get_root_movie()->get_local("result", &result);
     if (result.to_number() != 149975000.0) // the sum over i of 3 i - 2 + 1
@@ -108,24 +132,12 @@ void BM_CppLoop(benchmark::State& state)
     loop_object o;
     benchmark::DoNotOptimize(o);
     for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        double s = 0;
-        for (int i = 0; i < kIterations; ++i)
-        {
-            s = f(s + o.a * i - o.b);
-            benchmark::DoNotOptimize(s);
-        }
-        const double ns =
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        s_best_cpp_ns = std::min(s_best_cpp_ns, ns);
-        benchmark::DoNotOptimize(s);
-    }
+        CppLoopNs(o);
     state.counters["loops_per_us"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kIterations / 1e6, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_Avm1Loop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Avm1Loop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CppLoop)->Unit(benchmark::kMicrosecond);
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Menu/RenderFX.h"
 
+#include "Menu/PlayerFailureLog.h"
 #include "Menu/render_handler_irrlicht.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
@@ -82,6 +83,7 @@ void RenderFX::Initialize(InitializationParameters& parameters)
     gameswf::register_sprite_can_handle_mouse_event_callback(&RenderFX::CanHandleMouseEvent);
     if (gameswf::get_verbose_parse())
         gameswf::register_log_callback(&PlayerLogHook);
+    PlayerFailureLog::Install();
     // The back end first: the contexts' glyph atlases take their textures from it.
     s_render_handler = gameswf::create_render_handler_irrlicht(parameters.videoDriver);
     s_render_handler->open();
@@ -127,6 +129,7 @@ void RenderFX::Finalize()
     gameswf::register_fscommand_callback(nullptr);
     gameswf::register_sprite_can_handle_mouse_event_callback(nullptr);
     gameswf::register_file_opener_callback(nullptr);
+    PlayerFailureLog::Remove();
     s_orientation = gameswf::ORIENTATION_NORMAL;
 }
 
@@ -277,6 +280,7 @@ void RenderFX::Load(const char* path, gameswf::player_context* context)
         m_pPlayer->set_workdir(m_path.substr(0, slash + 1).c_str());
     // A movie that cannot be played is logged once here; its screens stay
     // empty, which every user of the movie copes with.
+    PlayerFailureLog::LoadingMovie naming(m_path);
     std::unique_ptr<gameswf::tu_file> file(path ? gameswf::open_file(path) : nullptr);
     gameswf::array<uint8_t> bytes;
     const bool read = file && file->is_open() && file->read_all(bytes, gameswf::movie_definition::kMaxMovieBytes);

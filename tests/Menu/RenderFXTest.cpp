@@ -6,16 +6,19 @@
 #include "ScreenMovieFixture.h"
 
 #include "Avm1Assembler.h"
+#include "app/AppLog.h"
 #include "gameswf/FontTestSupport.h"
 #include "gameswf/as_value.h"
 #include "gameswf/character.h"
 #include "gameswf/edit_text_character.h"
+#include "gameswf/gameswf.h"
 #include "gameswf/geometry.h"
 #include "gameswf/glyph_texture_cache.h"
 #include "gameswf/player_context.h"
 #include "gameswf/root.h"
 #include "gameswf/sprite_instance.h"
 #include "support/EglContext.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -663,6 +666,42 @@ TEST_F(RenderFXInputTest, HierarchyTrace)
         heads.push_back(l.substr(0, l.find(" @ 0x")));
     EXPECT_THAT(heads, ElementsAre("Hierarchy:\n", " sprite: '' f=0 PLAY", "    sprite: 'Menu' f=0 STOP",
                                    "       edit: 'txtTitle' text='Hi'"));
+}
+
+// The player's failures reach the game log, each once: a failure of a load
+// names its movie, a font that cannot be opened names its file.
+TEST_F(RenderFXInputTest, PlayerFailuresReachTheGameLogOnceEach)
+{
+    testsupport::LogCapture log;
+    tools::SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
+    std::vector<uint8_t> image = tools::DefineBitsLosslessTag(
+        5, 1, 5, 4, 4, std::vector<tools::SwfRgba>(16, tools::SwfRgba{1, 2, 3, 255}));
+    image[2] = 9; // a format the player does not decode
+    w.Tag(tools::kSwfDefineBitsLossless, image);
+    w.ShowFrame();
+    folders->WriteAsset("Broken.swf", w.Fws());
+    const std::string path = folders->AssetPath("Broken.swf");
+    const std::string imageLine =
+        "Movie " + path + ": error: bitmap 5: format 9 of 4 x 4 pixels is not decoded";
+    for (int load = 0; load < 2; ++load)
+        movie.Load(path.c_str(), nullptr);
+    EXPECT_EQ(log.Count(kLogTag, imageLine), 1);
+
+    ScreenMovie m;
+    m.fontName = "Missing";
+    m.Screen("Menu").Text("txtTitle", 0, 0, "Hi");
+    Load(m);
+    for (int frame = 0; frame < 2; ++frame)
+        movie.PreloadGlyphs("Hi", "Missing", 16, false, false, nullptr);
+    const std::string fontLine =
+        "SWF player: some error opening font '" + folders->AssetPath("Missing.ttf") + "'";
+    EXPECT_EQ(log.Count(kLogTag, fontLine), 1);
+
+    // Finalize forgets what was logged; the hook goes with it.
+    RenderFX::Finalize();
+    EXPECT_EQ(gameswf::get_failure_callback(), nullptr);
+    gameswf::log_msg("error: no frame labelled '%s'\n", "show");
+    EXPECT_FALSE(log.Contains(kLogTag, "no frame labelled"));
 }
 
 // Glyph regions are made ahead of the text that needs them.
