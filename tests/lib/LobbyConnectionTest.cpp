@@ -587,19 +587,19 @@ TEST_F(LobbyConnectionTest, FramesOfUpTo4096BytesArriveAndALongerHeaderDropsTheL
     EXPECT_TRUE(server.WaitOpen(0));
 }
 
-TEST_F(LobbyConnectionTest, AFrameArrivingInPiecesBecomesOnePacket)
+TEST_F(LobbyConnectionTest, AFrameArrivingInFragmentsBecomesOnePacket)
 {
     auto c = Established();
     const Bytes body = tools::LobbyMessageWriter::Push(18).Str16("abcd").Body();
     const std::string frame = HexText(tools::LobbyFrame(body));
     // The header one byte per call, then the body in three parts.
-    const std::vector<std::string> pieces = {frame.substr(0, 2), frame.substr(2, 2), frame.substr(4, 6),
+    const std::vector<std::string> fragments = {frame.substr(0, 2), frame.substr(2, 2), frame.substr(4, 6),
                                              frame.substr(10, 4), frame.substr(14)};
-    for (const std::string& piece : pieces)
+    for (const std::string& fragment : fragments)
     {
-        SCOPED_TRACE(piece);
+        SCOPED_TRACE(fragment);
         EXPECT_EQ(c->getNextIncomingPacket(), nullptr);
-        Deliver(*c, piece);
+        Deliver(*c, fragment);
     }
     DataPacket* p = c->getNextIncomingPacket();
     ASSERT_NE(p, nullptr);
