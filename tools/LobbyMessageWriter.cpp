@@ -67,9 +67,9 @@ std::vector<uint8_t> LobbyFrame(const std::vector<uint8_t>& body, int announcedL
 {
     const uint32_t length = announcedLength >= 0 ? static_cast<uint32_t>(announcedLength)
                                                  : static_cast<uint32_t>(body.size());
-    std::vector<uint8_t> frame = {static_cast<uint8_t>(length >> 8 & 0xFF), static_cast<uint8_t>(length & 0xFF)};
-    frame.insert(frame.end(), body.begin(), body.end());
-    return frame;
+    LobbyMessageWriter frame;
+    frame.I16(static_cast<int16_t>(length & 0xFFFF)).Bytes(body);
+    return frame.Body();
 }
 
 std::string HexText(const std::vector<uint8_t>& bytes)
