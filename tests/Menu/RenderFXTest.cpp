@@ -400,6 +400,49 @@ TEST_F(RenderFXInputTest, ClipHandlersRunUnlessTheListenerHandledTheEvent)
     }
 }
 
+// The touch is the mouse of the movie's Mouse listeners; the game's keys
+// reach its Key listeners with their Key codes.
+TEST_F(RenderFXInputTest, TouchesAndKeysReachTheMoviesListeners)
+{
+    // Menu's frame 0: listeners of Mouse and Key append to _root.got.
+    const auto appender = [](tools::Avm1Assembler& body, const char* mark, bool withCode)
+    {
+        body.PushString("_root").GetVariable().PushString("got").PushString("_root").GetVariable();
+        body.PushString("got").GetMember().PushString(mark).Add2();
+        if (withCode)
+            body.PushInt(0).PushString("Key").GetVariable().PushString("getCode").CallMethod().Add2();
+        body.SetMember();
+    };
+    tools::Avm1Assembler frame;
+    frame.PushString("l").PushInt(0).InitObject().SetVariable();
+    const std::pair<const char*, const char*> handlers[] = {
+        {"onMouseDown", "D"}, {"onMouseUp", "U"}, {"onKeyDown", "K"}, {"onKeyUp", "k"}};
+    for (const auto& [name, mark] : handlers)
+    {
+        tools::Avm1Assembler body;
+        appender(body, mark, name[2] == 'K');
+        frame.PushString("l").GetVariable().PushString(name).DefineFunction("", {}, body).SetMember();
+    }
+    for (const char* source : {"Mouse", "Key"})
+        frame.PushString("l")
+            .GetVariable()
+            .PushInt(1)
+            .PushString(source)
+            .GetVariable()
+            .PushString("addListener")
+            .CallMethod()
+            .Pop();
+    ScreenMovie m = InputMovie();
+    m.root.FindChild("Menu")->firstFrameActions = frame.Take();
+    Load(m);
+    movie.SetMember("_root", "got", "");
+    Run({{'P', 260, 50}, {'M', 270, 50}, {'R', 270, 50}});
+    movie.UpdateInput(RenderFX::KEY_UP, 0);
+    gameswf::as_value v;
+    ASSERT_TRUE(movie.GetRoot()->get_variable("got", &v));
+    EXPECT_EQ(std::string(v.to_string().c_str()), "DUK38k38");
+}
+
 TEST_F(RenderFXInputTest, RollHandlersRunOncePerRoll)
 {
     // btnPlain's frame 0: this.onRollOver appends "O" to _root.got, this.onRollOut "X".
