@@ -157,5 +157,5 @@ void TrackRewardScreen::RenderTrackBackgroundReward(gameswf::render_state& state
     if (!(p.scale > 0.f))
         return;
     sprite->PaintScaledFrame(kPictureFrame, ToPaintPixel(p.x), ToPaintPixel(p.y),
-                             TransparencyFlags(state.m_cxform.m_[3][0]), p.scale);
+                             TransparencyFlags(state), p.scale);
 }
