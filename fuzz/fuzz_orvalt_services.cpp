@@ -67,7 +67,8 @@ void ReadLogin(const OrvaltLogin& login)
         std::abort();
     for (int i = -1; i <= count; ++i)
     {
-        g_sink += static_cast<unsigned>(login.getProductGGI(i) + login.getProductID(i));
+        g_sink +=
+            static_cast<unsigned>(login.getProductGGI(i)) + static_cast<unsigned>(login.getProductID(i));
         Read(login.getProductName(i), OrvaltLogin::kPathSize - 1);
     }
 }
@@ -80,8 +81,9 @@ void ReadMessages(const OrvaltMessage& messages)
     const size_t limit = OrvaltMessage::kTextSize - 1;
     for (int i = -1; i <= count; ++i)
     {
-        g_sink += static_cast<unsigned>(messages.getMsgID(i) + messages.getMsgType(i) +
-                                        messages.getMsgReadState(i));
+        g_sink += static_cast<unsigned>(messages.getMsgID(i)) +
+                  static_cast<unsigned>(messages.getMsgType(i)) +
+                  static_cast<unsigned>(messages.getMsgReadState(i));
         Read(messages.getMsgTitle(i), limit);
         Read(messages.getMsgSender(i), limit);
         Read(messages.getMsgSenderNumber(i), limit);
@@ -99,7 +101,8 @@ void ReadMessages(const OrvaltMessage& messages)
     for (int type = 0; type <= 64; ++type)
         for (int column = -1; column <= OrvaltMessage::kCountColumns; ++column)
             g_sink += static_cast<unsigned>(messages.getMsgCount(type, column));
-    g_sink += static_cast<unsigned>(messages.getMySentMsgCount() + messages.getCurrentMsgPosition());
+    g_sink += static_cast<unsigned>(messages.getMySentMsgCount()) +
+              static_cast<unsigned>(messages.getCurrentMsgPosition());
     if (messages.getMsgBody())
         g_sink += static_cast<unsigned>(std::strlen(messages.getMsgBody()));
 }
@@ -115,8 +118,8 @@ void ReadBoard(const OrvaltLeaderboard& board)
     {
         Read(board.getLeaderboardEntryPlayerName(i), limit);
         Read(board.getLeaderboardEntryPlayerCountry(i), limit);
-        g_sink += static_cast<unsigned>(board.getLeaderboardEntryPlayerPosition(i) +
-                                        board.getLeaderboardEntryPlayerScore(i));
+        g_sink += static_cast<unsigned>(board.getLeaderboardEntryPlayerPosition(i)) +
+                  static_cast<unsigned>(board.getLeaderboardEntryPlayerScore(i));
         const int* data = board.getLeaderboardEntryPlayerScoreData(i);
         for (int v = 0; data && v < extras; ++v)
             g_sink += static_cast<unsigned>(data[v]);
@@ -136,8 +139,8 @@ void ReadBoard(const OrvaltLeaderboard& board)
     for (int v = 0; own && v < extras; ++v)
         g_sink += static_cast<unsigned>(own[v]);
     Read(board.getCurrentPlayerLeaderboardCountry(), limit);
-    g_sink += static_cast<unsigned>(board.getCurrentPlayerLeaderboardPosition() +
-                                    board.getCurrentPlayerLeaderboardScore());
+    g_sink += static_cast<unsigned>(board.getCurrentPlayerLeaderboardPosition()) +
+              static_cast<unsigned>(board.getCurrentPlayerLeaderboardScore());
 }
 } // namespace
 
