@@ -79,7 +79,8 @@ PngImage PromotionFontAtlas(FontFace face, FontScript script, int glyphs)
     return png;
 }
 
-bool WritePromotionFont(const std::string& folder, FontFace face, FontScript script, int glyphs, bool withAtlas)
+bool WritePromotionFont(const std::string& folder, FontFace face, FontScript script, int glyphs,
+                        bool withAtlas)
 {
     if (glyphs < 1)
         glyphs = 1;

@@ -38,12 +38,12 @@ enum class FontScript
     Korean
 };
 
-constexpr int kLatinFontGlyphs = 149;  // glyphs 0 .. 148 of the Latin table
-constexpr int kFontAtlasColumns = 32;  // glyph cells per atlas row
+constexpr int kLatinFontGlyphs = 149; // glyphs 0 .. 148 of the Latin table
+constexpr int kFontAtlasColumns = 32; // glyph cells per atlas row
 
 struct FontCell
 {
-    int width;  // the module's size: the glyph's advance and height
+    int width; // the module's size: the glyph's advance and height
     int height;
 };
 // hud 8 x 10, title 10 x 12, info 6 x 8, sub-title 9 x 11.

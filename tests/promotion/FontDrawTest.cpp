@@ -34,10 +34,11 @@ TEST_F(FontDraw, AnchorsPlaceEveryLine)
         int x0, y0; // the first glyph of "abcd" (32 x 10) for (100, 200)
         int x1;     // the first glyph of "ab" on the next line
     };
-    for (const Case c : {Case{0, 100, 200, 100}, Case{ASpriteFont::kAnchorHCenter, 84, 200, 92},
-                         Case{ASpriteFont::kAnchorRight, 68, 200, 84}, Case{ASpriteFont::kAnchorVCenter, 100, 195, 100},
-                         Case{ASpriteFont::kAnchorBottom, 100, 190, 100},
-                         Case{ASpriteFont::kAnchorRight | ASpriteFont::kAnchorBottom, 68, 190, 84}})
+    for (const Case c :
+         {Case{0, 100, 200, 100}, Case{ASpriteFont::kAnchorHCenter, 84, 200, 92},
+          Case{ASpriteFont::kAnchorRight, 68, 200, 84}, Case{ASpriteFont::kAnchorVCenter, 100, 195, 100},
+          Case{ASpriteFont::kAnchorBottom, 100, 190, 100},
+          Case{ASpriteFont::kAnchorRight | ASpriteFont::kAnchorBottom, 68, 190, 84}})
     {
         SCOPED_TRACE(::testing::Message() << "anchor " << c.anchor);
         Draw(u"abcd\nab", 100, 200, c.anchor);
@@ -116,7 +117,8 @@ TEST_F(FontDraw, GlyphsReadBackAsTheirOwnAndUnknownOnesAsTheQuestionMark)
 TEST_F(FontDraw, ARefusedFontDrawsNothing)
 {
     tools::PromotionSprite sprite = tools::PromotionFontSprite(tools::FontFace::Hud, 20);
-    const tools::PngImage atlas = tools::PromotionFontAtlas(tools::FontFace::Hud, tools::FontScript::Latin, 20);
+    const tools::PngImage atlas =
+        tools::PromotionFontAtlas(tools::FontFace::Hud, tools::FontScript::Latin, 20);
     Write("short", sprite, &atlas);
     ASpriteFont font;
     font.setGraphics(&Graphics());

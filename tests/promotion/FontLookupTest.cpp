@@ -4,6 +4,7 @@
 
 #include "PromotionFilesWriter.h"
 #include "PromotionFontWriter.h"
+#include "promotion/src/drawing/Graphics2D.h"
 #include "promotion/src/fonts/ASpriteFont.h"
 #include "promotion/src/fonts/XPRGlyphTables.h"
 
@@ -50,10 +51,11 @@ TEST_F(FontLookup, LatinTableAndItsSpecials)
         uint16_t character;
         int glyph;
     };
-    for (const Case c : {Case{'A', 33}, Case{'!', 1}, Case{'z', 90}, Case{233, 128}, Case{192, 91}, Case{196, 95},
-                         Case{252, 144}, Case{254, 124}, Case{169, 147}, Case{8217, 7}, Case{8216, 148},
-                         Case{8230, 14}, Case{8211, 13}, Case{61607, 13}, Case{8220, 2}, Case{8482, 146},
-                         Case{9731, 31}, Case{'|', 0}, Case{197, 0}, Case{' ', 0}, Case{25, 7}})
+    for (const Case c :
+         {Case{'A', 33},  Case{'!', 1},    Case{'z', 90},  Case{233, 128},  Case{192, 91},   Case{196, 95},
+          Case{252, 144}, Case{254, 124},  Case{169, 147}, Case{8217, 7},   Case{8216, 148}, Case{8230, 14},
+          Case{8211, 13}, Case{61607, 13}, Case{8220, 2},  Case{8482, 146}, Case{9731, 31},  Case{'|', 0},
+          Case{197, 0},   Case{' ', 0},    Case{25, 7}})
     {
         SCOPED_TRACE(c.character);
         EXPECT_EQ(font->GetCharacterFModule(c.character), c.glyph);
@@ -86,8 +88,10 @@ TEST_F(FontLookup, JapaneseListHasTheShapeOfTheFontSprites)
     EXPECT_TRUE(std::adjacent_find(begin, end, [](uint16_t a, uint16_t b) { return a >= b; }) == end)
         << "increasing, each code point once";
     EXPECT_EQ(std::vector<uint16_t>(begin, begin + 7), (std::vector<uint16_t>{32, 33, 34, 36, 38, 39, 40}));
-    EXPECT_EQ(std::vector<uint16_t>(end - 5, end), (std::vector<uint16_t>{65310, 65311, 65316, 65374, 65381}));
-    auto count = [&](int low, int high) { return std::count_if(begin, end, [&](int c) { return c >= low && c <= high; }); };
+    EXPECT_EQ(std::vector<uint16_t>(end - 5, end),
+              (std::vector<uint16_t>{65310, 65311, 65316, 65374, 65381}));
+    auto count = [&](int low, int high)
+    { return std::count_if(begin, end, [&](int c) { return c >= low && c <= high; }); };
     EXPECT_EQ(count(32, 126), 80);
     EXPECT_EQ(count(0x3000, 0x303F), 8);
     EXPECT_EQ(count(0x3040, 0x309F), 67);
@@ -138,6 +142,45 @@ TEST_F(FontLookup, KoreanGlyphsFollowTheFontMap)
     EXPECT_EQ(font->GetCharacterFModule(u'나'), 0) << "no map";
 }
 
+TEST_F(FontLookup, TheControllersFontsTakeTheLanguagesFormsAndSpacing)
+{
+    struct Case
+    {
+        const char* language;
+        tools::FontScript script;
+        int glyphs;
+        int spacing; // of every font but the title font
+        int titleSpacing;
+    };
+    for (const Case c : {Case{"EN", tools::FontScript::Latin, tools::kLatinFontGlyphs, 0, -1},
+                         Case{"JP", tools::FontScript::Japanese, kJapaneseGlyphCount, 0, 0},
+                         Case{"KR", tools::FontScript::Korean, 50, 1, 1}})
+    {
+        SCOPED_TRACE(c.language);
+        ClearDataFolder();
+        SetIdentity(c.language);
+        ASSERT_TRUE(tools::WritePromotionFonts(DataDir(), c.script, c.glyphs, false));
+        m_xpr->m_fontHud.reset();
+        m_xpr->m_fontTitle.reset();
+        m_xpr->m_fontInfo.reset();
+        m_xpr->m_fontSubTitle.reset();
+        for (int font :
+             {xpr::cXPR::kFontHud, xpr::cXPR::kFontTitle, xpr::cXPR::kFontInfo, xpr::cXPR::kFontSubTitle})
+        {
+            ASSERT_TRUE(m_xpr->LoadFont(font)) << font;
+            const ASpriteFont* loaded = m_xpr->Font(font);
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->m_frameModuleCount, c.glyphs);
+            EXPECT_EQ(loaded->m_charSpacing, font == xpr::cXPR::kFontTitle ? c.titleSpacing : c.spacing);
+            EXPECT_EQ(loaded->m_graphics, static_cast<xpr::GraphicsXD*>(m_xpr->m_graphics.get()));
+        }
+        EXPECT_EQ(m_xpr->m_fontInfo->m_modules[0].width, 6) << "the info face in its slot";
+        EXPECT_EQ(m_xpr->m_fontSubTitle->m_modules[0].width, 9);
+    }
+    EXPECT_EQ(m_xpr->Font(4), nullptr);
+    EXPECT_FALSE(m_xpr->LoadFont(-1));
+}
+
 TEST_F(FontLookup, SpritesThatAreNoFontAreRefused)
 {
     struct Case
@@ -150,7 +193,8 @@ TEST_F(FontLookup, SpritesThatAreNoFontAreRefused)
                          Case{"'?' names a frame", 60, 31}})
     {
         SCOPED_TRACE(c.what);
-        tools::PromotionSprite sprite = tools::PromotionFontSprite(tools::FontFace::Hud, std::max(c.glyphs, 1));
+        tools::PromotionSprite sprite =
+            tools::PromotionFontSprite(tools::FontFace::Hud, std::max(c.glyphs, 1));
         if (c.glyphs == 0)
             sprite.frameModules.clear(), sprite.frames.clear();
         if (c.nestedGlyph >= 0)

@@ -59,7 +59,8 @@ void WidgetFixture::SetUp()
     Write("xpr_hud", HudSprite(), &atlas);
     ASSERT_TRUE(tools::WritePromotionFonts(DataDir(), tools::FontScript::Latin, tools::kLatinFontGlyphs));
     ASSERT_TRUE(m_xpr->LoadHudSprite());
-    for (int font : {xpr::cXPR::kFontHud, xpr::cXPR::kFontTitle, xpr::cXPR::kFontInfo, xpr::cXPR::kFontSubTitle})
+    for (int font :
+         {xpr::cXPR::kFontHud, xpr::cXPR::kFontTitle, xpr::cXPR::kFontInfo, xpr::cXPR::kFontSubTitle})
         ASSERT_TRUE(m_xpr->LoadFont(font));
 }
 

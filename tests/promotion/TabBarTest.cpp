@@ -126,8 +126,9 @@ TEST_F(TabBar, AnythingButAReleaseOnATabChangesNothing)
         int x, y;
         bool release;
     };
-    for (const Case c : {Case{"a release above the bar", 200, 430, true}, Case{"a release beside it", 321, 460, true},
-                         Case{"a press on a tab", 200, 460, false}})
+    for (const Case c :
+         {Case{"a release above the bar", 200, 430, true}, Case{"a release beside it", 321, 460, true},
+          Case{"a press on a tab", 200, 460, false}})
     {
         SCOPED_TRACE(c.what);
         m_xpr->m_paintedView = &m_pages[0];

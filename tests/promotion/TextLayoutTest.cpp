@@ -68,10 +68,12 @@ struct Wrap
 TEST_F(TextLayout, WordsWrapAtSpacesInPlace)
 {
     for (const Wrap& c : {
-             Wrap{"a word wider than the line ends it at its space", u"abcdefghij klm", 40, u"abcdefghij\nklm"},
+             Wrap{"a word wider than the line ends it at its space", u"abcdefghij klm", 40,
+                  u"abcdefghij\nklm"},
              Wrap{"the last space that fits breaks", u"aa bb cc dd", 48, u"aa bb\ncc dd"},
              Wrap{"before a line feed of the text", u"aaaa bbbb\ncc", 64, u"aaaa\nbbbb\ncc"},
-             Wrap{"a long last word keeps the line feed alone", u"aa bbbbbbbbbb\ncc", 64, u"aa bbbbbbbbbb\ncc"},
+             Wrap{"a long last word keeps the line feed alone", u"aa bbbbbbbbbb\ncc", 64,
+                  u"aa bbbbbbbbbb\ncc"},
              Wrap{"the last line", u"aaaa bbbb", 64, u"aaaa\nbbbb"},
              Wrap{"a text that fits", u"aa bb", 100, u"aa bb"},
              Wrap{"one word", u"abcdefghijkl", 40, u"abcdefghijkl"},

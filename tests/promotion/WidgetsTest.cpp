@@ -30,7 +30,8 @@ constexpr Rgba kWhite = {255, 255, 255, 255};
 
 Rgba Half(Rgba c)
 {
-    return {static_cast<uint8_t>(c[0] / 2), static_cast<uint8_t>(c[1] / 2), static_cast<uint8_t>(c[2] / 2), 255};
+    return {static_cast<uint8_t>(c[0] / 2), static_cast<uint8_t>(c[1] / 2), static_cast<uint8_t>(c[2] / 2),
+            255};
 }
 
 class Widgets : public WidgetFixture
@@ -219,9 +220,11 @@ TEST_F(Widgets, ImageViewsDrawASpriteFrameOrATexturePart)
     EXPECT_TRUE(SameRgb(PixelAtLogical(29.5f, 41.5f), kBlack));
 
     // A texture of 16 x 16 texels, red above and blue below row 8.
-    const UIImagePtr texture = promotiontest::PatternTexture(16, 16, [](int, int y) -> Rgba {
-        return y < 8 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
-    });
+    const UIImagePtr texture =
+        promotiontest::PatternTexture(16, 16,
+                                      [](int, int y) -> Rgba {
+                                          return y < 8 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+                                      });
     ASSERT_NE(texture, nullptr);
     UIImageView view;
     view.m_image = texture.get();

@@ -35,6 +35,26 @@ constexpr int kSpacingJP = 0;
 constexpr int kSpacingKR = 1;
 constexpr int kSpacingLatinTitle = -1;
 
+// The member that holds the font of a slot (cXPR::kFontHud ...), null for
+// another number; const for a const controller.
+template <typename Controller>
+auto FontSlot(Controller& controller, int font) -> decltype(&controller.m_fontHud)
+{
+    switch (font)
+    {
+    case cXPR::kFontHud:
+        return &controller.m_fontHud;
+    case cXPR::kFontTitle:
+        return &controller.m_fontTitle;
+    case cXPR::kFontInfo:
+        return &controller.m_fontInfo;
+    case cXPR::kFontSubTitle:
+        return &controller.m_fontSubTitle;
+    default:
+        return nullptr;
+    }
+}
+
 void LoadFontMap(const char* name, ACHAR*& map, int& size)
 {
     char path[kPathSize];
@@ -136,27 +156,16 @@ bool cXPR::LoadHudSprite()
 
 ASpriteFont* cXPR::Font(int font) const
 {
-    switch (font)
-    {
-    case kFontHud:
-        return m_fontHud.get();
-    case kFontTitle:
-        return m_fontTitle.get();
-    case kFontInfo:
-        return m_fontInfo.get();
-    case kFontSubTitle:
-        return m_fontSubTitle.get();
-    default:
-        return nullptr;
-    }
+    const std::unique_ptr<ASpriteFont>* slot = FontSlot(*this, font);
+    return slot ? slot->get() : nullptr;
 }
 
 bool cXPR::LoadFont(int font)
 {
-    std::unique_ptr<ASpriteFont>* slots[] = {&m_fontHud, &m_fontTitle, &m_fontInfo, &m_fontSubTitle};
-    if (font < kFontHud || font > kFontSubTitle)
+    std::unique_ptr<ASpriteFont>* found = FontSlot(*this, font);
+    if (!found)
         return false;
-    std::unique_ptr<ASpriteFont>& slot = *slots[font];
+    std::unique_ptr<ASpriteFont>& slot = *found;
     if (slot)
         return true;
     slot.reset(new (NEW_XPR) ASpriteFont());

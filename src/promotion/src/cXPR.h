@@ -80,7 +80,7 @@ public:
     static constexpr int m_WN_selected = 31;
     static constexpr int m_CAT_selected = 32;
     static constexpr int m_Table_Cell = 33;
-    static constexpr int kRankFrame = 35;  // rank marks 1 .. 9 of the BS page: frames 35 .. 43
+    static constexpr int kRankFrame = 35; // rank marks 1 .. 9 of the BS page: frames 35 .. 43
     static constexpr int kRankFrames = 9;
     static constexpr int kPanelFrame = 44; // the message panel, normal and pressed
     static constexpr int kPanelPressedFrame = 45;
@@ -258,8 +258,8 @@ public:
     std::unique_ptr<ASpriteFont> m_fontSubTitle;
     std::unique_ptr<ASpriteFont> m_fontHud;
     std::unique_ptr<ASpriteFont> m_fontInfo;
-    double m_stateStartTime = 0.0;                // s (CFAbsoluteTimeGetCurrent) at the last setState
-    int m_nextState = kStateFinished;             // the state the next update enters
+    double m_stateStartTime = 0.0;    // s (CFAbsoluteTimeGetCurrent) at the last setState
+    int m_nextState = kStateFinished; // the state the next update enters
     int m_state = kStateFinished;
     int m_step = 0;          // step of the allocation, loading and unloading states
     int m_reinitCount = 0;   // games downloaded since the last reload

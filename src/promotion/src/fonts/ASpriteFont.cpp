@@ -43,8 +43,17 @@ bool ASpriteFont::IsKorean()
 int ASpriteFont::loadFont(const char* name, const char* folder)
 {
     const int result = loadSprite(name, folder, true);
-    if (result != kLoaded)
-        return result;
+    return result == kLoaded ? CheckFont(name) : result;
+}
+
+int ASpriteFont::loadFont(XPRLZMAFile& file, const char* name)
+{
+    const int result = loadSprite(file, name);
+    return result == kLoaded ? CheckFont(name) : result;
+}
+
+int ASpriteFont::CheckFont(const char* name)
+{
     const char* fault = nullptr;
     if (m_frameModuleCount < kMinFrameModules)
         fault = "fewer frame modules than a font needs";
@@ -188,8 +197,8 @@ void ASpriteFont::PaintGlyph(int glyph, int x, int y)
 void ASpriteFont::DrawString(const ACHAR* text, int x, int y, int lineSpacing, int anchor, fixed scaleX,
                              fixed scaleY)
 {
-    DrawStringSub(text, x, IsJapanese() ? y - kJapaneseRaise : y, lineSpacing, anchor, 0, m_wcslen(text), scaleX,
-                  scaleY);
+    DrawStringSub(text, x, IsJapanese() ? y - kJapaneseRaise : y, lineSpacing, anchor, 0, m_wcslen(text),
+                  scaleX, scaleY);
 }
 
 void ASpriteFont::DrawStringSub(const ACHAR* text, int x, int y, int lineSpacing, int anchor, int first,
@@ -239,8 +248,9 @@ void ASpriteFont::DrawStringSub(const ACHAR* text, int x, int y, int lineSpacing
         }
         if (c != kSpace)
         {
-            const bool inside = !m_clipRect || (static_cast<float>(penY) > m_clipRect->y &&
-                                                static_cast<float>(penY) < m_clipRect->y + m_clipRect->height);
+            const bool inside =
+                !m_clipRect || (static_cast<float>(penY) > m_clipRect->y &&
+                                static_cast<float>(penY) < m_clipRect->y + m_clipRect->height);
             if (inside)
                 PaintGlyph(GetCharacterFModule(c), WholeUnits(penX), penY);
         }

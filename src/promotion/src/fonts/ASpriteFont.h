@@ -50,11 +50,11 @@ public:
     static constexpr int kAnchorVCenter = 0x10; // y is the first line's middle
     static constexpr int kAnchorBottom = 0x20;  // y is the first line's bottom
 
-    static constexpr int kLineFeedHeightJP = 17;    // getHeight per line feed in Japanese
-    static constexpr int kLineFeedHeight = 14;      // getHeight per line feed otherwise
-    static constexpr int kJapaneseRaise = 5;        // DrawString draws Japanese this much higher
-    static constexpr int kJapaneseWrapMargin = 10;  // the character wrap keeps lines this much narrower
-    static constexpr int kMinTrunkPosition = 5;     // TrunkText cuts no text at fewer characters
+    static constexpr int kLineFeedHeightJP = 17;   // getHeight per line feed in Japanese
+    static constexpr int kLineFeedHeight = 14;     // getHeight per line feed otherwise
+    static constexpr int kJapaneseRaise = 5;       // DrawString draws Japanese this much higher
+    static constexpr int kJapaneseWrapMargin = 10; // the character wrap keeps lines this much narrower
+    static constexpr int kMinTrunkPosition = 5;    // TrunkText cuts no text at fewer characters
     static constexpr int kTrunkDots = 3;
 
     ASpriteFont();
@@ -65,6 +65,8 @@ public:
     // kMinFrameModules frame modules, without module 0, or when the glyph of
     // '?' is not a frame module that draws a module. Else loadSprite's result.
     int loadFont(const char* name, const char* folder);
+    // The same over a sprite file already open (no atlas); name labels the log line.
+    int loadFont(XPRLZMAFile& file, const char* name);
 
     // The frame module that draws the character (see the header). A glyph at
     // or past the frame modules, or one whose frame module names a frame
@@ -119,9 +121,11 @@ public:
 
     const CGRect* m_clipRect = nullptr; // borrowed; null: no clipping
     fixed m_lineSpacing;                // added to the line height (16.16)
-    int m_charSpacing = 0;              // added to every advance: 0 Japanese, 1 Korean, -1 the Latin title font
+    int m_charSpacing = 0; // added to every advance: 0 Japanese, 1 Korean, -1 the Latin title font
 
 private:
+    // loadFont's check of a loaded sprite: kLoaded, or kNotAFont (logged, released).
+    int CheckFont(const char* name);
     // What a walk over characters has measured so far (16.16 raw units).
     struct Extent
     {

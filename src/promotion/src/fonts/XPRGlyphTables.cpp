@@ -16,10 +16,10 @@ struct LatinRun
 };
 
 constexpr LatinRun kLatinRuns[] = {
-    {33, 122, 1},    {25, 25, 7},     {28, 29, 2},     {136, 136, 62},  {146, 146, 7},   {161, 161, 118},
-    {169, 169, 147}, {191, 191, 117}, {192, 196, 91},  {198, 207, 97},  {209, 214, 107}, {217, 220, 113},
-    {222, 222, 124}, {223, 223, 96},  {224, 228, 119}, {229, 229, 145}, {230, 239, 125}, {241, 246, 135},
-    {249, 252, 141}, {254, 254, 124},
+    {33, 122, 1},    {25, 25, 7},     {28, 29, 2},     {136, 136, 62},  {146, 146, 7},
+    {161, 161, 118}, {169, 169, 147}, {191, 191, 117}, {192, 196, 91},  {198, 207, 97},
+    {209, 214, 107}, {217, 220, 113}, {222, 222, 124}, {223, 223, 96},  {224, 228, 119},
+    {229, 229, 145}, {230, 239, 125}, {241, 246, 135}, {249, 252, 141}, {254, 254, 124},
 };
 
 // Characters above 255 with a glyph of their own.
@@ -35,11 +35,12 @@ constexpr LatinSpecial kLatinSpecials[] = {
 };
 
 constexpr ACHAR kLastSingleByte = 255;
-constexpr int kLatinUnlisted = 0;    // a character up to 255 outside the runs
+constexpr int kLatinUnlisted = 0;      // a character up to 255 outside the runs
 constexpr int kLatinQuestionMark = 31; // any other character above 255
 } // namespace
 
 // Sized by its list: a list of another length does not match the declaration.
+// clang-format off
 const ACHAR kJapaneseGlyphs[] = {
     // 80 printable ASCII: the space, the digits, the letters and some punctuation
     32, 33, 34, 36, 38, 39, 40, 41, 42, 43, 44, 45,
@@ -152,6 +153,7 @@ const ACHAR kJapaneseGlyphs[] = {
     65281, 65288, 65289, 65292, 65294, 65296, 65297, 65298, 65306, 65310, 65311, 65316,
     65374, 65381,
 };
+// clang-format on
 
 int LatinGlyph(ACHAR character)
 {

@@ -48,7 +48,8 @@ void UIButton::paint()
             m_sprite->setColor(kPressedShade, kPressedShade, kPressedShade);
         }
     }
-    m_sprite->PaintFrame(m_frameIndex, static_cast<int>(m_frame.x), static_cast<int>(m_frame.y), 0, m_flags, 1.f);
+    m_sprite->PaintFrame(m_frameIndex, static_cast<int>(m_frame.x), static_cast<int>(m_frame.y), 0, m_flags,
+                         1.f);
 }
 
 } // namespace xpr

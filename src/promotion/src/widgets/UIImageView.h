@@ -41,9 +41,9 @@ public:
     CGRect m_frame;                 // where the view is drawn (its x and y; the size for hit zones)
     CGRect m_source;                // texture views: the part of the texture, texels
     bool m_hidden = true;
-    float m_opacity = 0.f;     // 0 .. 1
+    float m_opacity = 0.f;      // 0 .. 1
     UIImage* m_image = nullptr; // texture views: borrowed (a game's icon or screenshot); null none
-    int m_flags = 0;           // drawing flags of the sprite's paint; kFlipVertical for texture views
+    int m_flags = 0;            // drawing flags of the sprite's paint; kFlipVertical for texture views
     VertexColorFloat m_vertexColors[4]; // corners left top, right top, right bottom, left bottom
     bool m_vertexColorsOn = false;
 };

@@ -42,7 +42,7 @@ public:
     void paint() override;
 
     ASpriteFont* m_font = nullptr; // borrowed (a font of the controller)
-    int m_anchor = 0;              // ASpriteFont anchor bits; kAnchorCentred also places the text at the centre
+    int m_anchor = 0; // ASpriteFont anchor bits; kAnchorCentred also places the text at the centre
     uint32_t m_textColor = 0xFFFFFF; // 0xRRGGBB
     CGRect m_frame;
     std::unique_ptr<ACHAR[]> m_text; // owned; null none

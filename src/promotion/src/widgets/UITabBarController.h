@@ -17,15 +17,15 @@ class UITabBarController : public UIViewController
 public:
     static constexpr int kSlots = 5;
     static constexpr int kTabs = 4;
-    static constexpr int kTabWidth = 80;   // tab i spans x 80 i .. 80 i + 80
-    static constexpr int kTabY = 436;      // top of the tabs' touch zones
+    static constexpr int kTabWidth = 80; // tab i spans x 80 i .. 80 i + 80
+    static constexpr int kTabY = 436;    // top of the tabs' touch zones
     static constexpr int kTabHeight = 44;
-    static constexpr int kBarY = 431;      // the bar's frame (cXPR::m_TabBG) at (0, 431)
-    static constexpr int kButtonX = 45;    // the selected tab's frame (cXPR::m_TabBTN) at (80 i + 45, 456)
+    static constexpr int kBarY = 431;   // the bar's frame (cXPR::m_TabBG) at (0, 431)
+    static constexpr int kButtonX = 45; // the selected tab's frame (cXPR::m_TabBTN) at (80 i + 45, 456)
     static constexpr int kButtonY = 456;
-    static constexpr int kIconX = 40;      // a tab's icon at (80 i + 40, 450)
+    static constexpr int kIconX = 40; // a tab's icon at (80 i + 40, 450)
     static constexpr int kIconY = 450;
-    static constexpr int kCaptionY = 467;  // its caption centred at (80 i + 40, 467) in the HUD font
+    static constexpr int kCaptionY = 467; // its caption centred at (80 i + 40, 467) in the HUD font
 
     UITabBarController() = default;
 
@@ -51,7 +51,7 @@ public:
     void paint() override;
 
     std::array<UIViewController*, kSlots> m_viewControllers = {}; // borrowed
-    int m_selectedIndex = 0; // 0 .. kTabs - 1
+    int m_selectedIndex = 0;                                      // 0 .. kTabs - 1
 };
 
 } // namespace xpr

@@ -25,9 +25,9 @@ public:
     static UITableView* Create();
     UITableView() = default;
 
-    std::array<std::unique_ptr<UILabel>, kLabels> m_labels;    // owned
-    std::array<std::unique_ptr<UIImageView>, kViews> m_views;  // owned
-    std::array<std::unique_ptr<UIImageView>, kStars> m_stars;  // owned, the rating's stars 1 .. 5
+    std::array<std::unique_ptr<UILabel>, kLabels> m_labels;   // owned
+    std::array<std::unique_ptr<UIImageView>, kViews> m_views; // owned
+    std::array<std::unique_ptr<UIImageView>, kStars> m_stars; // owned, the rating's stars 1 .. 5
 };
 
 } // namespace xpr

@@ -34,8 +34,8 @@ public:
     // old one).
     void setTabTitle(const ACHAR* title);
 
-    int m_tabIcon = 0;              // frame of the interface sprite on the tab bar
-    int m_selectedTabIcon = 0;      // the same while the tab is selected
+    int m_tabIcon = 0;                   // frame of the interface sprite on the tab bar
+    int m_selectedTabIcon = 0;           // the same while the tab is selected
     std::unique_ptr<ACHAR[]> m_tabTitle; // the tab's caption, owned; null none
 };
 
