@@ -11,6 +11,7 @@
 #include "gameswf/character.h"
 
 #include <ostream>
+#include <string>
 
 namespace quickracetest
 {
@@ -115,6 +116,28 @@ TEST_F(DriveAidScreensTest, ASliderMakesThePresetCustomAndIsKeptForTheNextVisit)
     Push("DriveAidsFinalMenu");
     EXPECT_EQ(Current(), (Aids{1, 1, 30, 100}));
     EXPECT_EQ(Text(*aidPresets, "BigBox.txtNBR1"), "30%");
+}
+
+TEST_F(DriveAidScreensTest, ASliderNoWiderThanItsKnobMovesNothing)
+{
+    game->m_nTrackIndex = AddQuickRaceTrack(700, 0);
+    Push("DriveAidsFinalMenu");
+    Click(*aidPresets, "btnRightArrow"); // preset 0
+    for (MenuFXState* screen : {static_cast<MenuFXState*>(aidPresets.get()), static_cast<MenuFXState*>(aidOptions.get())})
+    {
+        const char* path = screen == aidPresets.get() ? "BrakesSlider.btnSlider" : "SliderBrake.btnSlider";
+        if (screen == aidOptions.get())
+            Push("DriveAidsMenu");
+        gameswf::character* knob = Clip(*screen, (std::string(path) + ".Value").c_str());
+        ASSERT_NE(knob, nullptr);
+        gameswf::matrix wide = knob->get_matrix();
+        wide.m_[0][0] = 100.f; // wider than its track
+        knob->set_matrix(wide);
+        const int before = Settings().m_nBrakeAssist;
+        SendAt(*screen, path, RenderFX::PRESS, 100.f);
+        EXPECT_EQ(Settings().m_nBrakeAssist, before) << path;
+    }
+    EXPECT_EQ(Settings().m_nAidPreset[0], 0);
 }
 
 TEST_F(DriveAidScreensTest, TheArrowsWrapAndLeaveTheCustomSetAlone)
