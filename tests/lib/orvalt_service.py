@@ -24,8 +24,13 @@ query). The blob is decoded with the 64-character table a-z A-Z 0-9 _ -
 last whole byte are dropped). The text is split at "|" (a last field may lack
 it); field 1 is the function id. The reply is the text the test set for that
 id, sent with "HTTP/1.1 200 OK", a Content-Length and "Connection: close",
-and then the connection is closed. An id with no answer set gets
-"f|<fid>|r|e|9999|".
+and then the connection is closed. An id with no answer set gets the
+answer of its built-in handler, if it has one, else "f|<fid>|r|e|9999|".
+
+Built-in handlers answer from a small store the test fills with commands:
+  users and friends (orvalt_users.py, whose docstring gives every reply and
+  error code): the ids 14, 50 to 54, 57 to 69, 72, 73, 81, 82, 97 and 110,
+  over accounts keyed by user id.
 
 Raw mode plays a reply script: the one set with "script", for every
 connection until another is set. Its parts are sent one after the other: the
@@ -57,11 +62,23 @@ Commands:
   clear                     forgets the records and the answers
   unlisten                  closes the listening socket: later connects are
                             refused
+  account <uid> <name> <password>
+                            users: makes (or replaces) an account
+  profile <uid> <key> <value>
+                            users: sets one value of an account (the keys
+                            are listed in orvalt_users.py)
+  played <uid> <id> <trophies> <name>
+                            users: appends a game to its game list
+  whois <uid> <key>         users: "ok <value>" of one value of an account
+                            (lists joined by ",")
+"clear" leaves the accounts as they are.
 """
 import socket
 import sys
 import threading
 import urllib.parse
+
+import orvalt_users
 
 ALPHABET = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"
 INDEX = {c: i for i, c in enumerate(ALPHABET)}
@@ -199,7 +216,11 @@ def serve(conn):
             reply = None
             if mode == "service" and record["fid"] not in state["silent"]:
                 fid = record["fid"]
-                reply = state["answers"].get(fid, "f|%s|r|e|%d|" % (fid, NO_ANSWER_CODE))
+                reply = state["answers"].get(fid)
+                if reply is None:
+                    reply = orvalt_users.reply(record["text"])
+                if reply is None:
+                    reply = "f|%s|r|e|%d|" % (fid, NO_ANSWER_CODE)
         if mode == "service":
             if reply is not None:
                 payload = reply.encode("utf-8")
@@ -319,6 +340,9 @@ def command(words, line):
     if name == "unlisten":
         close_now(listener)
         return "ok"
+    users = orvalt_users.command(words, line)
+    if users is not None:
+        return users
     return "error unknown command " + name
 
 

@@ -60,10 +60,26 @@ OrvaltRequestText& OrvaltRequestText::AddOptional(const char* key, const char* v
     return *this;
 }
 
+OrvaltRequestText& OrvaltRequestText::Unterminated()
+{
+    if (IsValid() && !m_unterminated && m_nLength > 0 && m_text[m_nLength - 1] == kSeparator)
+    {
+        m_text[--m_nLength] = '\0';
+        m_unterminated = true;
+    }
+    return *this;
+}
+
 void OrvaltRequestText::PutField(const char* field)
 {
     if (!IsValid())
         return;
+    if (m_unterminated)
+    {
+        m_text[m_nLength++] = kSeparator;
+        m_text[m_nLength] = '\0';
+        m_unterminated = false;
+    }
     if (std::strchr(field, kSeparator))
     {
         Refuse("separator in a field");
