@@ -60,7 +60,7 @@ TEST(SlimXmlTest, TextFormsAreResolvedByTheParser)
         {"blanks kept", "<t>  two\n lines </t>", "  two\n lines "},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF<t>\xC3\xA9</t>", "\xC3\xA9"},
         {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t>caf\xE9</t>", "caf\xC3\xA9"},
-        {"UTF-16 with a byte-order mark", std::string("\xFF\xFE<\0t\0>\0\xE9\0<\0/\0t\0>\0", 20), "\xC3\xA9"},
+        {"UTF-16 with a byte-order mark", std::string("\xFF\xFE<\0t\0>\0\xE9\0<\0/\0t\0>\0", 18), "\xC3\xA9"},
     };
     for (const Case& c : cases)
     {
@@ -163,16 +163,15 @@ TEST(SlimXmlTest, NothingOutsideTheTextIsRead)
     ASSERT_TRUE(external.Parse("<!DOCTYPE t [<!ENTITY s SYSTEM \"file://" + secretPath + "\">]><t>a&s;b</t>"));
     EXPECT_EQ(external.Child("t")->Text(), "ab");
 
+    // An entity the unread outside DTD would declare is skipped, not fetched.
     XmlDocument withDtd;
-    const bool parsed = withDtd.Parse("<!DOCTYPE t SYSTEM \"file://" + dtdPath + "\"><t>a&inside;b</t>");
-    if (parsed)
-        EXPECT_EQ(withDtd.Child("t")->Text(), "ab");
+    ASSERT_TRUE(withDtd.Parse("<!DOCTYPE t SYSTEM \"file://" + dtdPath + "\"><t>a&inside;b</t>"));
+    EXPECT_EQ(withDtd.Child("t")->Text(), "ab");
 
     XmlDocument parameter;
-    const bool parsedParameter = parameter.Parse("<!DOCTYPE t [<!ENTITY % p SYSTEM \"file://" + dtdPath +
-                                                 "\"> %p;]><t>a&inside;b</t>");
-    if (parsedParameter)
-        EXPECT_EQ(parameter.Child("t")->Text(), "ab");
+    ASSERT_TRUE(parameter.Parse("<!DOCTYPE t [<!ENTITY % p SYSTEM \"file://" + dtdPath +
+                                "\"> %p;]><t>a&inside;b</t>"));
+    EXPECT_EQ(parameter.Child("t")->Text(), "ab");
 }
 
 } // namespace
