@@ -51,7 +51,9 @@ protected:
         const int before = service.Count();
         sent.result = send();
         if (component->IsEnabled())
+        {
             EXPECT_TRUE(orvalt_test::PumpUntil(*component, [&] { return !component->IsEnabled(); }));
+        }
         if (service.Count() > before)
         {
             sent.text = service.Text(before);

@@ -343,6 +343,11 @@ void OrvaltUser::processUserState(const char* text, size_t length)
         m_nCurrentState = FieldInt(fields[at + 1]);
         at += 2;
     }
+    else
+    {
+        // "n|<user>|<other>|<key>|<text>|a|<value>|": no current state
+        at += 1;
+    }
     // "<key>|<text>|a|<value>|"
     Keep(m_stateText, fields[at + 1], kShortTextSize);
     if (fields.Is(at + 2, "a"))
