@@ -28,6 +28,8 @@ TEST(SlimXmlTest, ElementsKeepTheirTextAndTheirChildrenInOrder)
     const XmlNode* feed = doc.Child("feed");
     ASSERT_NE(feed, nullptr);
     EXPECT_EQ(feed->ChildCount(), 4u);
+    EXPECT_EQ(feed->ChildAt(1), feed->Child("note"));
+    EXPECT_EQ(feed->ChildAt(4), nullptr);
     const std::vector<const XmlNode*> items = feed->Children("x:item");
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0]->Text(), "one");

@@ -33,8 +33,10 @@ public:
     const XmlNode* Child(const char* name) const;
     // Every child element named name, in document order (empty for a null name).
     std::vector<const XmlNode*> Children(const char* name) const;
-    // Child elements of any name.
+    // Child elements of any name: how many, and child i in document order
+    // (null from ChildCount() on).
     size_t ChildCount() const { return m_children.size(); }
+    const XmlNode* ChildAt(size_t i) const { return i < m_children.size() ? m_children[i].get() : nullptr; }
 
 private:
     friend class XmlDocument;
