@@ -62,6 +62,46 @@ protected:
         return sent;
     }
 
+    // A table of requests, each with the text it must send and its method.
+    struct Request
+    {
+        std::function<int()> send;
+        std::string text;
+        const char* method = "GET";
+    };
+    void ExpectRequests(const std::vector<Request>& requests)
+    {
+        for (const Request& r : requests)
+        {
+            SCOPED_TRACE(r.text);
+            const Sent sent = Send(r.send);
+            EXPECT_EQ(sent.result, 1);
+            EXPECT_EQ(sent.text, r.text);
+            EXPECT_EQ(sent.method, r.method);
+        }
+    }
+
+    // A table of requests the component must refuse: 0, nothing sent, and
+    // what the observer hears instead.
+    struct Refusal
+    {
+        const char* name;
+        std::function<int()> send;
+        std::vector<std::string> heard;
+    };
+    void ExpectRefusals(const std::vector<Refusal>& refusals)
+    {
+        for (const Refusal& r : refusals)
+        {
+            SCOPED_TRACE(r.name);
+            observer.calls.clear();
+            const Sent sent = Send(r.send);
+            EXPECT_EQ(sent.result, 0);
+            EXPECT_EQ(sent.text, "");
+            EXPECT_EQ(observer.calls, r.heard);
+        }
+    }
+
     // Hands text to the component as the rest of a success reply of fid
     // (after "f|<fid>|r|s|"), as its update would after a real exchange.
     void Reply(int fid, const std::string& text)

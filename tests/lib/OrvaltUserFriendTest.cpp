@@ -18,12 +18,7 @@ using OrvaltUserFriendTest = OrvaltServiceTest<OrvaltUserFriend>;
 TEST_F(OrvaltUserFriendTest, RequestsCarryTheirTexts)
 {
     OrvaltUserFriend& f = *component;
-    struct Case
-    {
-        std::function<int()> send;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
+    ExpectRequests({
         {[&] { return f.sendGetUserFriendsCount(); }, "f|73|i|4242|u|8812|"},
         {[&] { return f.sendGetUserFriends(5, 20); }, "f|61|i|4242|u|8812|a|5|c|20|"},
         {[&] { return f.sendAddUserFriend("bob", "hi there", true); }, "f|59|i|4242|u|8812|un|bob|m|hi there|"},
@@ -33,43 +28,20 @@ TEST_F(OrvaltUserFriendTest, RequestsCarryTheirTexts)
         {[&] { return f.sendDelUserFriend("12", false); }, "f|60|i|4242|u|8812|n|12|"},
         {[&] { return f.sendConfirmUserFriend("bob", true, true); }, "f|62|i|4242|u|8812|un|bob|c|1|"},
         {[&] { return f.sendConfirmUserFriend("12", false, false); }, "f|62|i|4242|u|8812|n|12|c|0|"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        const Sent sent = Send(c.send);
-        EXPECT_EQ(sent.result, 1);
-        EXPECT_EQ(sent.text, c.text);
-        EXPECT_EQ(sent.method, "GET");
-    }
+    });
 }
 
 TEST_F(OrvaltUserFriendTest, RefusedRequestsSendNothing)
 {
     OrvaltUserFriend& f = *component;
-    struct Case
-    {
-        const char* name;
-        std::function<int()> send;
-        const char* heard;
-    };
-    const std::vector<Case> cases = {
-        {"no user to invite", [&] { return f.sendAddUserFriend(nullptr, "hi", true); }, "failure 59 -100"},
+    ExpectRefusals({
+        {"no user to invite", [&] { return f.sendAddUserFriend(nullptr, "hi", true); }, {"failure 59 -100"}},
         {"message of 251 bytes", [&] { return f.sendAddUserFriend("bob", std::string(251, 'm').c_str(), true); },
-         "failure 59 -100"},
-        {"separator in a message", [&] { return f.sendAddUserFriend("bob", "a|c|1", true); }, "failure 59 -100"},
-        {"separator in a name", [&] { return f.sendDelUserFriend("bob|x", true); }, "failure 60 -100"},
-        {"no user to confirm", [&] { return f.sendConfirmUserFriend(nullptr, true, false); }, "failure 62 -100"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        observer.calls.clear();
-        const Sent sent = Send(c.send);
-        EXPECT_EQ(sent.result, 0);
-        EXPECT_EQ(sent.text, "");
-        EXPECT_EQ(observer.calls, std::vector<std::string>{c.heard});
-    }
+         {"failure 59 -100"}},
+        {"separator in a message", [&] { return f.sendAddUserFriend("bob", "a|c|1", true); }, {"failure 59 -100"}},
+        {"separator in a name", [&] { return f.sendDelUserFriend("bob|x", true); }, {"failure 60 -100"}},
+        {"no user to confirm", [&] { return f.sendConfirmUserFriend(nullptr, true, false); }, {"failure 62 -100"}},
+    });
 }
 
 TEST_F(OrvaltUserFriendTest, TheFriendListIsKeptFieldByField)

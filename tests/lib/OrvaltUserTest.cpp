@@ -25,13 +25,7 @@ std::string Str(const char* text)
 TEST_F(OrvaltUserTest, RequestsCarryTheirTexts)
 {
     OrvaltUser& u = *component;
-    struct Case
-    {
-        std::function<int()> send;
-        std::string text;
-        const char* method;
-    };
-    const std::vector<Case> cases = {
+    ExpectRequests({
         {[&] { return u.sendRetrievalPassword("ann"); }, "f|52|i|4242|u|ann|", "GET"},
         {[&] { return u.sendChangeEmail("ann", "pw", "a@b.test"); }, "f|51|i|4242|u|ann|p|pw|ne|a@b.test|", "GET"},
         {[&] { return u.sendChangePassword("ann", "pw", "new", "new"); },
@@ -74,27 +68,13 @@ TEST_F(OrvaltUserTest, RequestsCarryTheirTexts)
         {[&] { return u.sendGetUserStoreData("k1", "bob", true); }, "f|65|i|4242|u|8812|k|k1|un|bob|", "GET"},
         {[&] { return u.sendSetUserStoreData("k1", "v 1"); }, "f|66|i|4242|u|8812|k|k1|d|v 1|", "POST"},
         {[&] { return u.sendDelUserStoreData("k1"); }, "f|72|i|4242|u|8812|k|k1|", "GET"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        const Sent sent = Send(c.send);
-        EXPECT_EQ(sent.result, 1);
-        EXPECT_EQ(sent.text, c.text);
-        EXPECT_EQ(sent.method, c.method);
-    }
+    });
 }
 
 TEST_F(OrvaltUserTest, RefusedRequestsSendNothing)
 {
     OrvaltUser& u = *component;
-    struct Case
-    {
-        const char* name;
-        std::function<int()> send;
-        std::vector<std::string> heard;
-    };
-    const std::vector<Case> cases = {
+    ExpectRefusals({
         {"verification differs", [&] { return u.sendChangePassword("ann", "pw", "new", "newer"); },
          {"failure 50 -100"}},
         {"no password", [&] { return u.sendChangePassword("ann", nullptr, "new", "new"); }, {"failure 50 -100"}},
@@ -130,16 +110,7 @@ TEST_F(OrvaltUserTest, RefusedRequestsSendNothing)
         {"separator in a mind", [&] { return u.sendSetUserMind("a|b"); }, {"failure 110 -100"}},
         {"separator in stored data", [&] { return u.sendSetUserStoreData("k", "a|b"); }, {"failure 66 -100"}},
         {"separator in an other user", [&] { return u.sendGetUserInfo("bob|x", true); }, {"failure 81 -100"}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        observer.calls.clear();
-        const Sent sent = Send(c.send);
-        EXPECT_EQ(sent.result, 0);
-        EXPECT_EQ(sent.text, "");
-        EXPECT_EQ(observer.calls, c.heard);
-    }
+    });
 }
 
 // What one reply leaves in the component, as "name=value" lines.

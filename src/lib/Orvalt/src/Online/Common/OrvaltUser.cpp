@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+using orvalt_internal::CopyField;
 using orvalt_internal::FieldDouble;
 using orvalt_internal::FieldInt;
 using orvalt_internal::OwnedText;
@@ -27,14 +28,6 @@ constexpr int kReputationGood = 5;
 void Keep(OwnedText& slot, std::string_view field, size_t capacity)
 {
     slot.Set(field.data(), field.size(), capacity);
-}
-
-template <size_t N> void CopyField(std::string_view field, char (&buffer)[N])
-{
-    const size_t copied = field.size() < N - 1 ? field.size() : N - 1;
-    if (copied > 0)
-        std::memcpy(buffer, field.data(), copied);
-    buffer[copied] = '\0';
 }
 
 size_t Separators(const char* text, size_t length, char separator)

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+using orvalt_internal::CopyField;
 using orvalt_internal::FieldDouble;
 using orvalt_internal::FieldInt;
 using orvalt_internal::SplitFields;
@@ -17,14 +18,6 @@ namespace
 // The fields before the first friend of a list reply: skipped, count, skipped.
 constexpr size_t kListHeadFields = 3;
 constexpr size_t kRecordFields = 11;
-
-template <size_t N> void CopyField(std::string_view field, char (&buffer)[N])
-{
-    const size_t copied = field.size() < N - 1 ? field.size() : N - 1;
-    if (copied > 0)
-        std::memcpy(buffer, field.data(), copied);
-    buffer[copied] = '\0';
-}
 } // namespace
 
 OrvaltUserFriend::OrvaltUserFriend()

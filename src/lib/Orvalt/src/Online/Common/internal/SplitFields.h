@@ -52,6 +52,15 @@ private:
     std::vector<std::string_view> m_fields;
 };
 
+// A field copied into a fixed buffer, cut to N - 1 characters, terminated.
+template <size_t N> void CopyField(std::string_view field, char (&buffer)[N])
+{
+    const size_t copied = field.size() < N - 1 ? field.size() : N - 1;
+    if (copied > 0)
+        std::memcpy(buffer, field.data(), copied);
+    buffer[copied] = '\0';
+}
+
 // A decimal number read the way atoi reads one (leading blanks, a sign, the
 // digits up to the first other character; 0 when there are none), held at
 // INT_MIN or INT_MAX instead of overflowing.
