@@ -18,7 +18,7 @@ using OrvaltUserFriendTest = OrvaltServiceTest<OrvaltUserFriend>;
 TEST_F(OrvaltUserFriendTest, RequestsCarryTheirTexts)
 {
     OrvaltUserFriend& f = *component;
-    ExpectRequests({
+    ExpectSent({
         {[&] { return f.sendGetUserFriendsCount(); }, "f|73|i|4242|u|8812|"},
         {[&] { return f.sendGetUserFriends(5, 20); }, "f|61|i|4242|u|8812|a|5|c|20|"},
         {[&] { return f.sendAddUserFriend("bob", "hi there", true); }, "f|59|i|4242|u|8812|un|bob|m|hi there|"},
@@ -128,8 +128,8 @@ TEST_F(OrvaltUserFriendTest, CountsAndFieldsAreHeldToWhatTheReplyHolds)
 
 TEST_F(OrvaltUserFriendTest, AnInvitationAcceptedMakesBothFriends)
 {
-    ASSERT_TRUE(service.Command("account 8812 ann pw1"));
-    ASSERT_TRUE(service.Command("account 8813 bob pw2"));
+    ASSERT_TRUE(service.Command("user 8812 ann pw1"));
+    ASSERT_TRUE(service.Command("user 8813 bob pw2"));
     ASSERT_TRUE(service.Command("profile 8813 country DE"));
     ASSERT_TRUE(service.Command("profile 8813 language de"));
 

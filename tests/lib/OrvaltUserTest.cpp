@@ -4,7 +4,6 @@
 // loopback service whose log must never show a secret.
 #include "OrvaltServiceTest.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltUser.h"
-#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@ std::string Str(const char* text)
 TEST_F(OrvaltUserTest, RequestsCarryTheirTexts)
 {
     OrvaltUser& u = *component;
-    ExpectRequests({
+    ExpectSent({
         {[&] { return u.sendRetrievalPassword("ann"); }, "f|52|i|4242|u|ann|", "GET"},
         {[&] { return u.sendChangeEmail("ann", "pw", "a@b.test"); }, "f|51|i|4242|u|ann|p|pw|ne|a@b.test|", "GET"},
         {[&] { return u.sendChangePassword("ann", "pw", "new", "new"); },
@@ -256,8 +255,7 @@ TEST_F(OrvaltUserTest, AccountExchangesNeverLogASecret)
 {
     const std::vector<std::string> secrets = {"Old-Secret-1", "New-Secret-2", "mail-3@x.test", "First-4",
                                               "Last-5",       "1999-12-06",   "Kept-Secret-6"};
-    ASSERT_TRUE(service.Command("account 8812 ann " + secrets[0]));
-    testsupport::LogCapture log;
+    ASSERT_TRUE(service.Command("user 8812 ann " + secrets[0]));
 
     component->setPassword(secrets[6].c_str());
     EXPECT_EQ(Str(component->getPassword()), secrets[6]);
@@ -297,8 +295,8 @@ TEST_F(OrvaltUserTest, AccountExchangesNeverLogASecret)
 
 TEST_F(OrvaltUserTest, ProfileAndStoredDataRoundTripThroughTheService)
 {
-    ASSERT_TRUE(service.Command("account 8812 ann pw"));
-    ASSERT_TRUE(service.Command("account 8813 bob pw2"));
+    ASSERT_TRUE(service.Command("user 8812 ann pw"));
+    ASSERT_TRUE(service.Command("user 8813 bob pw2"));
     ASSERT_TRUE(service.Command("profile 8813 best 4200"));
     ASSERT_TRUE(service.Command("played 8813 g1 3 Race"));
     ASSERT_TRUE(service.Command("played 8813 g2 0 Drift Day"));

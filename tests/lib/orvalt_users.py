@@ -4,7 +4,7 @@ from the request texts alone. orvalt_service.py calls reply() for a request
 whose id has no answer set and command() for a command line it does not
 know, both with its lock held.
 
-Accounts are made by the test ("account <uid> <name> <password>") and keyed
+Users are made by the test ("user <uid> <name> <password>") and keyed
 by their user id, which is also their user number. Requests on the
 player's own account (50, 51, 14, 54, 53, 52) name it by user name in "u"
 and are checked against its password ("p"); the others carry the user id
@@ -51,7 +51,7 @@ password differs from its verification, 4 a value missing, 5 no such
 friend or invitation, 6 the user name is taken, 7 a value out of range.
 
 Commands:
-  account <uid> <name> <password>   makes (or replaces) an account
+  user <uid> <name> <password>      makes (or replaces) a user
   profile <uid> <key> <value>       sets one of its values (the rest of the
                                     line, possibly empty): name, password,
                                     email, email_flag, country, firstname,
@@ -338,7 +338,7 @@ def reply(text):
 def command(words, line):
     """The answer to a command line, or None when it is not one of these."""
     name = words[0]
-    if name == "account" and len(words) == 4:
+    if name == "user" and len(words) == 4:
         accounts[words[1]] = new_account(words[1], words[2], words[3])
         return "ok"
     if name == "profile" and len(words) >= 3:

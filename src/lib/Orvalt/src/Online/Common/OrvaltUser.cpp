@@ -29,14 +29,6 @@ void Keep(OwnedText& slot, std::string_view field, size_t capacity)
 {
     slot.Set(field.data(), field.size(), capacity);
 }
-
-size_t Separators(const char* text, size_t length, char separator)
-{
-    size_t count = 0;
-    for (size_t i = 0; text && i < length; ++i)
-        count += text[i] == separator ? 1 : 0;
-    return count;
-}
 } // namespace
 
 OrvaltUser::OrvaltUser()
@@ -296,7 +288,7 @@ void OrvaltUser::processUserGameList(const char* text, size_t length)
     const size_t at = ReadOtherUser(fields);
     // The service's count: one record per "|" and one after the last (one
     // less with the prefix), held to the fields the text holds.
-    const size_t announced = Separators(text, length, '|') + 1 - (at > 0 ? 1 : 0);
+    const size_t announced = orvalt_internal::CountSeparators(text, length, '|') + 1 - (at > 0 ? 1 : 0);
     size_t count = fields.Count() > at ? fields.Count() - at : 0;
     if (count > announced)
         count = announced;

@@ -1,7 +1,8 @@
-// A text a component keeps from a reply (or a password it was handed): null
-// until set, a copy cut to a fixed capacity, and wiped before it is released
-// or replaced, since what it holds may be a secret (a password, an e-mail
-// address, a name).
+// Owned texts of the service components: when an argument counts as given,
+// releasing a text made with new[], and OwnedText, a text a component keeps
+// from a reply (or a password it was handed): null until set, a copy cut to a
+// fixed capacity, and wiped before it is released or replaced, since what it
+// holds may be a secret (a password, an e-mail address, a name).
 #pragma once
 
 #include "lib/Orvalt/src/Online/Common/OrvaltWipe.h"
@@ -11,6 +12,19 @@
 
 namespace orvalt_internal
 {
+
+// A text argument is given when it is not null and not "".
+inline bool Given(const char* text)
+{
+    return text && text[0] != '\0';
+}
+
+// Releases a text made with new[] and forgets it.
+inline void Release(char*& text)
+{
+    delete[] text;
+    text = nullptr;
+}
 
 class OwnedText
 {

@@ -4,8 +4,10 @@
 // a parser can index the positions its layout names without checking each.
 #pragma once
 
-#include <climits>
+#include "lib/Orvalt/src/Online/Common/internal/ReplyFields.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -22,21 +24,10 @@ public:
     // are kept (the others count as missing). A null text has no field.
     SplitFields(const char* text, size_t length, char separator, size_t maxFields = SIZE_MAX)
     {
-        if (!text)
-            return;
-        const char* at = text;
-        const char* end = text + length;
-        while (m_fields.size() < maxFields)
-        {
-            const char* next = static_cast<const char*>(std::memchr(at, separator, static_cast<size_t>(end - at)));
-            if (!next)
-            {
-                m_fields.emplace_back(at, static_cast<size_t>(end - at));
-                break;
-            }
-            m_fields.emplace_back(at, static_cast<size_t>(next - at));
-            at = next + 1;
-        }
+        FieldReader reader(text, length, separator);
+        FieldSpan field;
+        while (m_fields.size() < maxFields && reader.Next(&field))
+            m_fields.emplace_back(field.data, field.length);
     }
     SplitFields(std::string_view text, char separator, size_t maxFields = SIZE_MAX)
         : SplitFields(text.data(), text.size(), separator, maxFields)
@@ -52,35 +43,24 @@ private:
     std::vector<std::string_view> m_fields;
 };
 
+inline FieldSpan Span(std::string_view field)
+{
+    FieldSpan span;
+    span.data = field.data();
+    span.length = field.size();
+    return span;
+}
+
 // A field copied into a fixed buffer, cut to N - 1 characters, terminated.
 template <size_t N> void CopyField(std::string_view field, char (&buffer)[N])
 {
-    const size_t copied = field.size() < N - 1 ? field.size() : N - 1;
-    if (copied > 0)
-        std::memcpy(buffer, field.data(), copied);
-    buffer[copied] = '\0';
+    CopyField(Span(field), buffer, N);
 }
 
-// A decimal number read the way atoi reads one (leading blanks, a sign, the
-// digits up to the first other character; 0 when there are none), held at
-// INT_MIN or INT_MAX instead of overflowing.
+// A decimal number read the way atoi reads one, held at INT_MIN or INT_MAX.
 inline int FieldInt(std::string_view field)
 {
-    size_t i = 0;
-    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '-' || field[i] == '+'))
-        negative = field[i++] == '-';
-    long long value = 0;
-    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
-        if (value <= static_cast<long long>(INT_MAX))
-            value = value * 10 + (field[i] - '0');
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return FieldInt(Span(field));
 }
 
 // A decimal number read as strtod reads one, from at most its first 63
@@ -88,10 +68,7 @@ inline int FieldInt(std::string_view field)
 inline double FieldDouble(std::string_view field)
 {
     char text[64];
-    const size_t length = field.size() < sizeof(text) - 1 ? field.size() : sizeof(text) - 1;
-    if (length > 0)
-        std::memcpy(text, field.data(), length);
-    text[length] = '\0';
+    CopyField(Span(field), text, sizeof(text));
     return std::strtod(text, nullptr);
 }
 
