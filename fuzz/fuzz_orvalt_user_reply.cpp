@@ -1,9 +1,10 @@
 // libFuzzer target of the users' and friends' reply parsers: the input is
 // handed to both components as the reply of a finished request and parsed
-// (OnUpdateParse), and to the trophy count. Every kept text is read whole and
-// must fit the buffer it is kept in; the lists must stay within their caps.
+// (OnUpdateParse), and to the trophy count; the observer reads every rest.
+// Every kept text is read whole and must fit the buffer it is kept in; the
+// lists must stay within their caps.
+#include "ReadingObserver.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltHttp.h"
-#include "lib/Orvalt/src/Online/Common/OrvaltObserver.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltSereverConfig.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltUser.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltUserFriend.h"
@@ -16,15 +17,6 @@
 
 namespace
 {
-class QuietObserver : public OrvaltObserver
-{
-public:
-    void OnNetworkError() override {}
-    void OnRequestTimeout(int) override {}
-    void OnRequestSuccess(int, char*, int) override {}
-    void OnRequestFailure(int, int) override {}
-};
-
 void Parse(OrvaltWebComponent& component, const uint8_t* data, size_t size)
 {
     std::vector<char> reply(data, data + size);
@@ -90,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     if (size > (1 << 16))
         return 0;
-    QuietObserver observer;
+    ReadingObserver observer;
     OrvaltSereverConfig::ResetStatics();
     {
         OrvaltUserFriend friends;
