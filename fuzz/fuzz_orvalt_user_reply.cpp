@@ -3,6 +3,7 @@
 // (OnUpdateParse), and to the trophy count; the observer reads every rest.
 // Every kept text is read whole and must fit the buffer it is kept in; the
 // lists must stay within their caps.
+#include "FuzzReply.h"
 #include "ReadingObserver.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltHttp.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltSereverConfig.h"
@@ -17,13 +18,6 @@
 
 namespace
 {
-void Parse(OrvaltWebComponent& component, const uint8_t* data, size_t size)
-{
-    std::vector<char> reply(data, data + size);
-    component.GetRequester()->SetResponseData(reply.data(), static_cast<int>(reply.size()));
-    component.OnUpdateParse();
-}
-
 // A kept text: null, or shorter than capacity (0: any length).
 void Check(const char* text, size_t capacity)
 {
@@ -87,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         OrvaltUserFriend friends;
         friends.RegisterObserver(&observer);
-        Parse(friends, data, size);
+        ParseReply(friends, data, size);
         CheckFriends(friends);
 
         OrvaltUser user;
         user.RegisterObserver(&observer);
-        Parse(user, data, size);
+        ParseReply(user, data, size);
         CheckUser(user);
         std::vector<char> text(data, data + size);
         user.processUserTrophy(text.data(), static_cast<int>(text.size()));
