@@ -104,10 +104,10 @@ TEST_F(Catalog, OnlyMoreThanFiveRowsScrollAndOnlyWithinTheirLimits)
         int firstTop;
     };
     const Case cases[] = {
-        {5, -200, 85},          // five rows never move
-        {6, -200, 85 - 72},     // the last row stops at 363 (435 - 72)
-        {6, 100, 85},           // never below the first row's place
-        {20, -200, 85 - 200},   // a long table follows the drag
+        {5, -200, 85},        // five rows never move
+        {6, -200, 85 - 72},   // the last row stops at 363 (435 - 72)
+        {6, 100, 85},         // never below the first row's place
+        {20, -200, 85 - 200}, // a long table follows the drag
     };
     for (const Case& c : cases)
     {
@@ -158,7 +158,7 @@ TEST_F(Catalog, AFastDragReleasedWithoutARowFlingsForTwoSecondsToAStop)
     Make(30);
     Fling();
     ASSERT_EQ(Top(0), 35);
-    EXPECT_EQ(Page().m_flingDuration, 2000u);
+    EXPECT_EQ(Page().m_fling.duration, 2000u);
     std::vector<int> steps;
     int last = Top(0);
     for (int t = 0; t < 25; ++t)
@@ -174,7 +174,7 @@ TEST_F(Catalog, AFastDragReleasedWithoutARowFlingsForTwoSecondsToAStop)
     EXPECT_GT(steps[10], 0);
     for (size_t i = 19; i < steps.size(); ++i)
         EXPECT_EQ(steps[i], 0) << "stopped after 2 s, step " << i;
-    EXPECT_EQ(Page().m_flingDuration, 0u);
+    EXPECT_EQ(Page().m_fling.duration, 0u);
 }
 
 TEST_F(Catalog, APressOnTheHeaderNeverTracks)
@@ -198,7 +198,7 @@ TEST_F(Catalog, ATapDuringAFlingStopsItAndSelectsNothing)
     m_clock.Advance(200);
     Press(200);
     const int stoppedAt = Top(0);
-    EXPECT_EQ(Page().m_flingDuration, 0u);
+    EXPECT_EQ(Page().m_fling.duration, 0u);
     EXPECT_EQ(Page().m_selectedRow, -1);
     m_clock.Advance(100);
     Page().update(); // held still
@@ -244,7 +244,8 @@ TEST_F(Catalog, OpeningARowClearsItsMarkAndPriceChange)
     EXPECT_FALSE(DataExists("GA01_EN.save"));
     EXPECT_FALSE(game.m_priceChanged);
     EXPECT_FALSE(game.m_marked);
-    EXPECT_EQ(ReadData("priceUpdate_EN_US"), (std::vector<uint8_t>{'G', 'A', '0', '0', '0', 'G', 'A', '0', '1', '0'}));
+    EXPECT_EQ(ReadData("priceUpdate_EN_US"),
+              (std::vector<uint8_t>{'G', 'A', '0', '0', '0', 'G', 'A', '0', '1', '0'}));
 }
 
 TEST_F(Catalog, BackLeavesThePromotion)
@@ -270,7 +271,8 @@ protected:
         ClearBlack();
         Page().paint();
         EXPECT_TRUE(SameRgb(PixelAtLogical(302.5f, 110.5f), HudFrameColor(cXPR::m_arrowUpImage)));
-        EXPECT_TRUE(SameRgb(PixelAtLogical(6.5f, 79.5f), HudFrameColor(cXPR::m_line))) << "the header's line, unclipped";
+        EXPECT_TRUE(SameRgb(PixelAtLogical(6.5f, 79.5f), HudFrameColor(cXPR::m_line)))
+            << "the header's line, unclipped";
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     }
 };

@@ -81,9 +81,9 @@ TEST_F(GameInformation, TheDescriptionMovesOnlyWithinItsLimits)
         bool fromTop;
     };
     const Case cases[] = {
-        {0, 100, 165, true},    // never below 165
-        {0, -200, -30, false},  // a narrow (or no) screenshot: 30 less far up
-        {200, -200, 0, true},   // a wide one lets a short text reach 165 - h + 50, above 165: it stays
+        {0, 100, 165, true},   // never below 165
+        {0, -200, -30, false}, // a narrow (or no) screenshot: 30 less far up
+        {200, -200, 0, true},  // a wide one lets a short text reach 165 - h + 50, above 165: it stays
         {199, -200, -30, false},
     };
     for (const Case& c : cases)

@@ -113,12 +113,14 @@ TEST_F(Links, CarryTheNineKeysInOrderWithValuesThatDecodeBack)
         bool demoMode;
         const char* game;
     };
-    const Case cases[] = {{false, false, "GAM1"}, {true, false, "GAM1"}, {false, true, "DEM1"}, {true, true, "DEM1"}};
+    const Case cases[] = {
+        {false, false, "GAM1"}, {true, false, "GAM1"}, {false, true, "DEM1"}, {true, true, "DEM1"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.video ? "video" : "buy") + (c.demoMode ? " demo" : " full"));
         m_host.Clear();
-        m_xpr->m_catalog->m_tableMode = c.demoMode ? CatalogViewController::kModeDemos : CatalogViewController::kModeFull;
+        m_xpr->m_catalog->m_tableMode =
+            c.demoMode ? CatalogViewController::kModeDemos : CatalogViewController::kModeFull;
         if (c.video)
             m_game.OpenVideoLink("WN&ctg=INFO");
         else
@@ -129,9 +131,9 @@ TEST_F(Links, CarryTheNineKeysInOrderWithValuesThatDecodeBack)
         const auto keys = Query(links[0], &base);
         EXPECT_EQ(base, "http://promo.test/redir/");
         std::vector<std::pair<std::string, std::string>> want = {
-            {"from", "TQRX1"},        {"op", "KWNL"}, {"game", c.game},
-            {"country", "Costa Rica"}, {"lg", "EN"},   {"udid", kUdid},
-            {"ver", "1.4.0"},         {"d", "Demo Phone & Co = 1"}, {"f", "4.1/b&w"}};
+            {"from", "TQRX1"}, {"op", "KWNL"},  {"game", c.game}, {"country", "Costa Rica"},
+            {"lg", "EN"},      {"udid", kUdid}, {"ver", "1.4.0"}, {"d", "Demo Phone & Co = 1"},
+            {"f", "4.1/b&w"}};
         if (c.video)
             want.emplace_back("t", "video");
         EXPECT_EQ(keys, want);
@@ -160,7 +162,7 @@ TEST_F(Links, ALinkThatDoesNotFitIsNotOpenedAndNotLogged)
 
 TEST_F(Links, OpenUrlKeepsTheLimitsOfEachKind)
 {
-    const std::string ten = "http://a/b";   // 10 characters
+    const std::string ten = "http://a/b";     // 10 characters
     const std::string eleven = "http://a/bc"; // 11
     const std::string longest(xpr::cXPR::kLinkSize - 1, 'x');
     const std::string tooLong(xpr::cXPR::kLinkSize, 'x');

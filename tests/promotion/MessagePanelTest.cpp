@@ -21,7 +21,8 @@ namespace
 
 Rgba Half(Rgba c)
 {
-    return {static_cast<uint8_t>(c[0] / 2), static_cast<uint8_t>(c[1] / 2), static_cast<uint8_t>(c[2] / 2), 255};
+    return {static_cast<uint8_t>(c[0] / 2), static_cast<uint8_t>(c[1] / 2), static_cast<uint8_t>(c[2] / 2),
+            255};
 }
 
 class MessagePanel : public WidgetFixture
@@ -29,7 +30,10 @@ class MessagePanel : public WidgetFixture
 protected:
     TouchManager& Touches() const { return *m_xpr->m_touchManager; }
     // The look's cell (12 x 12 in the fixture) at (0, 480 - offset).
-    Rgba Look() const { return PixelAtLogical(6.5f, 480.5f - static_cast<float>(m_xpr->m_panelOffset) + 6.f); }
+    Rgba Look() const
+    {
+        return PixelAtLogical(6.5f, 480.5f - static_cast<float>(m_xpr->m_panelOffset) + 6.f);
+    }
     void Frame() const
     {
         ClearBlack();
@@ -69,7 +73,8 @@ TEST_F(MessagePanel, OpensInTenFramesAndClosesTenFramesAfterAReleaseOnItsButton)
     EXPECT_FALSE(m_xpr->m_panelOpen);
     EXPECT_EQ(m_xpr->m_panelOffset, 0);
     EXPECT_EQ(Touches().getTouchPoint(0)->releaseY, TouchManager::kNone);
-    EXPECT_TRUE(SameRgb(PixelAtLogical(6.5f, 476.5f), {0, 0, 0, 255})) << "nothing drawn on the closing frame";
+    EXPECT_TRUE(SameRgb(PixelAtLogical(6.5f, 476.5f), {0, 0, 0, 255}))
+        << "nothing drawn on the closing frame";
 }
 
 TEST_F(MessagePanel, ThePagesIgnoreTouchesWhileItIsOpen)
@@ -94,7 +99,8 @@ TEST_F(MessagePanel, ThePagesIgnoreTouchesWhileItIsOpen)
 TEST_F(MessagePanel, EverythingElseIsDrawnAtHalfBrightnessOnceItIsDrawn)
 {
     const Rgba header = HudFrameColor(cXPR::m_header);
-    auto drawHeader = [&] {
+    auto drawHeader = [&]
+    {
         m_xpr->m_hudSprite->PaintFrame(cXPR::m_header, 100, 200, 0, 0, 1.f);
         Graphics().Flush();
         return PixelAtLogical(106.5f, 206.5f);

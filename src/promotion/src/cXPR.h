@@ -313,9 +313,9 @@ public:
 
     // The message panel (opened by a link request without a link text).
     bool m_panelOpen = false;
-    bool m_panelPainted = false; // the open panel was drawn this frame: the rest draws dimmed
-    int m_panelOffset = 0;        // how far the panel has slid up, 0 .. kPanelSlide
-    bool m_panelClosing = false;  // its button was released on: it slides down and closes
+    bool m_panelPainted = false;           // the open panel was drawn this frame: the rest draws dimmed
+    int m_panelOffset = 0;                 // how far the panel has slid up, 0 .. kPanelSlide
+    bool m_panelClosing = false;           // its button was released on: it slides down and closes
     std::unique_ptr<UILabel> m_panelTitle; // made by the first opening, owned
     std::unique_ptr<UILabel> m_panelText;
 
@@ -324,7 +324,7 @@ public:
 
     // --- links and the message panel (cXPRPanel.cpp) ---
 
-    static constexpr int kUrlVideo = 0;         // openUrl flags
+    static constexpr int kUrlVideo = 0; // openUrl flags
     static constexpr int kUrlBuy = 1;
     static constexpr int kShortestVideoLink = 11; // a video link shorter than this is not opened
     static constexpr size_t kLinkSize = 512;      // a link must fit this buffer with its zero

@@ -20,10 +20,10 @@ namespace
 {
 constexpr int kPanelTitleText = 12;
 constexpr int kPanelBodyText = 19;
-constexpr int kPanelTop = 480;       // the panel's look is drawn at y 480 - offset
-constexpr int kTitleTop = 505;       // the title at y 505 - offset
-constexpr int kBodyTop = 567;        // the text at y 567 - offset
-constexpr int kBandTop = 560;        // the button band, strictly between 560 and 620 less the offset
+constexpr int kPanelTop = 480; // the panel's look is drawn at y 480 - offset
+constexpr int kTitleTop = 505; // the title at y 505 - offset
+constexpr int kBodyTop = 567;  // the text at y 567 - offset
+constexpr int kBandTop = 560;  // the button band, strictly between 560 and 620 less the offset
 constexpr int kBandBottom = 620;
 constexpr int kBandLeft = 11;
 constexpr int kBandRight = 469;

@@ -118,7 +118,8 @@ std::unique_ptr<UITableView> CatalogViewController::MakeRow(const XPRGame& game,
     icon.m_source = {0, 0, static_cast<float>(image ? image->m_width : 0),
                      static_cast<float>(image ? image->m_height : 0)};
     PlaceView(*row->m_views[kArrowView], hud, cXPR::m_arrowUpImage, {296, top + 19, 0, 0}, true);
-    PlaceView(*row->m_views[kNewMarkView], hud, cXPR::m_newIcon, {42, top, 43, 23}, !demo && MarkFileExists(game));
+    PlaceView(*row->m_views[kNewMarkView], hud, cXPR::m_newIcon, {42, top, 43, 23},
+              !demo && MarkFileExists(game));
 
     const int rating = demo ? game.m_demoRating : game.m_rating;
     for (int s = 1; s <= UITableView::kStars; ++s)
@@ -342,20 +343,8 @@ void CatalogViewController::update()
         return;
     controller->m_selectedTab = 3;
     const uint32_t now = getCurrTimeMs();
-    if (m_flingDuration > 0)
-    {
-        const int64_t elapsed = static_cast<int64_t>(now - m_flingStart);
-        if (elapsed < m_flingDuration)
-        {
-            const int quarter = m_speed / 4;
-            const int64_t slowing = quarter * -elapsed / static_cast<int64_t>(m_flingDuration);
-            updateTanlblePosY(m_direction * static_cast<int>(quarter + slowing));
-        }
-        else
-        {
-            m_flingDuration = 0;
-        }
-    }
+    if (const int step = m_fling.Step(now))
+        updateTanlblePosY(step);
 
     if (touches->isTouchZone(kZoneModeSelector, TouchManager::kPress))
         touches->clearTouchPoints();
@@ -370,11 +359,7 @@ void CatalogViewController::update()
         if (m_selectedRow < 0)
         {
             touches->clearTouchPoints();
-            if (m_speed >= kFlingSpeed)
-            {
-                m_flingDuration = kFlingMs;
-                m_flingStart = now;
-            }
+            m_fling.Release(kFlingMs, now);
         }
         else
         {
@@ -387,8 +372,7 @@ void CatalogViewController::update()
         const int dy = point->currentY - m_lastY;
         if (std::abs(dy) > kDragThreshold)
         {
-            m_speed = std::min(std::abs(dy), kMaxSpeed);
-            m_direction = dy < 0 ? -1 : 1;
+            m_fling.Track(dy);
             updateTanlblePosY(dy);
             m_selectedRow = -1;
             m_lastY = point->currentY;
@@ -400,10 +384,8 @@ void CatalogViewController::update()
         m_pressHandled = true;
         if (point->pressY >= kHeaderBottom)
         {
-            m_speed = 0;
-            m_direction = 1;
-            const bool flinging = m_flingDuration > 0;
-            m_flingDuration = 0;
+            const bool flinging = m_fling.Running();
+            m_fling.Reset();
             if (!flinging)
             {
                 m_tracking = true;

@@ -6,6 +6,7 @@
 // shown in demo mode, which the page leaves again when hidden.
 #pragma once
 
+#include "promotion/src/pages/PageFling.h"
 #include "promotion/src/widgets/UIButton.h"
 #include "promotion/src/widgets/UIImageView.h"
 #include "promotion/src/widgets/UILabel.h"
@@ -38,8 +39,6 @@ public:
     static constexpr int kScrollingRows = 5;  // more rows than this scroll
     static constexpr int kDragThreshold = 15; // a move of more than this scrolls and drops the selection
     static constexpr int kHeaderBottom = 80;  // a press above this does not track
-    static constexpr int kMaxSpeed = 100;
-    static constexpr int kFlingSpeed = 3;
     static constexpr uint32_t kFlingMs = 2000;
     static constexpr int kPaintTop = 30; // rows whose icon y is in 30 .. 430 are painted
     static constexpr int kPaintBottom = 430;
@@ -110,10 +109,7 @@ public:
     bool m_tracking = false;
     bool m_pressHandled = false; // the current press was seen
     int m_selectedRow = -1;
-    uint32_t m_flingDuration = 0; // ms, 0 none
-    uint32_t m_flingStart = 0;
-    int m_speed = 0;     // 0 .. 100
-    int m_direction = 1; // +1 or -1
+    PageFling m_fling; // the drag's speed and direction, and the fling
     int m_lastY = 0;
 
     UILabel m_title;

@@ -56,6 +56,16 @@ void ReplaceText(UILabel& label, const ACHAR* text)
     label.m_text.reset();
     label.setText(text);
 }
+// Opens one of the game's links (none without a game), clears the touch
+// points and the button's request.
+void OpenLink(XPRGame* game, void (XPRGame::*link)(const char*), const char* from, TouchManager& touches,
+              bool& request)
+{
+    if (game)
+        (game->*link)(from);
+    touches.clearTouchPoints();
+    request = false;
+}
 } // namespace
 
 cGameInformation::cGameInformation()
@@ -78,7 +88,8 @@ cGameInformation::cGameInformation()
     m_reflection.m_flags = UIImageView::kFlipVertical;
     m_reflection.m_vertexColorsOn = true;
     for (int corner = 0; corner < 4; ++corner)
-        m_reflection.m_vertexColors[corner].alpha = corner < 2 ? kReflectionAlpha : 0.f; // top edge, bottom edge
+        m_reflection.m_vertexColors[corner].alpha =
+            corner < 2 ? kReflectionAlpha : 0.f; // top edge, bottom edge
 
     for (size_t i = 0; i < m_stars.size(); ++i)
         SetView(m_stars[i], hud, cXPR::m_ratingStar[cXPR::kStarEmpty],
@@ -150,8 +161,9 @@ void cGameInformation::setGame(XPRGame* game)
     const float shotWidth = static_cast<float>(shot ? shot->m_width : 0);
     const float shotHeight = static_cast<float>(shot ? shot->m_height : 0);
     m_screenshot.m_source = {0, 0, shotWidth, shotHeight};
-    m_screenshot.m_frame = {160 - shotWidth / 2, m_description.m_frame.y + static_cast<float>(m_textHeight + kShotGap),
-                            shotWidth, shotHeight};
+    m_screenshot.m_frame = {160 - shotWidth / 2,
+                            m_description.m_frame.y + static_cast<float>(m_textHeight + kShotGap), shotWidth,
+                            shotHeight};
 }
 
 void cGameInformation::show()
@@ -173,7 +185,7 @@ void cGameInformation::show()
 int cGameInformation::DescriptionLowest() const
 {
     const int extra = m_screenshot.m_image && m_screenshot.m_image->m_width >= kNarrowShot ? kWideShotExtra
-                                                                                            : kNarrowShotExtra;
+                                                                                           : kNarrowShotExtra;
     return m_descriptionTop - m_textHeight + extra;
 }
 
@@ -192,20 +204,8 @@ void cGameInformation::update()
     if (!touches || controller->m_panelOpen)
         return;
     const uint32_t now = getCurrTimeMs();
-    if (m_flingDuration > 0)
-    {
-        const int64_t elapsed = static_cast<int64_t>(now - m_flingStart);
-        if (elapsed < m_flingDuration)
-        {
-            const int quarter = m_speed / 4;
-            const int64_t slowing = quarter * -elapsed / static_cast<int64_t>(m_flingDuration);
-            MoveDescription(m_direction * static_cast<int>(quarter + slowing));
-        }
-        else
-        {
-            m_flingDuration = 0;
-        }
-    }
+    if (const int step = m_fling.Step(now))
+        MoveDescription(step);
 
     const TouchPoint* point = touches->getTouchPoint(0);
     if (point->pressY == TouchManager::kNone)
@@ -214,17 +214,12 @@ void cGameInformation::update()
     {
         m_tracking = false;
         touches->clearTouchPoints();
-        if (m_speed >= kFlingSpeed)
-        {
-            m_flingDuration = kFlingMs;
-            m_flingStart = now;
-        }
+        m_fling.Release(kFlingMs, now);
     }
     else if (m_tracking && touches->isTouchZone(cXPR::kZoneInfoScroll, TouchManager::kPrevious))
     {
         const int dy = point->currentY - m_lastY;
-        m_speed = std::min(std::abs(dy), kMaxSpeed);
-        m_direction = dy < 0 ? -1 : 1;
+        m_fling.Track(dy);
         MoveDescription(dy);
         m_lastY = point->currentY;
     }
@@ -233,9 +228,7 @@ void cGameInformation::update()
         m_pressHandled = true;
         if (point->pressY >= kDescriptionTop)
         {
-            m_speed = 0;
-            m_direction = 1;
-            m_flingDuration = 0;
+            m_fling.Reset();
             m_tracking = true;
             m_lastY = point->pressY;
         }
@@ -248,8 +241,8 @@ void cGameInformation::update()
         m_visible = false;
         touches->clearTouchPoints();
         touches->clearTouchZones();
-        UIViewController* page =
-            controller->m_tabBar ? controller->m_tabBar->selectedViewController() : controller->m_selectedView;
+        UIViewController* page = controller->m_tabBar ? controller->m_tabBar->selectedViewController()
+                                                      : controller->m_selectedView;
         controller->m_paintedView = page;
         if (controller->m_tabBar)
             controller->m_tabBar->show();
@@ -258,23 +251,11 @@ void cGameInformation::update()
         return;
     }
     if (openBuyLink)
-    {
-        if (m_game)
-            m_game->OpenBuyLink(m_from);
-        touches->clearTouchPoints();
-        openBuyLink = false;
-    }
+        OpenLink(m_game, &XPRGame::OpenBuyLink, m_from, *touches, openBuyLink);
     else if (m_buy.m_enabled && m_buy.isFrame(TouchManager::kRelease))
-    {
         return;
-    }
     if (openVideoLink)
-    {
-        if (m_game)
-            m_game->OpenVideoLink(m_from);
-        touches->clearTouchPoints();
-        openVideoLink = false;
-    }
+        OpenLink(m_game, &XPRGame::OpenVideoLink, m_from, *touches, openVideoLink);
 }
 
 void cGameInformation::paint()

@@ -7,6 +7,7 @@
 // full version or the demo is shown follows the catalogue's table.
 #pragma once
 
+#include "promotion/src/pages/PageFling.h"
 #include "promotion/src/widgets/UIButton.h"
 #include "promotion/src/widgets/UIImageView.h"
 #include "promotion/src/widgets/UILabel.h"
@@ -30,8 +31,6 @@ public:
     static constexpr int kNarrowShotExtra = -30; // ... lets the description move this much less far up
     static constexpr int kWideShotExtra = 50;    // else this much further
     static constexpr uint32_t kFlingMs = 1000;
-    static constexpr int kMaxSpeed = 100;
-    static constexpr int kFlingSpeed = 3; // a release at this speed or more flings
     static constexpr size_t kFromSize = 32;
     static constexpr const char* kFromCatalogue = "WN&ctg=INFO";
 
@@ -73,14 +72,11 @@ public:
     // The description's highest position (the lower limit of its y).
     int DescriptionLowest() const;
 
-    bool m_visible = false; // shown in place of the tab page
+    bool m_visible = false;    // shown in place of the tab page
     XPRGame* m_game = nullptr; // borrowed
     char m_from[kFromSize] = {};
 
-    uint32_t m_flingDuration = 0; // ms, 0 none
-    uint32_t m_flingStart = 0;    // ms
-    int m_speed = 0;              // 0 .. 100
-    int m_direction = 1;          // +1 or -1
+    PageFling m_fling; // the drag's speed and direction, and the fling
     bool m_tracking = false;
     bool m_pressHandled = false; // the current press was seen
     int m_lastY = 0;
