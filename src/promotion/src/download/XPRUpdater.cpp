@@ -124,6 +124,8 @@ XPRUpdater::Download XPRUpdater::Fetch(bool packageHost, const char* what)
 void XPRUpdater::initAndDownloadConfig()
 {
     m_state = kStateIdle;
+    if (!m_buffer) // the constructor could not have it
+        m_buffer.reset(new (std::nothrow) uint8_t[kBufferSize]());
     m_wifiAvailable = true;
     m_abort = false;
     m_game = nullptr;
