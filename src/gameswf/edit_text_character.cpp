@@ -772,7 +772,7 @@ void edit_text_character::advance()
     update_from_variable();
 }
 
-bool edit_text_character::get_property(const tu_string& name, as_value* out)
+bool edit_text_character::get_property(const as_name& name, as_value* out)
 {
     if (name.empty())
         return false;
@@ -846,7 +846,7 @@ bool edit_text_character::get_property(const tu_string& name, as_value* out)
     return true;
 }
 
-bool edit_text_character::set_property(const tu_string& name, const as_value& value)
+bool edit_text_character::set_property(const as_name& name, const as_value& value)
 {
     if (name.empty())
         return false;

@@ -130,8 +130,8 @@ public:
     static constexpr float kDefaultDescent = 0.2f;
 
 protected:
-    bool get_property(const tu_string& name, as_value* out) override;
-    bool set_property(const tu_string& name, const as_value& value) override;
+    bool get_property(const as_name& name, as_value* out) override;
+    bool set_property(const as_name& name, const as_value& value) override;
 
 private:
     struct text_run
