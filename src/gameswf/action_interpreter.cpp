@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace gameswf
 {
@@ -503,19 +504,32 @@ public:
     explicit call_args(frame_context& ctx)
     {
         m_count = pop_count(ctx, kMaxInitCount);
-        as_value* out = m_inline;
+        value_stack& stack = *ctx.m_stack;
         if (m_count > kInline)
         {
             m_heap.resize(static_cast<size_t>(m_count));
-            out = m_heap.data();
+            for (int i = 0; i < m_count; ++i)
+            {
+                m_heap[static_cast<size_t>(i)] = std::move(stack.back());
+                stack.pop_back();
+            }
+            m_data = m_heap.data();
+            return;
         }
-        value_stack& stack = *ctx.m_stack;
+        // Only the values there are get made (and unmade) in place.
+        as_value* out = inline_values();
         for (int i = 0; i < m_count; ++i)
         {
-            out[i] = std::move(stack.back());
+            new (&out[i]) as_value(std::move(stack.back()));
             stack.pop_back();
         }
         m_data = out;
+    }
+    ~call_args()
+    {
+        if (m_count <= kInline)
+            for (int i = 0; i < m_count; ++i)
+                inline_values()[i].~as_value();
     }
     call_args(const call_args&) = delete;
     call_args& operator=(const call_args&) = delete;
@@ -527,9 +541,10 @@ public:
 
 private:
     static constexpr int kInline = 8;
-    as_value m_inline[kInline];
+    as_value* inline_values() { return reinterpret_cast<as_value*>(m_inline); }
+    alignas(as_value) unsigned char m_inline[kInline * sizeof(as_value)];
     array<as_value> m_heap;
-    const as_value* m_data = m_inline;
+    const as_value* m_data = nullptr;
     int m_count = 0;
 };
 

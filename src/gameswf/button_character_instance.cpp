@@ -132,10 +132,14 @@ void button_character_instance::display(display_context& context)
 
 void button_character_instance::advance()
 {
-    array<smart_ptr<character>> children = m_children;
-    for (auto& ch : children)
+    root* r = get_root();
+    character_stack own;
+    character_snapshot children(r ? r->get_snapshot_stack() : own);
+    for (auto& ch : m_children)
         if (ch)
-            ch->advance();
+            children.add(ch.get_ptr());
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->advance();
 }
 
 rect button_character_instance::get_bound() const

@@ -19,15 +19,6 @@ value_stack::~value_stack()
     swf_allocator<as_value>().deallocate(m_data, m_capacity);
 }
 
-void value_stack::resize(size_t size)
-{
-    // Released one at a time from the top: a value's release may read the stack.
-    while (m_size > size)
-        pop_back();
-    while (m_size < size)
-        push_back(as_value());
-}
-
 void value_stack::push_grown(as_value&& v)
 {
     as_value held(std::move(v)); // v may lie in the stack

@@ -41,8 +41,15 @@ public:
     }
     void emplace_back() { push_back(as_value()); }
     void pop_back() { m_data[--m_size].~as_value(); }
-    // Shrinks to size values (what was above is released), or grows with undefined.
-    void resize(size_t size);
+    // Shrinks to size values (released one at a time from the top: a value's
+    // release may read the stack), or grows with undefined.
+    void resize(size_t size)
+    {
+        while (m_size > size)
+            pop_back();
+        while (m_size < size)
+            push_back(as_value());
+    }
     void clear() { resize(0); }
 
 private:
