@@ -136,8 +136,7 @@ bool CarManager::ReadCarArchive(BaseFile& file, CarDesc& car, int language)
     auto loadSprite = [&](int entry, std::unique_ptr<Sprite>& sprite)
     {
         sprite.reset(new (std::nothrow) Sprite());
-        if (sprite &&
-            (!container.SeekToEntry(file, entry) || sprite->loadSprite(&file, kFirstSpriteArchive) < 0))
+        if (sprite && !LoadArchiveSprite(file, container, entry, *sprite, kFirstSpriteArchive))
             sprite.reset();
     };
     loadSprite(kBrandLogoEntry, car.m_pBrandLogo);
@@ -175,8 +174,7 @@ bool CarManager::LoadSprite(int index, int entry, std::unique_ptr<Sprite>& sprit
     if (!file)
         return false;
     std::unique_ptr<Sprite> loaded(new (std::nothrow) Sprite());
-    bool ok =
-        loaded && container.SeekToEntry(*file, entry) && loaded->loadSprite(file, kFirstSpriteArchive) >= 0;
+    const bool ok = loaded && LoadArchiveSprite(*file, container, entry, *loaded, kFirstSpriteArchive);
     BaseFile::Close(file);
     if (ok)
         sprite = std::move(loaded);
@@ -488,6 +486,13 @@ int CarManager::GetCarBrandID(int position) const
 int CarManager::GetCarBrandIndex(int brandId) const
 {
     return GetCarBrandIndex(brandId, GetCurrentClassFilter());
+}
+
+int CarManager::GetBrandFirstCar(int brandId) const
+{
+    if (brandId < 0 || brandId >= static_cast<int>(m_firstCarOfBrand.size()))
+        return -1;
+    return m_firstCarOfBrand[static_cast<size_t>(brandId)];
 }
 
 int CarManager::GetCarBrandCount(int classFilter) const
