@@ -57,7 +57,7 @@ void PlaceLabel(UILabel& label, int font, const CGRect& rect, uint32_t color, in
 bool MarkFileExists(const XPRGame& game)
 {
     char mark[kPathSize];
-    return MarkFileName(game.GetCode(), mark, sizeof(mark)) && fileExists(mark);
+    return MarkFileName(game.GetCode(), cXPR::s_xprDataLang, mark, sizeof(mark)) && fileExists(mark);
 }
 
 void SetRowLabelsColor(UITableView& row, uint32_t color)
@@ -284,7 +284,7 @@ void CatalogViewController::pushGameInfo(int row)
     }
     game->m_priceChanged = false;
     char mark[kPathSize];
-    if (MarkFileName(game->GetCode(), mark, sizeof(mark)) && fileExists(mark))
+    if (MarkFileName(game->GetCode(), cXPR::s_xprDataLang, mark, sizeof(mark)) && fileExists(mark))
         RemoveDataFile(mark);
     game->m_marked = false;
     controller->savePricesStates();
