@@ -16,9 +16,11 @@
 #include "promotion/src/XPRAD.h"
 #include "sound/SoundManager.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 Game* g_pMainGameClass;
@@ -82,6 +84,30 @@ void Tap(int px, int py, bool mirror = true)
 }
 
 FILE* s_debugFile = nullptr;
+
+// Held by the frame gate for all its work on the Game; the quit takes it to
+// wait for the frame in progress. Never destroyed: a renderer thread may still
+// wait on it while the process exits.
+std::mutex& FrameLock()
+{
+    static std::mutex* lock = new std::mutex();
+    return *lock;
+}
+
+// Set by the quit: from then on no frame starts (any thread reads it).
+std::atomic<bool> s_bQuitting{false};
+// Set while this thread runs the frame gate's work (a quit from inside a frame
+// does not wait for itself).
+thread_local bool t_bInFrame = false;
+
+class FrameScope
+{
+public:
+    FrameScope() { t_bInFrame = true; }
+    ~FrameScope() { t_bInFrame = false; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+};
 } // namespace
 
 extern "C" int appInit()
@@ -130,8 +156,12 @@ extern "C" int appInit()
 
 extern "C" int appUpdate()
 {
-    if (!g_appAlive)
+    if (!g_appAlive || s_bQuitting)
         return 0;
+    std::lock_guard<std::mutex> frame(FrameLock());
+    if (s_bQuitting)
+        return 0; // the quit came while this call waited
+    const FrameScope scope;
     if (m_bPauseApp)
     {
         mTimeCallbackFinished = 1;
@@ -176,6 +206,12 @@ extern "C" void appResume()
 
 extern "C" void appDestroy()
 {
+    // A quit from another thread waits for the frame in progress; the lock is
+    // kept to the end of the process, so no frame starts after it.
+    s_bQuitting = true;
+    const bool fromFrame = t_bInFrame;
+    if (!fromFrame)
+        FrameLock().lock();
     deinit_mutex();
     if (Game* game = g_pMainGameClass)
     {
@@ -184,6 +220,9 @@ extern "C" void appDestroy()
         delete game;
     }
     platform::ExitProcess(0);
+    // Only a test's exit handler returns here; frames stay stopped.
+    if (!fromFrame)
+        FrameLock().unlock();
 }
 
 extern "C" void nativeExit()
@@ -409,4 +448,5 @@ void appResetShellForTests()
     s_windowHeight = 800;
     width_screen = -1;
     m_bOGLLostContext = 0;
+    s_bQuitting = false;
 }

@@ -46,9 +46,13 @@ extern int m_bOGLLostContext;    // stored by repeated nativeInit, read by nothi
 
 extern "C" {
 int appInit();
+// One frame gate, under the shell's frame lock; 0 without a frame (not
+// started, paused, or after the quit).
 int appUpdate();
 void appPause();
 void appResume();
+// The quit, from any thread: waits for the frame in progress (unless called
+// from inside it), frees the Game and ends the process; no frame starts after it.
 void appDestroy();
 void nativeExit();
 void appOnTouch(int action, int x, int y, int pointerId);

@@ -8,10 +8,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -332,7 +337,7 @@ TEST_F(AppShellTest, PhoneLanguageMapsTheHostAnswer)
     EXPECT_TRUE(log->Contains("CORVANE", "and My Language is......  7"));
 }
 
-int s_exitCalls = 0;
+std::atomic<int> s_exitCalls{0};
 void RecordExit(int code)
 {
     EXPECT_EQ(code, 0);
@@ -351,7 +356,47 @@ TEST_F(AppShellTest, DestroyFreesTheGameAndEndsTheProcessEachTime)
     appDestroy();
     platform::SetExitHandler(nullptr);
     EXPECT_EQ(s_exitCalls, 2);
-    EXPECT_EQ(appUpdate(), 1); // alive, but no game work without a Game
+    EXPECT_EQ(appUpdate(), 0); // no frame starts after the quit
+}
+
+TEST_F(AppShellTest, AQuitFromAnotherThreadWaitsForTheFrameInProgress)
+{
+    StartApp();
+    RecordingState* race = NewState("Race");
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> go = release.get_future().share();
+    bool first = true;
+    race->onUpdate = [&]
+    {
+        if (!first)
+            return;
+        first = false;
+        entered.set_value();
+        go.wait();
+    };
+    game->PushState(race);
+    s_exitCalls = 0;
+    platform::SetExitHandler(&RecordExit);
+    std::thread renderer([] { appUpdate(); });
+    entered.get_future().wait();
+    std::thread quit([] { appDestroy(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(s_exitCalls, 0) << "the quit did not wait for the frame";
+    EXPECT_EQ(g_pMainGameClass, game);
+    release.set_value();
+    renderer.join();
+    quit.join();
+    game = nullptr; // freed by the quit
+    platform::SetExitHandler(nullptr);
+    EXPECT_EQ(s_exitCalls, 1);
+    // The frame ended (its render) before the quit freed the state.
+    const auto render = std::find(journal.begin(), journal.end(), "Race: Render");
+    const auto freed = std::find(journal.begin(), journal.end(), "Race: delete");
+    EXPECT_TRUE(render < freed && freed != journal.end());
+    journal.clear();
+    EXPECT_EQ(appUpdate(), 0);
+    EXPECT_TRUE(journal.empty());
 }
 
 } // namespace
