@@ -20,7 +20,8 @@ import javax.imageio.ImageIO;
  * race's result (every car ranked, the player finished), the profile saved
  * through the atomic writer, a race frame drawn over its clear colour, and
  * that no sanitizer spoke; then that a missing HUD movie and a truncated car
- * archive stop the road with a log line instead of a crash.
+ * archive stop the road with a log line instead of a crash, and that a GL
+ * context made again mid-race is drawn on.
  *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
  * driver's view of the game) and tarmiq.demodata (the demo data writer).
@@ -55,6 +56,7 @@ public final class RoadTest {
             } else {
                 checkMissingHud(base);
                 checkTruncatedCar(base);
+                checkNewContext(base);
             }
         } finally {
             HostTest.deleteTree(base);
@@ -202,7 +204,7 @@ public final class RoadTest {
         check(run.log.stream().noneMatch(l -> l.contains("Profile.0.tqs") && l.contains("cannot")),
               "road: no failed profile save");
 
-        checkRaceFrame(base.resolve("road").resolve("out"));
+        checkRaceFrame(base.resolve("road").resolve("out"), "road", 0);
     }
 
     private static String labels(List<Passage> passed) {
@@ -218,17 +220,17 @@ public final class RoadTest {
      * are drawn (the lower middle of the screen, under the chase camera), most
      * pixels are not the frame's clear colour.
      */
-    private static void checkRaceFrame(Path out) throws IOException {
+    private static void checkRaceFrame(Path out, String mode, int after) throws IOException {
         String chosen = null;
         int clear = 0;
         for (String line : Files.readAllLines(out.resolve("frames.txt"))) {
             String[] f = line.split(" ");
-            if (f.length == 5 && f[2].equals("race") && f[3].equals("8")) {
+            if (f.length == 5 && f[2].equals("race") && f[3].equals("8") && Integer.parseInt(f[1]) > after) {
                 chosen = f[0];
                 clear = (int) Long.parseLong(f[4], 16) >>> 8; // RGB
             }
         }
-        check(chosen != null, "road: a PNG of the racing");
+        check(chosen != null, mode + ": a PNG of the racing after frame " + after);
         if (chosen == null) {
             return;
         }
@@ -248,7 +250,7 @@ public final class RoadTest {
                     }
                 }
             }
-            check(drawn * 10 > all * 9, "road: " + chosen + " region " + Arrays.toString(r) + " drawn at " + drawn
+            check(drawn * 10 > all * 9, mode + ": " + chosen + " region " + Arrays.toString(r) + " drawn at " + drawn
                                             + " of " + all + " pixels over the clear colour "
                                             + Integer.toHexString(clear));
         }
@@ -265,6 +267,29 @@ public final class RoadTest {
               "nohud: the missing movie is logged");
         check(passages(run).stream().anyMatch(p -> p.label.equals("race")), "nohud: the race runs on its empty HUD");
         check(run.out.stream().anyMatch(l -> l.startsWith("The road stopped at frame")), "nohud: the driver says so");
+    }
+
+    private static final Pattern NEW_CONTEXT = Pattern.compile("frame +(\\d+):   a new GL context");
+
+    /** The surface and its GL context made again mid-race: the race is drawn again after it. */
+    private static void checkNewContext(Path base) throws IOException, InterruptedException {
+        HostTest.Run run = play(base, "newcontext", assets -> {}, "--until", "race-end", "--frame-ms", "0",
+                                "--every", "20", "--new-context", "40", "--size", ROAD_SIZE);
+        check(run.exitCode == 0, "newcontext: exit code " + run.exitCode);
+        int at = -1;
+        for (String line : run.out) {
+            Matcher m = NEW_CONTEXT.matcher(line);
+            if (m.matches()) {
+                at = Integer.parseInt(m.group(1));
+            }
+        }
+        check(at > 0, "newcontext: the context was made again");
+        check(run.log.contains("I/CORVANE: A new OpenGL context: the textures and buffers of the old one are"
+                               + " forgotten and made again"),
+              "newcontext: the new context is logged");
+        if (at > 0) {
+            checkRaceFrame(base.resolve("newcontext").resolve("out"), "newcontext", at);
+        }
     }
 
     private static void checkTruncatedCar(Path base) throws IOException, InterruptedException {

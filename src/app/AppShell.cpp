@@ -230,6 +230,20 @@ extern "C" void nativeExit()
     appDestroy();
 }
 
+void appOnNewContext(int lostContext)
+{
+    m_bOGLLostContext = lostContext;
+    if (!lostContext || s_bQuitting)
+        return;
+    InitGL();
+    if (g_pLib3D)
+        g_pLib3D->ForgetContextState();
+    if (g_bGameInitOk && g_pMainGameClass)
+        g_pMainGameClass->OnNewContext();
+    else
+        appDebugLog(kLogTag, "A new OpenGL context before the game started: nothing to reload");
+}
+
 extern "C" void appOnTouch(int action, int x, int y, int pointerId)
 {
     if (action != kTouchPress && action != kTouchMove && action != kTouchRelease)

@@ -42,7 +42,7 @@ extern float mAccelerometerZ;
 extern int s_windowWidth;        // stored by nativeResize, read by nothing
 extern int s_windowHeight;
 extern int width_screen;         // stored by nativeSetPhone, read by nothing
-extern int m_bOGLLostContext;    // stored by repeated nativeInit, read by nothing
+extern int m_bOGLLostContext;    // the flag of the last repeated nativeInit
 
 extern "C" {
 int appInit();
@@ -73,6 +73,11 @@ void FS_Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void S_Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 }
 
+// A repeated GameRenderer.nativeInit: the flag is stored; a set flag means the
+// host made a new OpenGL context, whose fixed state is set and on which the
+// Game forgets the old GL names and reloads (Game::OnNewContext). Renderer
+// thread, between frames.
+void appOnNewContext(int lostContext);
 // The shell's handling of the host's orientation report (nativeSetOrientation).
 void appSetHostOrientation(int o);
 // nativeGetCurrentStateID: may raise the background request; returns 0.

@@ -97,6 +97,39 @@ struct TapCase
     int backgroundRequest;
 };
 
+TEST_F(AppShellTest, ANewContextIsReloadedWhereItArrives)
+{
+    StartApp();
+    game->PushState(NewState("Race", STATE_KIND_RACE));
+    constexpr const char* kLine = "A new OpenGL context: the textures and buffers of the old one are forgotten and "
+                                  "made again";
+    // The same context again: only the flag is stored.
+    appOnNewContext(0);
+    EXPECT_FALSE(game->CurrentState()->isKindOf(STATE_KIND_RESUME));
+    EXPECT_FALSE(log->Contains("CORVANE", kLine));
+
+    ASSERT_TRUE(egl->Recreate());
+    appOnNewContext(1);
+    EXPECT_EQ(m_bOGLLostContext, 1);
+    EXPECT_TRUE(log->Contains("CORVANE", kLine));
+    ASSERT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RESUME));
+    EXPECT_EQ(static_cast<GS_ResumeManager*>(game->CurrentState())->m_nInterruptedKind, STATE_KIND_RACE);
+    // A second one during the reload replaces it: one resume manager over the race.
+    appOnNewContext(1);
+    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RESUME));
+    EXPECT_TRUE(game->ParentState()->isKindOf(STATE_KIND_RACE));
+    for (int i = 0; i < 10 && game->CurrentState()->isKindOf(STATE_KIND_RESUME); ++i)
+        appUpdate();
+    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RACE));
+
+    // While paused the resume reloads.
+    appPause();
+    appOnNewContext(1);
+    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RACE));
+    appResume();
+    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RESUME));
+}
+
 TEST_F(AppShellTest, BackAndMenuKeysTapFixedPoints)
 {
     const TapCase cases[] = {

@@ -9,7 +9,8 @@ import java.util.List;
  *
  * <pre>
  * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
- * HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS] [--every N] [--patience S] --out DIR
+ * HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS] [--every N] [--patience S]
+ *               [--new-context F] --out DIR
  * (either form: [--size WxH], the surface, default 800x480)
  * </pre>
  *
@@ -35,7 +36,9 @@ import java.util.List;
  * the end of the road, 5 when the road stopped short (nothing changed for
  * --patience seconds, default 30, outside racing, or no end within the
  * frames or within 900 s) and 6
- * when the game went to its error state.
+ * when the game went to its error state. --new-context F makes the surface
+ * and its GL context again at the F-th frame of racing (then nativeInit(1),
+ * nativeOnSize and nativeResize, as the phone's renderer does).
  *
  * The libraries are libtarmiq.so, libtarmiqhost.so and, for --play,
  * libtarmiqplay.so from java.library.path, or the files named by the system
@@ -96,6 +99,10 @@ public final class HostMain {
                         play = play != null ? play : new PlayDriver.Options();
                         play.every = Integer.parseInt(args[++i]);
                         break;
+                    case "--new-context":
+                        play = play != null ? play : new PlayDriver.Options();
+                        play.newContextAt = Integer.parseInt(args[++i]);
+                        break;
                     case "--patience":
                         play = play != null ? play : new PlayDriver.Options();
                         play.patience = Integer.parseInt(args[++i]);
@@ -117,13 +124,13 @@ public final class HostMain {
         } catch (ArrayIndexOutOfBoundsException | NumberFormatException e) {
             usable = false;
         }
-        if (play != null && (play.every < 0 || play.patience < 1)) {
+        if (play != null && (play.every < 0 || play.patience < 1 || play.newContextAt < 0)) {
             usable = false;
         }
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
             System.out.println("       HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS]"
-                               + " [--every N] [--patience S] --out DIR");
+                               + " [--every N] [--patience S] [--new-context F] --out DIR");
             System.out.println("       (either form: [--size WxH], landscape)");
             System.exit(EXIT_USAGE);
         }

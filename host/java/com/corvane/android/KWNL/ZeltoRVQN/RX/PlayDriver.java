@@ -45,6 +45,7 @@ final class PlayDriver {
         int every = 60;      // a PNG every this many frames, 0 none
         int patience = 30;   // seconds in one place (outside racing) before the road counts as stuck
         int seconds = 900;   // the most seconds the road may take
+        int newContextAt = 0; // racing frame at which the surface and its GL context are made again, 0 never
         File out;
     }
 
@@ -75,6 +76,7 @@ final class PlayDriver {
 
     private final Options options;
     private final long surface;
+    private int racingFrames = 0; // frames drawn in the racing state
     private final ExecutorService input = Executors.newSingleThreadExecutor(r -> new Thread(r, "InputThread"));
     private final List<Integer> shotFrames = new ArrayList<>();
     private final List<String> shotLabels = new ArrayList<>();
@@ -137,6 +139,10 @@ final class PlayDriver {
                     break;
                 }
                 act(frame);
+                if (options.newContextAt > 0 && label.equals("race") && raceState == RACE_RACING
+                    && ++racingFrames == options.newContextAt) {
+                    newContext(frame);
+                }
                 GameRenderer.drawFrame();
                 if (options.every > 0 && frame % options.every == 0) {
                     shot(frame);
@@ -468,6 +474,21 @@ final class PlayDriver {
         } catch (ExecutionException e) {
             throw new IllegalStateException("input call failed", e.getCause());
         }
+    }
+
+    /**
+     * The phone's surface destroyed and created again between two frames:
+     * a new GL context, then the renderer's start calls on it.
+     */
+    private void newContext(int frame) {
+        if (!HostEgl.recreate(surface)) {
+            System.out.println("cannot make a new GL context");
+            return;
+        }
+        GameRenderer.nativeInit(1);
+        GameGLSurfaceView.nativeOnSize(HostMain.surfaceHeight(), HostMain.surfaceWidth());
+        GameRenderer.nativeResize(HostMain.surfaceWidth(), HostMain.surfaceHeight());
+        print(frame, "  a new GL context");
     }
 
     // ---- what the run leaves ----
