@@ -21,7 +21,9 @@ import javax.imageio.ImageIO;
  * through the atomic writer, a race frame drawn over its clear colour, and
  * that no sanitizer spoke; then that a missing HUD movie and a truncated car
  * archive stop the road with a log line instead of a crash, and that a GL
- * context made again mid-race is drawn on.
+ * context made again mid-race is drawn on, and that a damaged profile is
+ * replaced by a fresh one that the race saves (stale temporary files of
+ * killed saves removed at the start).
  *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
  * driver's view of the game) and tarmiq.demodata (the demo data writer).
@@ -57,6 +59,7 @@ public final class RoadTest {
                 checkMissingHud(base);
                 checkTruncatedCar(base);
                 checkNewContext(base);
+                checkDamagedProfile(base);
             }
         } finally {
             HostTest.deleteTree(base);
@@ -289,6 +292,41 @@ public final class RoadTest {
               "newcontext: the new context is logged");
         if (at > 0) {
             checkRaceFrame(base.resolve("newcontext").resolve("out"), "newcontext", at);
+        }
+    }
+
+    private static final String[] STALE = {"Profile.0.tqs.tmpK1lL3d", "data.sav.tmpQ9w8E7"};
+
+    /**
+     * The demo player's profile cut in half, and two temporary files that
+     * killed saves left: the profile is set aside and a fresh one in its slot
+     * is saved by the race; the temporary files are removed at the start.
+     */
+    private static void checkDamagedProfile(Path base) throws IOException, InterruptedException {
+        Path saves = base.resolve("badprofile").resolve("saves");
+        Path profile = saves.resolve("Profile.0.tqs");
+        byte[][] damaged = new byte[1][];
+        HostTest.Run run = play(base, "badprofile", assets -> {
+            byte[] whole = Files.readAllBytes(profile);
+            damaged[0] = Arrays.copyOf(whole, whole.length / 2);
+            Files.write(profile, damaged[0]);
+            for (String name : STALE) {
+                Files.write(saves.resolve(name), new byte[] {1, 2, 3});
+            }
+        }, "--until", "race-end", "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
+        check(run.exitCode == 0, "badprofile: exit code " + run.exitCode);
+        check(Files.exists(profile.resolveSibling("Profile.0.tqs.bad"))
+                  && Arrays.equals(Files.readAllBytes(profile.resolveSibling("Profile.0.tqs.bad")), damaged[0]),
+              "badprofile: the damaged profile is kept aside");
+        check(run.log.stream().anyMatch(l -> l.endsWith("Profile.0.tqs: a fresh profile in slot 0")),
+              "badprofile: the fresh profile is logged");
+        check(Files.exists(profile) && !Arrays.equals(Files.readAllBytes(profile), damaged[0]),
+              "badprofile: a fresh profile is saved in the slot");
+        check(run.log.stream().noneMatch(l -> l.contains("no profile is loaded")), "badprofile: every save is made");
+        for (String name : STALE) {
+            check(!Files.exists(saves.resolve(name)), "badprofile: " + name + " is removed");
+            check(run.log.contains("I/CORVANE: removed " + saves.resolve(name) + ", left by a save that did not end"),
+                  "badprofile: the removal of " + name + " is logged");
         }
     }
 

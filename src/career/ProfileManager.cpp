@@ -575,7 +575,12 @@ bool ProfileManager::WriteProfile(SaveWriter& out) const
 int ProfileManager::SaveActiveProfile()
 {
     if (!m_bProfileLoaded || !m_pProfileData)
+    {
+        char name[ProfileHeaderInfo::kFileNameSize];
+        FindNewProfileFilename(name, m_nActiveSlot);
+        appPrint("%s is not written: no profile is loaded in slot %d", name, m_nActiveSlot);
         return 0;
+    }
     // The completion goes into the statistics before they are written.
     ComputeActiveProfileCompletionPct();
     char path[kPathSize];
@@ -766,8 +771,10 @@ int ProfileManager::LoadActiveProfile()
         return 1;
     if (m_bDamagedProfile)
     {
-        // The slot's next save starts afresh instead of overwriting it.
+        // The slot's next save starts afresh instead of overwriting it. The
+        // failed parse's short read says nothing about the version word.
         in.fseek(0);
+        in.ClearShortRead();
         const int version = in.readInt();
         char cause[48];
         if (in.HasShortRead())
@@ -779,6 +786,29 @@ int ProfileManager::LoadActiveProfile()
         SetDamagedSaveAside(name, cause);
     }
     return 0;
+}
+
+int ProfileManager::LoadOrStartActiveProfile()
+{
+    if (LoadActiveProfile())
+        return 1;
+    if (IsProfileSlotEmpty(m_nActiveSlot))
+        return 0;
+    // The header names a profile whose file is missing or was set aside.
+    ProfileHeaderInfo header;
+    LoadProfileHeaderInfo(&header, m_nActiveSlot);
+    char name[kMaxNameChars * 3 + 1];
+    ConvertUnicodeToUTF8(name, header.m_name, static_cast<int>(sizeof(name)));
+    char file[ProfileHeaderInfo::kFileNameSize];
+    FindNewProfileFilename(file, m_nActiveSlot);
+    const int slot = m_nActiveSlot;
+    if (!CreateNewProfile(name, slot))
+    {
+        appPrint("%s: no fresh profile could be made in slot %d", file, slot);
+        return 0;
+    }
+    appPrint("%s: a fresh profile in slot %d", file, slot);
+    return 1;
 }
 
 int ProfileManager::LoadProfileFrom(BaseFile& in)
