@@ -1,6 +1,7 @@
 #include "career/TrackManager.h"
 
 #include "app/AppLog.h"
+#include "app/FileProblem.h"
 #include "career/ArchiveContainer.h"
 #include "game/BaseFile.h"
 #include "game/Game.h"
@@ -59,12 +60,14 @@ bool TrackManager::LoadTrack(const char* name, TrackDesc& track)
     BaseFile* file = OpenAssetFile(name);
     if (!file)
     {
+        LogFileProblem(name, "it cannot be opened", "the track is left out");
         LogFailedCheck();
         return false;
     }
     ArchiveContainer container;
     if (!container.ReadIndex(*file, kTrackArchiveEntries))
     {
+        LogFileProblem(name, container.Error(), "the track is left out");
         BaseFile::Close(file);
         return false;
     }
@@ -81,6 +84,7 @@ bool TrackManager::LoadTrack(const char* name, TrackDesc& track)
     track.m_nWeatherMode = static_cast<signed char>(file->readChar());
     if (file->HasShortRead() || container.EntrySize(kRecordEntry) < kRecordBytes)
     {
+        LogFileProblem(name, "its track record is cut short", "the track is left out");
         LogFailedCheck();
         BaseFile::Close(file);
         return false;
@@ -104,11 +108,18 @@ BaseFile* TrackManager::OpenTrackArchive(int index, ArchiveContainer& container)
         LogFailedCheck();
         return nullptr;
     }
-    BaseFile* file = OpenAssetFile(m_tracks[index].m_fileName.c_str());
+    const char* name = m_tracks[index].m_fileName.c_str();
+    BaseFile* file = OpenAssetFile(name);
     if (!file)
+    {
+        LogFileProblem(name, "it cannot be opened", "its track data is not read");
         return nullptr;
+    }
     if (!container.ReadIndex(*file, kTrackArchiveEntries))
+    {
+        LogFileProblem(name, container.Error(), "its track data is not read");
         BaseFile::Close(file);
+    }
     return file;
 }
 
@@ -319,6 +330,11 @@ BaseFile* TrackManager::OpenLayoutEntry(int index, int layout, int kind) const
         return nullptr;
     }
     return OpenEntry(index, kLayoutEntries * layout + kind);
+}
+
+const char* TrackManager::GetTrackFileName(int index) const
+{
+    return IsValid(index) ? m_tracks[index].m_fileName.c_str() : "";
 }
 
 BaseFile* TrackManager::GetTrackScript(int index, int layout) const

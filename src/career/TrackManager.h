@@ -52,9 +52,12 @@ public:
     // stream for rain-or-snow tracks.
     int GetQuickRaceWeather(int index, bool dry) const;
 
+    // The archive's name within the asset folder, "" for a bad index.
+    const char* GetTrackFileName(int index) const;
     // A new BaseFile on the track's archive positioned at the layout's record;
     // the caller closes it with BaseFile::Close. Null (failed check) for a bad
-    // index or layout or an archive that cannot be read.
+    // index or layout or an archive that cannot be read (its name and the
+    // cause logged, LogFileProblem).
     BaseFile* GetTrackScript(int index, int layout) const;
     BaseFile* GetTrackLevel(int index, int layout) const;
     BaseFile* GetTrackCollision(int index, int layout) const;
