@@ -174,6 +174,42 @@ TEST_F(ObjectsLibraryTest, ADamagedRecordLoadsNothingAndCountsNothing)
     EXPECT_NE(lib->LoadObject(kShared), nullptr);
 }
 
+TEST_F(ObjectsLibraryTest, DamagedArchivesNameTheFileTheObjectAndTheCause)
+{
+    const std::vector<uint8_t> whole = tools::WriteBa5Archive({kShared, 2000}, {SquareRecord(), SquareRecord()});
+    std::vector<uint8_t> cutRecord = SquareRecord();
+    cutRecord.resize(cutRecord.size() - 4);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string cause;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"empty", {}, "shorter than its object count", "its objects are not drawn"},
+        {"a count of 0", {0, 0}, "its object count is 0", "its objects are not drawn"},
+        {"a table past its end", {9, 0, 1, 2, 3, 4}, "its table of 9 entries is cut short",
+         "its objects are not drawn"},
+        {"cut in half", {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)},
+         "object 2000 begins past the end of the file", "the object is not drawn"},
+        {"a record cut short", tools::WriteBa5Archive({kShared}, {cutRecord}),
+         "object 1000: its record is damaged or cut short", "the object is not drawn"},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        folders->WriteAsset("race.ba5", c.bytes);
+        Start();
+        for (int id : {kShared, 2000})
+            lib->LoadObject(id);
+        EXPECT_TRUE(log.Contains(kLogTag, folders->AssetPath("race.ba5") + " cannot be used (" + c.cause + "): " +
+                                              c.outcome))
+            << c.what;
+        lib.reset();
+    }
+}
+
 TEST_F(ObjectsLibraryTest, PreloadMarksAreNotInheritedByPrivateCopies)
 {
     WriteArchives(false);
