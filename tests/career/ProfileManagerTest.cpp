@@ -398,6 +398,49 @@ TEST_F(Profiles, AUsedSlotWhoseFileCannotBeLoadedStartsAFreshProfileThatIsSaved)
     }
 }
 
+TEST_F(Profiles, DamagedSlotHeadersSayWhatIsWrongWithThem)
+{
+    pm->Init(3);
+    ASSERT_EQ(pm->CreateNewProfile("Ann", 0), 1);
+    ASSERT_EQ(pm->CreateNewProfile("Bob", 1), 1);
+    const std::vector<uint8_t> good = TempFolders::ReadFile(folders.SavePath("profiles.sav"));
+    ASSERT_EQ(good.size(), 206u);
+    auto flipped = [&](size_t at)
+    {
+        std::vector<uint8_t> v = good;
+        v[at] ^= 0x20;
+        return v;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string cause;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"cut in half", {good.begin(), good.begin() + 103}, "3 slot headers claimed, 1 present", false},
+        {"slot 1's file name flipped", flipped(8 + 66 + 1 + 3), "slot 1 does not name Profile.1.tqs", false},
+        {"slot 0's used byte flipped", flipped(8), "slot 0 has a used byte of 33", false},
+        {"slot 2's file name flipped", flipped(8 + 2 * 66 + 1), "slot 2 is not used but names a file", false},
+        {"slot 1's padding flipped", flipped(8 + 66 + 33), "slot 1 holds bytes this game never writes", false},
+        {"the version flipped", flipped(0), "another version", true},
+    };
+    const std::string path = folders.SavePath("profiles.sav");
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        folders.WriteSave("profiles.sav", c.bytes);
+        std::remove((path + ".bad").c_str());
+        pm->IsProfileSlotEmpty(0);
+        const std::string line = c.setAside ? path + " cannot be used (" + c.cause + ")"
+                                            : "profiles.sav cannot be used (" + c.cause +
+                                                  "): the slots are taken as far as they can be read";
+        EXPECT_TRUE(log.Contains(kLogTag, line)) << c.what;
+        EXPECT_EQ(TempFolders::Exists(path + ".bad"), c.setAside) << c.what;
+    }
+}
+
 TEST_F(Profiles, AnEmptySlotStartsWithoutAProfileAndSaysWhyNothingIsSaved)
 {
     pm->Init(3);
