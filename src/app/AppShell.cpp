@@ -16,6 +16,7 @@
 #include "promotion/src/XPRAD.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -248,6 +249,10 @@ extern "C" void appOnTouch(int action, int x, int y, int pointerId)
 {
     if (action != kTouchPress && action != kTouchMove && action != kTouchRelease)
         return;
+    // On the surface the host reported: every later step (the touch table's
+    // 16-bit fields, the movements between events) stays in range.
+    x = std::clamp(x, 0, std::max(g_screen_width - 1, 0));
+    y = std::clamp(y, 0, std::max(g_screen_height - 1, 0));
     if (cGS_XPR::state_xpr)
     {
         // In the module's rotated coordinates; the promotion state hands it

@@ -534,6 +534,9 @@ private:
     void ResumeInGameMenu(GS_InGameMenuFlash* menu);
     void DeleteRemovedState(gxGameState* s);
     void RemoveTop();
+    // Every push and removal: the stack generation moves on and the touch
+    // table is emptied.
+    void StackChanged();
 
     static int s_nAppExit;                // exit flag, 0; nothing sets it
     std::vector<gxGameState*> m_removedStates; // left the stack during their own call; deleted at frame end

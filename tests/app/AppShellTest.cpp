@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -273,6 +274,36 @@ TEST_F(AppShellTest, TouchesArePointerSafeAndQueued)
     EXPECT_EQ(QueuedTouches(), expected);
     EXPECT_TRUE(log->Contains("CORVANE", "TouchPhaseBegan, x = 10, y = 20, pointerId = 0"));
     EXPECT_TRUE(log->Contains("CORVANE", "TouchPhaseEnded, x = 11, y = 21, pointerId = 0"));
+}
+
+TEST_F(AppShellTest, TouchesAreClampedToTheSurfaceAtTheEntry)
+{
+    SetScreenSize(800, 480);
+    struct Case
+    {
+        int x, y;
+        int queuedX, queuedY;
+    };
+    const Case cases[] = {
+        {INT_MAX, 0, 799, 0},     {-5, -7, 0, 0},      {70000, 300, 799, 300},
+        {400, INT_MIN, 400, 0},   {10, 479, 10, 479},  {799, 480, 799, 479},
+        {INT_MIN, INT_MAX, 0, 479},
+    };
+    for (const Case& c : cases)
+    {
+        CTouchScreen::Reset();
+        appOnTouch(1, 10, 10, 0);
+        appOnTouch(2, c.x, c.y, 0);
+        const std::vector<QueuedTouch> queued = QueuedTouches();
+        ASSERT_EQ(queued.size(), 2u);
+        EXPECT_EQ(queued[1], (QueuedTouch{1, c.queuedX, c.queuedY})) << c.x << ", " << c.y;
+        // The move as the frame dispatches it, in the table's 16-bit fields.
+        CTouchScreen::ProcessMouseEventQueue();
+        EXPECT_EQ(CTouchScreen::s_tMouseX, c.queuedX) << c.x;
+        EXPECT_EQ(CTouchScreen::s_tMouseY, c.queuedY) << c.y;
+        EXPECT_EQ(CTouchScreen::s_tMouseDX, c.queuedX - 10) << c.x;
+        appOnTouch(0, c.x, c.y, 0);
+    }
 }
 
 TEST_F(AppShellTest, ScreenSizeKeepsTheLargerSideAsWidth)

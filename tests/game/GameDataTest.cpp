@@ -241,7 +241,6 @@ TEST_F(GameDataTest, BadSpriteIndexesAreRefused)
 
 TEST_F(GameDataTest, ADamagedRewardMovieIsLoggedWithTheFileAndTheCause)
 {
-    StartGame();
     const std::vector<uint8_t> whole = tools::DemoRewardsMovie();
     std::vector<uint8_t> other(whole.size());
     for (size_t i = 0; i < other.size(); ++i)
