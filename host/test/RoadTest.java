@@ -23,7 +23,8 @@ import javax.imageio.ImageIO;
  * archive stop the road with a log line instead of a crash, and that a GL
  * context made again mid-race is drawn on, and that a damaged profile is
  * replaced by a fresh one that the race saves (stale temporary files of
- * killed saves removed at the start).
+ * killed saves removed at the start), and that a damaged track or race
+ * object archive fails the race load once with a line naming it.
  *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
  * driver's view of the game) and tarmiq.demodata (the demo data writer).
@@ -60,6 +61,7 @@ public final class RoadTest {
                 checkTruncatedCar(base);
                 checkNewContext(base);
                 checkDamagedProfile(base);
+                checkDamagedRaceFiles(base);
             }
         } finally {
             HostTest.deleteTree(base);
@@ -327,6 +329,34 @@ public final class RoadTest {
             check(!Files.exists(saves.resolve(name)), "badprofile: " + name + " is removed");
             check(run.log.contains("I/CORVANE: removed " + saves.resolve(name) + ", left by a save that did not end"),
                   "badprofile: the removal of " + name + " is logged");
+        }
+    }
+
+    /**
+     * A race file cut in half: the race load fails once, its line names the
+     * file and the cause, and the game goes back to the front end, where the
+     * road stops (the player does not try again).
+     */
+    private static void checkDamagedRaceFiles(Path base) throws IOException, InterruptedException {
+        String[][] cases = {
+            {"demo_track.ba2", "demo_track.ba2: entry "},
+            {"race.ba5", "race.ba5: object "},
+        };
+        for (String[] c : cases) {
+            String mode = "bad-" + c[0];
+            HostTest.Run run = play(base, mode, assets -> {
+                Path file = assets.resolve(c[0]);
+                try (RandomAccessFile f = new RandomAccessFile(file.toFile(), "rw")) {
+                    f.setLength(f.length() / 2);
+                }
+            }, "--until", "race-end", "--frame-ms", "0", "--every", "0", "--patience", "10", "--size", ROAD_SIZE);
+            check(run.exitCode == EXIT_ROAD_STOPPED, mode + ": exit code " + run.exitCode + " (the road stops short)");
+            List<String> failed = run.log.stream().filter(l -> l.startsWith("I/CORVANE: Race loading failed")).toList();
+            check(failed.size() == 1, mode + ": one failed race load, not " + failed.size());
+            check(failed.stream().allMatch(l -> l.contains(c[1]) && l.endsWith("; back to the front end")),
+                  mode + ": the failure names the file and the cause: " + failed);
+            check(run.out.stream().anyMatch(l -> l.contains("the race could not be loaded")),
+                  mode + ": the driver says so");
         }
     }
 

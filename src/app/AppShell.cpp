@@ -249,10 +249,11 @@ extern "C" void appOnTouch(int action, int x, int y, int pointerId)
 {
     if (action != kTouchPress && action != kTouchMove && action != kTouchRelease)
         return;
-    // On the surface the host reported: every later step (the touch table's
-    // 16-bit fields, the movements between events) stays in range.
-    x = std::clamp(x, 0, std::max(g_screen_width - 1, 0));
-    y = std::clamp(y, 0, std::max(g_screen_height - 1, 0));
+    // On the screen the game uses (the one touches are mirrored on): every
+    // later step (the touch table's 16-bit fields, the movements between
+    // events) stays in range.
+    x = std::clamp(x, 0, std::max(OS_SCREEN_W - 1, 0));
+    y = std::clamp(y, 0, std::max(OS_SCREEN_H - 1, 0));
     if (cGS_XPR::state_xpr)
     {
         // In the module's rotated coordinates; the promotion state hands it

@@ -55,7 +55,7 @@ void appResume();
 // from inside it), frees the Game and ends the process; no frame starts after it.
 void appDestroy();
 void nativeExit();
-// x and y are clamped to the host surface (g_screen_width x g_screen_height).
+// x and y are clamped to the game's screen (OS_SCREEN_W x OS_SCREEN_H).
 void appOnTouch(int action, int x, int y, int pointerId);
 int getState(int key);
 void SetScreenSize(int a, int b);

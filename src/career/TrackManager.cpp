@@ -9,6 +9,7 @@
 #include "game/Random.h"
 #include "game/ResourceFileList.h"
 
+#include <cstdio>
 #include <new>
 
 TrackManager* g_pTrackManager = nullptr;
@@ -36,6 +37,7 @@ constexpr int kWeatherSnow = 2;
 int TrackManager::Init()
 {
     m_tracks.clear();
+    m_leftOut.clear();
     int count = 0;
     char** names = GetResourceFileList(kTrackArchivePattern, count);
     m_tracks.reserve(count > 0 ? count : 0);
@@ -54,22 +56,27 @@ int TrackManager::Init()
     return 0;
 }
 
+bool TrackManager::LeaveOut(const char* name, const char* cause)
+{
+    LogFileProblem(name, cause, "the track is left out");
+    m_leftOut.emplace_back(name, cause);
+    return false;
+}
+
 bool TrackManager::LoadTrack(const char* name, TrackDesc& track)
 {
     track.m_fileName = name;
     BaseFile* file = OpenAssetFile(name);
     if (!file)
     {
-        LogFileProblem(name, "it cannot be opened", "the track is left out");
         LogFailedCheck();
-        return false;
+        return LeaveOut(name, "it cannot be opened");
     }
     ArchiveContainer container;
     if (!container.ReadIndex(*file, kTrackArchiveEntries))
     {
-        LogFileProblem(name, container.Error(), "the track is left out");
         BaseFile::Close(file);
-        return false;
+        return LeaveOut(name, container.Error());
     }
     if (container.Count() != kTrackArchiveEntries)
         LogFailedCheck();
@@ -84,10 +91,9 @@ bool TrackManager::LoadTrack(const char* name, TrackDesc& track)
     track.m_nWeatherMode = static_cast<signed char>(file->readChar());
     if (file->HasShortRead() || container.EntrySize(kRecordEntry) < kRecordBytes)
     {
-        LogFileProblem(name, "its track record is cut short", "the track is left out");
         LogFailedCheck();
         BaseFile::Close(file);
-        return false;
+        return LeaveOut(name, "its track record is cut short");
     }
     track.m_pMenuSprite.reset(new (std::nothrow) Sprite());
     if (track.m_pMenuSprite && (!container.SeekToEntry(*file, kMenuSpriteEntry) ||
@@ -106,6 +112,11 @@ BaseFile* TrackManager::OpenTrackArchive(int index, ArchiveContainer& container)
     if (!IsValid(index))
     {
         LogFailedCheck();
+        // A track asked for that is not in the catalogue: name what was left out.
+        char outcome[64];
+        std::snprintf(outcome, sizeof(outcome), "no track %d is in the catalogue", index);
+        if (!m_leftOut.empty())
+            LogFileProblem(m_leftOut.back().first.c_str(), m_leftOut.back().second.c_str(), outcome);
         return nullptr;
     }
     const char* name = m_tracks[index].m_fileName.c_str();

@@ -276,9 +276,10 @@ TEST_F(AppShellTest, TouchesArePointerSafeAndQueued)
     EXPECT_TRUE(log->Contains("CORVANE", "TouchPhaseEnded, x = 11, y = 21, pointerId = 0"));
 }
 
-TEST_F(AppShellTest, TouchesAreClampedToTheSurfaceAtTheEntry)
+TEST_F(AppShellTest, TouchesAreClampedToTheGamesScreenAtTheEntry)
 {
-    SetScreenSize(800, 480);
+    OS_SCREEN_W = 800;
+    OS_SCREEN_H = 480;
     struct Case
     {
         int x, y;

@@ -23,7 +23,8 @@ import java.util.concurrent.Executors;
  *
  * It prints each state it passes through with its frame number, writes a
  * PNG every N frames with an index of them (frames.txt) and, at the end, a
- * contact sheet of them.
+ * contact sheet of them. A race that fails to load (the race loader goes
+ * back to the menus) stops the road there: the player does not try again.
  */
 final class PlayDriver {
     /** Exit code when the road stopped short (stuck, or out of frames before its end). */
@@ -83,6 +84,8 @@ final class PlayDriver {
     private final List<String> shotIndex = new ArrayList<>(); // lines of frames.txt
 
     private String place = "";       // the state (and screen) last printed
+    private String placeLabel = "";  // its label
+    private boolean raceLoadFailed = false;
     private int placeSince = 0;      // frame it was entered
     private long placeSinceNs = 0;   // and when
     private final long startNs = System.nanoTime();
@@ -130,6 +133,12 @@ final class PlayDriver {
                 }
                 if (options.until == Until.FRAMES && frame > options.frames) {
                     code = 0;
+                    break;
+                }
+                if (raceLoadFailed) {
+                    System.out.println("The road stopped at frame " + frame + ": the race could not be loaded"
+                                       + " (the log names the file and the cause).");
+                    code = EXIT_ROAD_STOPPED;
                     break;
                 }
                 String stuck = stuck(frame);
@@ -200,6 +209,9 @@ final class PlayDriver {
         label = labelOf(name, screen, over);
         String now = label + " (" + name + (screen != null ? " " + screen : "") + ", kind " + kind + ")";
         if (!now.equals(place)) {
+            // From the race loader straight back to the menus: the race did not load.
+            raceLoadFailed = raceLoadFailed || (placeLabel.equals("race loader") && label.equals("main-menu loader"));
+            placeLabel = label;
             place = now;
             placeSince = frame;
             placeSinceNs = System.nanoTime();
