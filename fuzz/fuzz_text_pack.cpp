@@ -45,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<char> utf8(data, data + n);
     utf8.push_back(0);
     std::vector<unsigned short> text(n + 1);
-    ConvertUTF8ToUnicode(text.data(), utf8.data(), static_cast<int>(text.size()));
+    str_utils::ConvertUTF8ToUnicode(text.data(), utf8.data(), static_cast<int>(text.size()));
     std::vector<char> back(3 * n + 1);
-    ConvertUnicodeToUTF8(back.data(), text.data(), static_cast<int>(back.size()));
+    str_utils::ConvertUnicodeToUTF8(back.data(), text.data(), static_cast<int>(back.size()));
     // Bounded forms with the smallest room.
     unsigned short one[1];
-    ConvertUTF8ToUnicode(one, utf8.data(), 1);
+    str_utils::ConvertUTF8ToUnicode(one, utf8.data(), 1);
     char two[2];
-    ConvertUnicodeToUTF8(two, text.data(), 2);
+    str_utils::ConvertUnicodeToUTF8(two, text.data(), 2);
     return 0;
 }

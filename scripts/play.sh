@@ -6,22 +6,24 @@
 # the states passed with their frame numbers and leaves in out/ a PNG every N
 # frames, a contact sheet of them, the last frame and the log.
 #
-#   bash scripts/play.sh [--until race-end|front-end] [--frames N] [--every N]
+#   bash scripts/play.sh [--until race-end|front-end | --visit SCREEN[,SCREEN...]] [--frames N] [--every N]
 #
 # --until race-end stops on the race's end menu; --frames N alone plays exactly
 # N frames, wherever the road is by then (with --until: the most frames the
-# road may take); --every N writes a PNG every N frames (default 60).
+# road may take); --every N writes a PNG every N frames (default 60);
+# --visit plays no race but visits the front-end screens named, each one's PNG
+# in out/visit-SCREEN.png, and ends on the main menu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 driver_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --until|--frames|--every|--patience|--frame-ms)
+    --until|--visit|--frames|--every|--patience|--frame-ms)
       [ $# -ge 2 ] || { echo "play.sh: $1 needs a value" >&2; exit 2; }
       driver_args+=("$1" "$2"); shift 2 ;;
     [0-9]*) driver_args+=(--frames "$1"); shift ;; # the frame count alone, as before
-    *) echo "usage: bash scripts/play.sh [--until race-end|front-end] [--frames N] [--every N]" >&2; exit 2 ;;
+    *) echo "usage: bash scripts/play.sh [--until race-end|front-end | --visit SCREEN[,SCREEN...]] [--frames N] [--every N]" >&2; exit 2 ;;
   esac
 done
 

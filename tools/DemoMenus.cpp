@@ -1,7 +1,7 @@
 #include "DemoMenus.h"
 
-#include "Avm1Assembler.h"
 #include "SwfClipMovie.h"
+#include "frontend/DemoFrontEnd.h"
 
 namespace tools
 {
@@ -33,110 +33,17 @@ SwfClipSpec Button(const std::string& name, int y, const std::string& label)
                      {TextClip("txtLabel", Box(150, y + 8, 180, 20), kTextColour, label)});
 }
 
-// A button whose release sends an FSCommand, as the game's movies do it: the
-// clip's frame sets this.onRelease to a function calling fscommand.
-SwfClipSpec CommandButton(const std::string& name, int y, const std::string& label, const std::string& command)
-{
-    SwfClipSpec button = Button(name, y, label);
-    Avm1Assembler handler;
-    handler.FsCommand(command, "");
-    Avm1Assembler frame;
-    frame.PushString("this").GetVariable().PushString("onRelease").DefineFunction("", {}, handler).SetMember();
-    button.actions = frame.Take();
-    return button;
-}
-
 SwfClipSpec Screen(size_t i, const std::string& name)
 {
     std::vector<SwfClipSpec> children = {TextClip("txtTitle", Box(20, 12, 440, 24), kTextColour, name)};
-    if (name == "MainMenu")
-    {
-        children.push_back(Button("btnCareer", 80, "Career"));
-        // The quick race starts at once on the first car and the first track.
-        children.push_back(CommandButton("btnQuickRace", 130, "Quick race", "StartGame"));
-        children.push_back(Button("btnMultiplayer", 180, "Multiplayer"));
-        children.push_back(Button("btnOptions", 230, "Options"));
-    }
-    else
-    {
-        children.push_back(Button("btnBack", 270, "Back"));
-    }
+    children.push_back(Button("btnBack", 270, "Back"));
     return PanelClip(name, Box(0, 0, 480, 320), ScreenColour(i), std::move(children));
 }
 } // namespace
 
-const std::vector<std::string>& DemoMainMenuScreens()
-{
-    static const std::vector<std::string> kScreens = {
-        "MainMenu",
-        "Exit_Menu",
-        "Create_ProfileMenu",
-        "DeleteMenu",
-        "Load_ProfileMenu",
-        "CareerMapMenu",
-        "QR_ModeMenu",
-        "QR_MainMenu",
-        "DriveAidsFinalMenu",
-        "QR_ClassMenu",
-        "SoundsMenu",
-        "ControlsMenu",
-        "DriveAidsMenu",
-        "CarSelectionMenu",
-        "TrackSelectionMenu",
-        "CameraMenu",
-        "LanguageMenu",
-        "SpeedUnitsMenu",
-        "VisualsMenu",
-        "AccelerometerMenu",
-        "HelpMenu",
-        "CreditsMenu",
-        "HomeMenu",
-        "LicenseMenu",
-        "LicenseClassMenu",
-        "BestTimesMenu",
-        "RacingResultsMenu",
-        "GameStatusMenu",
-        "RaceCenterMenu",
-        "TimeAttackMenu",
-        "GhostTypeMenu",
-        "EventsMenu",
-        "SubEventsMenu",
-        "ChampionshipMenu",
-        "AftermarketMenu",
-        "GarageMenu",
-        "GarageCarSelectionMenu",
-        "TunningMenu",
-        "BuyCarMenu",
-        "CarDealerMenu",
-        "GameTypeMenu",
-        "ServerTypeMenu",
-        "HostMenu",
-        "LobbyMenu",
-        "JoinMenu",
-        "DebugMenu",
-        "ManyCarSelectionMenu",
-        "TestCenterMenu",
-        "PaintShopMenu",
-        "BrandSelectionMenu",
-        "AllOptionsMenu",
-        "InfoMenu",
-        "VornelLoginMenu",
-        "LeaderboardsMenu",
-        "AftermarketSubMenu",
-    };
-    return kScreens;
-}
-
 std::vector<uint8_t> DemoMainMenuMovie()
 {
-    std::vector<SwfClipSpec> clips;
-    const std::vector<std::string>& screens = DemoMainMenuScreens();
-    for (size_t i = 0; i < screens.size(); ++i)
-        clips.push_back(Screen(i, screens[i]));
-    // The title splash's texts, drawn over the title picture.
-    clips.push_back(TextClip("txtClickToContinue", Box(90, 250, 300, 24), kTextColour));
-    clips.push_back(TextClip("txtRights", Box(90, 290, 300, 18), kTextColour));
-    return WriteClipMovie(kStage, kBackground, clips);
+    return WriteScreenMovie(DemoFrontEndMovie());
 }
 
 const std::vector<std::string>& DemoLoadingModes()

@@ -1,11 +1,12 @@
-// The demo data's Flash movies: the front end ("Main_Menu_REAL.swf") with the
-// root clip of every front-end screen and the title's two texts, the loading
-// screen ("LoadingMenu.swf") with the general tips and the four race modes,
-// and the reward screens ("RewardsMenu.swf"). Each screen is a panel with a
-// few named clips; no ActionScript. The race HUD's movie and the in-race
-// menus ("HudMenus.swf") have their own writers (HudMovieWriter,
-// InGameMenusMovie).
+// The demo data's Flash movies: the front end ("Main_Menu_REAL.swf", written
+// from the screen movie of frontend/DemoFrontEnd), the loading screen
+// ("LoadingMenu.swf") with the general tips and the four race modes, and the
+// reward screens ("RewardsMenu.swf": a panel per screen with a few named
+// clips, no ActionScript). The race HUD's movie and the in-race menus
+// ("HudMenus.swf") have their own writers (HudMovieWriter, InGameMenusMovie).
 #pragma once
+
+#include "frontend/DemoFrontEnd.h"
 
 #include <cstdint>
 #include <string>
@@ -13,9 +14,6 @@
 
 namespace tools
 {
-
-// The instance names of the front end's screens, in the loader's order.
-const std::vector<std::string>& DemoMainMenuScreens();
 
 std::vector<uint8_t> DemoMainMenuMovie();
 std::vector<uint8_t> DemoLoadingMovie();

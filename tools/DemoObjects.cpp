@@ -32,6 +32,31 @@ std::vector<uint8_t> DemoCubeRecord(uint16_t textureId)
     return WriteDListMeshRecord(mesh);
 }
 
+std::vector<uint8_t> DemoGarageRecord(uint16_t textureId)
+{
+    DListMesh mesh;
+    mesh.format = {{kAttrPos, 1, 4, 0}, {kAttrTex0, 1, 4, 0}};
+    mesh.desc = {{kAttrPos, kIndex8}, {kAttrTex0, kIndex8}};
+    const float w = 800.f, back = -600.f, front = 600.f, floor = -40.f, top = 600.f; // cm
+    // Floor corners 0..3, wall corners 4..7.
+    mesh.positions = {-w, back, floor, w, back, floor, -w, front, floor, w, front, floor,
+                      -w, back, top,   w, back, top,   -w, back, floor, w, back, floor};
+    mesh.texSets = {{0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f}};
+    mesh.sphere[3] = 1200.f;
+    DisplayListWriter list(DListFieldSizes(mesh.desc));
+    for (int face = 0; face < 2; ++face)
+    {
+        const int c = face * 4;
+        list.Command(true, {{c, c}, {c + 1, c + 1}, {c + 2, c + 2}, {c + 3, c + 3}});
+        list.Command(true, {{c + 1, c + 1}, {c, c}, {c + 3, c + 3}, {c + 2, c + 2}});
+    }
+    DListMeshGroup group;
+    group.stages = {{static_cast<int16_t>(textureId), 0}};
+    group.list = list.Finish(32);
+    mesh.groups = {group};
+    return WriteDListMeshRecord(mesh);
+}
+
 std::vector<uint8_t> DemoSmokeRecord(uint16_t textureId)
 {
     ParticleEmitterRecord puff;
@@ -92,8 +117,9 @@ std::vector<uint8_t> DemoPennantRecord()
 
 std::vector<uint8_t> DemoObjects(uint16_t textureId)
 {
-    return WriteBa5Archive({kDemoCubeId, kDemoSmokeId, kDemoPennantId},
-                           {DemoCubeRecord(textureId), DemoSmokeRecord(textureId), DemoPennantRecord()});
+    return WriteBa5Archive({kDemoGarageId, kDemoCubeId, kDemoSmokeId, kDemoPennantId},
+                           {DemoGarageRecord(textureId), DemoCubeRecord(textureId), DemoSmokeRecord(textureId),
+                            DemoPennantRecord()});
 }
 
 } // namespace tools

@@ -18,6 +18,7 @@
 #include "SpriteRecordWriter.h"
 #include "TextPackWriter.h"
 #include "TextureArchiveWriter.h"
+#include "frontend/DemoTexts.h"
 
 #include <cstdio>
 #include <string>
@@ -122,8 +123,10 @@ struct DemoTexts
     std::u16string tip;
 };
 
+constexpr const char* kIdentifierPack = "ID.bar"; // field paths, not texts
+
 const DemoTexts kDemoTexts[] = {
-    {"ID.bar", u"txtClickToContinue", u"txtLoading", u"txtGeneralTips.field", u"trackText"},
+    {kIdentifierPack, u"txtClickToContinue", u"txtLoading", u"txtGeneralTips.field", u"trackText"},
     {"UK.bar", u"Touch the screen to continue", u"Loading...", u"Tip", u"Brake before the corner."},
     {"FR.bar", u"Touchez l'\u00E9cran pour continuer", u"Chargement...", u"Astuce",
      u"Freinez avant le virage."},
@@ -148,6 +151,8 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     for (int i = kFirstTip; i <= kLastTip; ++i)
         general[i] = texts.tip;
     general[kRights] = u"(c) Tarmiq demo";
+    if (texts.pack != std::string(kIdentifierPack))
+        tools::AddDemoTexts(tables, tools::DemoMainScreenTexts());
     return tools::WriteTextPack(tables);
 }
 

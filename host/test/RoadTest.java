@@ -44,24 +44,30 @@ public final class RoadTest {
 
     private static final List<String> failures = new ArrayList<>();
 
-    /** Argument "road": the whole road; "faults": the missing HUD movie and the truncated car archive. */
+    /**
+     * Argument "road": the whole road; "faults": the missing HUD movie, the
+     * truncated car archive, a GL context made again mid-race, a damaged
+     * profile and damaged race files; "visits": the front-end screens the
+     * driver visits.
+     */
     public static void main(String[] args) throws Exception {
-        boolean road = args.length == 1 && args[0].equals("road");
-        boolean faults = args.length == 1 && args[0].equals("faults");
-        if (!road && !faults) {
-            System.out.println("usage: RoadTest road|faults");
+        String part = args.length == 1 ? args[0] : "";
+        if (!List.of("road", "faults", "visits").contains(part)) {
+            System.out.println("usage: RoadTest road|faults|visits");
             System.exit(2);
         }
         Path base = Files.createTempDirectory("tarmiq-road-test");
         try {
-            if (road) {
-                checkRoad(base);
-            } else {
-                checkMissingHud(base);
-                checkTruncatedCar(base);
-                checkNewContext(base);
-                checkDamagedProfile(base);
-                checkDamagedRaceFiles(base);
+            switch (part) {
+                case "road": checkRoad(base); break;
+                case "faults":
+                    checkMissingHud(base);
+                    checkTruncatedCar(base);
+                    checkNewContext(base);
+                    checkDamagedProfile(base);
+                    checkDamagedRaceFiles(base);
+                    break;
+                default: checkVisits(base); break;
             }
         } finally {
             HostTest.deleteTree(base);
@@ -69,7 +75,7 @@ public final class RoadTest {
         for (String f : failures) {
             System.out.println("FAILED: " + f);
         }
-        String name = road ? "host_road_test" : "host_road_faults_test";
+        String name = part.equals("road") ? "host_road_test" : "host_road_" + part + "_test";
         System.out.println(name + (failures.isEmpty() ? " passed" : " failed"));
         System.exit(failures.isEmpty() ? 0 : 1);
     }
@@ -258,6 +264,115 @@ public final class RoadTest {
             check(drawn * 10 > all * 9, mode + ": " + chosen + " region " + Arrays.toString(r) + " drawn at " + drawn
                                             + " of " + all + " pixels over the clear colour "
                                             + Integer.toHexString(clear));
+        }
+    }
+
+    // ---- screen visits ----
+
+    /** A check of a visited screen's PNG; the reason it fails, null when it holds. */
+    private interface ScreenCheck {
+        String apply(BufferedImage png);
+    }
+
+    /** A visited screen and what its PNG must show. */
+    private record Visit(String screen, ScreenCheck check) {}
+
+    // A screen's panel covers the stage: the left edge at mid-height shows it.
+    private static int panelColour(BufferedImage png) {
+        return png.getRGB(png.getWidth() / 50, png.getHeight() / 2) & 0xFFFFFF;
+    }
+
+    /** The colour at a point of the movie's 480 x 320 stage, scaled to the PNG. */
+    private static int stageColour(BufferedImage png, int x, int y) {
+        return png.getRGB(x * png.getWidth() / 480, y * png.getHeight() / 320) & 0xFFFFFF;
+    }
+
+    private static boolean near(int rgb, int r, int g, int b) {
+        return Math.abs((rgb >> 16 & 0xFF) - r) < 40 && Math.abs((rgb >> 8 & 0xFF) - g) < 40
+            && Math.abs((rgb & 0xFF) - b) < 40;
+    }
+
+    // The demo front end's button plates and the profile screen's tick.
+    private static boolean isButton(int rgb) { return near(rgb, 200, 60, 40); }
+    private static boolean isTick(int rgb) { return near(rgb, 40, 220, 60); }
+
+    /**
+     * The profile screen on the demo save folder: slot 1 holds the demo
+     * player, so it is ticked and has no creation button, slots 2 and 3 are
+     * empty (not ticked, a creation button each), and the load button shows.
+     */
+    private static String demoProfileSlot(BufferedImage png) {
+        int panel = panelColour(png);
+        if (!isTick(stageColour(png, 33, 78))) {
+            return "slot 1 is not ticked";
+        }
+        for (int y : new int[] {138, 198}) {
+            if (isTick(stageColour(png, 33, y))) {
+                return "an empty slot is ticked (y " + y + ")";
+            }
+        }
+        if (stageColour(png, 376, 62) != panel) {
+            return "slot 1 offers a new profile";
+        }
+        for (int y : new int[] {122, 182}) {
+            if (!isButton(stageColour(png, 376, y))) {
+                return "an empty slot offers no new profile (y " + y + ")";
+            }
+        }
+        if (!isButton(stageColour(png, 156, 280))) {
+            return "no load button";
+        }
+        return null;
+    }
+
+    private static final Visit[] VISITS = {
+        new Visit("AllOptionsMenu", png -> null),
+        new Visit("CreditsMenu", png -> null),
+        new Visit("Load_ProfileMenu", RoadTest::demoProfileSlot),
+        new Visit("Create_ProfileMenu", png -> null),
+        new Visit("GameStatusMenu", png -> null),
+        new Visit("BestTimesMenu", png -> null),
+        new Visit("Exit_Menu", png -> null),
+    };
+
+    private static void checkVisits(Path base) throws IOException, InterruptedException {
+        List<String> screens = Arrays.stream(VISITS).map(Visit::screen).toList();
+        // At the host's default surface: the front end takes the surface's size
+        // only when the orientation is applied, and the checks read the screens' clips.
+        HostTest.Run run = play(base, "visits", assets -> {}, "--visit", String.join(",", screens), "--every", "0",
+                                "--frame-ms", "0");
+        check(run.exitCode == 0, "visits: exit code " + run.exitCode);
+        Path out = base.resolve("visits").resolve("out");
+        List<Integer> panels = new ArrayList<>();
+        for (Visit v : VISITS) {
+            check(run.out.stream().anyMatch(l -> l.endsWith("  visited " + v.screen() + ": visit-" + v.screen() + ".png")),
+                  "visits: " + v.screen() + " is reached");
+            Path png = out.resolve("visit-" + v.screen() + ".png");
+            if (!Files.exists(png)) {
+                check(false, "visits: " + png.getFileName() + " is written");
+                continue;
+            }
+            BufferedImage image = ImageIO.read(png.toFile());
+            panels.add(panelColour(image));
+            String why = v.check().apply(image);
+            check(why == null, "visits: " + v.screen() + ": " + why);
+        }
+        // Each screen shows its own panel, not the one it was reached from.
+        check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
+                                                                        + panels);
+        // Each visit returns to the main menu before the next.
+        List<String> tops = new ArrayList<>();
+        for (Passage p : passages(run)) {
+            if (p.screen != null && (tops.isEmpty() || !tops.get(tops.size() - 1).equals(p.screen))) {
+                tops.add(p.screen);
+            }
+        }
+        int at = tops.indexOf("MainMenu");
+        for (String screen : screens) {
+            int there = at < 0 ? -1 : tops.subList(at, tops.size()).indexOf(screen);
+            int back = there < 0 ? -1 : tops.subList(at + there, tops.size()).indexOf("MainMenu");
+            check(there >= 0 && back >= 0, "visits: " + screen + " and back to the main menu in " + tops);
+            at = back < 0 ? -1 : at + there + back;
         }
     }
 

@@ -42,7 +42,7 @@ constexpr GLint kGLFilters[] = {GL_NEAREST,
 
 bool NoTextureMipmaps()
 {
-    return g_pMainGameClass && g_pMainGameClass->m_bNoTextureMipmaps != 0;
+    return g_pMainGameClass && (g_pMainGameClass->m_bNoTextureMipmaps != 0 || g_pMainGameClass->m_bLoadingMenuCar != 0);
 }
 
 // Turns Lib3D's bind cache off for the scope and restores it after.

@@ -70,6 +70,10 @@ void FlashGameState::RenderMovie(bool flush)
     m_pMovie->Render();
     if (lib)
     {
+        // A display callback may have left the drawing clipped (a clipping
+        // pair whose closing clip was not drawn): nothing after the movie is.
+        lib->SetScissorTest(false);
+        lib->SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
         lib->m_bLock2D = 0;
         lib->End2DRendering();
         if (flush)

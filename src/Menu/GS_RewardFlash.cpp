@@ -112,7 +112,7 @@ void GS_RewardFlash::RewardCareerEvent()
     char name[kNameTextSize] = {};
     const StringPack* texts = known ? events.m_events[static_cast<size_t>(active)].m_pTexts.get() : nullptr;
     if (texts && texts->IsLoaded() && texts->GetCount() > 0)
-        ConvertUnicodeToUTF8(name, texts->GetString(0), kNameTextSize);
+        str_utils::ConvertUnicodeToUTF8(name, texts->GetString(0), kNameTextSize);
     SetTitleTexts(name);
 
     m_pMovie->SetText(kPrizeTitle, GetStringUTF8(kPrizeTitleBase - result).c_str(), false);
@@ -218,10 +218,10 @@ void GS_RewardFlash::SetMoneyTexts(int cash)
     unsigned short wide[kMoneyTextSize] = {};
     char utf8[kMoneyTextSize * 3] = {};
     m_pGame->FormatMoney(g_pProfileManager ? g_pProfileManager->GetMoney() : 0, wide, kMoneyTextSize, false);
-    ConvertUnicodeToUTF8(utf8, wide, static_cast<int>(sizeof(utf8)));
+    str_utils::ConvertUnicodeToUTF8(utf8, wide, static_cast<int>(sizeof(utf8)));
     m_pMovie->SetText(kPlayerMoney, utf8, false);
     m_pGame->FormatMoney(cash, wide, kMoneyTextSize, false);
-    ConvertUnicodeToUTF8(utf8, wide, static_cast<int>(sizeof(utf8)));
+    str_utils::ConvertUnicodeToUTF8(utf8, wide, static_cast<int>(sizeof(utf8)));
     m_pMovie->SetText(kPrizeMoney, utf8, false);
 }
 

@@ -167,7 +167,7 @@ void InGameEndMenu::SetCarName(gameswf::character* field, const CCar& car)
     if (!m_pOwner || !field)
         return;
     char name[kNameSize];
-    ConvertUnicodeToUTF8(name, car.m_name, kNameSize);
+    str_utils::ConvertUnicodeToUTF8(name, car.m_name, kNameSize);
     if (&car == InGame::PlayerCar())
         m_pOwner->SetText(field, PlayerNameHTML(name).c_str(), true);
     else

@@ -1340,7 +1340,7 @@ int RenderFX::PreloadGlyphs(const char* utf8, const char* fontName, int size, bo
     if (!utf8)
         return 0;
     unsigned short codes[kPreloadCodes] = {};
-    ConvertUTF8ToUnicode(codes, utf8, kPreloadCodes);
+    str_utils::ConvertUTF8ToUnicode(codes, utf8, kPreloadCodes);
     int count = 0;
     while (count < kPreloadCodes && codes[count])
         ++count;

@@ -34,7 +34,11 @@ void ViewCarMenu::Create()
 void ViewCarMenu::GotFocus()
 {
     CarRenderingMenu::GotFocus();
-    m_pDragCar = m_pOwner ? m_pOwner->Find(kDragCarClip) : nullptr;
+    m_pDragCarZoom = m_pOwner ? m_pOwner->Find(kDragCarClip) : nullptr;
+    CarSetup* centre = CentreSetup();
+    SetCustomCar(0, centre, "", "", 0, false);
+    FindFirstCarSpoiler(centre, 0);
+    SetCarColor(0, centre, &m_MenuCarColor);
 }
 
 void ViewCarMenu::LostFocus()
@@ -53,7 +57,7 @@ void ViewCarMenu::OnEvent(RenderFX::Event& event)
 {
     const int c = event.controller;
     const MouseItem* touch = (c == 0 || c == 1) ? CTouchScreen::GetActiveTouch(c) : nullptr;
-    if (touch && event.character && event.character == m_pDragCar.get_ptr())
+    if (touch && event.character && event.character == m_pDragCarZoom.get_ptr())
     {
         switch (event.type)
         {

@@ -20,7 +20,8 @@ public:
 
     // Forgets both touches, then the base's Create.
     void Create() override;
-    // The base's GotFocus, then finds "btnDragCar".
+    // The base's GotFocus, then finds "btnDragCar" and shows the centre
+    // set-up with its first spoiler in the menu colour.
     void GotFocus() override;
     void LostFocus() override;
     // Presses, drags and releases of controllers 0 and 1 on "btnDragCar" drive
@@ -39,7 +40,7 @@ private:
     void ForgetTouches();
     int TouchDistance() const; // pixels between the two records
 
-    gameswf::weak_ptr<gameswf::character> m_pDragCar; // "btnDragCar" of the screen
+    gameswf::weak_ptr<gameswf::character> m_pDragCarZoom; // "btnDragCar" of the movie
     TouchRecord m_touches[2];                         // of controllers 0 and 1
     int m_nPrevDistance = 0;                          // pixels
     int m_nDistance = 0;

@@ -228,6 +228,9 @@ bool render_handler_irrlicht::is_visible(const gameswf::rect& r)
 
 void render_handler_irrlicht::begin_display_callback()
 {
+    // The movie's shapes queued so far are drawn first: the callback's own
+    // drawing and state (a clip rectangle) come after them.
+    flush();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);

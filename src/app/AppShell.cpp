@@ -109,6 +109,9 @@ public:
     FrameScope(const FrameScope&) = delete;
     FrameScope& operator=(const FrameScope&) = delete;
 };
+// The quit asked for from inside a frame (the quit screen's touch handler):
+// the Game runs on to the end of its frame, then the shell destroys it.
+bool s_bExitRequested = false;
 } // namespace
 
 extern "C" int appInit()
@@ -155,10 +158,11 @@ extern "C" int appInit()
     return 1;
 }
 
-extern "C" int appUpdate()
+namespace
 {
-    if (!g_appAlive || s_bQuitting)
-        return 0;
+// The gate's work under the frame lock: appUpdate's result.
+int RunFrameGate()
+{
     std::lock_guard<std::mutex> frame(FrameLock());
     if (s_bQuitting)
         return 0; // the quit came while this call waited
@@ -186,6 +190,22 @@ extern "C" int appUpdate()
         g_pMainGameClass->TimerCallback();
     mTimeCallbackFinished = 1;
     return 1;
+}
+} // namespace
+
+extern "C" int appUpdate()
+{
+    if (!g_appAlive || s_bQuitting)
+        return 0;
+    const int result = RunFrameGate();
+    // A quit asked for during the frame runs now that the frame is over.
+    if (s_bExitRequested)
+    {
+        s_bExitRequested = false;
+        appDestroy();
+        return 0;
+    }
+    return result;
 }
 
 extern "C" void appPause()
@@ -228,6 +248,13 @@ extern "C" void appDestroy()
 
 extern "C" void nativeExit()
 {
+    // Inside a frame the caller is still running on the Game: the frame ends
+    // first (appUpdate destroys it then).
+    if (t_bInFrame)
+    {
+        s_bExitRequested = true;
+        return;
+    }
     appDestroy();
 }
 
@@ -469,4 +496,5 @@ void appResetShellForTests()
     width_screen = -1;
     m_bOGLLostContext = 0;
     s_bQuitting = false;
+    s_bExitRequested = false;
 }

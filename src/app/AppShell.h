@@ -54,6 +54,8 @@ void appResume();
 // The quit, from any thread: waits for the frame in progress (unless called
 // from inside it), frees the Game and ends the process; no frame starts after it.
 void appDestroy();
+// The quit screen's way out: appDestroy at once, or, when called during a
+// frame, once that frame is over (appUpdate then returns 0).
 void nativeExit();
 // x and y are clamped to the game's screen (OS_SCREEN_W x OS_SCREEN_H).
 void appOnTouch(int action, int x, int y, int pointerId);

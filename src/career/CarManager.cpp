@@ -46,7 +46,7 @@ int* AllocInts(const std::vector<int>& values)
 std::string ToUtf8(const unsigned short* text)
 {
     char utf8[CarManager::kTextSize * kMaxUtf8Bytes];
-    ConvertUnicodeToUTF8(utf8, text, static_cast<int>(sizeof(utf8)));
+    str_utils::ConvertUnicodeToUTF8(utf8, text, static_cast<int>(sizeof(utf8)));
     return utf8;
 }
 

@@ -244,6 +244,20 @@ void GameStats::GameStats_GetRatioFromStats(int a, int b, unsigned short* out) c
     GameStats_GetRatio(m_stats[a], m_stats[b], out);
 }
 
+void GameStats::GameStats_GetFormattedMoney(int e, unsigned short* out, int capacity) const
+{
+    if (!out || capacity < 1)
+        return;
+    out[0] = 0;
+    if (e < 0 || e >= GS_COUNT)
+    {
+        LogFailedCheck();
+        return;
+    }
+    if (Game* game = g_pMainGameClass)
+        game->FormatMoney(m_stats[e], out, capacity, false);
+}
+
 int GameStats::GameStats_GetEventsTotalAll() const
 {
     return g_pEventManager ? static_cast<int>(g_pEventManager->m_events.size()) : 0;

@@ -82,6 +82,10 @@ public:
     void GameStats_GetOnlineWinRatio(unsigned short* out) const;
     void GameStats_GetLocalWinRatio(unsigned short* out) const;
     void GameStats_GetRatioFromStats(int a, int b, unsigned short* out) const;
+    // Counter e (0..23) as money through Game::FormatMoney without the font
+    // tag, into out (capacity characters with the terminator); a failed check
+    // and an empty text outside 0..23, an empty text without a Game.
+    void GameStats_GetFormattedMoney(int e, unsigned short* out, int capacity) const;
 
     // Career and licence figures from the event and licence managers.
     int GameStats_GetEventsTotalAll() const;

@@ -452,6 +452,14 @@ int ProfileManager::FindNewProfileFilename(char* out)
 
 int ProfileManager::CreateNewProfile(const char* name, int slot)
 {
+    unsigned short wide[kMaxNameChars + 1] = {};
+    if (name)
+        str_utils::ConvertUTF8ToUnicode(wide, name, kMaxNameChars + 1); // UTF-8 from the keyboard
+    return CreateNewProfile(wide, slot);
+}
+
+int ProfileManager::CreateNewProfile(const unsigned short* name, int slot)
+{
     if (slot == -1)
     {
         ProfileHeaderInfo headers[kProfileSlots];
@@ -470,8 +478,7 @@ int ProfileManager::CreateNewProfile(const char* name, int slot)
     SetActiveProfileIndex(slot);
     if (!m_pProfileData)
         return 0;
-    if (name)
-        ConvertUTF8ToUnicode(m_pProfileData->m_name, name, kMaxNameChars + 1); // UTF-8 from the keyboard
+    CopyName(m_pProfileData->m_name, kMaxNameChars + 1, name);
     if (g_pEventManager)
         g_pEventManager->ResetEventStates();
     CSingleton<CGameSettings>::GetInstance()->Reset();
@@ -1185,10 +1192,13 @@ LapTime* ProfileManager::GetPersonalBestTime(int track, int dir, int cls)
     return m_pProfileData ? m_pProfileData->m_bestTimes.BestTimeBase_GetBestTime(track, dir, cls) : nullptr;
 }
 
-int ProfileManager::GetPersonalBestTimeValue(int track, int dir, int cls)
+int ProfileManager::GetPersonalBestTimeValue(int track, int dir, int cls, int* car)
 {
     const LapTime* lap = GetPersonalBestTime(track, dir, cls);
-    return lap && lap->m_nTime != kNoTime ? lap->m_nTime : 0;
+    const bool timed = lap && lap->m_nTime != kNoTime;
+    if (car)
+        *car = timed ? lap->m_nCarIndex : -1;
+    return timed ? lap->m_nTime : 0;
 }
 
 // --- licences ---

@@ -53,7 +53,9 @@ public:
     void SetActiveProfileIndex(int slot);
     // 1, or 0 when the profile file or its header cannot be written (the slot
     // then stays as it was).
-    int CreateNewProfile(const char* name, int slot);
+    int CreateNewProfile(const char* name, int slot); // name: UTF-8 (the keyboard's text)
+    // The same with a UTF-16 name (cut to kMaxNameChars).
+    int CreateNewProfile(const unsigned short* name, int slot);
     void RemoveProfile(int slot);
     // "Profile.<slot>.tqs" into out (32 bytes).
     static void FindNewProfileFilename(char* out, int slot);
@@ -115,7 +117,9 @@ public:
     // --- best times ---
     LapTime* SetPersonalBestTime(int track, int dir, int cls, LapTime* lap);
     LapTime* GetPersonalBestTime(int track, int dir, int cls);
-    int GetPersonalBestTimeValue(int track, int dir, int cls);
+    // The best time in ms, 0 when there is none; car (when not null) gets the
+    // record's car index, -1 without a record.
+    int GetPersonalBestTimeValue(int track, int dir, int cls, int* car = nullptr);
 
     // --- licences (medal words of the active profile) ---
     int GetLicenseMissionState(int licence, int test) const;

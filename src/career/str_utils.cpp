@@ -260,6 +260,9 @@ char* toUnicode(char* text)
     return text;
 }
 
+namespace str_utils
+{
+
 void ConvertUnicodeToUTF8(char* dst, const unsigned short* src, int capacity)
 {
     if (!dst || capacity <= 0)
@@ -358,6 +361,8 @@ void ConvertUTF8ToUnicode(unsigned short* dst, const char* src)
 {
     ConvertUTF8ToUnicode(dst, src, kUnbounded);
 }
+
+} // namespace str_utils
 
 int FormatArguments(const unsigned short* format, char* kinds, int capacity)
 {

@@ -28,11 +28,6 @@ int CharToUnicode(unsigned short* dst, const char* src);
 // Widens the 8-bit text in place: the buffer must hold two bytes per character
 // plus two. Returns the buffer, now a UTF-16 string.
 char* toUnicode(char* text);
-// Each character as 1, 2 or 3 bytes of UTF-8, then a zero byte.
-void ConvertUnicodeToUTF8(char* dst, const unsigned short* src);
-// Decodes UTF-8 of 1 to 3 bytes up to the zero byte; a broken, overlong or
-// 4-byte sequence becomes U+FFFD. Terminated.
-void ConvertUTF8ToUnicode(unsigned short* dst, const char* src);
 // Formats into dst: %d (optional zero-padding width), %s (UTF-16 string), %%.
 // The 8-bit form widens the format's bytes as signed values and, in French
 // (settings language 2), writes each ':' of the format as " :".
@@ -47,12 +42,30 @@ int strlcpy(unsigned short* dst, const unsigned short* src, int capacity);
 int strlcpy(unsigned short* dst, const char* src, int capacity);
 void strlcat(unsigned short* dst, const unsigned short* src, int capacity);
 void strlcat(unsigned short* dst, const char* src, int capacity);
-void ConvertUnicodeToUTF8(char* dst, const unsigned short* src, int capacity);
-void ConvertUTF8ToUnicode(unsigned short* dst, const char* src, int capacity);
 int snprintf(unsigned short* dst, int capacity, const unsigned short* format, ...);
 int snprintf(unsigned short* dst, int capacity, const char* format, ...);
 int vsnprintf(unsigned short* dst, int capacity, const unsigned short* format, va_list args);
 int vsnprintf(unsigned short* dst, int capacity, const char* format, va_list args);
+
+// The game's UTF-8 conversions over zero-terminated texts. They live in this
+// namespace because the online client's C functions of the same names take the
+// same parameters with another meaning (a count of units or bytes to convert,
+// not a capacity: lib/Orvalt/src/Online/Common/Utf8Convert.h). A stray byte
+// differs too: here a lone continuation byte or an invalid lead becomes U+FFFD,
+// there it becomes one unit 0xFF80..0xFFFF.
+namespace str_utils
+{
+// Each character as 1, 2 or 3 bytes of UTF-8, then a zero byte.
+void ConvertUnicodeToUTF8(char* dst, const unsigned short* src);
+// Decodes UTF-8 of 1 to 3 bytes up to the zero byte; a broken, overlong or
+// 4-byte sequence becomes U+FFFD. Terminated.
+void ConvertUTF8ToUnicode(unsigned short* dst, const char* src);
+// Bounded forms: capacity in bytes (UTF-8 out) or characters (UTF-16 out),
+// terminator included; a character is never cut; nothing is written when the
+// capacity is not positive.
+void ConvertUnicodeToUTF8(char* dst, const unsigned short* src, int capacity);
+void ConvertUTF8ToUnicode(unsigned short* dst, const char* src, int capacity);
+} // namespace str_utils
 
 // The arguments a format takes, in order: their count, and the letter of each
 // ('d' an int, 's' a UTF-16 string) into kinds (the first capacity of them; kinds

@@ -10,7 +10,18 @@
 #include "Menu/MenuFX.h"
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/ViewCarMenu.h"
+#include "Menu/frontend/CarSelectionMenu.h"
+#include "Menu/garage/BuyCarMenu.h"
+#include "Menu/garage/GarageCarSelectionMenu.h"
 #include "Menu/VisualsMenu.h"
+#include "Menu/frontend/BestTimesMenu.h"
+#include "Menu/frontend/Create_ProfileMenu.h"
+#include "Menu/frontend/Delete_Menu.h"
+#include "Menu/frontend/Exit_Menu.h"
+#include "Menu/frontend/GameStatusMenu.h"
+#include "Menu/frontend/Load_ProfileMenu.h"
+#include "Menu/frontend/MainMenu.h"
+#include "Menu/frontend/RacingResultsMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -68,6 +79,14 @@ enum class ScreenBase
     Visuals,
     Help,
     Championship,
+    MainMenu, // the main menu and profile screens
+    Exit,
+    CreateProfile,
+    DeleteProfile,
+    LoadProfile,
+    BestTimes, // the statistics and best-times screens
+    RacingResults,
+    GameStatus,
 };
 
 struct ScreenEntry
@@ -77,11 +96,11 @@ struct ScreenEntry
 };
 
 constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
-    {"MainMenu", ScreenBase::Abstract},
-    {"Exit_Menu", ScreenBase::Abstract},
-    {"Create_ProfileMenu", ScreenBase::Abstract},
-    {"DeleteMenu", ScreenBase::Abstract},
-    {"Load_ProfileMenu", ScreenBase::Abstract},
+    {"MainMenu", ScreenBase::MainMenu},
+    {"Exit_Menu", ScreenBase::Exit},
+    {"Create_ProfileMenu", ScreenBase::CreateProfile},
+    {"DeleteMenu", ScreenBase::DeleteProfile},
+    {"Load_ProfileMenu", ScreenBase::LoadProfile},
     {"CareerMapMenu", ScreenBase::Abstract},
     {"QR_ModeMenu", ScreenBase::CarRendering},
     {"QR_MainMenu", ScreenBase::CarRendering},
@@ -102,9 +121,9 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"HomeMenu", ScreenBase::CarRendering},
     {"LicenseMenu", ScreenBase::Abstract},
     {"LicenseClassMenu", ScreenBase::Abstract},
-    {"BestTimesMenu", ScreenBase::Abstract},
-    {"RacingResultsMenu", ScreenBase::Abstract},
-    {"GameStatusMenu", ScreenBase::Abstract},
+    {"BestTimesMenu", ScreenBase::BestTimes},
+    {"RacingResultsMenu", ScreenBase::RacingResults},
+    {"GameStatusMenu", ScreenBase::GameStatus},
     {"RaceCenterMenu", ScreenBase::Abstract},
     {"TimeAttackMenu", ScreenBase::CarRendering},
     {"GhostTypeMenu", ScreenBase::CarRendering},
@@ -163,7 +182,15 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
     if (e.base == ScreenBase::Abstract)
         return new (std::nothrow) AbstractMenu(e.name);
     if (e.base == ScreenBase::ViewCar)
+    {
+        if (std::strcmp(e.name, "CarSelectionMenu") == 0)
+            return new (std::nothrow) CarSelectionMenu(e.name);
+        if (std::strcmp(e.name, "GarageCarSelectionMenu") == 0)
+            return new (std::nothrow) GarageCarSelectionMenu(e.name);
+        if (std::strcmp(e.name, "BuyCarMenu") == 0)
+            return new (std::nothrow) BuyCarMenu(e.name);
         return new (std::nothrow) ViewCarMenu(e.name);
+    }
     if (e.base == ScreenBase::SpeedUnits)
         return new (std::nothrow) SpeedUnitsMenu(e.name);
     if (e.base == ScreenBase::Visuals)
@@ -172,6 +199,27 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return new (std::nothrow) HelpMenu(e.name);
     if (e.base == ScreenBase::Championship)
         return new (std::nothrow) ChampionshipMenu(e.name);
+    switch (e.base)
+    {
+    case ScreenBase::MainMenu:
+        return new (std::nothrow) MainMenu(e.name);
+    case ScreenBase::Exit:
+        return new (std::nothrow) Exit_Menu(e.name);
+    case ScreenBase::CreateProfile:
+        return new (std::nothrow) Create_ProfileMenu(e.name);
+    case ScreenBase::DeleteProfile:
+        return new (std::nothrow) Delete_Menu(e.name);
+    case ScreenBase::LoadProfile:
+        return new (std::nothrow) Load_ProfileMenu(e.name);
+    case ScreenBase::BestTimes:
+        return new (std::nothrow) BestTimesMenu(e.name);
+    case ScreenBase::RacingResults:
+        return new (std::nothrow) RacingResultsMenu(e.name);
+    case ScreenBase::GameStatus:
+        return new (std::nothrow) GameStatusMenu(e.name);
+    default:
+        break;
+    }
     return new (std::nothrow) CarRenderingMenu(e.name);
 }
 

@@ -365,7 +365,7 @@ public:
     int get_Game_Keyboard_text_UTF16(unsigned short* out, int capacity) const;
 
     // --- data, in the documented order ---
-    uint8_t m_bMoreGames = 0;            // set by the main menu's more-games button
+    uint8_t m_bOpenXPR = 0;              // set by the main menu as it asks the host for the promotion screen
     SoundManager* m_pSoundManager = nullptr; // not owned (the sound manager singleton)
     int m_nMusicTrack = -1;              // sound id of the background music, -1 none
     int m_nSecondSoundId = -1;           // the previous background music, -1 none (set when a screen starts its own)
@@ -418,6 +418,8 @@ public:
     uint8_t m_bTimeAttack = 0; // rolling start
     uint8_t m_bMissionRace = 0;
     uint8_t m_bHostSetup = 0;
+    uint8_t m_bCarPreviewActive = 0; // a menu's 3D car preview is shown (set by its GotFocus, cleared by LostFocus)
+    uint8_t m_bLoadingMenuCar = 0;   // a menu car loads: its textures load without mipmaps
 
     QuickRaceMemory m_quickRace;
     static constexpr int kOnlineUserNameSize = 128;

@@ -59,7 +59,7 @@ void TextUtf8(int id, char* out)
     out[0] = 0;
     const unsigned short* text = GetStringShort(id);
     if (text)
-        ConvertUnicodeToUTF8(out, text, kUtf8Bytes);
+        str_utils::ConvertUnicodeToUTF8(out, text, kUtf8Bytes);
 }
 } // namespace
 
@@ -246,7 +246,7 @@ void Game::ShowAwardedAchievements()
         unsigned short points[kTextUnits];
         const unsigned short* format = GetStringShort(kPointsFormatString);
         if (FormatAchievementPoints(format, a.m_nPoints, points, kTextUnits) >= 0)
-            ConvertUnicodeToUTF8(text, points, kUtf8Bytes);
+            str_utils::ConvertUnicodeToUTF8(text, points, kUtf8Bytes);
         std::snprintf(path, sizeof(path), "%s.Points", base);
         m_pMainMenuFX->SetText(path, text, false);
     }

@@ -24,6 +24,11 @@ uint32_t GetCurrentTimeMiliseconds()
     return platform::MonotonicMs();
 }
 
+uint32_t OS_Android_GetTime()
+{
+    return GetCurrentTimeMiliseconds();
+}
+
 uint64_t GetCurrentTimeMicroseconds()
 {
     return static_cast<uint64_t>(GetCurrentTimeMiliseconds()) * kUsPerMs;

@@ -23,7 +23,7 @@ std::string UTF16ToUTF8(const unsigned short* text)
     while (text[n])
         ++n;
     std::vector<char> utf8(static_cast<size_t>(n) * kMaxUtf8PerChar + 1);
-    ConvertUnicodeToUTF8(utf8.data(), text, static_cast<int>(utf8.size()));
+    str_utils::ConvertUnicodeToUTF8(utf8.data(), text, static_cast<int>(utf8.size()));
     return std::string(utf8.data());
 }
 

@@ -12,7 +12,8 @@
 namespace platform
 {
 class UdpSocketLayer;
-struct UdpEndpoint;
+struct Ipv4Endpoint;
+using UdpEndpoint = Ipv4Endpoint;
 } // namespace platform
 
 // Whether the device has a local network to play on (always true here).

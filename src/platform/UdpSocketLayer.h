@@ -4,21 +4,18 @@
 // Every call is non-blocking; descriptors are plain ints, -1 for none.
 #pragma once
 
+#include "platform/Ipv4Endpoint.h"
+
 #include <cstdint>
 
 namespace platform
 {
 
-// An IPv4 address and port in host byte order; the port is the number that
-// appears on the wire (the implementation converts both with htonl and htons).
-struct UdpEndpoint
-{
-    uint32_t address = 0; // 0 = any, 0xFFFFFFFF = limited broadcast
-    uint16_t port = 0;    // 0 = any
-};
+// A datagram peer: the platform's IPv4 endpoint.
+using UdpEndpoint = Ipv4Endpoint;
 
-constexpr uint32_t kUdpAnyAddress = 0;
-constexpr uint32_t kUdpBroadcastAddress = 0xFFFFFFFFu;
+constexpr uint32_t kUdpAnyAddress = kIpv4AnyAddress;
+constexpr uint32_t kUdpBroadcastAddress = kIpv4BroadcastAddress;
 
 class UdpSocketLayer
 {

@@ -91,7 +91,7 @@ Sprite* LabelSprite(Game* game)
 void DisplayName(const CCar& car, bool player, char* out, int size)
 {
     char name[kNameBytes];
-    ConvertUnicodeToUTF8(name, car.m_name, static_cast<int>(sizeof(name)));
+    str_utils::ConvertUnicodeToUTF8(name, car.m_name, static_cast<int>(sizeof(name)));
     if (player)
         std::snprintf(out, static_cast<size_t>(size), kPlayerNameTag, name);
     else
@@ -147,7 +147,7 @@ void Scene::PreloadGlyph(const char* utf8, gameswf::character* field, MenuFX* mo
     const gameswf::font* font = def.get_font();
     const char* name = font ? font->get_name().c_str() : def.get_font_class().c_str();
     std::vector<unsigned short> codes(std::strlen(utf8) + 1, 0);
-    ConvertUTF8ToUnicode(codes.data(), utf8, static_cast<int>(codes.size()));
+    str_utils::ConvertUTF8ToUnicode(codes.data(), utf8, static_cast<int>(codes.size()));
     const int count = strlen(codes.data());
     const int pixels = static_cast<int>(def.get_text_height() / 20.f * scale); // twips
     movie->PreloadGlyphs(codes.data(), count, name, pixels, font && font->is_bold(),

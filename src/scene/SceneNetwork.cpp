@@ -134,7 +134,7 @@ void Scene::ShowTouchToContinue()
     if (const unsigned short* text = GetStringShort(kContinueText))
     {
         char utf8[256];
-        ConvertUnicodeToUTF8(utf8, text, static_cast<int>(sizeof utf8));
+        str_utils::ConvertUnicodeToUTF8(utf8, text, static_cast<int>(sizeof utf8));
         hud->SetText(kContinueField, utf8, false);
     }
     hud->SetVisible(kContinueButton, true);
@@ -1009,7 +1009,7 @@ void Scene::FormatPlayerLeft(const char* name, char* utf8, int capacity) const
         strlcpy(text, format, Capacity(text));
     else
         strlcpy(text, name, Capacity(text));
-    ConvertUnicodeToUTF8(utf8, text, capacity);
+    str_utils::ConvertUnicodeToUTF8(utf8, text, capacity);
 }
 
 void Scene::ShowPlayerLeft(const char* name)

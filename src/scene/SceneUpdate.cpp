@@ -532,7 +532,7 @@ void Scene::ShowDisconnectionNotice()
     if (m_pGame->m_pHudFX && message)
     {
         char utf8[512];
-        ConvertUnicodeToUTF8(utf8, message, static_cast<int>(sizeof utf8));
+        str_utils::ConvertUnicodeToUTF8(utf8, message, static_cast<int>(sizeof utf8));
         m_pGame->m_pHudFX->SetText("HUD.Disconnected.txtzone.textDisconnected", utf8, false);
     }
     const char* menu = (m_pGame->m_nMPType == kOnlineGame || lobbyClosed) ? "GameTypeMenu" : "ServerTypeMenu";

@@ -45,6 +45,7 @@ TEST_F(DemoObjectsTest, EveryObjectLoadsWithItsManager)
         int type;
         bool managed;
     } cases[] = {
+        {tools::kDemoGarageId, kObjTypeDLists, true},
         {tools::kDemoCubeId, kObjTypeDLists, true},
         {tools::kDemoSmokeId, kObjTypeParticles, false},
         {tools::kDemoPennantId, kObjTypeAni, true},

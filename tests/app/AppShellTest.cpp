@@ -464,6 +464,35 @@ TEST_F(AppShellTest, AQuitFromAnotherThreadWaitsForTheFrameInProgress)
     EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(AppShellTest, AQuitAskedForDuringAFrameEndsTheProcessAfterTheFrame)
+{
+    StartGame();
+    g_bGameInitOk = true;
+    RecordingState* state = NewState("A");
+    bool asked = false;
+    state->onUpdate = [&]
+    {
+        if (asked)
+            return;
+        asked = true;
+        nativeExit();
+        journal.push_back("after the quit was asked for");
+    };
+    game->PushState(state);
+    s_exitCalls = 0;
+    platform::SetExitHandler(&RecordExit);
+    const int result = appUpdate();
+    platform::SetExitHandler(nullptr);
+    game = nullptr; // freed by the quit
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(s_exitCalls, 1);
+    EXPECT_EQ(g_pMainGameClass, nullptr);
+    // The frame ran to its end (the state drew) before the Game went.
+    EXPECT_THAT(journal, ::testing::ElementsAre("A: Create", "A: Update 16", "after the quit was asked for",
+                                                "A: Render", "A: Release", "A: delete"));
+    EXPECT_EQ(appUpdate(), 1); // nothing left to quit
+}
+
 } // namespace
 
 namespace

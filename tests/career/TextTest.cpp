@@ -482,24 +482,24 @@ TEST(Utf16Text, Utf8Cases)
     for (const Case& c : cases)
     {
         unsigned short out[32];
-        ConvertUTF8ToUnicode(out, c.utf8);
+        str_utils::ConvertUTF8ToUnicode(out, c.utf8);
         EXPECT_EQ(Text(out), c.text) << c.utf8;
     }
 
     const unsigned short text[] = {'A', 0x00E9, 0x20AC, 0x07FF, 0};
     char utf8[16];
-    ConvertUnicodeToUTF8(utf8, text);
+    str_utils::ConvertUnicodeToUTF8(utf8, text);
     EXPECT_STREQ(utf8, "A\xC3\xA9\xE2\x82\xAC\xDF\xBF");
     unsigned short back[16];
-    ConvertUTF8ToUnicode(back, utf8);
+    str_utils::ConvertUTF8ToUnicode(back, utf8);
     EXPECT_EQ(Text(back), Text(text));
 
     // Bounded: a character is never cut in the middle.
     char small[5];
-    ConvertUnicodeToUTF8(small, text, sizeof(small));
+    str_utils::ConvertUnicodeToUTF8(small, text, sizeof(small));
     EXPECT_STREQ(small, "A\xC3\xA9");
     unsigned short narrow[3];
-    ConvertUTF8ToUnicode(narrow, "abcdef", 3);
+    str_utils::ConvertUTF8ToUnicode(narrow, "abcdef", 3);
     EXPECT_EQ(Text(narrow), u"ab");
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -200,7 +201,6 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 #include "DemoMenus.h"
-
 #include "gameswf/character.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/root.h"
@@ -237,6 +237,20 @@ TEST(DemoMenuMoviesTest, TheMoviesHoldEveryClipTheLoadersAndTheTitleLookUp)
         for (const std::string& path : c.paths)
             EXPECT_NE(root->find_target(path.c_str()), nullptr) << path;
         EXPECT_EQ(root->find_target("NoSuchMenu"), nullptr);
+    }
+}
+
+// Each family of the demo front end writes its own screens: every screen the
+// loader registers stands once on the root, so that a clip path names one.
+TEST(DemoMenuMoviesTest, TheFrontEndWritesEveryLoaderScreenOnce)
+{
+    const tools::ScreenMovie movie = tools::DemoFrontEndMovie();
+    for (int i = 0; i < GS_LoadMainMenu::kMainMenuScreens; ++i)
+    {
+        const std::string name = GS_LoadMainMenu::ScreenName(i);
+        const auto count = std::count_if(movie.root.children.begin(), movie.root.children.end(),
+                                         [&](const tools::ScreenClip& c) { return c.name == name; });
+        EXPECT_EQ(count, 1) << name;
     }
 }
 

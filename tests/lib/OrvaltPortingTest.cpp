@@ -2,11 +2,15 @@
 #include "lib/Orvalt/src/Online/Common/QV_API.h"
 #include "support/LogCapture.h"
 #include "support/TempFolders.h"
+#include "support/TestClock.h"
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -167,6 +171,225 @@ TEST(QvStringTest, NumberTextAndThinWrappers)
     EXPECT_STREQ(text, "zzzd");
     QV_API_MEMSET(text, 0, -4); // nothing
     EXPECT_STREQ(text, "zzzd");
+}
+
+TEST(QvStringTest, LibraryWrappersAndTheirNullTexts)
+{
+    char text[16];
+    EXPECT_STREQ(QV_API_STRCPY(text, "abc"), "abc");
+    EXPECT_STREQ(QV_API_STRCPY(text, nullptr), "");
+    char padded[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    QV_API_STRNCPY(padded, "ab", 5);
+    EXPECT_THAT(padded, ::testing::ElementsAre('a', 'b', 0, 0, 0, 'x'));
+    EXPECT_EQ(QV_API_STRCASECMP("HeLLo", "hello"), 0);
+    EXPECT_LT(QV_API_STRNCMP("abcx", "abdx", 3), 0);
+    EXPECT_EQ(QV_API_STRNCMP("abcx", "abcy", 3), 0);
+
+    const char* path = "a/b/c";
+    EXPECT_EQ(QV_API_STRSTR(path, "b/"), path + 2);
+    EXPECT_EQ(QV_API_STRSTR(path, "z"), nullptr);
+    EXPECT_EQ(QV_API_STRSTR(nullptr, "a"), nullptr);
+    EXPECT_EQ(QV_API_STRCHR(path, '/', 1), path + 1);
+    EXPECT_EQ(QV_API_STRCHR(path, '/', 0), path + 3);
+    EXPECT_EQ(QV_API_STRCHR(path, '/', 2), path + 3);
+    EXPECT_EQ(QV_API_STRCHR(path, 'z', 1), nullptr);
+
+    char copy[4] = {};
+    EXPECT_EQ(QV_API_MEMCPY(copy, "xyz", 3), copy);
+    EXPECT_STREQ(copy, "xyz");
+    EXPECT_EQ(QV_API_ATOI("-42x"), -42);
+    EXPECT_EQ(QV_API_ATOI(nullptr), 0);
+    EXPECT_DOUBLE_EQ(QV_API_ATOF("2.5e1"), 25.0);
+    char number[QV_API_FTOA_SIZE];
+    EXPECT_STREQ(QV_API_FTOA(1.5f, number), "1.500000");
+    EXPECT_EQ(std::strlen(QV_API_FTOA(-3.4e38f, number)), 47u);
+
+    char* owned = QV_API_STRNEW("copy");
+    EXPECT_STREQ(owned, "copy");
+    delete[] owned;
+    EXPECT_EQ(QV_API_STRNEW(nullptr), nullptr);
+    void* block = QV_API_MALLOC(16);
+    EXPECT_NE(block, nullptr);
+    std::free(block);
+    EXPECT_EQ(QV_API_MALLOC(0), nullptr);
+    QV_API_FREE(new int(5));
+    QV_API_FREE(nullptr);
+
+    char nation[3] = "zz";
+    QV_API_GetNationality(nation);
+    EXPECT_STREQ(nation, "CN");
+}
+
+TEST(QvStringTest, TrimAndTheCountedCharacterSearch)
+{
+    const char* trims[][2] = {{"  a b  ", "a b  "}, {"a  ", "a  "}, {"   ", ""}, {"", ""}, {"\t a", "\t a"}};
+    for (const auto& t : trims)
+    {
+        char text[16];
+        std::strcpy(text, t[0]);
+        EXPECT_EQ(QV_API_STRTRIM(text), text);
+        EXPECT_STREQ(text, t[1]);
+    }
+    EXPECT_EQ(QV_API_STRTRIM(nullptr), nullptr);
+
+    const char* text = "a|bb|c|";
+    struct Case
+    {
+        char c;
+        int count;
+        const char* found;
+    };
+    const Case cases[] = {{'|', 0, text},     {'|', 1, text + 2}, {'|', 3, text + 7}, {'|', 4, nullptr},
+                          {'|', -1, nullptr}, {'b', 2, text + 4}, {'z', 1, nullptr},  {'\0', 1, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(QV_API_STRCHRFIND(text, c.c, c.count), c.found) << c.c << " #" << c.count;
+    EXPECT_EQ(QV_API_STRCHRFIND(nullptr, '|', 0), nullptr);
+}
+
+TEST(QvStringTest, Ipv4TextsBothWays)
+{
+    struct Case
+    {
+        const char* text;
+        unsigned int address; // the bytes as they arrive: the lowest is the first number
+        const char* back;
+    };
+    const Case cases[] = {
+        {"192.168.0.1", 0x0100A8C0u, "192.168.0.1"},
+        {"255.255.255.255", 0xFFFFFFFFu, "255.255.255.255"},
+        {"10.0", 0x0000000Au, "10.0.0.0"},                        // missing parts are 0
+        {"1.2.3.4.5.6", 0x04030201u, "1.2.3.4"},                  // after a fourth '.' nothing counts
+        {"256.1.1.1", 0x01010100u, "0.1.1.1"},                    // only the low 8 bits of a part
+        {"0000000000000001.2.3.4", 0x04030200u, "0.2.3.4"},       // a part is read from 15 characters
+        {"99999999999999999999.1.1.1", 0x010101FFu, "255.1.1.1"}, // 999999999999999 & 0xFF
+        {"", 0u, "0.0.0.0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(QV_API_IP_STR2INT(c.text), c.address);
+        char buffer[QV_API_IP_TEXT_SIZE];
+        EXPECT_STREQ(QV_API_IP_INT2STR(c.address, buffer), c.back);
+    }
+    EXPECT_EQ(QV_API_IP_STR2INT(nullptr), 0u);
+}
+
+TEST(QvStringTest, BoundedSplittersCutLongFields)
+{
+    struct Case
+    {
+        const char* text;
+        int n;
+        int capacity;
+        const char* field;
+        int offset;
+    };
+    const Case cases[] = {
+        {"f|1234567|x", 1, 4, "123", 2}, {"f|1234567|x", 1, 8, "1234567", 2},
+        {"f|12|x", 1, 1, "", 2},         {"f|12|x", 5, 8, "", -1},
+        {"abc", 0, 4, "abc", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + " #" + std::to_string(c.n) + " in " + std::to_string(c.capacity));
+        std::vector<char> field(static_cast<size_t>(c.capacity), 'x'); // exact size: ASan sees any overrun
+        EXPECT_EQ(QV_API_PARSE_DATA_N(c.text, field.data(), c.capacity, c.n, '|'), c.offset);
+        EXPECT_STREQ(field.data(), c.field);
+        std::fill(field.begin(), field.end(), 'x');
+        EXPECT_EQ(getValueN(c.text, field.data(), c.capacity, c.n, '|'), 0);
+        EXPECT_STREQ(field.data(), c.field);
+    }
+    char none[1] = {'x'};
+    EXPECT_EQ(QV_API_PARSE_DATA_N("a|b", none, 0, 0, '|'), -1);
+    EXPECT_EQ(none[0], 'x'); // no room: nothing written
+}
+
+TEST(QvStringTest, NewFieldCopiesWhatIsThere)
+{
+    struct Case
+    {
+        const char* text;
+        int n;
+        const char* field; // null: none handed out
+        int offset;
+    };
+    const Case cases[] = {
+        {"k1^u1|k2^u2|", 1, "k2^u2", 6}, {"a|b||c|", 1, "b", 2},   {"a|b||c|", 4, nullptr, -1},
+        {"a|b|last", 2, "last", 4},      {"a||c", 1, nullptr, -1}, {"", 0, nullptr, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + " #" + std::to_string(c.n));
+        char* field = reinterpret_cast<char*>(1);
+        EXPECT_EQ(QV_API_PARSE_DATA_NEW(c.text, &field, c.n, '|'), c.offset);
+        if (c.field)
+        {
+            ASSERT_NE(field, nullptr);
+            EXPECT_STREQ(field, c.field);
+        }
+        else
+        {
+            EXPECT_EQ(field, nullptr);
+        }
+        delete[] field;
+    }
+    char* cut = nullptr;
+    EXPECT_EQ(QV_API_PARSE_DATA_NEW_N("a|abcdef|", &cut, 3, 1, '|'), 2);
+    EXPECT_STREQ(cut, "abc");
+    delete[] cut;
+    EXPECT_EQ(QV_API_PARSE_DATA_NEW("a|b", nullptr, 1, '|'), -1);
+}
+
+TEST(QvClockTest, TimeFollowsTheGameClockAndRandomNumbersLeaveLrand48Alone)
+{
+    testsupport::TestClock clock(7000);
+    EXPECT_EQ(QV_API_GET_TIME(), 7000u);
+    clock.Advance(0xFFFFFFFFu); // wraps to 6999
+    EXPECT_EQ(QV_API_GET_TIME() - 7000u, 0xFFFFFFFFu);
+
+    clock.Set(123456000);
+    srand48(99);
+    const long streamNext = lrand48();
+    srand48(99);
+    const long first = QV_API_GET_RANDOM("ab");
+    clock.Advance(999); // the same second
+    EXPECT_EQ(QV_API_GET_RANDOM("ab"), first);
+    EXPECT_EQ(lrand48(), streamNext); // the process's stream did not move
+
+    // The value srand48 and lrand48 would give for the second, plus the text.
+    srand48(123456);
+    const long expected = lrand48() + 'a' + 'b';
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(QV_API_GET_RANDOM("\xFF"), expected - 'a' - 'b' - 1); // signed bytes
+    EXPECT_EQ(QV_API_GET_RANDOM(nullptr), expected - 'a' - 'b');
+    clock.Advance(1);
+    EXPECT_NE(QV_API_GET_RANDOM("ab"), first); // the next second
+}
+
+TEST(QvDebugOutTest, TrafficCaptureWritesNoFileInThisBuild)
+{
+    testsupport::TempFolders folders;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folders.Saves());
+    QV_DEBUG_INIT();
+    EXPECT_EQ(QV_DEBUG_OPEN_SENDDATA_LOG(), 0);
+    EXPECT_EQ(QV_DEBUG_OPEN_RECVDATA_LOG(), 0);
+    EXPECT_EQ(QV_DEBUG_SAVE_SENDDATA_LOG("u|secret|", 9), 0);
+    EXPECT_EQ(QV_DEBUG_SAVE_RECVDATA_LOG("s|session|", 10), 0);
+    EXPECT_EQ(QV_DEBUG_CLOSE_SENDDATA_LOG(), -1);
+    EXPECT_EQ(QV_DEBUG_CLOSE_RECVDATA_LOG(), -1);
+    QV_DEBUG_FINALIZE();
+    const bool empty = std::filesystem::is_empty(folders.Saves());
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(empty);
+    EXPECT_FALSE(std::filesystem::exists(folders.SavePath("log_send.txt")));
+}
+
+TEST(QvDebugOutTest, KeepsErrno)
+{
+    errno = ENOENT;
+    QV_DEBUG_OUT("a trace %d", 1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(QvDebugOutTest, FormatsOnlyDecimalAndTextDirectives)

@@ -1,5 +1,7 @@
 #include "platform/UdpSocketLayer.h"
 
+#include "platform/linux/SocketCommon.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -14,20 +16,8 @@ namespace platform
 namespace
 {
 
-sockaddr_in ToSockaddr(const UdpEndpoint& e)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(e.port);
-    a.sin_addr.s_addr = htonl(e.address);
-    return a;
-}
-
-bool SetFlag(int socket, int option)
-{
-    const int on = 1;
-    return setsockopt(socket, SOL_SOCKET, option, &on, sizeof(on)) == 0;
-}
+using linuxsock::SetFlag;
+using linuxsock::ToSockaddr;
 
 class LinuxUdpSockets final : public UdpSocketLayer
 {
@@ -38,17 +28,11 @@ public:
         return s < 0 ? -1 : s;
     }
 
-    bool Bind(int socket, const UdpEndpoint& local) override
-    {
-        if (socket < 0)
-            return false;
-        const sockaddr_in a = ToSockaddr(local);
-        return bind(socket, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) == 0;
-    }
+    bool Bind(int socket, const UdpEndpoint& local) override { return linuxsock::BindTo(socket, local); }
 
-    bool EnableBroadcast(int socket) override { return socket >= 0 && SetFlag(socket, SO_BROADCAST); }
+    bool EnableBroadcast(int socket) override { return SetFlag(socket, SO_BROADCAST); }
 
-    bool EnableAddressReuse(int socket) override { return socket >= 0 && SetFlag(socket, SO_REUSEADDR); }
+    bool EnableAddressReuse(int socket) override { return SetFlag(socket, SO_REUSEADDR); }
 
     int SendTo(int socket, const void* data, int length, const UdpEndpoint& to) override
     {
@@ -65,18 +49,10 @@ public:
 
     int Poll(int socket) override
     {
-        if (socket < 0)
+        const int events = linuxsock::PollOne(socket, POLLIN, 0);
+        if (events < 0)
             return -1;
-        pollfd p{};
-        p.fd = socket;
-        p.events = POLLIN;
-        int r;
-        do
-            r = poll(&p, 1, 0);
-        while (r < 0 && errno == EINTR);
-        if (r < 0 || (p.revents & POLLNVAL))
-            return -1;
-        return (r > 0 && (p.revents & (POLLIN | POLLERR))) ? 1 : 0;
+        return (events & (POLLIN | POLLERR)) ? 1 : 0;
     }
 
     int ReceiveFrom(int socket, void* buffer, int capacity, UdpEndpoint* from) override
@@ -94,10 +70,7 @@ public:
         if (n < 0)
             return -1;
         if (from)
-        {
-            from->address = a.sin_family == AF_INET ? ntohl(a.sin_addr.s_addr) : 0;
-            from->port = a.sin_family == AF_INET ? ntohs(a.sin_port) : 0;
-        }
+            *from = linuxsock::FromSockaddr(a);
         return static_cast<int>(n);
     }
 

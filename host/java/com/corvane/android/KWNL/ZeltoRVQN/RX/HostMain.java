@@ -9,8 +9,8 @@ import java.util.List;
  *
  * <pre>
  * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
- * HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS] [--every N] [--patience S]
- *               [--new-context F] --out DIR
+ * HostMain --play [--until race-end|front-end | --visit SCREEN[,SCREEN...]] [--frames N] [--frame-ms MS]
+ *               [--every N] [--patience S] [--new-context F] --out DIR
  * (either form: [--size WxH], the surface, default 800x480)
  * </pre>
  *
@@ -36,9 +36,11 @@ import java.util.List;
  * the end of the road, 5 when the road stopped short (nothing changed for
  * --patience seconds, default 30, outside racing, or no end within the
  * frames or within 900 s) and 6
- * when the game went to its error state. --new-context F makes the surface
- * and its GL context again at the F-th frame of racing (then nativeInit(1),
- * nativeOnSize and nativeResize, as the phone's renderer does).
+ * when the game went to its error state. With --visit it plays no race but
+ * visits the front-end screens named, in order (each one's PNG is
+ * DIR/visit-SCREEN.png), and ends on the main menu. --new-context F makes
+ * the surface and its GL context again at the F-th frame of racing (then
+ * nativeInit(1), nativeOnSize and nativeResize, as the phone's renderer does).
  *
  * The libraries are libtarmiq.so, libtarmiqhost.so and, for --play,
  * libtarmiqplay.so from java.library.path, or the files named by the system
@@ -95,6 +97,17 @@ public final class HostMain {
                             default: usable = false; break;
                         }
                         break;
+                    case "--visit":
+                        play = play != null ? play : new PlayDriver.Options();
+                        untilGiven = true;
+                        play.until = PlayDriver.Until.VISITS;
+                        for (String screen : args[++i].split(",")) {
+                            if (!screen.isEmpty()) {
+                                play.visits.add(screen);
+                            }
+                        }
+                        usable = !play.visits.isEmpty();
+                        break;
                     case "--every":
                         play = play != null ? play : new PlayDriver.Options();
                         play.every = Integer.parseInt(args[++i]);
@@ -129,8 +142,9 @@ public final class HostMain {
         }
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
-            System.out.println("       HostMain --play [--until race-end|front-end] [--frames N] [--frame-ms MS]"
-                               + " [--every N] [--patience S] [--new-context F] --out DIR");
+            System.out.println("       HostMain --play [--until race-end|front-end | --visit SCREEN[,SCREEN...]]"
+                               + " [--frames N] [--frame-ms MS] [--every N] [--patience S] [--new-context F]"
+                               + " --out DIR");
             System.out.println("       (either form: [--size WxH], landscape)");
             System.exit(EXIT_USAGE);
         }

@@ -25,6 +25,11 @@ import java.util.concurrent.Executors;
  * PNG every N frames with an index of them (frames.txt) and, at the end, a
  * contact sheet of them. A race that fails to load (the race loader goes
  * back to the menus) stops the road there: the player does not try again.
+ *
+ * With screens to visit it plays no race: from the front end's main menu it
+ * taps the way to each screen ({@link VisitRoutes}), waits for the movie's
+ * top screen to name it, writes its PNG (visit-SCREEN.png), leaves it by its
+ * leave clip and goes back to the main menu for the next.
  */
 final class PlayDriver {
     /** Exit code when the road stopped short (stuck, or out of frames before its end). */
@@ -37,6 +42,7 @@ final class PlayDriver {
         FRONT_END, // back on the front end after the race
         RACE_END,  // on the race's end menu
         FRAMES,    // after the given number of frames, wherever the road is
+        VISITS,    // back on the main menu after the last screen visited
     }
 
     static final class Options {
@@ -47,6 +53,7 @@ final class PlayDriver {
         int patience = 30;   // seconds in one place (outside racing) before the road counts as stuck
         int seconds = 900;   // the most seconds the road may take
         int newContextAt = 0; // racing frame at which the surface and its GL context are made again, 0 never
+        List<String> visits = new ArrayList<>(); // VISITS: the screens, in order
         File out;
     }
 
@@ -103,6 +110,9 @@ final class PlayDriver {
     private String label = "";
     private float[] lastRace;   // the race as last seen
     private int[] lastRanks;    // the cars' ranks as last seen
+    private int visit = 0;           // VISITS: the screen now on the way
+    private boolean visited = false; // its PNG is written; on the way back
+    private String noRoute;          // a screen the driver knows no way to
 
     PlayDriver(Options options, long surface) {
         this.options = options;
@@ -180,6 +190,7 @@ final class PlayDriver {
         switch (options.until) {
             case RACE_END: return raceEnded;
             case FRONT_END: return raceEnded && label.startsWith("front end");
+            case VISITS: return visit >= options.visits.size() && label.equals("front end");
             default: return false;
         }
     }
@@ -287,6 +298,9 @@ final class PlayDriver {
 
     /** Why the road is stuck here, null while it moves on. */
     private String stuck(int frame) {
+        if (noRoute != null) {
+            return "no way to the screen " + noRoute;
+        }
         if (options.until != Until.FRAMES && frame > options.frames) {
             return "no end after " + options.frames + " frames";
         }
@@ -312,7 +326,9 @@ final class PlayDriver {
                 }
                 break;
             case "front end":
-                if (waited && !raceEnded) {
+                if (options.until == Until.VISITS) {
+                    visitScreens(frame, waited);
+                } else if (waited && !raceEnded) {
                     tapClip(frame, PlayProbe.MOVIE_FRONT_END, "MainMenu.btnQuickRace");
                 }
                 break;
@@ -328,6 +344,62 @@ final class PlayDriver {
             default:
                 letGo();
                 break;
+        }
+    }
+
+    /** One step on the way to the screen to visit, or back from it. */
+    private void visitScreens(int frame, boolean waited) {
+        if (visit >= options.visits.size()) {
+            return;
+        }
+        String target = options.visits.get(visit);
+        String top = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
+        if (target.equals(top)) {
+            if (!visited && frame - placeSince >= TAP_WAIT) {
+                File png = new File(options.out, "visit-" + target + ".png");
+                if (HostEgl.writePng(surface, png.getPath())) {
+                    print(frame, "  visited " + target + ": " + png.getName());
+                } else {
+                    System.out.println("cannot write " + png);
+                }
+                visited = true;
+                if (target.equals("MainMenu")) { // nothing to leave: on to the next
+                    visit++;
+                    visited = false;
+                }
+            } else if (visited && waited) {
+                tapClip(frame, PlayProbe.MOVIE_FRONT_END, VisitRoutes.leave(target));
+            }
+            return;
+        }
+        if (visited) {
+            // Left it: back to the main menu for the next one.
+            if ("MainMenu".equals(top)) {
+                visit++;
+                visited = false;
+            } else if (waited && top != null) {
+                tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
+            }
+            return;
+        }
+        List<String> route = VisitRoutes.route(target);
+        if (route == null) {
+            noRoute = target;
+            return;
+        }
+        if (!waited || top == null) {
+            return;
+        }
+        for (int i = route.size() - 1; i >= 0; i--) {
+            String step = route.get(i);
+            if (step.startsWith(top + ".")) {
+                tapClip(frame, PlayProbe.MOVIE_FRONT_END, step);
+                return;
+            }
+        }
+        // Off the way: back towards the main menu.
+        if (!"MainMenu".equals(top)) {
+            tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
         }
     }
 

@@ -1,0 +1,55 @@
+package com.corvane.android.KWNL.ZeltoRVQN.RX;
+
+import java.util.List;
+import java.util.Map;
+
+/**
+ * The way to each front-end screen the play driver can visit: the clips to
+ * tap from the main menu, as "Screen.clip" paths of the front-end movie, and
+ * the clip that leaves the screen again. A step is tapped when its screen is
+ * the movie's top screen; the last step opens the visited screen.
+ */
+final class VisitRoutes {
+    private VisitRoutes() {}
+
+    private static final List<String> OPTIONS = List.of("MainMenu.btnOptions");
+    private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
+
+    private static final Map<String, List<String>> ROUTES = Map.ofEntries(
+        Map.entry("Exit_Menu", List.of("MainMenu.btnExit")),
+        Map.entry("Load_ProfileMenu", PROFILES),
+        Map.entry("Create_ProfileMenu", then(PROFILES, "Load_ProfileMenu.btnCreate_Profile2")),
+        Map.entry("DeleteMenu", then(PROFILES, "Load_ProfileMenu.btnDelete_Profile")),
+        Map.entry("GameStatusMenu", List.of("MainMenu.btnStatistics")),
+        Map.entry("RacingResultsMenu", List.of("MainMenu.btnResults")),
+        Map.entry("BestTimesMenu", List.of("MainMenu.btnBestTimes")),
+        Map.entry("CareerMapMenu", List.of("MainMenu.btnCareer")),
+        Map.entry("GameTypeMenu", List.of("MainMenu.btnMultiplayer")),
+        Map.entry("AllOptionsMenu", OPTIONS),
+        Map.entry("SoundsMenu", then(OPTIONS, "AllOptionsMenu.btnSounds")),
+        Map.entry("ControlsMenu", then(OPTIONS, "AllOptionsMenu.btnControls")),
+        Map.entry("DriveAidsMenu", then(OPTIONS, "AllOptionsMenu.btnDriveAids")),
+        Map.entry("CameraMenu", then(OPTIONS, "AllOptionsMenu.btnCamera")),
+        Map.entry("LanguageMenu", then(OPTIONS, "AllOptionsMenu.btnLanguage")),
+        Map.entry("CreditsMenu", then(OPTIONS, "AllOptionsMenu.btnCredits")),
+        Map.entry("InfoMenu", then(OPTIONS, "AllOptionsMenu.btnInfo")));
+
+    /** Screens left by another clip than their "btnBack". */
+    private static final Map<String, String> LEAVE = Map.of("Exit_Menu", "Exit_Menu.btnExitNo");
+
+    /** The taps from the main menu to the screen, null when the driver knows no way there. */
+    static List<String> route(String screen) {
+        return ROUTES.get(screen);
+    }
+
+    /** The clip that leaves the screen. */
+    static String leave(String screen) {
+        return LEAVE.getOrDefault(screen, screen + ".btnBack");
+    }
+
+    private static List<String> then(List<String> route, String step) {
+        List<String> longer = new java.util.ArrayList<>(route);
+        longer.add(step);
+        return List.copyOf(longer);
+    }
+}

@@ -1,0 +1,79 @@
+#include "promotion/src/XPRTextFiles.h"
+
+#include "app/AppLog.h"
+#include "promotion/src/XPRFiles.h"
+#include "promotion/src/XPRLZMAFile.h"
+#include "promotion/src/XPRLog.h"
+#include "promotion/src/cXPR.h"
+
+#include <cstring>
+
+namespace xpr
+{
+namespace
+{
+constexpr const char* kEmptyText = "empty  description file";
+constexpr const char* kNotUnicodeText = "non unicode  description file";
+constexpr const char* kTitleFormat = "%s_gametitle_%s.txt";
+constexpr const char* kDescriptionFormat = "%s_gamedescription_%s.txt";
+constexpr uint8_t kMarkLow = 0xFF; // FF FE: UTF-16, little-endian
+constexpr uint8_t kMarkHigh = 0xFE;
+constexpr int kMarkSize = 2;
+
+ACHAR* LoadDemoText(const char* format, const char* demoCode, const char* languageCode)
+{
+    if (!IsValidGameCode(demoCode) || !languageCode)
+        return nullptr;
+    char name[kDemoFileNameLength + 1];
+    char path[kPathSize];
+    if (!FormatPath(name, sizeof(name), format, demoCode, languageCode) || !IsValidDemoFileName(name) ||
+        !GetFileName(name, 0, path, sizeof(path)))
+        return nullptr;
+    return loadUnicodeFile(path);
+}
+} // namespace
+
+ACHAR* UnicodeTextFromBytes(const uint8_t* bytes, int length)
+{
+    if (!bytes || length < kMarkSize)
+    {
+        appDebugLog(kXprLogTag, kEmptyText);
+        return nullptr;
+    }
+    if (bytes[0] != kMarkLow || bytes[1] != kMarkHigh)
+    {
+        appDebugLog(kXprLogTag, kNotUnicodeText);
+        return nullptr;
+    }
+    return bufferToACHAR(bytes + kMarkSize, length - kMarkSize);
+}
+
+ACHAR* loadUnicodeFile(const char* path)
+{
+    cXPR* xpr = s_xprInstance;
+    if (!xpr || !path)
+        return nullptr;
+    std::memset(xpr->m_unpackBuffer, 0, sizeof(xpr->m_unpackBuffer));
+    XPRLZMAFile* file = XPRLZMAFile::Open(path);
+    if (!file)
+        return nullptr;
+    const int room = static_cast<int>(sizeof(xpr->m_unpackBuffer));
+    const int length = file->remaining() < room ? file->remaining() : room;
+    if (length > 0)
+        file->read(xpr->m_unpackBuffer, length);
+    const bool whole = !file->shortRead();
+    XPRLZMAFile::Close(file);
+    return UnicodeTextFromBytes(xpr->m_unpackBuffer, whole ? length : 0);
+}
+
+ACHAR* loadDemoTitle(const char* demoCode, const char* languageCode)
+{
+    return LoadDemoText(kTitleFormat, demoCode, languageCode);
+}
+
+ACHAR* loadDemoDescription(const char* demoCode, const char* languageCode)
+{
+    return LoadDemoText(kDescriptionFormat, demoCode, languageCode);
+}
+
+} // namespace xpr

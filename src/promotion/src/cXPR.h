@@ -1,0 +1,155 @@
+// The promotion module's controller: one object on the heap (made by
+// XPR_init through Create, destroyed by XPR_release) that everything of the
+// module hangs below, with the small state machine that runs over frames:
+// allocation (-1), loading (2), reload (3), the configuration download (4,
+// 5), browsing (6, 7), unloading (9) and finished (-2). Pages, game records
+// and links reach it through s_xprInstance. Renderer thread only.
+//
+// Its members are public: the pages, the widgets and the cover flow read and
+// change them directly.
+#pragma once
+
+#include "promotion/src/XPRStrings.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace xpr
+{
+
+class TouchManager;
+class XPRGame;
+class XPRLZMAFile;
+
+class cXPR
+{
+public:
+    // States (m_state, m_nextState).
+    static constexpr int kStateFinished = -2;
+    static constexpr int kStateAlloc = -1;
+    static constexpr int kStateLoading = 2;
+    static constexpr int kStateReload = 3;
+    static constexpr int kStatePoke = 4;
+    static constexpr int kStateGrabConfig = 5;
+    static constexpr int kStateBrowse = 6;
+    static constexpr int kStateCoverAnimating = 7;
+    static constexpr int kStateUnloading = 9;
+
+    static constexpr int kMaxGames = 100;               // game records, and the most a configuration gives
+    static constexpr size_t kUnpackBufferSize = 524288; // the scratch buffer, bytes
+
+    // A new controller for the two folders (kept as given: no trailing slash
+    // is added; null reads as ""); the integer has no effect. It becomes
+    // s_xprInstance, has a touch manager and is in state -2. Null when an
+    // allocation fails (nothing is left behind).
+    static cXPR* Create(const char* dataFolder, const char* saveFolder, int unused);
+    // Frees the touch manager and the game records; when it is the live
+    // controller also the font maps, and s_xprInstance becomes null. What the
+    // states allocated is freed by the unloading state before.
+    ~cXPR();
+    cXPR(const cXPR&) = delete;
+    cXPR& operator=(const cXPR&) = delete;
+
+    // The next update changes to state (m_nextState); the step counter
+    // restarts when the previous request was -2. Records the start time.
+    void setState(int state);
+    // A game finished downloading: counts it (m_reinitCount).
+    void Reinit();
+
+    // The 100 empty game records (the first step of allocation step 7); false
+    // when one cannot be allocated (those made stay, the rest are null).
+    bool CreateGameRecords();
+
+    // --- the module's small files, all in the data folder ---
+
+    // "xprdata": the host game's code and version, the language count and the
+    // two-letter code at m_languageIndex (kept only when it is two letters or
+    // digits); the locale becomes "US". A missing file leaves every value as
+    // it was; a cut one keeps the fields read whole before the cut.
+    void InitXPRData();
+    // "XPRConfig" into m_gameCount and the first m_gameCount game records
+    // (at most 100). Another version or a missing file changes nothing. A cut
+    // or bad entry ends the reading: the complete entries before it are kept
+    // and counted (one log line). A game whose code is not four letters or
+    // digits is never available; a bad demo code means no demo; a record file
+    // name that fails the name checks after its cut to 15 is not stored (the
+    // pack names are used).
+    void ReadConfig();
+    // The same over a configuration already open (from its position).
+    void ReadConfig(XPRLZMAFile& file);
+    // The old configuration "XPRCFG_<lang>_<locale>_old" (else "XPRConfig"):
+    // each entry with a full price for the locale clears the price-changed
+    // flag of the last configured game with its code. Stops at the first cut
+    // or bad entry.
+    void setPriceUpdatedValues();
+    void setPriceUpdatedValues(XPRLZMAFile& file, const char* name);
+    // Writes "priceUpdate_<lang>_<locale>" (each game's code and price-changed
+    // digit, no separators; at most 1,023 characters) through the atomic
+    // writer, and sets each game's m_marked from its mark file. A failed
+    // write keeps the old file (logged).
+    void savePricesStates();
+    // Unpacks "demodata" into the data folder unless "first_run" exists; then
+    // writes "first_run" ("peace") once every record was read whole. A cut or
+    // bad record (negative or too long name or data) ends the unpacking
+    // without "first_run", so the next start tries again; a record whose name
+    // fails the demo-file check is skipped; a file that cannot be written is
+    // skipped (logged). A missing "demodata" writes nothing.
+    void UnpackDemoFiles();
+    // The records of an open "demodata": true when all were read whole.
+    bool UnpackDemoFiles(XPRLZMAFile& file);
+
+    // Allocation step 2: for the language code "JP" the Japanese font map, for
+    // "KR" the Korean one, each read once from the data folder ("FontMapping_JP.map",
+    // "FontMapping_KR.map"); their lengths count the units to the first zero.
+    void LoadFontMaps();
+    // Frees both font maps and zeroes their lengths (the destructor does).
+    static void FreeFontMaps();
+
+    // The module's identity from "xprdata" (module-wide; zero until read).
+    static constexpr size_t kGameCodeSize = 6;     // 5 characters and the zero
+    static constexpr size_t kVersionSize = 7;      // 6 characters and the zero
+    static constexpr size_t kLanguageCodeSize = 3; // 2 characters and the zero
+    static char s_xprDataGame[kGameCodeSize];      // the host game's code
+    static char s_xprDataVersion[kVersionSize];
+    static int8_t s_xprDataLangs;                   // languages listed in "xprdata" (signed, as stored)
+    static char s_xprDataLang[kLanguageCodeSize];   // the module language's code, "" unknown
+    static char s_xprDataLocale[kLanguageCodeSize]; // always "US" once "xprdata" was read
+
+    // The font maps: UTF-16 texts owned by the live controller (null when not
+    // loaded), their lengths in units.
+    static ACHAR* _map_JP;
+    static int _map_size_JP;
+    static ACHAR* _map_KR;
+    static int _map_size_KR;
+
+    std::string m_dataDir;      // the data folder as given, without a trailing '/'
+    std::string m_saveDir;      // the save folder as given
+    bool m_backPressed = false; // set by the back key, read by the pages, cleared by every update
+    std::unique_ptr<TouchManager> m_touchManager; // null once the unloading state freed it
+    double m_stateStartTime = 0.0;                // s (CFAbsoluteTimeGetCurrent) at the last setState
+    int m_nextState = kStateFinished;             // the state the next update enters
+    int m_state = kStateFinished;
+    int m_step = 0;          // step of the allocation, loading and unloading states
+    int m_reinitCount = 0;   // games downloaded since the last reload
+    int m_updateRequest = 0; // 0 none, -1 handled; 1 and 4 ask the browse state for a reload
+    int m_languageIndex = 0; // 0 EN, 1 FR, 2 DE, 3 SP, 4 IT, 5 JP, 6 KR, 7 BR
+    // The game records, owned, in configuration order; null until
+    // CreateGameRecords. The first m_gameCount are configured.
+    std::array<std::unique_ptr<XPRGame>, kMaxGames> m_games;
+    int m_gameCount = 0; // 0..kMaxGames
+    // Scratch buffer of the demo unpacking, of every read of a game record's
+    // images and texts, and of the UTF-16 file loader; its contents last until
+    // the next such read.
+    uint8_t m_unpackBuffer[kUnpackBufferSize] = {};
+
+private:
+    cXPR(const char* dataFolder, const char* saveFolder);
+};
+
+// The one live controller: set by its creation, null before and after.
+extern cXPR* s_xprInstance;
+
+} // namespace xpr

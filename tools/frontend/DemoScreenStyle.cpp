@@ -1,0 +1,77 @@
+#include "DemoScreenStyle.h"
+
+#include "Avm1Assembler.h"
+
+#include <cstdint>
+
+namespace tools
+{
+namespace
+{
+// A panel colour per screen, from its name, so that each screen shows as its own.
+SwfRgba ScreenColour(const std::string& name)
+{
+    uint32_t h = 2166136261u; // FNV-1a
+    for (unsigned char c : name)
+        h = (h ^ c) * 16777619u;
+    return SwfRgba{static_cast<uint8_t>(30 + h % 90), static_cast<uint8_t>(40 + (h >> 8) % 80),
+                   static_cast<uint8_t>(90 + (h >> 16) % 110), 255};
+}
+} // namespace
+
+const SwfRgba kDemoTextColour{255, 255, 255, 255};
+const SwfRgba kDemoButtonColour{200, 60, 40, 255};
+
+ScreenClip& DemoScreen(ScreenMovie& movie, const std::string& name)
+{
+    ScreenClip& screen = movie.Screen(name);
+    screen.plate = true;
+    screen.width = kDemoStageWidth;
+    screen.height = kDemoStageHeight;
+    screen.color = ScreenColour(name);
+    ScreenClip& title = screen.Text("txtTitle", 20, 12, name);
+    title.width = 440;
+    title.height = 24;
+    title.textHeight = 18;
+    title.color = kDemoTextColour;
+    return screen;
+}
+
+ScreenClip& DemoButton(ScreenClip& parent, const std::string& name, int x, int y, const std::string& label,
+                       int width, int height)
+{
+    ScreenClip& button = parent.Button(name, x, y, width, height).Labels({"Show", "Hide", "released"});
+    button.color = kDemoButtonColour;
+    ScreenClip& text = button.Text("txtLabel", 10, (height - 20) / 2, label);
+    text.width = width - 20;
+    text.height = 20;
+    text.color = kDemoTextColour;
+    return button;
+}
+
+ScreenClip& DemoCommandButton(ScreenClip& parent, const std::string& name, int x, int y,
+                              const std::string& label, const std::string& command,
+                              const std::string& argument, int width, int height)
+{
+    ScreenClip& button = DemoButton(parent, name, x, y, label, width, height);
+    Avm1Assembler a;
+    a.FsCommand(command, argument);
+    for (ScreenLabel& l : button.labels)
+        if (l.name == "released")
+            l.actions = a.Take();
+    return button;
+}
+
+ScreenClip& DemoBackButton(ScreenClip& screen)
+{
+    return DemoCommandButton(screen, "btnBack", 20, 274, "Back", "PopMenu", "", 120, 36);
+}
+
+ScreenClip& DemoPlainScreen(ScreenMovie& movie, const std::string& name)
+{
+    ScreenClip& screen = DemoScreen(movie, name);
+    DemoBackButton(screen);
+    return screen;
+}
+
+} // namespace tools

@@ -1,0 +1,40 @@
+// The look and the navigation pieces shared by the demo front end's screens:
+// a full-stage panel per screen in a colour of its own with its name as the
+// title, labelled buttons, and buttons that send an FSCommand when their
+// "released" animation ends, as the game's movies do.
+#pragma once
+
+#include "ScreenMovieWriter.h"
+
+#include <string>
+
+namespace tools
+{
+
+constexpr int kDemoStageWidth = 480;  // pixels
+constexpr int kDemoStageHeight = 320; // pixels
+
+extern const SwfRgba kDemoTextColour;
+extern const SwfRgba kDemoButtonColour;
+
+// A screen: a 480 x 320 panel labelled "show", "hide", "focus_in" and
+// "focus_out", with "txtTitle" holding its name.
+ScreenClip& DemoScreen(ScreenMovie& movie, const std::string& name);
+
+// A button with "txtLabel" on its plate, labelled "Show", "Hide", "released".
+ScreenClip& DemoButton(ScreenClip& parent, const std::string& name, int x, int y, const std::string& label,
+                       int width = 200, int height = 36);
+
+// The same button; its "released" animation ends by sending the command.
+ScreenClip& DemoCommandButton(ScreenClip& parent, const std::string& name, int x, int y,
+                              const std::string& label, const std::string& command,
+                              const std::string& argument = "", int width = 200, int height = 36);
+
+// "btnBack" at the foot of the screen: "PopMenu".
+ScreenClip& DemoBackButton(ScreenClip& screen);
+
+// A screen with only its title and "btnBack", for screens whose own clips are
+// not written yet.
+ScreenClip& DemoPlainScreen(ScreenMovie& movie, const std::string& name);
+
+} // namespace tools

@@ -1,0 +1,28 @@
+// Texts of the demo front end's screens for the demo text packs: each family
+// of screens lists the texts its screens show by text id (table << 10 |
+// index), the same in every language of the demo.
+#pragma once
+
+#include "TextPackWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace tools
+{
+
+struct DemoText
+{
+    int id; // table << 10 | index
+    std::u16string text;
+};
+
+// Puts each text at its table and index, growing the tables as needed (the
+// strings between stay empty). Ids outside the pack's tables are skipped.
+void AddDemoTexts(std::vector<TextTable>& tables, const std::vector<DemoText>& texts);
+
+// The texts of the main menu, quit, profile, statistics and best-times screens
+// (and of the cash texts and units they show).
+const std::vector<DemoText>& DemoMainScreenTexts();
+
+} // namespace tools
