@@ -464,7 +464,7 @@ public final class RoadTest {
                 try (RandomAccessFile f = new RandomAccessFile(file.toFile(), "rw")) {
                     f.setLength(f.length() / 2);
                 }
-            }, "--until", "race-end", "--frame-ms", "0", "--every", "0", "--patience", "10", "--size", ROAD_SIZE);
+            }, "--until", "race-end", "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
             check(run.exitCode == EXIT_ROAD_STOPPED, mode + ": exit code " + run.exitCode + " (the road stops short)");
             List<String> failed = run.log.stream().filter(l -> l.startsWith("I/CORVANE: Race loading failed")).toList();
             check(failed.size() == 1, mode + ": one failed race load, not " + failed.size());

@@ -830,12 +830,10 @@ int ProfileManager::LoadOrStartActiveProfile()
     // The header names a profile whose file is missing or was set aside.
     ProfileHeaderInfo header;
     LoadProfileHeaderInfo(&header, m_nActiveSlot);
-    char name[kMaxNameChars * 3 + 1];
-    ConvertUnicodeToUTF8(name, header.m_name, static_cast<int>(sizeof(name)));
     char file[ProfileHeaderInfo::kFileNameSize];
     FindNewProfileFilename(file, m_nActiveSlot);
     const int slot = m_nActiveSlot;
-    if (!CreateNewProfile(name, slot))
+    if (!CreateNewProfile(header.m_name, slot))
     {
         appPrint("%s: no fresh profile could be made in slot %d", file, slot);
         return 0;

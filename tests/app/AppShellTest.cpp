@@ -490,7 +490,7 @@ TEST_F(AppShellTest, AQuitAskedForDuringAFrameEndsTheProcessAfterTheFrame)
     // The frame ran to its end (the state drew) before the Game went.
     EXPECT_THAT(journal, ::testing::ElementsAre("A: Create", "A: Update 16", "after the quit was asked for",
                                                 "A: Render", "A: Release", "A: delete"));
-    EXPECT_EQ(appUpdate(), 1); // nothing left to quit
+    EXPECT_EQ(appUpdate(), 0); // no frame starts after the quit
 }
 
 } // namespace
