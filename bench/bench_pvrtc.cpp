@@ -1,11 +1,16 @@
 // PVRTC decode throughput for a 1024 x 1024 texture, 4 bpp (and 2 bpp for
-// comparison), reported in megapixels per second (counter "Mpixel", a rate).
+// comparison), reported in megapixels per second (counter "Mpixel", a rate),
+// and against its floor: "ratio" is the decode time over the time of a memcpy
+// of the decoded picture, the two timed in turns in the same iterations
+// (goal: 10 or less).
 #include "PvrtcWriter.h"
 #include "platform/pvrtc/PVRTCDecompress.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -37,14 +42,30 @@ void Decode(benchmark::State& state, bool twoBpp)
 {
     const std::vector<uint8_t> data = MakeLevel(twoBpp);
     std::vector<uint8_t> rgba(static_cast<size_t>(kSide) * kSide * 4);
+    std::vector<uint8_t> copy(rgba.size());
+    using Clock = std::chrono::steady_clock;
+    double decodeSeconds = 0.0, copySeconds = 0.0;
     for (auto _ : state)
     {
+        const auto start = Clock::now();
         const size_t used =
             platform::PVRTCDecompress(data.data(), data.size(), twoBpp, kSide, kSide, rgba.data());
         benchmark::DoNotOptimize(used);
         benchmark::DoNotOptimize(rgba.data());
         benchmark::ClobberMemory();
+        const auto decoded = Clock::now();
+        std::memcpy(copy.data(), rgba.data(), rgba.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        const auto copied = Clock::now();
+        const double decode = std::chrono::duration<double>(decoded - start).count();
+        decodeSeconds += decode;
+        copySeconds += std::chrono::duration<double>(copied - decoded).count();
+        state.SetIterationTime(decode);
     }
+    state.counters["ratio"] = copySeconds > 0.0 ? decodeSeconds / copySeconds : 0.0;
+    state.counters["memcpy_ms"] =
+        state.iterations() ? 1000.0 * copySeconds / static_cast<double>(state.iterations()) : 0.0;
     state.counters["Mpixel"] =
         benchmark::Counter(static_cast<double>(kSide) * kSide / 1e6 * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
@@ -58,8 +79,8 @@ void BM_PvrtcDecode2Bpp1024(benchmark::State& state)
 {
     Decode(state, true);
 }
-BENCHMARK(BM_PvrtcDecode4Bpp1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PvrtcDecode2Bpp1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PvrtcDecode4Bpp1024)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PvrtcDecode2Bpp1024)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

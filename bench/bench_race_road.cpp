@@ -8,7 +8,14 @@
 // glFinish after it) and the game's own time per frame apart from the
 // rasterisation: the render call's wall time and the CPU time of the game's
 // thread in it (llvmpipe rasterises in threads of its own). Goal for the
-// game's side: under 2 ms.
+// game's side: under 2 ms. After the timed frames, a few more frames are
+// tallied for heap allocations on the game's thread: "own_allocs_per_frame"
+// counts everything a frame allocates outside the GL driver (the update, the
+// HUD's advance and text, the drawing's own work; goal 0), split into
+// "swf_player_allocs_per_frame" (inside the SWF player) and
+// "other_allocs_per_frame"; "driver_allocs_per_frame" is the driver's, for
+// information.
+#include "AllocationCounter.h"
 #include "support/EglContext.h"
 #include "support/TempFolders.h"
 
@@ -35,6 +42,7 @@ constexpr int kHeight = 480;
 constexpr int kMaxRoadFrames = 20000; // host render calls to reach the racing
 constexpr int kRacing = 8;            // Scene race state
 constexpr auto kHostFrame = std::chrono::milliseconds(16); // the host's pace on the road to the race
+constexpr int kTallyFrames = 50;      // frames whose allocations are tallied, after the timed ones
 
 int Render()
 {
@@ -147,7 +155,20 @@ void BM_RaceFrame800x480(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(finished - start).count());
     }
     const double frames = static_cast<double>(state.iterations());
+    bench::StartTally();
+    for (int f = 0; f < kTallyFrames; ++f)
+    {
+        Render();
+        glFinish();
+    }
+    const bench::AllocationTally tally = bench::StopTally();
     const Scene* scene = g_pMainGameClass ? g_pMainGameClass->m_pScene : nullptr;
+    if (!scene || scene->m_nRaceState != kRacing)
+        state.SkipWithError("the race stopped racing before the tallied frames ended");
+    state.counters["own_allocs_per_frame"] = static_cast<double>(tally.swfPlayer + tally.other) / kTallyFrames;
+    state.counters["swf_player_allocs_per_frame"] = static_cast<double>(tally.swfPlayer) / kTallyFrames;
+    state.counters["other_allocs_per_frame"] = static_cast<double>(tally.other) / kTallyFrames;
+    state.counters["driver_allocs_per_frame"] = static_cast<double>(tally.driver) / kTallyFrames;
     state.counters["cars"] = scene ? scene->GetCarCount() : 0;
     state.counters["fps"] = frames > 0 ? frames / (gameSeconds + rasterSeconds) : 0.0;
     state.counters["game_ms"] = frames > 0 ? 1000.0 * gameSeconds / frames : 0.0;

@@ -1,10 +1,14 @@
 // libFuzzer target of the SWF runtime: the input is loaded as a movie and
-// played for a few frames (frame actions, gotos, scripts, timers), displayed
-// through a render handler that draws nothing, hit tested, and given mouse
-// presses, moves and key strokes (clip events, buttons).
+// played on a player (clips get drawing canvases) for a few frames (frame
+// actions, gotos, scripts, timers, loads), displayed through a render
+// handler that draws nothing, hit tested, resized, and given mouse presses,
+// moves and key strokes (clip events, buttons). Loads read from a folder
+// that does not exist.
 #include "gameswf/action_interpreter.h"
 #include "gameswf/geometry.h"
+#include "gameswf/loading/local_path.h"
 #include "gameswf/movie_definition.h"
+#include "gameswf/player.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
 
@@ -61,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static null_render_handler handler;
     gameswf::set_render_handler(&handler);
     gameswf::register_sprite_can_handle_mouse_event_callback(accept_every_sprite);
-    gameswf::smart_ptr<gameswf::root> root = new gameswf::root(movie.get_ptr());
+    gameswf::set_local_sandbox("/nonexistent/fuzz/assets/");
+    gameswf::smart_ptr<gameswf::player> player = new gameswf::player(nullptr);
+    gameswf::smart_ptr<gameswf::root> root = player->create_root(movie.get_ptr());
     root->advance(0.f, false);
     float frame_time = movie->get_frame_rate() > 0.f ? 1.f / movie->get_frame_rate() : 0.1f;
     for (int i = 0; i < kFramesPlayed; ++i)
@@ -71,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         root->get_topmost_mouse_entity(nullptr, 100.f * i, 100.f * i);
         root->notify_mouse_state(10 + 20 * i, 10 + 15 * i, i % 2);
         root->notify_key_event(i % 2 ? 'A' : 37, i % 2 ? 'a' : 0, i % 3 != 2);
+        root->set_display_viewport(0, 0, 480 + 10 * i, 320);
     }
     root->get_root_movie()->goto_frame(0);
     return 0;

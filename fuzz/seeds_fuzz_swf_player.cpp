@@ -4,11 +4,14 @@
 // (DefineFunction2 with registers, objects and prototypes, extends, for..in,
 // with, try / throw, bit operations, strings, clips made by script, timers);
 // a movie of clip events, buttons, exports with init actions and a bound text
-// field; and the scripts once more as SWF 6 and SWF 4 movies.
+// field; a movie of the built-ins menus call (drawing, masks, flash.geom,
+// filters, BitmapData, XML, LoadVars, style sheets, watches, listeners,
+// loads); and the scripts once more as SWF 6 and SWF 4 movies.
 #include "Avm1Assembler.h"
 #include "ByteWriter.h"
 #include "SwfScriptTags.h"
 #include "SwfWriter.h"
+#include "gameswf/ScriptBuilder.h"
 
 #include "SeedCorpus.h"
 
@@ -239,13 +242,85 @@ SwfWriter EventMovie()
     w.ShowFrame();
     return w;
 }
+// The built-ins: a drawn and masked clip, geometry, filters, a bitmap drawn
+// into and shown, XML built and written, variables, CSS, a watch, listeners
+// and a load that fails.
+std::vector<uint8_t> BuiltinsScript()
+{
+    using namespace gameswf_test;
+    Avm1Assembler a;
+    const auto geom = [](const std::string& package, const std::string& cls, const Emits& args) -> Emit
+    {
+        return [package, cls, args](Avm1Assembler& b)
+        {
+            PushArgs(b, args);
+            b.PushString("flash").GetVariable().PushString(package).GetMember().PushString(cls).NewMethod();
+        };
+    };
+    Do(a, Method(V("this"), "createEmptyMovieClip", {S("d"), N(1)}));
+    Do(a, Method(V("d"), "lineStyle", {N(3), N(0xFF00), N(50)}));
+    Do(a, Method(V("d"), "beginFill", {N(0xFF0000)}));
+    Do(a, Method(V("d"), "moveTo", {N(0), N(0)}));
+    Do(a, Method(V("d"), "curveTo", {N(50), N(-20), N(100), N(0)}));
+    Do(a, Method(V("d"), "lineTo", {N(100), N(100)}));
+    Do(a, Method(V("d"), "endFill"));
+    Do(a, Method(V("this"), "createEmptyMovieClip", {S("m"), N(2)}));
+    Do(a, Method(V("m"), "beginFill", {N(0xFFFFFF)}));
+    Do(a, Method(V("m"), "lineTo", {N(40), N(40)}));
+    Do(a, Method(V("m"), "lineTo", {N(0), N(40)}));
+    Do(a, Method(V("d"), "setMask", {V("m")}));
+    Trace(a, Method(V("d"), "hitTest", {N(20), N(10), B(true)}));
+    Trace(a, M(Method(V("d"), "getRect"), "xMax"));
+    SetVar(a, "p", geom("geom", "Point", {N(3), N(4)}));
+    Trace(a, Method(Method(geom("geom", "Matrix", {N(2), N(0), N(0), N(2), N(1), N(1)}), "transformPoint",
+                           {V("p")}),
+                    "toString"));
+    Trace(a, Method(Method(geom("geom", "Rectangle", {N(0), N(0), N(10), N(10)}), "union",
+                           {geom("geom", "Rectangle", {N(5), N(5), N(10), N(10)})}),
+                    "toString"));
+    SetMem(a, V("d"), "filters",
+           Arr({geom("filters", "GlowFilter", {}), geom("filters", "BlurFilter", {N(4), N(4), N(2)}),
+                geom("filters", "ColorMatrixFilter", {})}));
+    SetMem(a, M(V("d"), "transform"), "colorTransform", geom("geom", "ColorTransform", {N(0.5)}));
+    SetVar(a, "b", geom("display", "BitmapData", {N(16), N(16), B(true), N(0x80FF0000)}));
+    Do(a, Method(V("b"), "draw", {V("d")}));
+    Do(a, Method(V("b"), "fillRect", {geom("geom", "Rectangle", {N(2), N(2), N(4), N(4)}), N(0xFF00FF00)}));
+    Do(a, Method(V("b"), "floodFill", {N(0), N(0), N(0xFF0000FF)}));
+    Do(a, Method(V("this"), "attachBitmap", {Method(V("b"), "clone"), N(5)}));
+    SetVar(a, "x", New("XML", {S("<a k='v'><b>t&amp;</b><![CDATA[<c>]]></a>")}));
+    Do(a, Method(M(V("x"), "firstChild"), "appendChild", {Method(V("x"), "createElement", {S("n")})}));
+    Trace(a, V("x"));
+    SetVar(a, "lv", New("LoadVars"));
+    Do(a, Method(V("lv"), "decode", {S("a=1&b=%41+b")}));
+    Trace(a, Method(V("lv"), "toString"));
+    Do(a, Method(V("lv"), "load", {S("../../outside.txt")}));
+    SetVar(a, "o", Obj({{"v", N(1)}}));
+    Do(a,
+       Method(V("o"), "watch", {S("v"), Fn({"n", "was", "now"}, [](Avm1Assembler& b) { Return(b, N(7)); })}));
+    SetMem(a, V("o"), "v", N(2));
+    Trace(a, M(V("o"), "v"));
+    Do(a, Method(V("Stage"), "addListener", {V("o")}));
+    Do(a, Method(V("Selection"), "setFocus", {V("d")}));
+    SetVar(a, "l", New("MovieClipLoader"));
+    Do(a, Method(V("l"), "loadClip", {S("missing.swf"), V("d")}));
+    return a.Take();
+}
+
+SwfWriter BuiltinsMovie()
+{
+    SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
+    w.Tag(kSwfDoAction, BuiltinsScript());
+    w.ShowFrame();
+    w.ShowFrame();
+    return w;
+}
 } // namespace
 
 SeedList MakeSeeds()
 {
     const SwfWriter movie = Movie();
-    return {movie.Fws(),          movie.Cws(),          ScriptMovie(8).Fws(),
-            ScriptMovie(6).Fws(), ScriptMovie(4).Fws(), EventMovie().Fws()};
+    return {movie.Fws(),          movie.Cws(),        ScriptMovie(8).Fws(), ScriptMovie(6).Fws(),
+            ScriptMovie(4).Fws(), EventMovie().Fws(), BuiltinsMovie().Fws()};
 }
 
 int main(int argc, char** argv)

@@ -14,6 +14,33 @@ TARMIQ_PACKAGES=(
   iproute2 python3
 )
 
+# apt-get that waits for the package locks another apt-get holds (the other
+# README command started at the same time): the dpkg lock through apt's own
+# lock timeout, the package lists' lock, which apt-get update takes without
+# waiting, by trying again every 5 s for up to 10 minutes.
+tarmiq_apt_get() {
+  local sudo="$1"
+  shift
+  local tries=0 out status
+  while :; do
+    status=0
+    out="$(DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@" </dev/null 2>&1)" ||
+      status=$?
+    if [ "$status" -eq 0 ]; then
+      [ -z "$out" ] || printf '%s\n' "$out"
+      return 0
+    fi
+    if printf '%s' "$out" | grep -q "Could not get lock" && [ "$tries" -lt 120 ]; then
+      [ "$tries" -gt 0 ] || echo "Waiting for the package lock another apt-get holds"
+      tries=$((tries + 1))
+      sleep 5
+      continue
+    fi
+    printf '%s\n' "$out" >&2
+    return "$status"
+  done
+}
+
 tarmiq_install_deps() {
   local missing=()
   for p in "${TARMIQ_PACKAGES[@]}"; do
@@ -23,8 +50,8 @@ tarmiq_install_deps() {
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     echo "Installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" </dev/null
+    tarmiq_apt_get "$sudo" update -qq
+    tarmiq_apt_get "$sudo" install -y -qq "${missing[@]}"
   fi
   export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
   export PATH="$JAVA_HOME/bin:$PATH"

@@ -35,5 +35,7 @@ private:
 
 // Writes bytes to a file; false on any failure.
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The whole file; empty when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 } // namespace tools

@@ -23,7 +23,7 @@ constexpr StoredAttribute kAttributes[] = {
     {61, 5},     {62, 12288}, {63, 14336}, {64, 9216},  {65, 6144},  {66, 5120},   {67, 4096},
     {70, 14336}, {71, 1229},  {72, 4096},  {73, 300},   {74, 2048},  {75, 1024},   {76, 3072},
 };
-constexpr int kTorquePoints = 52; // 1000 rpm up to the redline and one entry past it
+constexpr int kTorquePoints = 61; // 1000 rpm up to 7000 rpm, the engine's maximum revs
 } // namespace
 
 CarArchiveSpec DemoCarSpec()
@@ -31,6 +31,7 @@ CarArchiveSpec DemoCarSpec()
     CarArchiveSpec car;
     car.descriptor[0] = kDemoCarId;
     car.descriptor[5] = static_cast<int32_t>(kDemoCarModelId); // model object
+    car.descriptor[14] = static_cast<int32_t>(kDemoCockpitId); // cockpit object
     car.descriptor[17] = 1;                                // unlocked
     car.descriptor[18] = 1;                                // listed
     car.descriptor[21] = 1;                                // offered in multiplayer

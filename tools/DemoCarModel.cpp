@@ -256,12 +256,63 @@ AniObjectRecord DemoCarModelObject()
     r.placeholders.push_back({"exhaust1", kBodyPivot, {kExhaustX, kDemoCarRear, kExhaustZ}});
     for (int w = 0; w < 4; ++w)
         r.placeholders.push_back({"tyre", kBodyPivot, {kWheelPos[w][0], kWheelPos[w][1], 0.f}});
+    r.placeholders.push_back(
+        {"hood", kBodyPivot, {kDemoCarHoodPoint[0], kDemoCarHoodPoint[1], kDemoCarHoodPoint[2]}});
     return r;
 }
 
 std::vector<uint8_t> DemoCarModelRecord()
 {
     return WriteAniObjectRecord(DemoCarModelObject());
+}
+
+AniObjectRecord DemoCockpitObject()
+{
+    constexpr float kRim = 100.f;    // cm from the hub to the rim's middle
+    constexpr float kThick = 8.f;    // of the rim, the hub and the stick
+    constexpr float kStickX = 170.f; // the stick right of the wheel
+    AniObjectRecord r;
+    r.type = 98;
+    r.formats = DemoCarModelObject().formats;
+    MaterialRecord wheel;
+    wheel.preset = kDemoCarWheelPreset;
+    r.materials.push_back(wheel);
+    r.desc = DemoCarModelObject().desc;
+    Builder b{r};
+    // The wheel lies in the x-z plane, facing the camera above it (+y).
+    AniMeshRecord rim = Mesh("rim", {kBodyPivot});
+    DisplayListWriter w(Builder::Fields());
+    b.Box(w, 0, {-kRim - kThick, -kThick, -kRim - kThick}, {kRim + kThick, kThick, -kRim + kThick});
+    b.Box(w, 0, {-kRim - kThick, -kThick, kRim - kThick}, {kRim + kThick, kThick, kRim + kThick});
+    b.Box(w, 0, {-kRim - kThick, -kThick, -kRim}, {-kRim + kThick, kThick, kRim});
+    b.Box(w, 0, {kRim - kThick, -kThick, -kRim}, {kRim + kThick, kThick, kRim});
+    rim.groups.push_back(Group(kMatPaint, {kDemoCarWheelTexture}, w, 1));
+    r.meshes.push_back(rim);
+    AniMeshRecord hub = Mesh("hub", {kBodyPivot});
+    DisplayListWriter h(Builder::Fields());
+    b.Box(h, 0, {-kRim, -kThick, -kThick}, {kRim, kThick, kThick});
+    b.Box(h, 0, {-2.f * kThick, -kThick, -2.f * kThick}, {2.f * kThick, kThick, 2.f * kThick});
+    hub.groups.push_back(Group(kMatPaint, {kDemoCarWheelTexture}, h, 1));
+    r.meshes.push_back(hub);
+    AniMeshRecord stick = Mesh("stick", {kBodyPivot});
+    DisplayListWriter g(Builder::Fields());
+    b.Box(g, 0, {kStickX - kThick, -kThick, -kRim}, {kStickX + kThick, kThick, 0.f});
+    stick.groups.push_back(Group(kMatPaint, {kDemoCarWheelTexture}, g, 1));
+    r.meshes.push_back(stick);
+    r.pivots = {{"root", -1, -1}, {"wheel", 0, 0}};
+    const std::vector<std::vector<float>> pose(2, std::vector<float>{0.f, 0.f, 0.f});
+    const std::vector<std::vector<float>> extras = {{kStickX / 2.f, 0.f, 0.f},
+                                                    {kStickX + kRim},
+                                                    {-kRim - kThick, -kThick, -kRim - kThick},
+                                                    {kStickX + kThick, kThick, kRim + kThick}};
+    r.animations.push_back(ConstPoseAnimation(30, pose, extras)); // idle
+    r.animations.push_back(ConstPoseAnimation(10, pose, extras)); // shift
+    return r;
+}
+
+std::vector<uint8_t> DemoCockpitRecord()
+{
+    return WriteAniObjectRecord(DemoCockpitObject());
 }
 
 TextureSet DemoCarTextures()

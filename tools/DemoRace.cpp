@@ -307,10 +307,10 @@ std::vector<uint8_t> DemoRaceObjects()
 {
     const auto smoke = Particles(static_cast<uint16_t>(kDemoGroundTexture), 800, 1200);
     return WriteBa5Archive(
-        {kDemoCarModelId, kDemoRoadId, kDemoGroundId, kDemoSkyId, kDemoBarrierId, kDemoFireId,
+        {kDemoCarModelId, kDemoRoadId, kDemoGroundId, kDemoSkyId, kDemoBarrierId, kDemoCockpitId, kDemoFireId,
          kDemoSmokeParticlesId, kDemoPlayerSmokeId, kDemoDustId, kDemoSparksId},
         {DemoCarModelRecord(), DemoRoadRecord(), DemoGroundRecord(), DemoSkyRecord(), DemoBarrierRecord(),
-         Particles(static_cast<uint16_t>(kDemoBarrierTexture), 200, 300), smoke, smoke,
+         DemoCockpitRecord(), Particles(static_cast<uint16_t>(kDemoBarrierTexture), 200, 300), smoke, smoke,
          Particles(static_cast<uint16_t>(kDemoRoadTexture), 800, 1200),
          Particles(static_cast<uint16_t>(kDemoRacingLineTexture), 100, 200)});
 }

@@ -61,7 +61,7 @@ std::vector<PresetRecord> DemoPresets();
 // The race textures (the car model's set included).
 TextureSet DemoRaceTextures();
 
-// The ".ba5" of the race objects (the car model included).
+// The ".ba5" of the race objects (the car model and its cockpit included).
 std::vector<uint8_t> DemoRaceObjects();
 // Single records, for tests that build their own archives.
 std::vector<uint8_t> DemoRoadRecord();

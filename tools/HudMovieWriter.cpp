@@ -2,6 +2,7 @@
 
 #include "Avm1Assembler.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,9 @@ const SwfRgba kBrake{190, 50, 40, 230};
 const SwfRgba kPanel{20, 20, 30, 160};
 const SwfRgba kClear{0, 0, 0, 0};
 const SwfRgba kWhite{255, 255, 255, 255};
+const SwfRgba kReadout{static_cast<uint8_t>(kHudReadoutColour >> 16),
+                       static_cast<uint8_t>(kHudReadoutColour >> 8), static_cast<uint8_t>(kHudReadoutColour),
+                       255};
 
 // Code that shows the named children of the clip and hides the others.
 std::vector<uint8_t> ShowOnly(const std::vector<std::string>& all, const std::vector<std::string>& shown)
@@ -43,6 +47,18 @@ void LayoutLabel(ScreenClip& clip, const char* label, const std::vector<std::str
     clip.LastLabel().firstActions = ShowOnly(all, shown);
 }
 
+// Labels of a notice clip, "Show" first: the "Hide..." ones take its child
+// off (a jump back to "Show" places it again).
+void ShownOrHidden(ScreenClip& clip, const std::string& child, std::initializer_list<const char*> labels)
+{
+    for (const char* label : labels)
+    {
+        clip.Label(label);
+        if (std::string(label).rfind("Hide", 0) == 0)
+            clip.LastLabel().removes = {child};
+    }
+}
+
 ScreenClip& Plate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h, SwfRgba colour)
 {
     ScreenClip& c = parent.Clip(name, x, y);
@@ -65,15 +81,15 @@ ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int
 }
 
 // A clip whose frame i shows entry i.
-ScreenClip& FrameTexts(ScreenClip& parent, const std::string& name, int x, int y, std::vector<std::string> texts,
-                       int height = 22)
+ScreenClip& FrameTexts(ScreenClip& parent, const std::string& name, int x, int y,
+                       std::vector<std::string> texts, int height = 22, SwfRgba colour = kWhite)
 {
     ScreenClip& c = parent.Clip(name, x, y);
     c.frameTexts = std::move(texts);
     c.width = height;
     c.height = height + 4;
     c.textHeight = height;
-    c.color = kWhite;
+    c.textColor = colour;
     return c;
 }
 
@@ -147,16 +163,17 @@ void Lights(ScreenClip& hud)
 void SpeedDisplay(ScreenClip& hud)
 {
     ScreenClip& meter = hud.Clip("SpeedOMeter", 250, 250);
-    meter.Clip("numbers").frameTexts = {"6", "8", "10"};
+    FrameTexts(meter, "numbers", 0, 0, {"6", "8", "10"}, 14);
     meter.Clip("Gauge").Label("revs", kHudNeedleFrames);
     meter.Clip("redZone").Label("zone", 6);
     meter.Clip("meterAccel").Label("pedal", 13);
-    ScreenClip& speed = hud.Clip("txtSpeed", 290, 206);
-    FrameTexts(speed, "_3", 0, 0, Digits());
-    FrameTexts(speed, "_2", 16, 0, Digits());
-    FrameTexts(speed, "_1", 32, 0, Digits());
-    Field(hud, "txtSpeedMeter", 342, 212, 50, "");
-    Field(hud.Clip("txtGearNumber", 256, 206), "txtGear", 0, 0, 24, "N", 22);
+    ScreenClip& speed = hud.Clip("txtSpeed", L::kSpeedX, L::kSpeedY);
+    FrameTexts(speed, "_3", 0, 0, Digits(), L::kSpeedHeight, kReadout);
+    FrameTexts(speed, "_2", L::kSpeedStep, 0, Digits(), L::kSpeedHeight, kReadout);
+    FrameTexts(speed, "_1", 2 * L::kSpeedStep, 0, Digits(), L::kSpeedHeight, kReadout);
+    Field(hud, "txtSpeedMeter", L::kSpeedX + 3 * L::kSpeedStep + 4, L::kSpeedY + L::kSpeedHeight - 14, 50,
+          "");
+    Field(hud.Clip("txtGearNumber", 248, L::kSpeedY + 8), "txtGear", 0, 0, 28, "N", 26).color = kReadout;
 }
 
 void RaceTexts(ScreenClip& hud)
@@ -189,8 +206,8 @@ void RaceTexts(ScreenClip& hud)
     Field(hud, "textBest", 8, 182, 60, "");
 
     ScreenClip& gone = hud.Clip("Disconnected", 140, 140);
-    gone.Labels({"Show", "Hided"});
     Field(gone.Clip("txtzone"), "textDisconnected", 0, 0, 200, "");
+    ShownOrHidden(gone, "txtzone", {"Show", "Hided"});
 
     ScreenClip& notice = hud.Clip("Eliminatedzone", 120, 100);
     notice.visible = false;
@@ -198,8 +215,8 @@ void RaceTexts(ScreenClip& hud)
     Field(notice.Clip("txtzone"), "textcarout", 0, 0, 240, "");
 
     ScreenClip& wrong = hud.Clip("wrongDirectionZone", 160, 150);
-    wrong.Labels({"Show", "Hide", "Hided"});
     Field(wrong, "txtWrongWay", 0, 0, 160, "WRONG WAY");
+    ShownOrHidden(wrong, "txtWrongWay", {"Show", "Hide", "Hided"});
 }
 
 void Panels(ScreenClip& hud)

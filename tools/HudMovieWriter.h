@@ -33,7 +33,13 @@ struct HudLayout
     static constexpr int kRearViewX = 200, kRearViewY = 4, kRearViewW = 80, kRearViewH = 24;
     static constexpr int kHomeX = 440, kHomeY = 4, kHome = 34;
     static constexpr int kTrackX = 380, kTrackY = 40, kTrackW = 90, kTrackH = 70;
+    // The speed readout: three digit clips (hundreds, tens, units) kSpeedStep
+    // apart, each kSpeedHeight high, in kSpeedColour.
+    static constexpr int kSpeedX = 280, kSpeedY = 186, kSpeedStep = 26, kSpeedHeight = 36;
 };
+
+// The colour of the speed and gear readouts (0xRRGGBB).
+constexpr uint32_t kHudReadoutColour = 0xFFCC00;
 
 constexpr int kHudNeedleFrames = 200; // frames of the rev gauge after its rest frame
 

@@ -52,12 +52,19 @@ std::vector<uint8_t> FinishBarChoice()
 }
 
 // A button; with a command, its "released" animation ends by sending it.
+// Labelled, it shows its name after "btn" in "txtLabel".
 ScreenClip& CommandButton(ScreenClip& parent, bool commands, const std::string& name, int x, int y,
-                          const std::string& command, const std::string& argument = "")
+                          const std::string& command, const std::string& argument = "", bool labelled = true)
 {
     ScreenClip& b = parent.Button(name, x, y, 80, 24).Labels({"Show", "Hide", "released"});
     if (commands && !command.empty())
         b.LastLabel().actions = Command(command, argument);
+    if (labelled)
+    {
+        ScreenClip& label = b.Text("txtLabel", 6, 4, name.substr(name.rfind("btn", 0) == 0 ? 3 : 0));
+        label.width = 72;
+        label.textHeight = 14;
+    }
     return b;
 }
 
@@ -160,7 +167,7 @@ void EndMenu(ScreenClip& end, bool commands)
     CommandButton(end, commands, "btnRestart", 20, 270, "RestartGame");
     CommandButton(end, commands, "btnReplay", 200, 270, "ReplayRace");
     CommandButton(end, commands, "btnQuit", 380, 270, "LeaveRace");
-    CommandButton(end, commands, "btnNextEv", 380, 240, "NextRace").Text("txtNextEvent", 4, 4, "");
+    CommandButton(end, commands, "btnNextEv", 380, 240, "NextRace", "", false).Text("txtNextEvent", 4, 4, "");
     end.Button("btnDebug", 440, 4, 30, 20);
 }
 

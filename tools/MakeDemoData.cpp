@@ -6,12 +6,14 @@
 #include "ByteWriter.h"
 #include "DemoCar.h"
 #include "DemoCareer.h"
+#include "DemoFonts.h"
 #include "DemoMenus.h"
 #include "DemoObjects.h"
 #include "DemoProfile.h"
 #include "DemoRace.h"
 #include "DemoSoundSets.h"
 #include "DemoTrack.h"
+#include "FaceRaster.h"
 #include "HudMovieWriter.h"
 #include "InGameMenusMovie.h"
 #include "PresetFileWriter.h"
@@ -20,6 +22,7 @@
 #include "TextureArchiveWriter.h"
 #include "frontend/DemoTexts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -55,7 +58,58 @@ template <typename F> std::vector<uint8_t> Picture(int w, int h, F colour)
     return px;
 }
 
-std::vector<uint8_t> SpriteTextures()
+constexpr int kNoticeWidth = 256;
+constexpr int kNoticeHeight = 64;
+constexpr int kFontStripWidth = 1024;
+constexpr int kFontStripHeight = 16;
+constexpr int kFontPixels = 9;   // pixel size of the font's glyphs
+constexpr int kFontBaseline = 7; // rows from the top of a glyph cell
+
+// Pictures are drawn from the top; their stored rows run from the bottom up.
+void FlipRows(std::vector<uint8_t>& rgba, int w, int h)
+{
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+}
+
+// Glyph g (code 32 + g) of the font strip, white, at the left of its cell.
+void FontStrip(const tools::FaceRaster& mono, std::vector<uint8_t>& rgba)
+{
+    for (int g = 1; g < kFontGlyphs; ++g)
+    {
+        const std::string text(1, static_cast<char>(32 + g));
+        mono.DrawText(rgba, kFontStripWidth, kFontStripHeight, g * kGlyphCell, kFontBaseline, kFontPixels,
+                      text, 0xFFFFFFFF);
+    }
+    FlipRows(rgba, kFontStripWidth, kFontStripHeight);
+}
+
+// The legal notice's lines, centred.
+
+void NoticeText(const tools::FaceRaster& face, std::vector<uint8_t>& rgba)
+{
+    struct Line
+    {
+        const char* text;
+        int size;     // pixels
+        int baseline; // pixels from the top
+    };
+    const Line lines[] = {
+        {"Tarmiq demo", 14, 20},
+        {"Every file of this demo is made", 10, 37},
+        {"by its own tools. (c) Tarmiq demo", 10, 52},
+    };
+    FlipRows(rgba, kNoticeWidth, kNoticeHeight);
+    for (const Line& l : lines)
+        face.DrawText(rgba, kNoticeWidth, kNoticeHeight, (kNoticeWidth - face.TextWidth(l.text, l.size)) / 2,
+                      l.baseline, l.size, l.text, 0xFFF0F0F0);
+    FlipRows(rgba, kNoticeWidth, kNoticeHeight);
+}
+
+std::vector<uint8_t> SpriteTextures(const tools::FaceRaster& face, const tools::FaceRaster& mono)
 {
     // The title picture fills the top 154 rows of its texture (the stored rows
     // run from the bottom of the picture up): scaled to the width of an
@@ -64,21 +118,22 @@ std::vector<uint8_t> SpriteTextures()
         const int row = 255 - y; // from the top
         return 0xFF000000u | static_cast<uint32_t>((x & 0xFF) << 16) | static_cast<uint32_t>((row * 5 / 3) & 0xFF);
     });
-    // Each glyph is an outlined 5 x 7 box in its cell; the space cell is empty.
-    const auto font = Picture(1024, 16, [](int x, int y) {
-        const int g = x / kGlyphCell, cx = x % kGlyphCell;
-        const bool ink = g > 0 && g < kFontGlyphs && cx < 5 && y < 7 && (cx == 0 || cx == 4 || y == 0 || y == 6);
-        return ink ? 0xFFFFFFFFu : 0u;
-    });
-    // A framed dark panel with light bands standing for the lines of text.
-    const auto notice = Picture(256, 64, [](int x, int y) {
-        const bool frame = x < 2 || x > 253 || y < 2 || y > 61;
-        const bool band = x > 16 && x < 240 && (y % 12) > 7 && y > 8 && y < 56;
-        return frame || band ? 0xFFE0E0E0u : 0xFF202040u;
-    });
+    // The font's glyphs from the monospaced face, one per cell.
+    std::vector<uint8_t> font(static_cast<size_t>(kFontStripWidth) * kFontStripHeight * 4, 0);
+    FontStrip(mono, font);
+    // A framed dark panel with the notice's lines.
+    auto notice = Picture(kNoticeWidth, kNoticeHeight,
+                          [](int x, int y)
+                          {
+                              const bool frame =
+                                  x < 2 || x > kNoticeWidth - 3 || y < 2 || y > kNoticeHeight - 3;
+                              return frame ? 0xFFE0E0E0u : 0xFF202040u;
+                          });
+    NoticeText(face, notice);
     return tools::WriteBa4Archive({kTitleTexture, kFontTexture, kNoticeTexture},
-                                  {tools::WriteRGBARecord(256, 256, title), tools::WriteRGBARecord(1024, 16, font),
-                                   tools::WriteRGBARecord(256, 64, notice)});
+                                  {tools::WriteRGBARecord(256, 256, title),
+                                   tools::WriteRGBARecord(kFontStripWidth, kFontStripHeight, font),
+                                   tools::WriteRGBARecord(kNoticeWidth, kNoticeHeight, notice)});
 }
 
 // The 2D sprite archive: its index with the eight records the game expects;
@@ -168,12 +223,35 @@ int main(int argc, char** argv)
     std::string folder = argv[1];
     if (folder.empty() || folder.back() != '/')
         folder.push_back('/');
+    std::vector<tools::DemoFontFile> fonts;
+    std::string fontError;
+    if (!tools::DemoFontFiles(fonts, fontError))
+    {
+        std::fprintf(stderr, "%s\n", fontError.c_str());
+        return 1;
+    }
+    for (const tools::DemoFontFile& font : fonts)
+    {
+        if (!tools::WriteFileBytes(folder + font.name, font.bytes))
+        {
+            std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), font.name.c_str());
+            return 1;
+        }
+    }
+    const tools::FaceRaster face(tools::ReadFileBytes(tools::kDemoTrueTypeFont));
+    const tools::FaceRaster mono(tools::ReadFileBytes(tools::kDemoMonospacedFont));
+    if (!mono.IsOpen())
+    {
+        std::fprintf(stderr, "cannot read the TrueType font %s (Debian package fonts-dejavu-core)\n",
+                     tools::kDemoMonospacedFont);
+        return 1;
+    }
     if (!tools::WriteFileBytes(folder + "sprites.bar", SpriteArchive()))
     {
         std::fprintf(stderr, "cannot write %ssprites.bar\n", folder.c_str());
         return 1;
     }
-    if (!tools::WriteFileBytes(folder + "sprites.ba4", SpriteTextures()))
+    if (!tools::WriteFileBytes(folder + "sprites.ba4", SpriteTextures(face, mono)))
     {
         std::fprintf(stderr, "cannot write %ssprites.ba4\n", folder.c_str());
         return 1;

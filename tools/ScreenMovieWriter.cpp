@@ -60,7 +60,7 @@ private:
         return id;
     }
 
-    uint16_t DefineField(const ScreenClip& clip, const std::string& text)
+    uint16_t DefineField(const ScreenClip& clip, const std::string& text, const SwfRgba& color)
     {
         SwfEditText t;
         t.id = NextId();
@@ -68,7 +68,7 @@ private:
         t.fontId = kFontId;
         t.fontHeight = static_cast<uint16_t>(clip.textHeight * kTwips);
         t.hasColor = true;
-        t.color = clip.color;
+        t.color = color;
         t.hasText = !text.empty();
         t.initialText = text;
         t.variableName = clip.kind == ScreenClip::kText ? clip.variable : std::string();
@@ -81,12 +81,12 @@ private:
     uint16_t DefineClip(const ScreenClip& clip)
     {
         if (clip.kind == ScreenClip::kText)
-            return DefineField(clip, clip.text);
+            return DefineField(clip, clip.text, clip.color);
         const bool plate = clip.plate || clip.kind == ScreenClip::kButton;
         const int plateId = plate ? DefinePlate(clip) : -1;
         std::vector<uint16_t> frameTextIds;
         for (const std::string& text : clip.frameTexts)
-            frameTextIds.push_back(DefineField(clip, text));
+            frameTextIds.push_back(DefineField(clip, text, clip.textColor));
         const std::vector<uint16_t> ids = DefineChildren(clip);
         const uint16_t id = NextId();
         SwfBitWriter body;

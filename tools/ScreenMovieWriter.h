@@ -58,10 +58,11 @@ struct ScreenClip
     bool html = false;
     std::string variable;         // text fields: bound variable, empty for none
     std::vector<uint8_t> filters; // a whole FILTERLIST (SwfFilterListWriter); placed with PlaceObject3
-    // Clips: frame i shows a field (width x height, textHeight, color) holding
-    // entry i, over the children; frame 0 stops. The labels follow these
-    // frames, so a clip has either these or labels.
+    // Clips: frame i shows a field (width x height, textHeight, textColor)
+    // holding entry i, over the children; frame 0 stops. The labels follow
+    // these frames, so a clip has either these or labels.
     std::vector<std::string> frameTexts;
+    SwfRgba textColor{255, 255, 255, 255}; // of the frame texts (color stays the plate's)
 
     // The child added (references stay valid until the next child of the
     // same parent is added).

@@ -1,5 +1,7 @@
 #include "SwfClipMovie.h"
 
+#include <algorithm>
+
 namespace tools
 {
 namespace
@@ -8,6 +10,15 @@ constexpr int kMovieVersion = 8;
 constexpr float kFrameRate = 30.f;
 constexpr uint8_t kReadOnlyText = 0x08;
 constexpr uint8_t kNoSelectText = 0x10;
+constexpr uint16_t kFontId = 1;
+constexpr int kTwips = 20;
+
+uint16_t FieldHeight(const SwfClipSpec& clip)
+{
+    const int box = (clip.bounds.yMax - clip.bounds.yMin) / kTwips;
+    const int pixels = clip.textHeight > 0 ? clip.textHeight : std::min(kClipTextHeight, box * 3 / 4);
+    return static_cast<uint16_t>(std::max(1, pixels) * kTwips);
+}
 
 class ClipMovieBuilder
 {
@@ -22,6 +33,8 @@ public:
             SwfEditText t;
             t.id = NextId();
             t.bounds = clip.bounds;
+            t.fontId = kFontId;
+            t.fontHeight = FieldHeight(clip);
             t.hasColor = true;
             t.color = clip.colour;
             t.hasText = !clip.initialText.empty();
@@ -71,7 +84,7 @@ private:
     uint16_t NextId() { return m_nextId++; }
 
     SwfWriter& m_movie;
-    uint16_t m_nextId = 1;
+    uint16_t m_nextId = kFontId + 1;
 };
 } // namespace
 
@@ -103,6 +116,10 @@ std::vector<uint8_t> WriteClipMovie(const SwfRect& stage, const SwfRgba& backgro
 {
     SwfWriter movie(kMovieVersion, stage, kFrameRate);
     movie.Tag(kSwfSetBackgroundColor, SetBackgroundColorTag(background));
+    SwfFont font;
+    font.id = kFontId;
+    font.name = kClipMovieDeviceFont;
+    movie.Tag(kSwfDefineFont2, DefineFontTag(font));
     ClipMovieBuilder builder(movie);
     std::vector<uint16_t> ids;
     for (const SwfClipSpec& clip : clips)

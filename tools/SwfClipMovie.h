@@ -14,16 +14,23 @@
 namespace tools
 {
 
+// The device font of every text field of these movies (a font without glyphs
+// of that name, as the player's own default font is called).
+constexpr const char* kClipMovieDeviceFont = "_sans";
+
 struct SwfClipSpec
 {
     std::string name;  // instance name
     SwfRect bounds;    // twips in the parent's space; an empty rectangle draws no panel
     SwfRgba colour;    // of the panel, or of the text
-    bool text = false; // an edit-text field (read-only, no font) instead of a sprite
+    bool text = false; // a read-only edit-text field in the device font instead of a sprite
     std::string initialText;
+    int textHeight = 0; // pixels; 0: three quarters of the field's height, at most kClipTextHeight
     std::vector<SwfClipSpec> children; // sprites only
     std::vector<uint8_t> actions;      // sprites only: Avm1Assembler code of the clip's frame
 };
+
+constexpr int kClipTextHeight = 16; // pixels
 
 // A sprite clip with a panel.
 SwfClipSpec PanelClip(const std::string& name, const SwfRect& bounds, SwfRgba colour,
@@ -33,7 +40,8 @@ SwfClipSpec TextClip(const std::string& name, const SwfRect& bounds, SwfRgba col
                      const std::string& initialText = "");
 
 // A movie (version 8, 30 frames per second, one frame) of the stage size and
-// background with the clips on its root, each at its own depth in order.
+// background with the clips on its root, each at its own depth in order. Id 1
+// is the device font.
 std::vector<uint8_t> WriteClipMovie(const SwfRect& stage, const SwfRgba& background,
                                     const std::vector<SwfClipSpec>& clips);
 

@@ -18,13 +18,14 @@ import javax.imageio.ImageIO;
  * play driver on the demo data and the demo player's profile, in a child JVM
  * with JNI checks on. Checks the states passed (their kinds in order), the
  * race's result (every car ranked, the player finished), the profile saved
- * through the atomic writer, a race frame drawn over its clear colour, and
- * that no sanitizer spoke; then that a missing HUD movie and a truncated car
- * archive stop the road with a log line instead of a crash, and that a GL
- * context made again mid-race is drawn on, and that a damaged profile is
- * replaced by a fresh one that the race saves (stale temporary files of
- * killed saves removed at the start), and that a damaged track or race
- * object archive fails the race load once with a line naming it.
+ * through the atomic writer, a race frame drawn over its clear colour, the
+ * words of the HUD and the front end drawn, and that no sanitizer spoke;
+ * then that a missing HUD movie and a truncated car archive stop the road
+ * with a log line instead of a crash, that a GL context made again mid-race
+ * is drawn on, that a damaged profile is replaced by a fresh one that the
+ * race saves (stale temporary files of killed saves removed at the start),
+ * and that a damaged track or race object archive fails the race load once
+ * with a line naming it.
  *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
  * driver's view of the game) and tarmiq.demodata (the demo data writer).
@@ -37,6 +38,9 @@ public final class RoadTest {
     // on llvmpipe under the sanitizers.
     private static final String ROAD_SIZE = "240x160";
     private static final int EXIT_ERROR_STATE = 6;
+    // Pixels of glyph colour a drawn readout or label shows at the road's size
+    // (a few letters of 9 to 18 pixels; without its font it shows none).
+    private static final int MIN_GLYPH_PIXELS = 40;
     private static final String HOST_MAIN = "com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain";
     private static final Pattern PASSAGE = Pattern.compile("frame +(\\d+): (.+) \\((\\S+)(?: (\\S+))?, kind (-?\\d+)\\)");
     private static final Pattern RESULT =
@@ -214,8 +218,15 @@ public final class RoadTest {
         }
         check(run.log.stream().noneMatch(l -> l.contains("Profile.0.tqs") && l.contains("cannot")),
               "road: no failed profile save");
+        // The SWF player reports no failure: every font, movie and image of the demo data is read.
+        for (String line : run.log) {
+            check(!line.startsWith("I/CORVANE: SWF player: ") && !line.matches("I/CORVANE: Movie \\S+: .*"),
+                  "road: " + line);
+        }
 
-        checkRaceFrame(base.resolve("road").resolve("out"), "road", 0);
+        Path out = base.resolve("road").resolve("out");
+        checkRaceFrame(out, "road", 0);
+        checkWords(out);
     }
 
     private static String labels(List<Passage> passed) {
@@ -264,6 +275,62 @@ public final class RoadTest {
             check(drawn * 10 > all * 9, mode + ": " + chosen + " region " + Arrays.toString(r) + " drawn at " + drawn
                                             + " of " + all + " pixels over the clear colour "
                                             + Integer.toHexString(clear));
+        }
+    }
+
+    /** The last PNG of a place (frames.txt's third column, with the race state when given), or null. */
+    private static String lastFrameOf(Path out, String place, String raceState) throws IOException {
+        String chosen = null;
+        for (String line : Files.readAllLines(out.resolve("frames.txt"))) {
+            String[] f = line.split(" ");
+            if (f.length == 5 && f[2].equals(place) && (raceState == null || f[3].equals(raceState))) {
+                chosen = f[0];
+            }
+        }
+        return chosen;
+    }
+
+    /** Pixels of a region (shares of the frame) whose RGB passes the test. */
+    private static int countPixels(BufferedImage frame, double[] share, java.util.function.IntPredicate rgb) {
+        int n = 0;
+        for (int y = (int) (share[1] * frame.getHeight()); y < (int) (share[3] * frame.getHeight()); y++) {
+            for (int x = (int) (share[0] * frame.getWidth()); x < (int) (share[2] * frame.getWidth()); x++) {
+                if (rgb.test(frame.getRGB(x, y) & 0xFFFFFF)) {
+                    n++;
+                }
+            }
+        }
+        return n;
+    }
+
+    /**
+     * The words are drawn: on a PNG of the racing, the HUD's speed readout
+     * (tools/HudMovieWriter.h, HudLayout::kSpeed*: 280..358 x 186..222 of the
+     * 480 x 320 stage) holds glyph pixels of its colour (#FFCC00); on a PNG of
+     * the front end, the label of the quick-race button
+     * (tools/frontend/DemoMainScreens.cpp and DemoScreenStyle.cpp: 30..220 x
+     * 104..124) holds the light pixels of its letters (mostly covered by a
+     * glyph) over the red plate.
+     */
+    private static void checkWords(Path out) throws IOException {
+        String race = lastFrameOf(out, "race", "8");
+        if (race != null) {
+            BufferedImage frame = ImageIO.read(out.resolve(race).toFile());
+            int glyphs = countPixels(frame, new double[] {280 / 480.0, 186 / 320.0, 358 / 480.0, 222 / 320.0}, rgb -> {
+                int g = (rgb >> 8) & 0xFF;
+                return (rgb >> 16) > 0xD0 && g > 0x90 && g < 0xE8 && (rgb & 0xFF) < 0x60;
+            });
+            check(glyphs >= MIN_GLYPH_PIXELS,
+                  "road: " + race + " speed readout holds " + glyphs + " pixels of its colour");
+        }
+        String frontEnd = lastFrameOf(out, "front-end", null);
+        check(frontEnd != null, "road: a PNG of the front end");
+        if (frontEnd != null) {
+            BufferedImage frame = ImageIO.read(out.resolve(frontEnd).toFile());
+            int glyphs = countPixels(frame, new double[] {30 / 480.0, 104 / 320.0, 220 / 480.0, 124 / 320.0},
+                                     rgb -> ((rgb >> 8) & 0xFF) > 0x90 && (rgb & 0xFF) > 0x80);
+            check(glyphs >= MIN_GLYPH_PIXELS,
+                  "road: " + frontEnd + " quick-race label holds " + glyphs + " light pixels");
         }
     }
 
@@ -337,10 +404,8 @@ public final class RoadTest {
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
         List<String> screens = Arrays.stream(VISITS).map(Visit::screen).toList();
-        // At the host's default surface: the front end takes the surface's size
-        // only when the orientation is applied, and the checks read the screens' clips.
         HostTest.Run run = play(base, "visits", assets -> {}, "--visit", String.join(",", screens), "--every", "0",
-                                "--frame-ms", "0");
+                                "--frame-ms", "0", "--size", ROAD_SIZE);
         check(run.exitCode == 0, "visits: exit code " + run.exitCode);
         Path out = base.resolve("visits").resolve("out");
         List<Integer> panels = new ArrayList<>();

@@ -658,6 +658,10 @@ void AniObj_v4::InitSphericalTexCoord()
         m_pSphereMarks.reset(new (std::nothrow) uint8_t[m_nIndices > 0 ? m_nIndices : 1]);
     if (m_pSphereMarks)
         std::memset(m_pSphereMarks.get(), 0, static_cast<size_t>(m_nIndices > 0 ? m_nIndices : 1));
+    // Each marked vertex is listed once and the marks cover m_nIndices ids: the
+    // list never outgrows this, so marking again (a level-of-detail change in
+    // a race) allocates nothing.
+    m_sphereVerts.reserve(static_cast<size_t>(m_nIndices > 0 ? m_nIndices : 1));
 }
 
 void AniObj_v4::AddSphericalTexCoord(int mesh)

@@ -51,6 +51,48 @@ bool ValidRange(const StaticMeshGroup& g, int meshIndices)
            g.indexCount <= meshIndices - g.firstIndex;
 }
 
+// A stable sort that merges through the caller's scratch array, which keeps its
+// storage from frame to frame (std::stable_sort takes a fresh buffer every call).
+// Short runs are sorted in place by insertion, then merged pairwise; a merge
+// takes equal items from the left run first, so equal keys keep their order.
+template <class Less>
+void StableSort(std::vector<StaticRenderItem*>& items, std::vector<StaticRenderItem*>& scratch, Less less)
+{
+    constexpr size_t kRun = 16;
+    const size_t n = items.size();
+    if (n < 2)
+        return;
+    for (size_t first = 0; first < n; first += kRun)
+    {
+        const size_t last = std::min(first + kRun, n);
+        for (size_t i = first + 1; i < last; ++i)
+        {
+            StaticRenderItem* item = items[i];
+            size_t j = i;
+            for (; j > first && less(item, items[j - 1]); --j)
+                items[j] = items[j - 1];
+            items[j] = item;
+        }
+    }
+    if (n <= kRun)
+        return;
+    scratch.resize(n);
+    StaticRenderItem** from = items.data();
+    StaticRenderItem** to = scratch.data();
+    for (size_t width = kRun; width < n; width *= 2)
+    {
+        for (size_t first = 0; first < n; first += 2 * width)
+        {
+            const size_t middle = std::min(first + width, n);
+            const size_t last = std::min(first + 2 * width, n);
+            std::merge(from + first, from + middle, from + middle, from + last, to + first, less);
+        }
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        std::copy(from, from + n, items.data());
+}
+
 } // namespace
 
 StaticRenderGroup::~StaticRenderGroup()
@@ -276,9 +318,9 @@ void StaticRenderGroup::AddRenderItem(StaticRenderItem* item)
 
 void StaticRenderGroup::SortRenderItems()
 {
-    std::stable_sort(m_rows[0].begin(), m_rows[0].end(), TextureSorter());
-    std::stable_sort(m_rows[1].begin(), m_rows[1].end(), TextureSorter());
-    std::stable_sort(m_rows[2].begin(), m_rows[2].end(), DepthSorter());
+    StableSort(m_rows[0], m_sortScratch, TextureSorter());
+    StableSort(m_rows[1], m_sortScratch, TextureSorter());
+    StableSort(m_rows[2], m_sortScratch, DepthSorter());
 }
 
 void StaticRenderGroup::ClearRenderItems()

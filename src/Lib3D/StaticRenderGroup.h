@@ -55,7 +55,8 @@ public:
     // The scene's culling adds the items of visible objects to their rows.
     void AddRenderItem(StaticRenderItem* item);
     // Rows 0 and 1 by TextureSorter, row 2 by DepthSorter; equal keys keep
-    // the order they were added in.
+    // the order they were added in. Allocates only when a row is longer than
+    // any sorted before.
     void SortRenderItems();
     void ClearRenderItems();
     // Draws one row (0..2) with the camera's view as modelview; the buffer is
@@ -118,6 +119,7 @@ private:
     StaticRenderObject** m_ppObjects = nullptr;      // not owned
     int m_nObjects = 0;
     std::vector<StaticRenderItem*> m_rows[kRows]; // filled each frame; items not owned
+    std::vector<StaticRenderItem*> m_sortScratch; // SortRenderItems' merge buffer, kept between frames
     int m_nTotalVerts = 0;
     int m_nTotalIndices = 0;
     int m_nRunVerts = 0;

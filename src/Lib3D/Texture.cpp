@@ -3,6 +3,7 @@
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/OverlayColor.h"
 #include "Lib3D/TextureData.h"
+#include "Lib3D/TexturePayload.h"
 #include "app/AppLog.h"
 #include "game/BaseFile.h"
 #include "game/Game.h"
@@ -81,45 +82,6 @@ void SetMaxAnisotropy()
     GLfloat maxAniso = 1.f;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAniso);
-}
-
-// Bytes left in the file after its position; what a payload may claim.
-int64_t Remaining(BaseFile* file)
-{
-    const int64_t size = file->fileSize();
-    const int64_t pos = file->ftell();
-    return size > pos ? size - pos : 0;
-}
-
-// Reads the payload length and the payload into a VideoAlloc buffer. Null when
-// the length is negative, above what the file holds or kMaxPayloadBytes, the buffer
-// cannot be allocated or the read comes up short; *length receives L, or 0 when
-// nothing was read.
-uint8_t* ReadPayload(BaseFile* file, int* length)
-{
-    const int32_t len = file->readInt();
-    // A refused length is not kept: the texture's size would count it.
-    *length = 0;
-    if (file->HasShortRead() || len < 0 || len > Texture::kMaxPayloadBytes || len > Remaining(file))
-    {
-        LogFailedCheck();
-        return nullptr;
-    }
-    auto* bytes = static_cast<uint8_t*>(VideoAlloc(static_cast<unsigned>(len)));
-    if (!bytes)
-        return nullptr;
-    // Packed files answer 0 for a whole read, memory files the count: the
-    // short-read flag is what both agree on.
-    if (len > 0)
-        file->read(bytes, static_cast<unsigned>(len));
-    if (file->HasShortRead())
-    {
-        LogFailedCheck();
-        VideoFree(bytes);
-        return nullptr;
-    }
-    *length = len;
-    return bytes;
 }
 
 uint32_t WordAt(const uint8_t* p)

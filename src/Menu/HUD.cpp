@@ -104,7 +104,13 @@ int ClampedPixels(float v)
 }
 } // namespace
 
-HUD::HUD(const char* clipName) : AbstractMenu(clipName) {}
+HUD::HUD(const char* clipName) : AbstractMenu(clipName)
+{
+    // The copies SetField compares against keep their storage: a race's
+    // changing texts then never allocate.
+    for (std::string& text : m_shownTexts)
+        text.reserve(kFieldTextSize);
+}
 
 HUD::~HUD() = default;
 

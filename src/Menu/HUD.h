@@ -35,6 +35,7 @@ public:
     using Clip = gameswf::weak_ptr<gameswf::character>;
 
     static constexpr int kTextFields = 18;
+    static constexpr int kFieldTextSize = 64; // bytes of a formatted field text, terminator included
     static constexpr int kControllers = 2; // controllers whose touches drive the controls
     static constexpr int kSwipePixels = 50;
     static constexpr int kTopTimesUpdates = 180;
@@ -186,8 +187,9 @@ private:
     void OnClicked(RenderFX::Event& event);
     void OnMusicPanelClick(const char* name);
     void OpenMusicPanel(bool open);
-    // Writes a text field only when its text changed since the last write.
-    void SetField(int index, const std::string& text, bool html);
+    // Writes a text field only when its text changed since the last write
+    // (the copy kept for the comparison reuses its storage).
+    void SetField(int index, const char* text, bool html);
     void UpdateLights();
     void UpdateWheelAndSlider();
     void UpdateSpeed();

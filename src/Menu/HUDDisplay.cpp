@@ -43,7 +43,7 @@ const int HUD::CarRedZoneRatio[HUD::kRedZoneRatios] = {0, 5, 10, 15, 20, 25, 35}
 namespace
 {
 constexpr float kTwips = static_cast<float>(RenderFX::kTwipsPerPixel);
-constexpr int kTimeTextSize = 64;
+constexpr int kTimeTextSize = HUD::kFieldTextSize;
 constexpr int kMphFactor = 621;
 constexpr int kUnitsKind = 4;
 constexpr int kUnitsMph = 5;
@@ -96,13 +96,17 @@ std::string Text(int id)
     return GetStringUTF8(id);
 }
 
-std::string TimeText(unsigned ms)
+// A race time as the HUD writes it, formatted on the stack (the HUD writes
+// one every frame).
+struct TimeText
 {
-    char out[kTimeTextSize] = {};
-    if (g_pMainGameClass)
-        g_pMainGameClass->FormatPrecisionTime(ms, out, kTimeTextSize, true);
-    return out;
-}
+    explicit TimeText(unsigned ms)
+    {
+        if (g_pMainGameClass)
+            g_pMainGameClass->FormatPrecisionTime(ms, text, kTimeTextSize, true);
+    }
+    char text[kTimeTextSize] = {};
+};
 
 int ClassTitle(int raceClass)
 {
@@ -214,7 +218,7 @@ void HUD::CacheTextFields()
     m_pNoticeText = FindClip("HUD.Eliminatedzone.txtzone.textcarout");
 }
 
-void HUD::SetField(int index, const std::string& text, bool html)
+void HUD::SetField(int index, const char* text, bool html)
 {
     if (index < 0 || index >= kTextFields || !m_pOwner)
         return;
@@ -222,12 +226,12 @@ void HUD::SetField(int index, const std::string& text, bool html)
         return;
     m_shownTexts[index] = text;
     m_bTextWritten[index] = true;
-    m_pOwner->SetText(m_textFields[index].get_ptr(), text.c_str(), html);
+    m_pOwner->SetText(m_textFields[index].get_ptr(), text, html);
 }
 
 void HUD::HUD_SetHUDTimeElem(int index, int ms)
 {
-    SetField(index, TimeText(ms > 0 ? static_cast<unsigned>(ms) : 0u), true);
+    SetField(index, TimeText(ms > 0 ? static_cast<unsigned>(ms) : 0u).text, true);
 }
 
 void HUD::HUD_CacheGlyphs()
@@ -295,7 +299,7 @@ void HUD::SetLicencePanel()
         const char* fields[3] = {"txtGoldNbr", "txtSilverNbr", "txtBronzeNbr"};
         for (int i = 0; i < 3; ++i)
             hud->SetText((path + fields[i]).c_str(),
-                         TimeText(limits[i] > 0 ? static_cast<unsigned>(limits[i]) : 0u).c_str(), true);
+                         TimeText(limits[i] > 0 ? static_cast<unsigned>(limits[i]) : 0u).text, true);
         if (m_pPlayerCar)
             hud->SetText((path + "txtCar1").c_str(), UTF16ToUTF8(m_pPlayerCar->m_name).c_str(), false);
     }
@@ -313,15 +317,10 @@ void HUD::InitDisplay()
     hud->GotoFrame(m_pPedalMeter.get_ptr(), 0, false);
     hud->GotoFrame(m_pGauge.get_ptr(), 0, false);
     if (m_pPlayerCar)
-    {
-        // The engine is held at its redline: the scale ends there too.
-        const float redline = static_cast<float>(m_pPlayerCar->m_attribInt[CCarBase::kAttrRedline]);
-        setRPMDisplay(redline, redline);
-    }
+        setRPMDisplay(static_cast<float>(m_pPlayerCar->m_attribInt[CCarBase::kAttrRedline]),
+                      static_cast<float>(m_pPlayerCar->m_nMaxRPM));
     else
-    {
         setRPMDisplay(20000.f, 20000.f);
-    }
     CacheTextFields();
 
     hud->GotoFrame(m_pTimeStats.get_ptr(), "Right", false);
@@ -337,12 +336,12 @@ void HUD::InitDisplay()
     const int rank = m_pPlayerCar ? m_pPlayerCar->m_nRank : 0;
     const int laps = game->m_nLaps;
     const int lap = m_pPlayerCar ? std::min(laps, std::max(1, m_pPlayerCar->m_nLap)) : 1;
-    SetField(TXT_CAR_COUNT, std::to_string(cars), false);
-    SetField(TXT_RANK, std::to_string(rank), false);
+    SetField(TXT_CAR_COUNT, std::to_string(cars).c_str(), false);
+    SetField(TXT_RANK, std::to_string(rank).c_str(), false);
     HUD_SetHUDTimeElem(TXT_BEST, 0);
     HUD_SetHUDTimeElem(TXT_LAST, 0);
-    SetField(TXT_LAP_COUNT, std::to_string(laps), false);
-    SetField(TXT_LAP, std::to_string(lap), false);
+    SetField(TXT_LAP_COUNT, std::to_string(laps).c_str(), false);
+    SetField(TXT_LAP, std::to_string(lap).c_str(), false);
     m_nShownCars = cars;
     m_nShownRank = rank;
     m_nShownLap = lap;
@@ -539,11 +538,10 @@ void HUD::Update(int ms)
             m_nWrongWay = wrong;
         }
         UpdateWheelAndSlider();
-        const int redline = car->m_attribInt[CCarBase::kAttrRedline];
-        if (redline > 0)
+        if (car->m_nMaxRPM > 0)
         {
             const float share =
-                std::clamp(static_cast<float>(car->m_nRPM) / static_cast<float>(redline), 0.f, 1.f);
+                std::clamp(static_cast<float>(car->m_nRPM) / static_cast<float>(car->m_nMaxRPM), 0.f, 1.f);
             hud->GotoFrame(m_pGauge.get_ptr(), static_cast<int>(static_cast<float>(m_nRpmFrames) * share),
                            false);
         }
@@ -558,25 +556,25 @@ void HUD::Update(int ms)
         if (car->m_nGear != m_nShownGear)
         {
             m_nShownGear = car->m_nGear;
-            SetField(TXT_GEAR, GearText(car->m_nGear), false);
+            SetField(TXT_GEAR, GearText(car->m_nGear).c_str(), false);
         }
         UpdateSpeed();
         const int cars = game->m_nOpponents + 1;
         if (car->m_nRank != m_nShownRank)
         {
             m_nShownRank = car->m_nRank;
-            SetField(TXT_RANK, std::to_string(car->m_nRank), false);
+            SetField(TXT_RANK, std::to_string(car->m_nRank).c_str(), false);
         }
         if (cars != m_nShownCars)
         {
             m_nShownCars = cars;
-            SetField(TXT_CAR_COUNT, std::to_string(cars), false);
+            SetField(TXT_CAR_COUNT, std::to_string(cars).c_str(), false);
         }
         const int lap = std::min(game->m_nLaps, std::max(1, car->m_nLap));
         if (lap != m_nShownLap)
         {
             m_nShownLap = lap;
-            SetField(TXT_LAP, std::to_string(lap), false);
+            SetField(TXT_LAP, std::to_string(lap).c_str(), false);
         }
         if (game->m_nGameMode == kLicenceMode)
         {
@@ -668,7 +666,7 @@ bool HUD::SideTimeUpdateDisplay()
         scene->m_nCheckPointState = SPLIT_IDLE;
         const int shownLap = std::min(g_pMainGameClass ? g_pMainGameClass->m_nLaps : lap, std::max(1, lap));
         m_nShownLap = shownLap;
-        SetField(TXT_LAP, std::to_string(shownLap), false);
+        SetField(TXT_LAP, std::to_string(shownLap).c_str(), false);
         if (m_pOwner)
             m_pOwner->PlayAnim(m_pTimes.get_ptr(), "Hide", 0);
         passed = true;
@@ -838,7 +836,7 @@ bool HUD::ShowOpponentTime(const sHUD_OppShownTime& rec, int offset, eHUD_OppTim
     char diff[kTimeTextSize] = {};
     game->FormatTimeDiff(static_cast<long>(theirs) - mine, diff, kTimeTextSize, true);
     const int rankField = pos == OPP_TIME_FIRST ? TXT_OPP1_RANK : TXT_OPP2_RANK;
-    SetField(rankField, UTF16ToUTF8(rank), true);
+    SetField(rankField, UTF16ToUTF8(rank).c_str(), true);
     SetField(rankField + 1, diff, true);
     return true;
 }

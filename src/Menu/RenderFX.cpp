@@ -1,5 +1,6 @@
 #include "Menu/RenderFX.h"
 
+#include "Menu/PlayerFailureLog.h"
 #include "Menu/render_handler_irrlicht.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
@@ -82,6 +83,7 @@ void RenderFX::Initialize(InitializationParameters& parameters)
     gameswf::register_sprite_can_handle_mouse_event_callback(&RenderFX::CanHandleMouseEvent);
     if (gameswf::get_verbose_parse())
         gameswf::register_log_callback(&PlayerLogHook);
+    PlayerFailureLog::Install();
     // The back end first: the contexts' glyph atlases take their textures from it.
     s_render_handler = gameswf::create_render_handler_irrlicht(parameters.videoDriver);
     s_render_handler->open();
@@ -127,6 +129,7 @@ void RenderFX::Finalize()
     gameswf::register_fscommand_callback(nullptr);
     gameswf::register_sprite_can_handle_mouse_event_callback(nullptr);
     gameswf::register_file_opener_callback(nullptr);
+    PlayerFailureLog::Remove();
     s_orientation = gameswf::ORIENTATION_NORMAL;
 }
 
@@ -277,9 +280,11 @@ void RenderFX::Load(const char* path, gameswf::player_context* context)
         m_pPlayer->set_workdir(m_path.substr(0, slash + 1).c_str());
     // A movie that cannot be played is logged once here; its screens stay
     // empty, which every user of the movie copes with.
+    PlayerFailureLog::LoadingMovie naming(m_path);
     std::unique_ptr<gameswf::tu_file> file(path ? gameswf::open_file(path) : nullptr);
     gameswf::array<uint8_t> bytes;
-    const bool read = file && file->is_open() && file->read_all(bytes, gameswf::movie_definition::kMaxMovieBytes);
+    const bool read =
+        file && file->is_open() && file->read_all(bytes, gameswf::movie_definition::kMaxMovieBytes);
     if (read)
         if (smart_ptr<gameswf::movie_definition> movie =
                 gameswf::create_movie_from_memory(bytes.data(), bytes.size()))
@@ -1100,8 +1105,10 @@ void RenderFX::UpdateCursor(Cursor& cursor, int controller)
     if (!c.enabled || !GetContext() || ((bits & INPUT_LOCK_WHILE_PRESSED) && c.pendingClick))
         return;
 
-    // 4. The player's own mouse state: the position only.
-    m_pRoot->notify_mouse_state(static_cast<int>(Finite(mx)), static_cast<int>(Finite(my)), 0);
+    // 4. The player's own mouse state: the touch is the mouse of the movie's
+    // Mouse listeners and mouse clip events (its own button handling is off).
+    m_pRoot->notify_mouse_state(static_cast<int>(Finite(mx)), static_cast<int>(Finite(my)),
+                                cursor.pressed ? 1 : 0);
 
     // 5. Edges against the last sample.
     bool press = false, moved = false, release = false;
@@ -1233,6 +1240,21 @@ void RenderFX::UpdateInput(int keys, int controller)
     Controller* cp = GetController(controller);
     if (!cp || !m_pRoot || keys == 0)
         return;
+    // The movie's Key listeners and key clip events hear each key pressed and let go.
+    {
+        smart_ptr<gameswf::root> hold(m_pRoot);
+        const std::pair<int, int> codes[] = {
+            {KEY_UP, 38}, {KEY_DOWN, 40}, {KEY_LEFT, 37}, {KEY_RIGHT, 39}, {KEY_SELECT, 13}};
+        for (const auto& [bit, code] : codes)
+            if (keys & bit)
+            {
+                m_pRoot->notify_key_event(code, code == 13 ? 13 : 0, true);
+                if (m_pRoot)
+                    m_pRoot->notify_key_event(code, code == 13 ? 13 : 0, false);
+            }
+        if (!m_pRoot)
+            return;
+    }
     Controller& c = *cp;
     DropRemovedClips(c);
     if (!c.focus || c.pendingClick)

@@ -111,6 +111,10 @@ void CCarBase::InitCar(const CCarSettings& settings, int flags)
         LogFailedCheck();
     }
     ValidateAttributes();
+    // The car data describes the engine up to the last entry of its torque curve.
+    const int curveTop =
+        m_pTorque && m_nTorquePoints > 0 ? kTorqueBaseRpm + (m_nTorquePoints - 1) * kTorqueStepRpm : 0;
+    m_nMaxRPM = std::max(m_attribInt[kAttrRedline], curveTop);
 
     // Attributes kept from an earlier set-up already carry the factor.
     if (read && (m_nFlags & kFlagAI))

@@ -237,6 +237,7 @@ public:
     float m_throttle = 0.f;   // 0..100
     float m_brake = 0.f;      // 0..100
     int m_nRPM = 0;
+    int m_nMaxRPM = 0; // maximum revs (rpm): the top of the torque curve, at least the redline; InitCar
     float m_driveSpeed = 0.f;      // m/s
     float m_frontWheelSpeed = 0.f; // m/s
     float m_rearWheelSpeed = 0.f;  // m/s

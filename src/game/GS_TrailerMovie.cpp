@@ -58,7 +58,8 @@ void GS_TrailerMovie::Render()
 
 void GS_TrailerMovie::Release()
 {
+    // The manager is made on first use: none when that allocation failed.
     SoundManager* sm = SoundManager::getInstance();
-    if (sm->isUsingIpod())
+    if (sm && sm->isUsingIpod())
         sm->ResumeIpodMusic();
 }

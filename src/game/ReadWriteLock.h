@@ -4,6 +4,10 @@
 // excludes every other one, readers included. Game thread only, not re-entrant:
 // a getter called while the slot is held cannot succeed (nothing else can release
 // it), so it fails at once with a null locker instead of waiting.
+//
+// Every caller checks the locker: null means the guarded work is not done now
+// (a draw shows its placeholder, a request stays pending for the next frame);
+// deleting a null locker is harmless. A locker must be deleted before its lock.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "gameswf/as_global.h"
 #include "gameswf/as_object.h"
 #include "gameswf/as_primitive.h"
+#include "gameswf/builtins/as_loading.h"
 #include "gameswf/character.h"
 #include "gameswf/gc.h"
 #include "gameswf/root.h"
@@ -193,11 +194,15 @@ enum status
     STATUS_STOP,   // a malformed record or a limit: the script stops
 };
 
-// Reads the payload of one action record.
+// Reads the payload of one action record. Strings of movies before SWF 6
+// (legacy) are in the author's code page: read as Latin-1 where they are not UTF-8.
 class record_reader
 {
 public:
-    record_reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    record_reader(const uint8_t* data, size_t size, bool legacy = false)
+        : m_data(data), m_size(size), m_legacy(legacy)
+    {
+    }
     bool ok() const { return !m_failed; }
     size_t remaining() const { return m_failed ? 0 : m_size - m_pos; }
     uint8_t u8()
@@ -235,7 +240,7 @@ public:
         const size_t len = static_cast<const uint8_t*>(end) - (m_data + m_pos);
         tu_string s(reinterpret_cast<const char*>(m_data + m_pos), len);
         m_pos += len + 1;
-        return s;
+        return m_legacy ? legacy_text_to_utf8(s) : s;
     }
 
 private:
@@ -252,6 +257,7 @@ private:
     size_t m_size;
     size_t m_pos = 0;
     bool m_failed = false;
+    bool m_legacy;
 };
 
 // "super" inside a method: members are looked up above the prototype the
@@ -533,6 +539,12 @@ as_value get_variable(frame_context& ctx, const tu_string& name)
     character* from = target_clip(ctx);
     if (name == "_root" || name == "_level0")
         return as_value(static_cast<as_object*>(root_movie_of(from)));
+    if (level_of_name(name) > 0)
+    {
+        root* r = from ? from->get_root() : ctx.m_global->get_root();
+        sprite_instance* level = r ? r->get_level(level_of_name(name)) : nullptr;
+        return level ? as_value(static_cast<as_object*>(level)) : as_value();
+    }
     if (name == "_parent" && from && from->get_parent())
         return as_value(static_cast<as_object*>(from->get_parent()));
     return as_value();
@@ -671,19 +683,36 @@ smart_ptr<as_object> construct(frame_context& ctx, const as_value& ctor, const a
     return made.to_object();
 }
 
-void send_get_url(frame_context& ctx, const tu_string& url, const tu_string& target)
+// GetURL2's flag byte.
+constexpr int kLoadVariablesFlag = 0x80;
+constexpr int kLoadTargetFlag = 0x40; // the target is a clip, not a window
+
+// GetURL and GetURL2: FSCommands, and the loads loadMovie, loadMovieNum,
+// unloadMovie and loadVariables are compiled to (a target "_levelN" or,
+// with the target flag, a clip path).
+void send_get_url(frame_context& ctx, const tu_string& url, const tu_string& target, int flags = 0)
 {
+    character* asking = target_clip(ctx);
+    if (!asking)
+        asking = scope_base(ctx) ? scope_base(ctx)->to_character() : nullptr;
+    const bool to_level = level_of_name(target) >= 0;
     if (url.compare(0, sizeof(kFsCommandPrefix) - 1, kFsCommandPrefix) != 0)
     {
-        // The player has no network and opens no pages.
-        log_msg("GetURL '%s' ignored\n", url.c_str());
+        if (flags & kLoadVariablesFlag)
+            request_variables_load(asking, as_value(target), url);
+        else if ((flags & kLoadTargetFlag) || to_level)
+        {
+            if (url.empty())
+                unload_target(asking, as_value(target));
+            else
+                request_movie_load(asking, as_value(target), url, nullptr);
+        }
+        else
+            log_msg("GetURL '%s' ignored: the player opens no pages\n", url.c_str()); // no network
         return;
     }
-    character* clip = target_clip(ctx);
-    if (!clip)
-        clip = scope_base(ctx) ? scope_base(ctx)->to_character() : nullptr;
-    smart_ptr<character> hold(clip); // the receiver may drop the clip
-    call_fscommand(clip, url.c_str() + sizeof(kFsCommandPrefix) - 1, target.c_str());
+    smart_ptr<character> hold(asking); // the receiver may drop the clip
+    call_fscommand(asking, url.c_str() + sizeof(kFsCommandPrefix) - 1, target.c_str());
 }
 
 // GotoFrame2 and friends: a frame number (1-based), a label, or "path:frame".
@@ -1328,10 +1357,10 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 {
     do
     {
-        in.u8(); // method and load flags: nothing is loaded
+        const int flags = in.u8();
         const as_value target = pop(ctx);
         const as_value url = pop(ctx);
-        send_get_url(ctx, url.to_string(), target.to_string());
+        send_get_url(ctx, url.to_string(), target.to_string(), flags);
         break;
     } while (false);
     return STATUS_NORMAL;
@@ -2238,7 +2267,7 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             }
             next = pc + 3 + length;
         }
-        record_reader in(code + pc + 3, length);
+        record_reader in(code + pc + 3, length, ctx.m_version < 6);
         status result = STATUS_NORMAL;
         switch (op)
         {
@@ -2570,10 +2599,12 @@ void run_frame_code(sprite_instance* target, action_buffer* code, size_t start, 
     }
     smart_ptr<sprite_instance> hold(target);
     run_guard guard(*g);
-    vm_scope scope(g, g->get_version());
+    // The code runs by the rules of its own movie's version (a loaded movie's may differ).
+    const int version = target->get_swf_version();
+    vm_scope scope(g, version);
     frame_context ctx;
     ctx.m_global = g;
-    ctx.m_version = g->get_version();
+    ctx.m_version = version;
     ctx.m_code = code;
     ctx.m_target = as_value(static_cast<as_object*>(target));
     ctx.m_original_target = ctx.m_target;
@@ -2814,6 +2845,11 @@ character* action_interpreter::resolve_target(character* from, const tu_string& 
             continue;
         if (part == "_root" || part == "_level0")
             current = root_movie_of(current);
+        else if (level_of_name(part) > 0)
+        {
+            root* r = current->get_root();
+            current = r ? r->get_level(level_of_name(part)) : nullptr;
+        }
         else if (part == "_parent")
             current = current->get_parent();
         else

@@ -20,12 +20,15 @@ void init_input_classes(as_global& g);   // Key, Mouse
 void init_system_classes(as_global& g);  // Stage, System
 void init_offline_classes(as_global& g); // XML, LoadVars, SharedObject without a network
 void init_movieclip_class(as_global& g);
+class as_object;
+// The drawing API, setMask, getSWFVersion on MovieClip.prototype.
+void init_movieclip_drawing(as_global& g, as_object* proto);
 void init_textfield_class(as_global& g); // TextField, TextFormat
 void init_button_class(as_global& g);
 void init_color_class(as_global& g);
-void init_sound_classes(as_global& g); // Sound (plays nothing), Selection
+void init_sound_classes(as_global& g); // Sound (plays nothing)
+void init_selection_class(as_global& g);
 
-class as_object;
 // Gives o _listeners, addListener, removeListener and broadcastMessage.
 void make_broadcaster(as_global& g, as_object* o);
 

@@ -237,6 +237,23 @@ template <int Field, bool Utc> void setter(const fn_call& fn)
     fn.result(as_value(d->m_time));
 }
 
+// setYear(y): years 0 .. 99 are 1900 .. 1999; the month and day stay.
+void set_year(const fn_call& fn)
+{
+    as_date* d = this_date(fn);
+    if (!d)
+        return;
+    double year = fn.arg(0).to_number();
+    if (std::isfinite(year) && year >= 0 && year <= 99)
+        year = 1900 + std::trunc(year);
+    const double base = std::isnan(d->m_time) ? 0.0 : d->m_time;
+    fields f = split(base + local_offset(base));
+    const double t =
+        make_day(year, f.month, f.date) * kMsPerDay + make_time(f.hours, f.minutes, f.seconds, f.ms);
+    d->m_time = time_clip(t - local_offset(t));
+    fn.result(as_value(d->m_time));
+}
+
 void get_time(const fn_call& fn)
 {
     as_date* d = this_date(fn);
@@ -311,7 +328,9 @@ void init_date_class(as_global& g)
         {"getUTCMinutes", getter<F_MINUTES, true>},
         {"getUTCSeconds", getter<F_SECONDS, true>},
         {"getUTCMilliseconds", getter<F_MS, true>},
+        {"getUTCYear", getter<F_TWO_DIGIT_YEAR, true>},
         {"setFullYear", setter<F_YEAR, false>},
+        {"setYear", set_year},
         {"setMonth", setter<F_MONTH, false>},
         {"setDate", setter<F_DATE, false>},
         {"setHours", setter<F_HOURS, false>},

@@ -3,6 +3,14 @@
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_array.h"
 #include "gameswf/as_builtins.h"
+#include "gameswf/builtins/as_bitmap_data.h"
+#include "gameswf/builtins/as_filters.h"
+#include "gameswf/builtins/as_geom.h"
+#include "gameswf/builtins/as_loading.h"
+#include "gameswf/builtins/as_style_sheet.h"
+#include "gameswf/builtins/as_unavailable.h"
+#include "gameswf/builtins/as_xml.h"
+#include "gameswf/character.h"
 #include "gameswf/gc.h"
 #include "gameswf/vm_context.h"
 
@@ -40,17 +48,56 @@ as_native_function* as_global::add_function(as_object* target, const char* name,
 as_native_function* as_global::add_class(const char* name, native_function_ptr constructor,
                                          native_factory_ptr factory, builtin_proto which, as_object* parent)
 {
+    return add_class_to(this, name, constructor, factory, which, parent);
+}
+
+as_object* as_global::get_package(const char* path)
+{
+    vm_scope scope(this, m_version);
+    as_object* at = this;
+    const tu_string text = path ? path : "";
+    size_t from = 0;
+    while (from <= text.size())
+    {
+        size_t dot = text.find('.', from);
+        if (dot == tu_string::npos)
+            dot = text.size();
+        const tu_string part = text.substr(from, dot - from);
+        from = dot + 1;
+        if (part.empty())
+            continue;
+        as_value v;
+        as_object* next = at->get_own_value(part, &v) ? v.to_object() : nullptr;
+        if (!next)
+        {
+            smart_ptr<as_object> made = new as_object(get_object_proto());
+            at->set_own(part, as_value(made.get_ptr()), PROP_DONT_ENUM);
+            next = made.get_ptr();
+        }
+        at = next;
+    }
+    return at;
+}
+
+as_native_function* as_global::add_class_to(as_object* package, const char* name,
+                                            native_function_ptr constructor, native_factory_ptr factory,
+                                            builtin_proto which, as_object* parent)
+{
     vm_scope scope(this, m_version);
     smart_ptr<as_native_function> ctor = new as_native_function(constructor, factory);
-    as_object* proto = m_protos[which].get_ptr();
+    smart_ptr<as_object> own; // PROTO_COUNT: a prototype of the class's own
+    as_object* proto = which < PROTO_COUNT ? m_protos[which].get_ptr() : nullptr;
     if (!proto)
     {
-        m_protos[which] = new as_object(parent ? parent : get_object_proto());
-        proto = m_protos[which].get_ptr();
+        own = new as_object(parent ? parent : get_object_proto());
+        if (which < PROTO_COUNT)
+            m_protos[which] = own;
+        proto = own.get_ptr();
     }
     proto->set_own("constructor", as_value(static_cast<as_object*>(ctor.get_ptr())), PROP_DONT_ENUM);
     ctor->set_own("prototype", as_value(proto), PROP_DONT_ENUM | PROP_DONT_DELETE);
-    set_own(name, as_value(static_cast<as_object*>(ctor.get_ptr())), PROP_DONT_ENUM);
+    if (package)
+        package->set_own(name, as_value(static_cast<as_object*>(ctor.get_ptr())), PROP_DONT_ENUM);
     return ctor.get_ptr();
 }
 
@@ -163,6 +210,11 @@ void as_global::broadcast(as_object* source, const char* method, const as_value*
     }
 }
 
+void as_global::set_focus(character* focus)
+{
+    m_focus = focus ? as_value(static_cast<as_object*>(focus)) : as_value();
+}
+
 double as_global::random()
 {
     return std::generate_canonical<double, 32>(m_random);
@@ -216,6 +268,14 @@ void init_builtins(as_global& g)
     init_button_class(g);
     init_color_class(g);
     init_sound_classes(g);
+    init_selection_class(g);
+    init_geom_classes(g);
+    init_filter_classes(g);
+    init_bitmap_data_class(g);
+    init_loading_classes(g);
+    init_xml_classes(g);
+    init_unavailable_classes(g);
+    init_style_sheet_class(g);
 }
 
 } // namespace gameswf

@@ -18,6 +18,7 @@
 namespace gameswf
 {
 
+class character;
 class root;
 
 enum builtin_proto
@@ -38,6 +39,14 @@ enum builtin_proto
     PROTO_XML,
     PROTO_LOADVARS,
     PROTO_SOUND,
+    PROTO_POINT,
+    PROTO_RECTANGLE,
+    PROTO_MATRIX,
+    PROTO_COLOR_TRANSFORM,
+    PROTO_TRANSFORM,
+    PROTO_BITMAP_DATA,
+    PROTO_XML_NODE,
+    PROTO_STYLE_SHEET,
     PROTO_COUNT,
 };
 
@@ -61,10 +70,19 @@ public:
     as_native_function* add_function(as_object* target, const char* name, native_function_ptr function,
                                      uint8_t flags = PROP_DONT_ENUM);
     // A class: constructor named name on _global with a prototype whose
-    // __proto__ is parent (Object.prototype when null), stored as which.
+    // __proto__ is parent (Object.prototype when null), stored as which
+    // (PROTO_COUNT: a prototype of its own, kept by the class alone).
     as_native_function* add_class(const char* name, native_function_ptr constructor,
                                   native_factory_ptr factory, builtin_proto which,
                                   as_object* parent = nullptr);
+    // The same class stored in package (an object such as flash.geom) in
+    // place of _global.
+    as_native_function* add_class_to(as_object* package, const char* name, native_function_ptr constructor,
+                                     native_factory_ptr factory, builtin_proto which,
+                                     as_object* parent = nullptr);
+    // The package object of a dotted path below _global ("flash.geom"), made
+    // (not enumerable) where missing.
+    as_object* get_package(const char* path);
 
     // Object.registerClass: the constructor of clips made from an exported
     // symbol; undefined when none.
@@ -103,6 +121,17 @@ public:
     // objects made with AsBroadcaster): calls listener[method](args).
     void broadcast(as_object* source, const char* method, const as_value* args = nullptr, int nargs = 0);
 
+    // Stage.scaleMode ("showAll", "noScale", "exactFit", "noBorder") and
+    // Stage.align (the letters of "LTRB" it holds, in that order).
+    const tu_string& get_scale_mode() const { return m_scale_mode; }
+    void set_scale_mode(const tu_string& mode) { m_scale_mode = mode; }
+    const tu_string& get_stage_align() const { return m_stage_align; }
+    void set_stage_align(const tu_string& align) { m_stage_align = align; }
+
+    // The clip or text field holding the focus (Selection); null when none.
+    character* get_focus() const { return m_focus.to_character(); }
+    void set_focus(character* focus);
+
     // Uniform in [0, 1).
     double random();
 
@@ -128,6 +157,9 @@ private:
     double m_time_ms = 0.0;
     uint8_t m_keys_down[256] = {};
     int m_last_key = 0, m_last_ascii = 0;
+    tu_string m_scale_mode = "showAll";
+    as_value m_focus; // a clip, held weakly
+    tu_string m_stage_align;
     std::mt19937 m_random;
 };
 

@@ -4,6 +4,7 @@
 #include "gameswf/as_builtins.h"
 #include "gameswf/as_function.h"
 #include "gameswf/as_global.h"
+#include "gameswf/loading/url_variables.h"
 #include "gameswf/vm_context.h"
 
 #include <cmath>
@@ -117,39 +118,12 @@ void is_finite(const fn_call& fn)
 
 void escape(const fn_call& fn)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    const tu_string s = fn.arg(0).to_string();
-    tu_string out;
-    for (unsigned char c : s)
-    {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            std::strchr("@-_.*+/", c) != nullptr)
-            out += static_cast<char>(c);
-        else
-        {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    fn.result(as_value(out));
+    fn.result(as_value(url_escape(fn.arg(0).to_string())));
 }
 
 void unescape(const fn_call& fn)
 {
-    const tu_string s = fn.arg(0).to_string();
-    tu_string out;
-    for (size_t i = 0; i < s.size(); ++i)
-    {
-        if (s[i] == '%' && i + 2 < s.size() && digit_value(s[i + 1]) < 16 && digit_value(s[i + 2]) < 16)
-        {
-            out += static_cast<char>(digit_value(s[i + 1]) * 16 + digit_value(s[i + 2]));
-            i += 2;
-        }
-        else
-            out += s[i];
-    }
-    fn.result(as_value(out));
+    fn.result(as_value(url_unescape(fn.arg(0).to_string(), false)));
 }
 
 void get_timer(const fn_call& fn)

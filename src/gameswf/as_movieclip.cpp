@@ -1,8 +1,7 @@
 // The MovieClip class: the timeline methods, the clips made by script
 // (attachMovie, createEmptyMovieClip, createTextField, duplicateMovieClip,
 // removeMovieClip), depths, hit tests, bounds and coordinate conversions,
-// dragging, getURL (FSCommands; no page is opened), and the loading methods
-// of a player without network.
+// dragging, getURL (FSCommands; no page is opened).
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_builtins.h"
 #include "gameswf/as_function.h"
@@ -190,10 +189,11 @@ void mc_swap_depths(const fn_call& fn)
         parent->swap_child_depths(ch, depth);
 }
 
-// The clip's bounds in the coordinates of another clip (world when null), twips.
-rect bounds_in(character* ch, character* space)
+// The clip's bounds in the coordinates of another clip (world when null),
+// twips; edges leaves out the width of lines.
+rect bounds_in(character* ch, character* space, bool edges = false)
 {
-    const rect local = ch->get_bound();
+    const rect local = edges ? ch->get_edge_bound() : ch->get_bound();
     matrix to = ch->get_world_matrix();
     if (space)
         to = concatenate(invert(space->get_world_matrix()), to);
@@ -205,7 +205,7 @@ bool is_empty(const rect& r)
     return r.m_x_min == r.m_x_max && r.m_y_min == r.m_y_max;
 }
 
-void mc_get_bounds(const fn_call& fn)
+void bounds(const fn_call& fn, bool edges)
 {
     character* ch = this_character(fn);
     as_global* g = get_current_global();
@@ -213,7 +213,7 @@ void mc_get_bounds(const fn_call& fn)
         return;
     character* space = fn.nargs() > 0 ? clip_arg(ch, fn.arg(0)) : ch;
     smart_ptr<as_object> out = new as_object(g->get_object_proto());
-    const rect local = ch->get_bound();
+    const rect local = edges ? ch->get_edge_bound() : ch->get_bound();
     if (is_empty(local))
     {
         out->set_member("xMin", as_value(kEmptyBound));
@@ -223,13 +223,23 @@ void mc_get_bounds(const fn_call& fn)
     }
     else
     {
-        const rect b = bounds_in(ch, space);
+        const rect b = bounds_in(ch, space, edges);
         out->set_member("xMin", as_value(static_cast<double>(b.m_x_min / kTwipsPerPixel)));
         out->set_member("xMax", as_value(static_cast<double>(b.m_x_max / kTwipsPerPixel)));
         out->set_member("yMin", as_value(static_cast<double>(b.m_y_min / kTwipsPerPixel)));
         out->set_member("yMax", as_value(static_cast<double>(b.m_y_max / kTwipsPerPixel)));
     }
     fn.result(as_value(out.get_ptr()));
+}
+
+void mc_get_bounds(const fn_call& fn)
+{
+    bounds(fn, false);
+}
+
+void mc_get_rect(const fn_call& fn)
+{
+    bounds(fn, true);
 }
 
 void mc_hit_test(const fn_call& fn)
@@ -339,18 +349,6 @@ void mc_get_url(const fn_call& fn)
     call_fscommand(ch, url.c_str() + sizeof(kFsCommandPrefix) - 1, fn.arg(1).to_string().c_str());
 }
 
-void mc_load_movie(const fn_call& fn)
-{
-    log_msg("loadMovie '%s' ignored: no network\n", fn.arg(0).to_string().c_str());
-}
-
-void mc_unload_movie(const fn_call& fn)
-{
-    // The clip keeps its place and loses what it shows.
-    if (sprite_instance* mc = this_sprite(fn))
-        mc->unload();
-}
-
 void mc_bytes(const fn_call& fn)
 {
     character* ch = this_character(fn);
@@ -358,13 +356,6 @@ void mc_bytes(const fn_call& fn)
     fn.result(as_value(r && r->get_movie_definition()
                            ? static_cast<double>(r->get_movie_definition()->get_file_length())
                            : 0.0));
-}
-
-void mc_set_mask(const fn_call& fn)
-{
-    // Masks are drawn from the timeline's clip depths; a mask set by script is kept only as a member.
-    if (fn.this_ptr())
-        fn.this_ptr()->set_own("__mask__", fn.arg(0), PROP_DONT_ENUM);
 }
 
 void mc_nothing(const fn_call&) {}
@@ -396,26 +387,19 @@ void init_movieclip_class(as_global& g)
         {"getInstanceAtDepth", mc_get_instance_at_depth},
         {"swapDepths", mc_swap_depths},
         {"getBounds", mc_get_bounds},
-        {"getRect", mc_get_bounds},
+        {"getRect", mc_get_rect},
         {"hitTest", mc_hit_test},
         {"localToGlobal", mc_local_to_global},
         {"globalToLocal", mc_global_to_local},
         {"startDrag", mc_start_drag},
         {"stopDrag", mc_stop_drag},
         {"getURL", mc_get_url},
-        {"loadMovie", mc_load_movie},
-        {"loadVariables", mc_load_movie},
-        {"unloadMovie", mc_unload_movie},
         {"getBytesLoaded", mc_bytes},
         {"getBytesTotal", mc_bytes},
-        {"setMask", mc_set_mask},
     };
     for (const entry& e : methods)
         g.add_function(proto, e.name, e.f);
-    g.add_function(&g, "loadMovie", mc_load_movie);
-    g.add_function(&g, "loadMovieNum", mc_load_movie);
-    g.add_function(&g, "loadVariables", mc_load_movie);
-    g.add_function(&g, "loadVariablesNum", mc_load_movie);
+    init_movieclip_drawing(g, proto);
 }
 
 } // namespace gameswf

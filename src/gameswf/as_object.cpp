@@ -102,6 +102,15 @@ void as_object::add_accessor(const tu_string& name, as_function* getter, as_func
     p->m_flags = flags;
 }
 
+void as_object::clear_members()
+{
+    // The values may hold the last references to objects that reach back here.
+    as_member_map members;
+    members.swap(m_members);
+    array<watcher> watchers;
+    watchers.swap(m_watchers);
+}
+
 void as_object::change_flags(const tu_string& name, uint8_t set, uint8_t clear)
 {
     if (as_property* p = find_own(name))
@@ -206,11 +215,79 @@ bool as_object::set_member(const tu_string& name, const as_value& value)
     {
         if (p->m_flags & PROP_READ_ONLY)
             return false;
-        p->m_value = value;
+        if (m_watchers.empty())
+            p->m_value = value;
+        else
+        {
+            const as_value stored = watched_value(name, value);
+            if (as_property* q = find_own(name)) // the watcher may have changed the members
+                q->m_value = stored;
+        }
         return true;
     }
-    set_own(name, value);
+    set_own(name, m_watchers.empty() ? value : watched_value(name, value));
     return true;
+}
+
+as_object::watcher* as_object::find_watcher(const tu_string& name)
+{
+    for (watcher& w : m_watchers)
+        if (w.m_name == name || (!names_case_sensitive() && same_name(w.m_name, name)))
+            return &w;
+    return nullptr;
+}
+
+as_value as_object::watched_value(const tu_string& name, const as_value& value)
+{
+    watcher* w = find_watcher(name);
+    if (!w || w->m_running || !w->m_callback)
+        return value;
+    smart_ptr<as_object> hold(this);
+    smart_ptr<as_function> callback = w->m_callback;
+    const as_value user = w->m_user;
+    as_value old;
+    get_own_value(name, &old);
+    const as_value args[4] = {as_value(name), old, value, user};
+    w->m_running = true;
+    as_value result;
+    fn_call call(&result, this, args, 4);
+    call.m_callee = callback.get_ptr();
+    callback->call(call);
+    // The callback may have unwatched (or watched again) and moved the array.
+    if (watcher* after = find_watcher(name))
+        after->m_running = false;
+    return result;
+}
+
+bool as_object::watch(const tu_string& name, as_function* callback, const as_value& user)
+{
+    if (!callback)
+        return false;
+    if (watcher* w = find_watcher(name))
+    {
+        w->m_callback = callback;
+        w->m_user = user;
+        return true;
+    }
+    watcher w;
+    w.m_name = name;
+    w.m_callback = callback;
+    w.m_user = user;
+    m_watchers.push_back(std::move(w));
+    return true;
+}
+
+bool as_object::unwatch(const tu_string& name)
+{
+    for (size_t i = 0; i < m_watchers.size(); ++i)
+        if (m_watchers[i].m_name == name ||
+            (!names_case_sensitive() && same_name(m_watchers[i].m_name, name)))
+        {
+            watcher gone = std::move(m_watchers[i]);
+            m_watchers.erase(m_watchers.begin() + static_cast<long>(i));
+            return true;
+        }
+    return false;
 }
 
 bool as_object::delete_member(const tu_string& name)
@@ -271,6 +348,12 @@ void as_object::visit_refs(gc_visitor& visitor)
     }
     if (m_proto)
         visitor.visit(m_proto.get_ptr());
+    for (const watcher& w : m_watchers)
+    {
+        if (w.m_callback)
+            visitor.visit(w.m_callback.get_ptr());
+        w.m_user.visit(visitor);
+    }
 }
 
 void as_object::clear_refs()
@@ -279,6 +362,8 @@ void as_object::clear_refs()
     members.swap(m_members);
     smart_ptr<as_object> proto = std::move(m_proto);
     m_proto = nullptr;
+    array<watcher> watchers;
+    watchers.swap(m_watchers);
 }
 
 } // namespace gameswf

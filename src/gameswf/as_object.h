@@ -79,10 +79,17 @@ public:
     void set_own(const tu_string& name, const as_value& value, uint8_t flags = 0);
     // A getter / setter pair; a null setter makes it read-only.
     void add_accessor(const tu_string& name, as_function* getter, as_function* setter, uint8_t flags = 0);
+    // Object.watch: callback(name, old, new, user) runs when a script sets
+    // the member (not for getter / setter members); what it answers is stored.
+    // A second watch of the name replaces the first. False for a null callback.
+    bool watch(const tu_string& name, as_function* callback, const as_value& user);
+    bool unwatch(const tu_string& name); // false when the name is not watched
     // ASSetPropFlags on one member: (flags & ~clear) | set.
     void change_flags(const tu_string& name, uint8_t set, uint8_t clear);
     void change_all_flags(uint8_t set, uint8_t clear);
     const as_member_map& get_own_members() const { return m_members; }
+    // Every own member and watch goes (the prototype stays).
+    void clear_members();
 
     as_object* get_proto() const { return m_proto.get_ptr(); }
     void set_proto(as_object* proto);
@@ -113,12 +120,24 @@ protected:
     bool set_through_accessor(const tu_string& name, const as_value& value, bool* refused);
 
 private:
+    struct watcher
+    {
+        tu_string m_name;
+        smart_ptr<as_function> m_callback;
+        as_value m_user;
+        bool m_running = false; // the callback's own set does not call it again
+    };
+    watcher* find_watcher(const tu_string& name);
+    // The value a watcher answers for a set of name (value itself when none).
+    as_value watched_value(const tu_string& name, const as_value& value);
+
     friend void gc_track(as_object*);
     friend void gc_untrack(as_object*);
     friend int collect_garbage();
 
     as_member_map m_members;
     smart_ptr<as_object> m_proto; // "__proto__", null at the top
+    array<watcher> m_watchers;    // Object.watch, usually empty
     uint32_t m_next_order = 0;
     bool m_tracked;
     as_object* m_gc_prev = nullptr; // the collector's registry

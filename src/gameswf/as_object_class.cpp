@@ -83,6 +83,19 @@ void add_property(const fn_call& fn)
     fn.result(as_value(true));
 }
 
+void object_watch(const fn_call& fn)
+{
+    as_object* o = fn.this_ptr();
+    fn.result(as_value(o && fn.nargs() >= 2 &&
+                       o->watch(fn.arg(0).to_string(), fn.arg(1).to_function(), fn.arg(2))));
+}
+
+void object_unwatch(const fn_call& fn)
+{
+    as_object* o = fn.this_ptr();
+    fn.result(as_value(o && fn.nargs() >= 1 && o->unwatch(fn.arg(0).to_string())));
+}
+
 void register_class(const fn_call& fn)
 {
     as_global* g = get_current_global();
@@ -209,7 +222,12 @@ void broadcast_message(const fn_call& fn)
     if (!g || fn.nargs() < 1)
         return;
     const tu_string name = fn.arg(0).to_string();
+    as_array* list = listeners_of(fn.this_ptr());
+    const bool any = list && list->size() > 0;
     g->broadcast(fn.this_ptr(), name.c_str(), fn.nargs() > 1 ? fn.m_args + 1 : nullptr, fn.nargs() - 1);
+    // True when there were listeners, else undefined.
+    if (any)
+        fn.result(as_value(true));
 }
 } // namespace
 
@@ -249,6 +267,8 @@ void init_object_class(as_global& g)
     g.add_function(proto, "isPropertyEnumerable", is_property_enumerable);
     g.add_function(proto, "isPrototypeOf", is_prototype_of);
     g.add_function(proto, "addProperty", add_property);
+    g.add_function(proto, "watch", object_watch);
+    g.add_function(proto, "unwatch", object_unwatch);
     g.add_function(object, "registerClass", register_class);
 
     g.add_class("Function", function_ctor, nullptr, PROTO_FUNCTION);
@@ -258,7 +278,8 @@ void init_object_class(as_global& g)
 
     g.add_function(&g, "ASSetPropFlags", set_prop_flags);
 
-    smart_ptr<as_object> broadcaster = new as_object(proto);
+    // AsBroadcaster is a function whose members make other objects broadcasters.
+    smart_ptr<as_object> broadcaster = new as_native_function([](const fn_call&) {});
     g.add_function(broadcaster.get_ptr(), "initialize", broadcaster_initialize);
     g.add_function(broadcaster.get_ptr(), "addListener", add_listener);
     g.add_function(broadcaster.get_ptr(), "removeListener", remove_listener);

@@ -1,6 +1,7 @@
 // The TextField class (its methods; the properties are the field's own) and
 // TextFormat with the fields menus set: font, size, color, bold, italic,
 // underline, align, margins, indent, leading.
+#include "gameswf/as_array.h"
 #include "gameswf/as_builtins.h"
 #include "gameswf/as_function.h"
 #include "gameswf/as_global.h"
@@ -80,16 +81,68 @@ void apply_format(edit_text_character& field, as_object* format)
     field.set_format(f);
 }
 
+int index_arg(const as_value& v)
+{
+    const double d = v.to_number();
+    return std::isfinite(d) ? static_cast<int>(std::fmax(-1.0, std::fmin(d, 1e9))) : 0;
+}
+
+// The range of (index, ...) or (begin, end, ...) arguments before the last
+// one; false for the one-argument form (the whole text).
+bool range_args(const fn_call& fn, int args_before, int* begin, int* end)
+{
+    if (args_before < 1)
+        return false;
+    *begin = index_arg(fn.arg(0));
+    *end = args_before >= 2 ? index_arg(fn.arg(1)) : *begin + 1;
+    return true;
+}
+
 void set_text_format(const fn_call& fn)
 {
     edit_text_character* field = this_field(fn);
-    // (format), (index, format) or (begin, end, format): the whole field takes it.
+    // (format): the whole field; (index, format) one character; (begin, end,
+    // format) the characters begin .. end - 1.
     as_object* format = fn.nargs() > 0 ? fn.arg(fn.nargs() - 1).to_object() : nullptr;
-    if (field && format)
+    if (!field || !format)
+        return;
+    int begin = 0, end = 0;
+    if (!range_args(fn, fn.nargs() - 1, &begin, &end))
+    {
         apply_format(*field, format);
+        return;
+    }
+    if (begin < 0 || end <= begin)
+        return;
+    edit_text_character::range_format r;
+    as_value v;
+    if (field_of(format, "size", &v) && v.to_number() > 0 && v.to_number() < 10000)
+    {
+        r.m_has_size = true;
+        r.m_size = static_cast<float>(v.to_number() * kTwipsPerPixel);
+    }
+    if (field_of(format, "color", &v))
+    {
+        const uint32_t c = static_cast<uint32_t>(v.to_int32());
+        r.m_has_color = true;
+        r.m_color.m_r = static_cast<uint8_t>(c >> 16);
+        r.m_color.m_g = static_cast<uint8_t>(c >> 8);
+        r.m_color.m_b = static_cast<uint8_t>(c);
+    }
+    if (field_of(format, "bold", &v))
+    {
+        r.m_has_bold = true;
+        r.m_bold = v.to_bool();
+    }
+    if (field_of(format, "italic", &v))
+    {
+        r.m_has_italic = true;
+        r.m_italic = v.to_bool();
+    }
+    field->set_range_format(begin, end, r);
 }
 
-void get_text_format(const fn_call& fn)
+void text_format_of(const fn_call& fn, bool with_text)
 {
     edit_text_character* field = this_field(fn);
     as_global* g = get_current_global();
@@ -116,7 +169,56 @@ void get_text_format(const fn_call& fn)
     out->set_member("rightMargin", as_value(static_cast<double>(f.m_right_margin / kTwipsPerPixel)));
     out->set_member("indent", as_value(static_cast<double>(f.m_indent / kTwipsPerPixel)));
     out->set_member("leading", as_value(static_cast<double>(f.m_leading / kTwipsPerPixel)));
+    if (with_text && field->get_char_count() > 0)
+    {
+        // What the characters of the range share; null where they differ.
+        int begin = 0, end = field->get_char_count();
+        range_args(fn, fn.nargs(), &begin, &end);
+        const edit_text_character::range_format r = field->get_range_format(begin, end);
+        const auto put = [&](bool has, const char* name, const as_value& v)
+        { out->set_member(name, has ? v : as_value::null_value()); };
+        put(r.m_has_size, "size", as_value(static_cast<double>(r.m_size / kTwipsPerPixel)));
+        put(r.m_has_color, "color",
+            as_value(static_cast<double>(static_cast<uint32_t>(r.m_color.m_r) << 16 |
+                                         static_cast<uint32_t>(r.m_color.m_g) << 8 | r.m_color.m_b)));
+        put(r.m_has_bold, "bold", as_value(r.m_bold));
+        put(r.m_has_italic, "italic", as_value(r.m_italic));
+    }
     fn.result(as_value(out.get_ptr()));
+}
+
+void get_text_format(const fn_call& fn)
+{
+    text_format_of(fn, true);
+}
+
+void get_new_text_format(const fn_call& fn)
+{
+    text_format_of(fn, false);
+}
+
+void replace_sel(const fn_call& fn)
+{
+    // The selection of the field (the caret when nothing is selected).
+    if (edit_text_character* field = this_field(fn))
+        field->replace_range(field->get_selection_begin(), field->get_selection_end(), fn.arg(0).to_string());
+}
+
+void replace_text(const fn_call& fn)
+{
+    edit_text_character* field = this_field(fn);
+    const int begin = index_arg(fn.arg(0)), end = index_arg(fn.arg(1));
+    if (field && begin >= 0 && end >= begin)
+        field->replace_range(begin, end, fn.arg(2).to_string());
+}
+
+void get_font_list(const fn_call& fn)
+{
+    // The device fonts the player's text fields draw with.
+    smart_ptr<as_array> fonts = new_array();
+    for (const char* name : {"_sans", "_serif", "_typewriter"})
+        fonts->push(as_value(name));
+    fn.result(as_value(static_cast<as_object*>(fonts.get_ptr())));
 }
 
 void remove_text_field(const fn_call& fn)
@@ -138,20 +240,80 @@ void get_depth(const fn_call& fn)
 }
 
 void nothing(const fn_call&) {}
+
+// TextSnapshot: the static texts of a clip. The player draws none (movies'
+// static texts are not read), so a snapshot holds no characters.
+void snapshot_count(const fn_call& fn)
+{
+    fn.result(as_value(0));
+}
+
+void snapshot_text(const fn_call& fn)
+{
+    fn.result(as_value(""));
+}
+
+void snapshot_not_found(const fn_call& fn)
+{
+    fn.result(as_value(-1));
+}
+
+void snapshot_false(const fn_call& fn)
+{
+    fn.result(as_value(false));
+}
+
+void snapshot_runs(const fn_call& fn)
+{
+    fn.result(as_value(static_cast<as_object*>(new_array())));
+}
+
+void mc_get_text_snapshot(const fn_call& fn)
+{
+    as_global* g = get_current_global();
+    as_value ctor;
+    if (g && fn.this_ptr() && g->get_own_value("TextSnapshot", &ctor) && ctor.to_function())
+        fn.result(as_value(new as_object(ctor.to_function()->get_prototype())));
+}
 } // namespace
 
 void init_textfield_class(as_global& g)
 {
-    g.add_class("TextField", nothing, nullptr, PROTO_TEXTFIELD);
+    as_native_function* text_field = g.add_class("TextField", nothing, nullptr, PROTO_TEXTFIELD);
+    g.add_function(text_field, "getFontList", get_font_list);
     as_object* proto = g.get_builtin_proto(PROTO_TEXTFIELD);
     g.add_function(proto, "setTextFormat", set_text_format);
-    g.add_function(proto, "setNewTextFormat", set_text_format);
+    g.add_function(proto, "setNewTextFormat",
+                   [](const fn_call& fn)
+                   {
+                       edit_text_character* field = this_field(fn);
+                       if (field && fn.arg(0).to_object())
+                           apply_format(*field, fn.arg(0).to_object());
+                   });
     g.add_function(proto, "getTextFormat", get_text_format);
-    g.add_function(proto, "getNewTextFormat", get_text_format);
+    g.add_function(proto, "getNewTextFormat", get_new_text_format);
+    g.add_function(proto, "replaceSel", replace_sel);
+    g.add_function(proto, "replaceText", replace_text);
     g.add_function(proto, "removeTextField", remove_text_field);
     g.add_function(proto, "getDepth", get_depth);
 
     g.add_class("TextFormat", text_format_ctor, nullptr, PROTO_TEXTFORMAT);
+
+    as_object* snapshot = g.add_class("TextSnapshot", nothing, nullptr, PROTO_COUNT)->get_prototype();
+    const std::pair<const char*, native_function_ptr> snapshot_methods[] = {
+        {"getCount", snapshot_count},
+        {"getText", snapshot_text},
+        {"getSelectedText", snapshot_text},
+        {"findText", snapshot_not_found},
+        {"hitTestTextNearPos", snapshot_not_found},
+        {"getSelected", snapshot_false},
+        {"setSelected", nothing},
+        {"setSelectColor", nothing},
+        {"getTextRunInfo", snapshot_runs},
+    };
+    for (const auto& [name, f] : snapshot_methods)
+        g.add_function(snapshot, name, f);
+    g.add_function(g.get_builtin_proto(PROTO_MOVIECLIP), "getTextSnapshot", mc_get_text_snapshot);
 }
 
 } // namespace gameswf

@@ -108,8 +108,12 @@ as_value as_value::null_value()
 
 as_value::type as_value::get_type() const
 {
-    if (m_type == CHARACTER && !m_clip.get_ptr())
-        return UNDEFINED;
+    if (m_type == CHARACTER)
+    {
+        const as_object* clip = m_clip.get_ptr();
+        if (!clip || !static_cast<const character*>(clip)->is_reachable())
+            return UNDEFINED;
+    }
     return m_type;
 }
 
@@ -146,6 +150,33 @@ double as_value::string_to_number(const tu_string& text, int version)
         ++s;
     while (end > s && is_space(end[-1]))
         --end;
+    if (version < 5)
+    {
+        // SWF 4 knows no NaN: the decimal number the text starts with, else 0.
+        const char* p = s;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        const char* digits = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        if (p < end && *p == '.')
+            for (++p; p < end && *p >= '0' && *p <= '9'; ++p)
+            {
+            }
+        if (p == digits || (p == digits + 1 && *digits == '.'))
+            return 0.0;
+        if (p < end && (*p == 'e' || *p == 'E'))
+        {
+            const char* e = p + 1;
+            if (e < end && (*e == '+' || *e == '-'))
+                ++e;
+            if (e < end && *e >= '0' && *e <= '9')
+                for (p = e; p < end && *p >= '0' && *p <= '9'; ++p)
+                {
+                }
+        }
+        return std::strtod(tu_string(s, static_cast<size_t>(p - s)).c_str(), nullptr);
+    }
     if (s == end)
         return NAN;
     const tu_string body(s, static_cast<size_t>(end - s));
@@ -174,7 +205,6 @@ double as_value::string_to_number(const tu_string& text, int version)
         return -INFINITY;
     if (!is_decimal(body.c_str(), body.c_str() + body.size()))
         return NAN;
-    (void)version;
     return std::strtod(body.c_str(), nullptr);
 }
 
@@ -290,7 +320,10 @@ as_object* as_value::to_object() const
     if (m_type == OBJECT)
         return m_object.get_ptr();
     if (m_type == CHARACTER)
-        return m_clip.get_ptr();
+    {
+        as_object* clip = m_clip.get_ptr();
+        return clip && static_cast<character*>(clip)->is_reachable() ? clip : nullptr;
+    }
     return nullptr;
 }
 

@@ -1,11 +1,16 @@
 #include "gameswf/character.h"
 
+#include "gameswf/builtins/as_filters.h"
+#include "gameswf/builtins/as_geom.h"
 #include "gameswf/geometry.h"
+#include "gameswf/loading/local_path.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
+#include "gameswf/vm_context.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace gameswf
 {
@@ -29,6 +34,22 @@ character::character(character_def* def, movie_definition* movie, root* owner, c
 
 character::~character() = default;
 
+void character::reset_definition(character_def* def, movie_definition* movie)
+{
+    m_def = def;
+    m_movie = movie;
+}
+
+int character::get_swf_version() const
+{
+    return m_movie ? m_movie->get_version() : kDefaultVersion;
+}
+
+tu_string character::get_movie_folder() const
+{
+    return m_movie ? folder_of(m_movie->get_url()) : tu_string();
+}
+
 root* character::get_root() const
 {
     return m_root.get_ptr();
@@ -37,17 +58,26 @@ root* character::get_root() const
 tu_string character::get_target_path() const
 {
     if (!m_parent)
-        return "_level0";
+    {
+        const root* r = get_root();
+        const int level = r ? r->get_level_of(this) : 0;
+        char name[24];
+        std::snprintf(name, sizeof(name), "_level%d", level > 0 ? level : 0);
+        return name;
+    }
     tu_string path = m_parent->get_target_path();
-    return path + "." + m_name;
+    return path + "." + get_instance_name();
 }
 
 tu_string character::get_slash_path() const
 {
     if (!m_parent)
-        return "/";
+    {
+        const root* r = get_root();
+        return r && r->get_level_of(this) > 0 ? get_target_path() : tu_string("/");
+    }
     const tu_string parent = m_parent->get_slash_path();
-    return (parent == "/" ? parent : parent + "/") + m_name;
+    return (parent == "/" ? parent : parent + "/") + get_instance_name();
 }
 
 clip_overrides& character::overrides()
@@ -107,6 +137,37 @@ cxform character::get_world_cxform() const
     if (!m_parent)
         return *m_cxform;
     return concatenate(m_parent->get_world_cxform(), *m_cxform);
+}
+
+void character::set_script_mask(character* mask)
+{
+    smart_ptr<character> hold(this);
+    if (character* old = get_script_mask())
+        old->overrides().m_masked = nullptr;
+    if (mask == this)
+        mask = nullptr;
+    if (mask)
+    {
+        if (character* other = mask->m_overrides ? mask->m_overrides->m_masked.get_ptr() : nullptr)
+            other->overrides().m_mask = nullptr;
+        mask->overrides().m_masked = this;
+    }
+    if (mask || m_overrides)
+        overrides().m_mask = mask;
+}
+
+character* character::get_script_mask() const
+{
+    character* mask = m_overrides ? m_overrides->m_mask.get_ptr() : nullptr;
+    return mask && !mask->is_removed() ? mask : nullptr;
+}
+
+bool character::is_mask_in_use() const
+{
+    if (!m_overrides)
+        return false;
+    const character* masked = m_overrides->m_masked.get_ptr();
+    return masked && !masked->is_removed() && masked->get_script_mask() == this;
 }
 
 void character::set_display_callback(display_callback callback, void* user)
@@ -192,8 +253,81 @@ double normalized_degrees(double radians)
 }
 } // namespace
 
+namespace
+{
+// Blend modes by SWF number (1 .. 14); 0 is "normal" too.
+const char* const kBlendModes[] = {"normal",  "normal", "layer",      "multiply", "screen",
+                                   "lighten", "darken", "difference", "add",      "subtract",
+                                   "invert",  "alpha",  "erase",      "overlay",  "hardlight"};
+constexpr int kBlendModeCount = static_cast<int>(sizeof(kBlendModes) / sizeof(kBlendModes[0]));
+} // namespace
+
+bool character::get_script_property(const tu_string& name, as_value* out)
+{
+    if (name == "filters")
+        *out = filters_to_array(get_effect().m_filters);
+    else if (name == "blendMode")
+    {
+        const int mode = get_effect().m_blend_mode;
+        *out = as_value(kBlendModes[mode >= 0 && mode < kBlendModeCount ? mode : 0]);
+    }
+    else if (name == "transform")
+        *out = new_transform(this);
+    else
+        return false;
+    return true;
+}
+
+bool character::set_script_property(const tu_string& name, const as_value& value)
+{
+    if (name == "filters")
+    {
+        effect e = get_effect();
+        if (array_to_filters(value, &e.m_filters))
+            set_effect(e);
+    }
+    else if (name == "blendMode")
+    {
+        int mode = -1;
+        if (value.is_number())
+        {
+            const double n = value.get_number();
+            if (n >= 1 && n < kBlendModeCount)
+                mode = static_cast<int>(n);
+        }
+        else
+        {
+            const tu_string text = value.to_string();
+            for (int i = 1; i < kBlendModeCount; ++i)
+                if (text == kBlendModes[i])
+                    mode = i;
+        }
+        if (mode >= 0)
+        {
+            effect e = get_effect();
+            e.m_blend_mode = mode == 1 ? 0 : mode;
+            set_effect(e);
+        }
+    }
+    else if (name == "transform")
+    {
+        as_object* t = value.to_object();
+        as_value part;
+        if (t && t->get_member("matrix", &part) && part.to_object())
+            set_clip_matrix(this, part.to_object());
+        if (t && t->get_member("colorTransform", &part) && part.to_object())
+            set_clip_color_transform(this, part.to_object());
+    }
+    else
+        return false;
+    return true;
+}
+
 bool character::get_property(const tu_string& name, as_value* out)
 {
+    if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't') &&
+        get_script_property(name, out))
+        return true;
     if (name.empty() || (name[0] != '_' && !(name.size() == 4 && name == "this")))
         return false;
     const matrix& m = get_matrix();
@@ -212,7 +346,7 @@ bool character::get_property(const tu_string& name, as_value* out)
     else if (name == "_visible")
         *out = as_value(m_visible);
     else if (name == "_name")
-        *out = as_value(m_name);
+        *out = as_value(get_instance_name());
     else if (name == "_parent")
         *out = m_parent ? as_value(static_cast<as_object*>(m_parent)) : as_value();
     else if (name == "_target")
@@ -255,6 +389,9 @@ bool character::get_property(const tu_string& name, as_value* out)
 
 bool character::set_property(const tu_string& name, const as_value& value)
 {
+    if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't') &&
+        set_script_property(name, value))
+        return true;
     if (name.empty() || name[0] != '_')
         return false;
     const auto number = [&](bool* ok)

@@ -41,7 +41,9 @@ struct clip_overrides
     matrix m_matrix;
     effect m_effect;
     display_callback m_callback = nullptr;
-    void* m_user = nullptr; // handed to the callback
+    void* m_user = nullptr;       // handed to the callback
+    weak_ptr<character> m_mask;   // setMask: the clip whose shape clips this one
+    weak_ptr<character> m_masked; // the clip this one masks by script
 };
 
 class character : public as_object
@@ -56,6 +58,10 @@ public:
 
     character_def* get_definition() const { return m_def.get_ptr(); }
     int get_id() const { return m_def ? m_def->get_id() : -1; }
+    // The SWF version of the movie the clip comes from (8 without one).
+    int get_swf_version() const;
+    // The folder of the file the clip's movie was read from ("" when unknown).
+    tu_string get_movie_folder() const;
     character* get_parent() const { return m_parent; }
     void set_parent(character* parent) { m_parent = parent; }
     root* get_root() const;
@@ -66,12 +72,26 @@ public:
     // Made by script (attachMovie and friends): the timeline leaves it alone.
     bool is_dynamic() const { return m_dynamic; }
     void set_dynamic(bool dynamic) { m_dynamic = dynamic; }
+    // The name the placing tag or script gave (empty when none).
     const tu_string& get_name() const { return m_name; }
     void set_name(const tu_string& name) { m_name = name; }
+    // The name scripts see: the given one, else the player's "instanceN".
+    const tu_string& get_instance_name() const { return m_name.empty() ? m_generated_name : m_name; }
+    void set_generated_name(const tu_string& name) { m_generated_name = name; }
+    // The frame of the parent's timeline whose tag placed the clip; -1 for
+    // clips made by script and the root movie clip.
+    int get_place_frame() const { return m_place_frame; }
+    void set_place_frame(int frame) { m_place_frame = frame; }
     // "_level0" for the root movie clip, else its named ancestors joined by ".".
     tu_string get_target_path() const;
     // "_target": "/" for the root movie clip, else "/a/b".
     tu_string get_slash_path() const;
+    // Taken off its parent's display list: scripts holding the clip see
+    // undefined, except while its own unload handlers run.
+    bool is_removed() const { return m_removed; }
+    void set_removed() { m_removed = true; }
+    void set_unloading(bool unloading) { m_unloading = unloading; }
+    bool is_reachable() const { return !m_removed || m_unloading; }
     // Events of the player's own mouse handling (clip_event.h bits).
     virtual void on_button_event(uint32_t) {}
     // The clip was taken off its parent's display list.
@@ -103,6 +123,13 @@ public:
     // timeline's moves no longer change it.
     virtual bool get_accept_anim_moves() const { return m_accept_anim_moves; }
 
+    // setMask: the clip whose drawn shape clips this one (null: none). A
+    // clip masks one other at a time and is not drawn itself meanwhile.
+    void set_script_mask(character* mask);
+    character* get_script_mask() const;
+    // This clip masks another one on the stage (setMask).
+    bool is_mask_in_use() const;
+
     void set_display_callback(display_callback callback, void* user);
     display_callback get_display_callback() const { return m_overrides ? m_overrides->m_callback : nullptr; }
     // The game's drawing for this clip, framed by the back end.
@@ -114,8 +141,10 @@ public:
     virtual void display(display_context& context);
     // One frame of the clip's timeline (sprites).
     virtual void advance() {}
-    // Bounds in the clip's own coordinates, twips.
+    // Bounds in the clip's own coordinates, twips, with the width of lines
+    // (getBounds) and without (getRect).
     virtual rect get_bound() const;
+    virtual rect get_edge_bound() const { return get_bound(); }
     // Whether a point in the clip's own coordinates lies on its drawn content.
     virtual bool hit_test_local(float x, float y) const;
     // The topmost clip taking mouse events at a point of the parent's coordinates.
@@ -130,11 +159,16 @@ public:
 
 protected:
     static bool is_read_only_property(const tu_string& name);
+    // filters, blendMode, transform (SWF 8 properties of every clip).
+    bool get_script_property(const tu_string& name, as_value* out);
+    bool set_script_property(const tu_string& name, const as_value& value);
     // The clip's own properties; false when name is none of them.
     virtual bool get_property(const tu_string& name, as_value* out);
     virtual bool set_property(const tu_string& name, const as_value& value);
     clip_overrides& overrides();
     movie_definition* get_movie() const { return m_movie.get_ptr(); }
+    // A clip that plays another definition from now on (a movie loaded into it).
+    void reset_definition(character_def* def, movie_definition* movie);
 
 private:
     const matrix* own_matrix() const { return m_overrides ? &m_overrides->m_matrix : nullptr; }
@@ -147,10 +181,14 @@ private:
     character* m_parent; // null for the root movie clip and removed clips
     int m_depth;
     tu_string m_name;
+    tu_string m_generated_name; // "instanceN" of an unnamed timeline clip
+    int m_place_frame = -1;
     int m_ratio = 0; // 0..65535
     int m_clip_depth = -1;
     bool m_visible = true;
     bool m_dynamic = false;
+    bool m_removed = false;
+    bool m_unloading = false;
     bool m_accept_anim_moves = true;
     const matrix* m_matrix; // shared or &m_overrides->m_matrix
     const cxform* m_cxform;

@@ -34,7 +34,10 @@ void display_list::detach(character* ch, bool removed)
     if (!ch)
         return;
     if (removed)
+    {
+        ch->set_removed();
         ch->on_removed();
+    }
     ch->set_parent(nullptr);
 }
 

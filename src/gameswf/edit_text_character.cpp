@@ -2,6 +2,7 @@
 
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_global.h"
+#include "gameswf/builtins/as_style_sheet.h"
 #include "gameswf/geometry.h"
 #include "gameswf/glyph_source.h"
 #include "gameswf/render_handler.h"
@@ -188,6 +189,120 @@ edit_text_character::edit_text_character(edit_text_character_def* def, movie_def
     update_from_variable();
 }
 
+void edit_text_character::set_selection(int begin, int end)
+{
+    const int length = static_cast<int>(utf8_to_utf16(m_text).size());
+    begin = std::clamp(begin, 0, length);
+    end = std::clamp(end, 0, length);
+    if (end < begin)
+        std::swap(begin, end);
+    m_selection_begin = begin;
+    m_selection_end = end;
+}
+
+edit_text_character::~edit_text_character() = default;
+
+void edit_text_character::set_style_sheet(as_style_sheet* sheet)
+{
+    m_style_sheet = sheet;
+    if (m_is_html)
+        replace_text(m_html, true);
+}
+
+edit_text_character::range_format edit_text_character::get_range_format(int begin, int end) const
+{
+    range_format f;
+    f.m_size = m_format.m_size;
+    f.m_color = m_format.m_color;
+    f.m_bold = m_format.m_bold;
+    f.m_italic = m_format.m_italic;
+    f.m_has_size = f.m_has_color = f.m_has_bold = f.m_has_italic = true;
+    const int count = static_cast<int>(m_runs.size());
+    begin = std::clamp(begin, 0, count);
+    end = std::clamp(end, begin, count);
+    for (int i = begin; i < end; ++i)
+    {
+        const text_run& r = m_runs[static_cast<size_t>(i)];
+        if (i == begin)
+        {
+            f.m_size = r.m_size;
+            f.m_color = r.m_color;
+            f.m_bold = r.m_bold;
+            f.m_italic = r.m_italic;
+            continue;
+        }
+        f.m_has_size = f.m_has_size && r.m_size == f.m_size;
+        f.m_has_color = f.m_has_color && r.m_color.m_r == f.m_color.m_r && r.m_color.m_g == f.m_color.m_g &&
+                        r.m_color.m_b == f.m_color.m_b;
+        f.m_has_bold = f.m_has_bold && r.m_bold == f.m_bold;
+        f.m_has_italic = f.m_has_italic && r.m_italic == f.m_italic;
+    }
+    return f;
+}
+
+void edit_text_character::set_range_format(int begin, int end, const range_format& f)
+{
+    const int count = static_cast<int>(m_runs.size());
+    begin = std::clamp(begin, 0, count);
+    end = std::clamp(end, begin, count);
+    for (int i = begin; i < end; ++i)
+    {
+        text_run& r = m_runs[static_cast<size_t>(i)];
+        if (f.m_has_size)
+            r.m_size = f.m_size;
+        if (f.m_has_color)
+        {
+            r.m_color.m_r = f.m_color.m_r;
+            r.m_color.m_g = f.m_color.m_g;
+            r.m_color.m_b = f.m_color.m_b;
+        }
+        if (f.m_has_bold)
+            r.m_bold = f.m_bold;
+        if (f.m_has_italic)
+            r.m_italic = f.m_italic;
+    }
+    m_layout_valid = false;
+    ++m_text_version;
+}
+
+void edit_text_character::replace_range(int begin, int end, const tu_string& text)
+{
+    const int count = static_cast<int>(m_runs.size());
+    begin = std::clamp(begin, 0, count);
+    end = std::clamp(end, begin, count);
+    // The new characters take the format of the one before them (the new
+    // text format at the start).
+    text_run like{0, m_format.m_size, m_format.m_color, m_format.m_bold, m_format.m_italic};
+    if (begin > 0)
+        like = m_runs[static_cast<size_t>(begin - 1)];
+    array<text_run> fresh;
+    for (size_t i = 0; i < text.size();)
+    {
+        uint32_t code = decode_utf8(text, &i);
+        if (code == '\r')
+        {
+            if (i < text.size() && text[i] == '\n')
+                ++i;
+            code = '\n';
+        }
+        like.m_code = code;
+        fresh.push_back(like);
+    }
+    m_runs.erase(m_runs.begin() + begin, m_runs.begin() + end);
+    m_runs.insert(m_runs.begin() + begin, fresh.begin(), fresh.end());
+    // The text is plain from now on.
+    m_text.clear();
+    for (const text_run& r : m_runs)
+        append_utf8(m_text, r.m_code);
+    m_is_html = false;
+    m_html.clear();
+    m_layout_valid = false;
+    ++m_text_version;
+    const int caret = begin + static_cast<int>(fresh.size());
+    set_selection(caret, caret);
+    write_variable();
+}
+
 void edit_text_character::set_text(const char* text, bool html)
 {
     replace_text(text ? text : "", html);
@@ -250,13 +365,40 @@ void edit_text_character::parse_html(const tu_string& text)
         float m_size;
         rgba m_color;
         bool m_bold, m_italic;
+        bool m_hidden; // a style sheet's display: none
     };
     array<style> stack;
-    stack.push_back({m_format.m_size, m_format.m_color, m_format.m_bold, m_format.m_italic});
+    stack.push_back({m_format.m_size, m_format.m_color, m_format.m_bold, m_format.m_italic, false});
+    const as_style_sheet* sheet = m_style_sheet.get_ptr();
+    // The styles of a tag and of its class attribute, over s.
+    const auto styled = [&](const tu_string& name, const tu_string& attributes, style s)
+    {
+        tu_string cls;
+        const bool has_class = find_attribute(attributes, "class", &cls);
+        for (const tu_string& selector : {name, has_class ? "." + cls : tu_string()})
+        {
+            as_object* css = selector.empty() ? nullptr : sheet->find_style(selector);
+            if (!css)
+                continue;
+            as_value v;
+            if (css->get_member("color", &v))
+                parse_color(v.to_string(), &s.m_color);
+            if (css->get_member("fontSize", &v))
+                s.m_size = parse_size(v.to_string(), s.m_size);
+            if (css->get_member("fontWeight", &v))
+                s.m_bold = iequals(v.to_string(), "bold");
+            if (css->get_member("fontStyle", &v))
+                s.m_italic = iequals(v.to_string(), "italic");
+            if (css->get_member("display", &v))
+                s.m_hidden = iequals(v.to_string(), "none");
+        }
+        return s;
+    };
     auto newline = [&]()
     {
         const style& s = stack.back();
-        m_runs.push_back({'\n', s.m_size, s.m_color, s.m_bold, s.m_italic});
+        if (!s.m_hidden)
+            m_runs.push_back({'\n', s.m_size, s.m_color, s.m_bold, s.m_italic});
     };
     bool paragraph_open = false;
     bool ends_paragraph = false; // the last run is the line end of a closed paragraph
@@ -279,6 +421,8 @@ void edit_text_character::parse_html(const tu_string& text)
                 ++name_end;
             const tu_string name = tag.substr(0, name_end);
             const tu_string attributes = tag.substr(name_end);
+            const bool font_tag = iequals(name, "font") || iequals(name, "b") || iequals(name, "i");
+            const bool scoped = font_tag || (sheet && !iequals(name, "br"));
             if (iequals(name, "br"))
             {
                 newline();
@@ -291,7 +435,6 @@ void edit_text_character::parse_html(const tu_string& text)
                     newline();
                     paragraph_open = false;
                     ends_paragraph = true;
-                    continue;
                 }
                 else
                 {
@@ -300,31 +443,30 @@ void edit_text_character::parse_html(const tu_string& text)
                     paragraph_open = true;
                 }
             }
-            else if (iequals(name, "font") || iequals(name, "b") || iequals(name, "i"))
+            if (!scoped)
+                continue;
+            if (closing)
             {
-                if (closing)
-                {
-                    if (stack.size() > 1)
-                        stack.pop_back();
-                    continue;
-                }
-                if (stack.size() >= static_cast<size_t>(kMaxFontNesting))
-                    continue;
-                style s = stack.back();
-                if (iequals(name, "b"))
-                    s.m_bold = true;
-                else if (iequals(name, "i"))
-                    s.m_italic = true;
-                else
-                {
-                    tu_string value;
-                    if (find_attribute(attributes, "color", &value))
-                        parse_color(value, &s.m_color);
-                    if (find_attribute(attributes, "size", &value))
-                        s.m_size = parse_size(value, s.m_size);
-                }
-                stack.push_back(s);
+                if (stack.size() > 1)
+                    stack.pop_back();
+                continue;
             }
+            if (stack.size() >= static_cast<size_t>(kMaxFontNesting) || (!tag.empty() && tag.back() == '/'))
+                continue;
+            style s = stack.back();
+            if (iequals(name, "b"))
+                s.m_bold = true;
+            else if (iequals(name, "i"))
+                s.m_italic = true;
+            else if (iequals(name, "font"))
+            {
+                tu_string value;
+                if (find_attribute(attributes, "color", &value))
+                    parse_color(value, &s.m_color);
+                if (find_attribute(attributes, "size", &value))
+                    s.m_size = parse_size(value, s.m_size);
+            }
+            stack.push_back(sheet ? styled(name, attributes, s) : s);
             continue;
         }
         uint32_t code = 0;
@@ -352,11 +494,12 @@ void edit_text_character::parse_html(const tu_string& text)
             code = '\n';
         }
         const style& s = stack.back();
-        m_runs.push_back({code, s.m_size, s.m_color, s.m_bold, s.m_italic});
+        if (!s.m_hidden)
+            m_runs.push_back({code, s.m_size, s.m_color, s.m_bold, s.m_italic});
         ends_paragraph = false;
     }
     // The last paragraph's end adds no empty line.
-    if (ends_paragraph)
+    if (ends_paragraph && !m_runs.empty() && m_runs.back().m_code == '\n')
         m_runs.pop_back();
 }
 
@@ -690,6 +833,8 @@ bool edit_text_character::get_property(const tu_string& name, as_value* out)
         *out = as_value(m_state.m_embed_fonts);
     else if (name == "condenseWhite")
         *out = as_value(m_state.m_condense_white);
+    else if (name == "styleSheet")
+        *out = m_style_sheet ? as_value(static_cast<as_object*>(m_style_sheet.get_ptr())) : as_value();
     else if (name == "scroll" || name == "hscroll" || name == "maxhscroll")
         *out = as_value(name == "scroll" ? 1 : 0);
     else if (name == "maxscroll")
@@ -713,6 +858,11 @@ bool edit_text_character::set_property(const tu_string& name, const as_value& va
     if (name == "html")
     {
         m_is_html = value.to_bool();
+        return true;
+    }
+    if (name == "styleSheet")
+    {
+        set_style_sheet(dynamic_cast<as_style_sheet*>(value.to_object()));
         return true;
     }
     if (name == "textColor")

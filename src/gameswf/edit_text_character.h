@@ -19,6 +19,8 @@
 namespace gameswf
 {
 
+class as_style_sheet;
+
 // One laid-out character.
 struct text_glyph
 {
@@ -36,6 +38,7 @@ class edit_text_character : public character
 public:
     edit_text_character(edit_text_character_def* def, movie_definition* movie, root* owner, character* parent,
                         int depth);
+    ~edit_text_character() override;
 
     edit_text_character* to_edit_text() override { return this; }
     const edit_text_character_def& get_text_definition() const { return *m_text_def; }
@@ -85,6 +88,34 @@ public:
     void show_cursor(render_handler& handler);
     void set_cursor_visible(bool visible) { m_cursor_visible = visible; }
     bool get_cursor_visible() const { return m_cursor_visible; }
+    // The style sheet the HTML text takes its tags' styles from (null: none);
+    // setting it reads the HTML text again.
+    void set_style_sheet(as_style_sheet* sheet);
+
+    // The format of the characters [begin, end) (clamped to the text): a
+    // field is set when every character has the same (the text's new format
+    // for an empty range).
+    struct range_format
+    {
+        float m_size = 0.f; // twips
+        rgba m_color;
+        bool m_bold = false, m_italic = false;
+        bool m_has_size = false, m_has_color = false, m_has_bold = false, m_has_italic = false;
+    };
+    range_format get_range_format(int begin, int end) const;
+    // The fields of f that are set, given to the characters [begin, end).
+    void set_range_format(int begin, int end, const range_format& f);
+    // The characters [begin, end) replaced by plain text formatted as the
+    // character before them; the caret goes after it, the bound variable
+    // takes the new text.
+    void replace_range(int begin, int end, const tu_string& text);
+    int get_char_count() const { return static_cast<int>(m_runs.size()); }
+
+    // The selected characters [begin, end) (Selection, replaceSel), clamped
+    // to the text; both are the caret when nothing is selected.
+    int get_selection_begin() const { return m_selection_begin; }
+    int get_selection_end() const { return m_selection_end; }
+    void set_selection(int begin, int end);
     // Moves on at every set_text (render caches compare it).
     uint64_t get_text_version() const { return m_text_version; }
     // The filters drawn as text passes: the field's own, or those of the
@@ -148,6 +179,8 @@ private:
     } m_state;
     uint64_t m_text_version = 0;
     bool m_cursor_visible = false;
+    int m_selection_begin = 0, m_selection_end = 0; // characters
+    smart_ptr<as_style_sheet> m_style_sheet;
     render_cache m_render_cache;
 };
 

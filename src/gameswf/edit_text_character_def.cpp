@@ -2,6 +2,7 @@
 
 #include "gameswf/movie_definition.h"
 #include "gameswf/stream.h"
+#include "gameswf/utf8.h"
 
 namespace gameswf
 {
@@ -85,6 +86,11 @@ bool edit_text_character_def::read(stream& in, movie_definition* movie)
     m_variable_name = in.read_string();
     if (m_has_text)
         m_default_text = in.read_string();
+    if (movie && movie->get_version() < 6)
+    {
+        m_variable_name = legacy_text_to_utf8(m_variable_name);
+        m_default_text = legacy_text_to_utf8(m_default_text);
+    }
     return !in.failed();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace gameswf
@@ -11,9 +12,28 @@ namespace
 {
 constexpr int kLogLineSize = 1024; // most lines fit; longer ones get a buffer of their own
 log_callback s_logCallback = nullptr;
+failure_callback s_failureCallback = nullptr;
 trace_callback s_traceCallback = nullptr;
 fscommand_callback s_fscommandCallback = nullptr;
 bool s_verboseParse = false;
+
+// The providers' failure lines, which carry no "error" prefix.
+constexpr const char* kFailurePrefixes[] = {
+    "error",
+    "can't find font file",
+    "some error opening font",
+    "can't init FreeType",
+    "bitmap texture cache not initialized",
+    "filter texture cache allocation failed",
+};
+
+void deliver(const char* text)
+{
+    if (s_logCallback)
+        s_logCallback(text);
+    if (s_failureCallback && is_failure_text(text))
+        s_failureCallback(text);
+}
 } // namespace
 
 void register_fscommand_callback(fscommand_callback callback)
@@ -52,9 +72,29 @@ log_callback get_log_callback()
     return s_logCallback;
 }
 
+void register_failure_callback(failure_callback callback)
+{
+    s_failureCallback = callback;
+}
+
+failure_callback get_failure_callback()
+{
+    return s_failureCallback;
+}
+
+bool is_failure_text(const char* text)
+{
+    if (!text)
+        return false;
+    for (const char* prefix : kFailurePrefixes)
+        if (std::strncmp(text, prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
+}
+
 void log_msg(const char* format, ...)
 {
-    if (!s_logCallback || !format)
+    if ((!s_logCallback && !s_failureCallback) || !format)
         return;
     char line[kLogLineSize];
     va_list args;
@@ -68,12 +108,12 @@ void log_msg(const char* format, ...)
         std::string whole(static_cast<size_t>(length) + 1, '\0');
         std::vsnprintf(whole.data(), whole.size(), format, again);
         va_end(again);
-        s_logCallback(whole.c_str());
+        deliver(whole.c_str());
         return;
     }
     va_end(again);
     if (length >= 0)
-        s_logCallback(line);
+        deliver(line);
 }
 
 void register_trace_callback(trace_callback callback)

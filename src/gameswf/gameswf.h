@@ -92,8 +92,19 @@ using log_callback = void (*)(const char* text);
 void register_log_callback(log_callback callback);
 log_callback get_log_callback();
 // printf-style message through the registered hook (nothing without one), of
-// any length.
+// any length. A message that reports a failure (is_failure_text) also goes to
+// the failure hook.
 void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Where the player's failures go besides the log hook: a font that cannot be
+// found or opened, a movie or tag refused, an image that is not decoded, a
+// script stopped. The whole message, newline included; null drops them.
+using failure_callback = void (*)(const char* text);
+void register_failure_callback(failure_callback callback);
+failure_callback get_failure_callback();
+// Whether a message of the player reports a failure: the "error..." lines and
+// the font and glyph-cache lines of the providers.
+bool is_failure_text(const char* text);
 
 // Where the movies' trace() output goes: one call per trace with the whole
 // text, no newline added and no length limit. Without a trace hook the text

@@ -188,6 +188,8 @@ smart_ptr<movie_definition> create_movie(const char* path)
     smart_ptr<movie_definition> movie = create_movie_from_memory(bytes.data(), bytes.size());
     if (!movie)
         log_msg("error: movie '%s' is corrupt\n", path);
+    else
+        movie->set_url(path);
     return movie;
 }
 

@@ -35,6 +35,10 @@ public:
     bool read_tags(stream& in, sprite_definition& timeline);
 
     int get_version() const { return m_version; }
+    // Where the movie was read from (loads of its scripts are relative to
+    // its folder); empty for a movie made from memory without one.
+    const tu_string& get_url() const { return m_url; }
+    void set_url(const tu_string& url) { m_url = url; }
     uint32_t get_file_length() const { return m_file_length; }
     const rect& get_frame_size() const { return m_frame_size; } // twips
     float get_frame_rate() const { return m_frame_rate; }       // frames per second
@@ -62,6 +66,7 @@ public:
 
 private:
     int m_version = 0;
+    tu_string m_url;
     uint32_t m_file_length = 0; // as the header gives it
     rect m_frame_size;
     float m_frame_rate = 0.f;

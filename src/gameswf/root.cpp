@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace gameswf
 {
@@ -38,6 +39,8 @@ root::root(movie_definition* movie) : m_movie(movie)
 root::~root()
 {
     m_actions.clear();
+    m_loads.clear();
+    m_levels.clear();
     m_buffered_text.clear();
     m_root_movie = nullptr;
     if (m_global)
@@ -52,6 +55,8 @@ void root::advance(float seconds, bool advance_time)
     if (!m_root_movie)
         return;
     smart_ptr<root> hold(this);
+    // Loads asked for before this call (never those of the scripts it runs).
+    process_loads();
     if (!m_started)
     {
         m_started = true;
@@ -76,14 +81,116 @@ void root::advance(float seconds, bool advance_time)
             break;
         }
         ++m_tick;
-        m_root_movie->queue_enter_frame();
-        m_root_movie->advance();
+        step_clips();
         do_actions();
     }
     m_global->run_timers();
     do_actions();
     if (get_objects_created_since_collection() > kCollectAfterObjects)
         collect_garbage();
+}
+
+void root::add_to_frame_order(sprite_instance* clip)
+{
+    if (clip)
+        m_frame_order.emplace_back(clip);
+}
+
+tu_string root::next_instance_name()
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "instance%d", ++m_instance_count);
+    return name;
+}
+
+void root::request_load(const load_request& request)
+{
+    if (m_loads.size() >= kMaxPendingLoads)
+    {
+        log_msg("error: too many loads waiting, '%s' refused\n", request.m_url.c_str());
+        return;
+    }
+    m_loads.push_back(request);
+}
+
+void root::process_loads()
+{
+    if (m_loads.empty())
+        return;
+    smart_ptr<root> hold(this);
+    array<load_request> loads;
+    loads.swap(m_loads);
+    vm_scope scope(m_global.get_ptr(), m_global->get_version());
+    for (const load_request& request : loads)
+    {
+        run_load(*this, request);
+        do_actions();
+    }
+}
+
+sprite_instance* root::get_level(int level) const
+{
+    if (level == 0)
+        return m_root_movie.get_ptr();
+    auto it = m_levels.find(level);
+    return it == m_levels.end() ? nullptr : it->second.get_ptr();
+}
+
+sprite_instance* root::make_level(int level, movie_definition* movie)
+{
+    if (level <= 0 || level > kMaxLevel || !movie)
+        return nullptr;
+    remove_level(level);
+    smart_ptr<sprite_instance> clip = new sprite_instance(movie, movie, this, nullptr, level);
+    clip->set_proto(m_global->get_builtin_proto(PROTO_MOVIECLIP));
+    m_levels[level] = clip;
+    clip->construct();
+    return clip.get_ptr();
+}
+
+void root::remove_level(int level)
+{
+    auto it = m_levels.find(level);
+    if (it == m_levels.end())
+        return;
+    smart_ptr<sprite_instance> gone = it->second;
+    m_levels.erase(it);
+    gone->set_removed();
+    gone->on_removed();
+}
+
+int root::get_level_of(const character* clip) const
+{
+    if (!clip)
+        return -1;
+    if (clip == m_root_movie.get_ptr())
+        return 0;
+    for (const auto& [level, c] : m_levels)
+        if (c.get_ptr() == clip)
+            return level;
+    return -1;
+}
+
+void root::step_clips()
+{
+    // The clips of the step, newest first; clips gone from the stage leave
+    // the order for good (nothing puts a clip back).
+    array<smart_ptr<sprite_instance>> clips;
+    clips.reserve(m_frame_order.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < m_frame_order.size(); ++i)
+    {
+        sprite_instance* s = m_frame_order[i].get_ptr();
+        if (!s || !s->is_on_stage())
+            continue;
+        m_frame_order[kept++] = m_frame_order[i];
+    }
+    m_frame_order.resize(kept);
+    for (size_t i = kept; i-- > 0;)
+        clips.emplace_back(m_frame_order[i].get_ptr());
+    for (auto& clip : clips)
+        if (clip->is_on_stage())
+            clip->advance();
 }
 
 bool root::push_action(queued_action&& action)
@@ -139,6 +246,19 @@ void root::queue_function(character* target, as_function* function)
     push_action(std::move(a));
 }
 
+void root::queue_broadcast(character* target, as_object* source, const char* method,
+                           const array<as_value>& args)
+{
+    if (!target || !source || !method)
+        return;
+    queued_action a;
+    a.m_target = target;
+    a.m_source = source;
+    a.m_method = method;
+    a.m_args = args;
+    push_action(std::move(a));
+}
+
 void root::do_actions()
 {
     if (m_running_actions)
@@ -150,13 +270,32 @@ void root::do_actions()
         queued_action action = m_actions[i];
         character* target = action.m_target.get_ptr();
         // A clip taken off the stage before its turn runs nothing.
-        if (target != m_root_movie.get_ptr() && !target->get_parent() && !action.m_even_if_removed)
+        const bool gone = target->is_removed() || (!target->get_parent() && get_level_of(target) < 0);
+        if (gone && !action.m_even_if_removed)
             continue;
+        // A removed clip is itself again while its unload handlers run.
+        struct unloading
+        {
+            character* m_clip;
+            explicit unloading(character* c) : m_clip(c->is_removed() ? c : nullptr)
+            {
+                if (m_clip)
+                    m_clip->set_unloading(true);
+            }
+            ~unloading()
+            {
+                if (m_clip)
+                    m_clip->set_unloading(false);
+            }
+        } revive(target);
         if (action.m_code)
         {
             if (sprite_instance* sprite = target->to_sprite())
                 action_interpreter::execute(sprite, action.m_code.get_ptr(), action.m_start, action.m_length);
         }
+        else if (action.m_source)
+            m_global->broadcast(action.m_source.get_ptr(), action.m_method, action.m_args.data(),
+                                static_cast<int>(action.m_args.size()));
         else if (action.m_method)
         {
             as_value f;
@@ -170,21 +309,34 @@ void root::do_actions()
     m_running_actions = false;
 }
 
-void root::run_init_actions(const do_init_action_tag& tag)
+void root::run_init_actions(const do_init_action_tag& tag, sprite_instance* timeline)
 {
-    if (!tag.m_code ||
-        std::find(m_init_done.begin(), m_init_done.end(), tag.m_sprite_id) != m_init_done.end())
+    if (!tag.m_code || !timeline)
         return;
-    m_init_done.push_back(tag.m_sprite_id);
-    action_interpreter::execute(m_root_movie.get_ptr(), tag.m_code.get_ptr(), 0, tag.m_code->m_code.size());
+    const auto* movie = static_cast<const movie_definition*>(timeline->get_definition());
+    const std::pair<const movie_definition*, int> key(movie, tag.m_sprite_id);
+    if (std::find(m_init_done.begin(), m_init_done.end(), key) != m_init_done.end())
+        return;
+    m_init_done.push_back(key);
+    action_interpreter::execute(timeline, tag.m_code.get_ptr(), 0, tag.m_code->m_code.size());
 }
 
 void root::set_display_viewport(int x, int y, int width, int height)
 {
+    const bool resized = width != m_viewport_width || height != m_viewport_height;
     m_viewport_x = x;
     m_viewport_y = y;
     m_viewport_width = width;
     m_viewport_height = height;
+    // Under "noScale" the stage is the display: its listeners hear the new size.
+    if (!resized || !m_global || m_global->get_scale_mode() != "noScale")
+        return;
+    smart_ptr<root> hold(this);
+    vm_scope scope(m_global.get_ptr(), m_global->get_version());
+    as_value stage;
+    if (m_global->get_member("Stage", &stage))
+        m_global->broadcast(stage.to_object(), "onResize");
+    do_actions();
 }
 
 void root::set_display_bounds(float x0, float y0, float x1, float y1)
@@ -251,6 +403,11 @@ void root::display()
     display_context context;
     context.m_handler = handler;
     m_root_movie->display(context);
+    array<smart_ptr<sprite_instance>> levels;
+    for (const auto& entry : m_levels)
+        levels.push_back(entry.second);
+    for (auto& level : levels)
+        level->display(context);
     end_display();
 }
 
@@ -278,15 +435,13 @@ void root::notify_mouse_state(int x, int y, int buttons)
     m_mouse_x = x;
     m_mouse_y = y;
     m_mouse_buttons = buttons;
-    if (m_started && m_root_movie && m_mouse_handling)
+    if (m_started && m_root_movie)
         process_mouse();
 }
 
 void root::process_mouse()
 {
     smart_ptr<root> hold(this);
-    if (!m_mouse_handling)
-        return;
     const bool moved = m_mouse_x != m_handled_x || m_mouse_y != m_handled_y;
     const bool down = (m_mouse_buttons & 1) != 0;
     const bool was_down = (m_handled_buttons & 1) != 0;
@@ -311,6 +466,8 @@ void root::process_mouse()
         broadcast(EVENT_MOUSE_DOWN, "onMouseDown");
     if (!down && was_down)
         broadcast(EVENT_MOUSE_UP, "onMouseUp");
+    if (!m_mouse_handling)
+        return;
 
     // The button transitions of the topmost button under the pointer.
     smart_ptr<character> hit =
@@ -439,6 +596,10 @@ void root::get_mouse_state(int* x, int* y, int* buttons) const
 
 character* root::get_topmost_mouse_entity(character* under, float x, float y) const
 {
+    if (!under)
+        for (auto it = m_levels.rbegin(); it != m_levels.rend(); ++it)
+            if (character* hit = it->second->get_topmost_mouse_entity(x, y))
+                return hit;
     character* start = under ? under : m_root_movie.get_ptr();
     if (!start)
         return nullptr;

@@ -6,12 +6,17 @@
 // pointer of whoever plays it.
 #pragma once
 
+#include <map>
+
 #include "gameswf/array.h"
 #include "gameswf/as_global.h"
+#include "gameswf/loading/load_request.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/ref_counted.h"
 #include "gameswf/smart_ptr.h"
 #include "gameswf/sprite_instance.h"
+
+#include <map>
 
 namespace gameswf
 {
@@ -52,11 +57,33 @@ public:
     bool is_started() const { return m_started; }
     int get_tick() const { return m_tick; } // frame steps taken
 
+    // Clips in the order the frame step runs them: a constructed clip joins
+    // as the newest; each step runs the newest first (the root movie clip
+    // last), so after the first frame children step before their parents.
+    void add_to_frame_order(sprite_instance* clip);
+    // "instance1", "instance2", ...: the names of unnamed timeline clips.
+    tu_string next_instance_name();
+
+    // Loads scripts asked for, done at the start of the next advance (at most
+    // kMaxPendingLoads wait; more are refused with a log line).
+    void request_load(const load_request& request);
+    static constexpr size_t kMaxPendingLoads = 256;
+    // Movies loaded into levels (loadMovieNum): level 0 is the root movie
+    // clip; the others are drawn above it in their order. Null when none.
+    sprite_instance* get_level(int level) const;
+    // A new level clip playing movie (the one there goes first).
+    sprite_instance* make_level(int level, movie_definition* movie);
+    void remove_level(int level);
+    // The level number of a level clip (0 for the root movie clip), -1 for any other.
+    int get_level_of(const character* clip) const;
+    static constexpr int kMaxLevel = 1 << 16;
+
     // The whole movie through the render handler (nothing without one).
     void display();
     void begin_display();
     void end_display();
-    void set_display_viewport(int x, int y, int width, int height);  // pixels
+    // Pixels; a new size under Stage.scaleMode "noScale" broadcasts Stage.onResize.
+    void set_display_viewport(int x, int y, int width, int height);
     void set_display_bounds(float x0, float y0, float x1, float y1); // twips
     int get_viewport_x() const { return m_viewport_x; }
     int get_viewport_y() const { return m_viewport_y; }
@@ -64,13 +91,14 @@ public:
     int get_viewport_height() const { return m_viewport_height; }
 
     // Where the pointer is (movie pixels) and whether its button is down (bit
-    // 0). Once the movie has started the player's own mouse handling runs at
-    // once: mouseMove / mouseDown / mouseUp to every clip and Mouse listener,
-    // and the button transitions (roll over and out, press, release, drag) of
-    // the topmost button or clip with button handlers.
+    // 0). Once the movie has started, mouseMove / mouseDown / mouseUp go at
+    // once to every clip and Mouse listener, a dragged clip follows, and with
+    // the player's own mouse handling the button transitions (roll over and
+    // out, press, release, drag) of the topmost button or clip with button
+    // handlers run too.
     void notify_mouse_state(int x, int y, int buttons);
-    // The player's own mouse handling (on by default); off, the mouse state is
-    // only stored (a game that sends the clips' mouse events itself).
+    // The player's own button handling (on by default); off, the game sends
+    // the clips' button events itself.
     void set_mouse_handling(bool enabled) { m_mouse_handling = enabled; }
     bool get_mouse_handling() const { return m_mouse_handling; }
     void get_mouse_state(int* x, int* y, int* buttons) const;
@@ -104,9 +132,14 @@ public:
     void queue_method(character* target, const char* method, bool even_if_removed);
     // A constructor run on a clip (the registered class of its symbol).
     void queue_function(character* target, as_function* function);
+    // A broadcast of method(args) to the listeners of source (in the order
+    // of the queue, with target as the clip it concerns).
+    void queue_broadcast(character* target, as_object* source, const char* method,
+                         const array<as_value>& args);
     void do_actions();
-    // DoInitAction: runs now, once per symbol.
-    void run_init_actions(const do_init_action_tag& tag);
+    // DoInitAction of the movie clip timeline plays (the root movie clip or
+    // a clip a movie was loaded into): runs now, once per symbol of a movie.
+    void run_init_actions(const do_init_action_tag& tag, sprite_instance* timeline);
 
     void set_text_buffering(bool enabled) { m_text_buffering = enabled; }
     bool get_text_buffering() const { return m_text_buffering; }
@@ -137,10 +170,15 @@ private:
         smart_ptr<action_buffer> m_code; // actions, or
         size_t m_start = 0, m_length = 0;
         const char* m_method = nullptr;    // a method of the target, or
-        smart_ptr<as_function> m_function; // a function run with the target as this
+        smart_ptr<as_function> m_function; // a function run with the target as this, or
+        smart_ptr<as_object> m_source;     // a broadcaster whose listeners hear m_method(m_args)
+        array<as_value> m_args;
         bool m_even_if_removed = false;
     };
     bool push_action(queued_action&& action);
+    // One frame step of every clip on the stage, the newest first.
+    void step_clips();
+    void process_loads();
     void process_mouse();
     void update_drag();
 
@@ -151,6 +189,10 @@ private:
     int m_tick = 0;
     double m_time = 0.0; // seconds not yet spent on a frame
     array<queued_action> m_actions;
+    array<weak_ptr<sprite_instance>> m_frame_order;     // oldest first
+    array<load_request> m_loads;                        // asked for since the last advance
+    std::map<int, smart_ptr<sprite_instance>> m_levels; // 1 and above
+    int m_instance_count = 0;                           // names given so far
     bool m_running_actions = false;
     int m_viewport_x = 0, m_viewport_y = 0, m_viewport_width = 0, m_viewport_height = 0; // pixels
     rect m_bounds; // twips; the frame rectangle by default
@@ -162,8 +204,8 @@ private:
     bool m_pressed_inside = false;       // the pointer is over the pressed button
     weak_ptr<character> m_drag_clip;
     drag_state m_drag;
-    float m_drag_dx = 0.f, m_drag_dy = 0.f; // offset of the clip from the pointer, twips
-    array<int> m_init_done;                 // symbols whose init actions ran
+    float m_drag_dx = 0.f, m_drag_dy = 0.f;                     // offset of the clip from the pointer, twips
+    array<std::pair<const movie_definition*, int>> m_init_done; // symbols whose init actions ran
     bool m_text_buffering = false;
     bool m_flushing_text = false;
     array<smart_ptr<edit_text_character>> m_buffered_text;

@@ -46,10 +46,19 @@ void shape_character::draw_shape(render_handler& handler, const shape_character_
         }
         else
             handler.fill_style_color(0, f.m_color);
-        handler.draw_triangle_list(m.m_triangles.data(), static_cast<int>(m.m_triangles.size() / 2), nullptr, 0);
+        handler.draw_triangle_list(m.m_triangles.data(), static_cast<int>(m.m_triangles.size() / 2), nullptr,
+                                   0);
+    }
+    const auto& lines = shape.get_line_styles();
+    for (const mesh& m : shape.get_stroke_meshes())
+    {
+        if (m.m_triangles.empty() || m.m_style < 0 || static_cast<size_t>(m.m_style) >= lines.size())
+            continue;
+        handler.fill_style_color(0, lines[m.m_style].m_color);
+        handler.draw_triangle_list(m.m_triangles.data(), static_cast<int>(m.m_triangles.size() / 2), nullptr,
+                                   0);
     }
     handler.fill_style_disable(0);
-    const auto& lines = shape.get_line_styles();
     for (const line_strip& strip : shape.get_line_strips())
     {
         if (strip.m_points.size() < 4 || strip.m_style < 0 ||
@@ -68,10 +77,11 @@ bool shape_character::hit_test_shape(const shape_character_def& shape, float x, 
     const rect& b = shape.get_bound();
     if (x < b.m_x_min || x > b.m_x_max || y < b.m_y_min || y > b.m_y_max)
         return false;
-    for (const mesh& m : shape.get_meshes())
-        for (size_t i = 0; i + 6 <= m.m_triangles.size(); i += 6)
-            if (point_in_triangle(&m.m_triangles[i], x, y))
-                return true;
+    for (const array<mesh>* meshes : {&shape.get_meshes(), &shape.get_stroke_meshes()})
+        for (const mesh& m : *meshes)
+            for (size_t i = 0; i + 6 <= m.m_triangles.size(); i += 6)
+                if (point_in_triangle(&m.m_triangles[i], x, y))
+                    return true;
     return false;
 }
 
@@ -82,6 +92,8 @@ void shape_character::display(display_context& context)
     if (filter_engine::s_instance && filter_engine::s_instance->display_cached(this))
         return;
     render_handler& handler = *context.m_handler;
+    if (!m_shape->is_tessellated())
+        m_shape->tessellate(); // a shape the drawing API changed
     handler.set_matrix(get_world_matrix());
     handler.set_cxform(get_world_cxform());
     draw_shape(handler, *m_shape);
@@ -93,8 +105,15 @@ rect shape_character::get_bound() const
     return m_shape->get_bound();
 }
 
+rect shape_character::get_edge_bound() const
+{
+    return m_shape->get_edge_bound();
+}
+
 bool shape_character::hit_test_local(float x, float y) const
 {
+    if (!m_shape->is_tessellated())
+        m_shape->tessellate();
     return hit_test_shape(*m_shape, x, y);
 }
 

@@ -16,6 +16,7 @@ public:
 
     void display(display_context& context) override;
     rect get_bound() const override;
+    rect get_edge_bound() const override;
     bool hit_test_local(float x, float y) const override;
 
     // Draws the shape under an already set matrix and colour transform (also

@@ -1,5 +1,6 @@
 #include "gameswf/shape_character_def.h"
 
+#include "gameswf/drawing/stroker.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/stream.h"
 
@@ -275,10 +276,12 @@ void shape_character_def::tessellate(float tolerance)
 {
     m_meshes.clear();
     m_line_strips.clear();
+    m_stroke_meshes.clear();
     m_tessellated = true;
     if (!(tolerance > 0.f))
         tolerance = kDefaultCurveTolerance;
     tessellator t;
+    t.set_even_odd(m_drawn);
     for (const path& p : m_paths)
     {
         line_strip strip;
@@ -329,7 +332,30 @@ void shape_character_def::tessellate(float tolerance)
         if (p.m_line >= 0 && strip.m_points.size() >= 4)
             m_line_strips.push_back(std::move(strip));
     }
+    if (m_drawn && m_has_open_close)
+        for (const edge& e : m_open_close.m_edges)
+            t.add_edge(m_open_close.m_ax, m_open_close.m_ay, e.m_ax, e.m_ay, m_open_close.m_fill0,
+                       m_open_close.m_fill1);
     t.run(m_meshes);
+    if (!m_drawn)
+        return;
+    // Strokes of the drawing API become triangles, a mesh per line style.
+    for (const line_strip& strip : m_line_strips)
+    {
+        if (strip.m_style < 0 || static_cast<size_t>(strip.m_style) >= m_line_styles.size())
+            continue;
+        auto it = std::find_if(m_stroke_meshes.begin(), m_stroke_meshes.end(),
+                               [&](const mesh& m) { return m.m_style == strip.m_style; });
+        if (it == m_stroke_meshes.end())
+        {
+            m_stroke_meshes.emplace_back();
+            m_stroke_meshes.back().m_style = strip.m_style;
+            it = m_stroke_meshes.end() - 1;
+        }
+        const float width = std::max(1.f, static_cast<float>(m_line_styles[strip.m_style].m_width));
+        stroke_polyline(strip.m_points.data(), strip.m_points.size() / 2, width, it->m_triangles);
+    }
+    m_line_strips.clear();
 }
 
 } // namespace gameswf

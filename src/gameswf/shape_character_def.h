@@ -106,6 +106,8 @@ public:
     const array<path>& get_paths() const { return m_paths; }
     const array<mesh>& get_meshes() const { return m_meshes; }
     const array<line_strip>& get_line_strips() const { return m_line_strips; }
+    // Strokes as triangles, one mesh per line style (shapes drawn by script).
+    const array<mesh>& get_stroke_meshes() const { return m_stroke_meshes; }
     bool is_tessellated() const { return m_tessellated; }
     bool uses_fill_winding_rule() const { return m_flags & kFillWindingRule; }
 
@@ -113,6 +115,7 @@ public:
     static constexpr size_t kMaxTessellatedEdges = 200000; // larger shapes are not tessellated
 
 private:
+    friend class canvas_pen; // draws into a clip's canvas shape
     static constexpr uint8_t kFillWindingRule = 0x04;
 
     bool read_styles(stream& in, int tag_type, movie_definition* movie);
@@ -128,6 +131,10 @@ private:
     array<path> m_paths;
     array<mesh> m_meshes;
     array<line_strip> m_line_strips;
+    array<mesh> m_stroke_meshes; // with m_drawn
+    path m_open_close;           // with m_drawn: the edge that closes the fill still open
+    bool m_has_open_close = false;
+    bool m_drawn = false; // made by the drawing API: even-odd fills, strokes as triangles
     bool m_tessellated = false;
 };
 

@@ -3,7 +3,9 @@
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_global.h"
 #include "gameswf/bitmap_character.h"
+#include "gameswf/builtins/bitmap_data_character.h"
 #include "gameswf/button_character_instance.h"
+#include "gameswf/drawing/canvas_pen.h"
 #include "gameswf/edit_text_character.h"
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/execute_tag.h"
@@ -29,7 +31,6 @@ namespace
 {
 sprite_can_handle_mouse_event_callback s_mouse_hook = nullptr;
 
-constexpr int kMaxNesting = 64;          // clips below clips; a sprite placing itself stops here
 constexpr int kMaxScriptDepth = 1048575; // ActionScript depths 0 .. this for clips made by script
 constexpr int kMinScriptDepth = -16383;
 
@@ -120,14 +121,6 @@ bool sprite_instance::is_root_movie() const
     return r && r->get_root_movie() == this;
 }
 
-void sprite_instance::construct()
-{
-    if (m_current_frame >= 0)
-        return;
-    m_current_frame = 0;
-    execute_frame(0, true);
-}
-
 character* sprite_instance::get_child(int index) const
 {
     return index >= 0 && index < m_display_list.size() ? m_display_list.get(index) : nullptr;
@@ -138,13 +131,13 @@ character* sprite_instance::get_child_by_name(const tu_string& name) const
     if (name.empty())
         return nullptr;
     for (int i = 0; i < m_display_list.size(); ++i)
-        if (m_display_list.get(i)->get_name() == name)
+        if (m_display_list.get(i)->get_instance_name() == name)
             return m_display_list.get(i);
     if (names_case_sensitive())
         return nullptr;
     for (int i = 0; i < m_display_list.size(); ++i)
     {
-        const tu_string& n = m_display_list.get(i)->get_name();
+        const tu_string& n = m_display_list.get(i)->get_instance_name();
         if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0)
             return m_display_list.get(i);
     }
@@ -185,6 +178,13 @@ void sprite_instance::attach_display_callback(const char* variable, display_call
         ch->set_display_callback(callback, user);
 }
 
+canvas_pen& sprite_instance::get_pen()
+{
+    if (!m_pen)
+        m_pen = std::make_unique<canvas_pen>();
+    return *m_pen;
+}
+
 shape_character_def* sprite_instance::get_canvas()
 {
     character* canvas = m_canvas.get_ptr();
@@ -203,29 +203,6 @@ shape_character_def* sprite_instance::get_canvas()
     }
     character_def* def = canvas->get_definition();
     return def && def->get_kind() == character_def::SHAPE ? static_cast<shape_character_def*>(def) : nullptr;
-}
-
-smart_ptr<character> sprite_instance::create_child(int character_id, int depth, const tu_string* name)
-{
-    movie_definition* movie = get_movie();
-    character_def* def = movie ? movie->get_character_def(character_id) : nullptr;
-    if (!def)
-    {
-        log_msg("error: no character with id %d\n", character_id);
-        return smart_ptr<character>();
-    }
-    int nesting = 0;
-    for (const character* c = this; c; c = c->get_parent())
-        if (++nesting > kMaxNesting)
-        {
-            log_msg("error: clips nested deeper than %d, character %d not placed\n", kMaxNesting,
-                    character_id);
-            return smart_ptr<character>();
-        }
-    smart_ptr<character> ch = create_character(def, movie, get_root(), this, depth);
-    if (name)
-        ch->set_name(*name);
-    return ch;
 }
 
 void sprite_instance::start_child(sprite_instance* child, as_object* init)
@@ -257,7 +234,7 @@ void sprite_instance::start_child(sprite_instance* child, as_object* init)
         }
     }
     // The initialize and construct handlers and the class constructor run at
-    // once; the clip's first frame actions and its load event are queued
+    // once; the load event and then the clip's first frame actions are queued
     // (after the actions of the frame that placed it, unless made by script).
     child->run_event_now(EVENT_INITIALIZE);
     child->run_event_now(EVENT_CONSTRUCT);
@@ -265,8 +242,8 @@ void sprite_instance::start_child(sprite_instance* child, as_object* init)
         action_interpreter::call_function(f, child, nullptr, 0);
     if (child->get_parent() != this)
         return; // the constructor took it off again
-    child->construct();
     child->queue_event(EVENT_LOAD);
+    child->construct();
 }
 
 void sprite_instance::run_event_now(uint32_t event)
@@ -277,312 +254,6 @@ void sprite_instance::run_event_now(uint32_t event)
     for (const clip_event_handler& h : events->m_handlers)
         if (h.m_events & event)
             action_interpreter::execute(this, events->m_code.get_ptr(), h.m_start, h.m_length);
-}
-
-void sprite_instance::execute_place(const place_object_tag& tag)
-{
-    const cxform* cx = tag.m_has_cxform ? &tag.m_cxform : nullptr;
-    const matrix* m = tag.m_has_matrix ? &tag.m_matrix : nullptr;
-    const effect* e = tag.m_has_effect ? &tag.m_effect : nullptr;
-    if (tag.m_character_id < 0)
-    {
-        if (tag.m_move)
-        {
-            character* ch = m_display_list.get_at_depth(tag.m_depth);
-            if (ch && ch->is_dynamic())
-                return;
-            m_display_list.move_display_object(tag.m_depth, cx, m, e, tag.m_ratio, tag.m_clip_depth);
-            if (ch && tag.m_has_name)
-                ch->set_name(tag.m_name);
-            if (ch && tag.m_has_visible)
-                ch->set_visible(tag.m_visible);
-        }
-        return;
-    }
-    smart_ptr<character> ch =
-        create_child(tag.m_character_id, tag.m_depth, tag.m_has_name ? &tag.m_name : nullptr);
-    if (!ch)
-        return;
-    if (tag.m_has_visible)
-        ch->set_visible(tag.m_visible);
-    if (tag.m_move)
-    {
-        const bool had_name = tag.m_has_name;
-        m_display_list.replace_display_object(ch.get_ptr(), tag.m_depth, cx, m, e, tag.m_ratio,
-                                              tag.m_clip_depth);
-        if (had_name)
-            ch->set_name(tag.m_name);
-    }
-    else
-        m_display_list.add_display_object(ch.get_ptr(), tag.m_depth, false, cx, m, e, tag.m_ratio,
-                                          tag.m_clip_depth);
-    if (sprite_instance* s = ch->to_sprite())
-    {
-        s->set_clip_events(tag.m_events.get_ptr());
-        start_child(s, nullptr);
-    }
-}
-
-void sprite_instance::queue_frame_actions(int frame)
-{
-    root* r = get_root();
-    if (!r)
-        return;
-    for (const auto& tag : m_sprite->get_playlist(frame))
-        if (tag->get_kind() == execute_tag::DO_ACTION)
-            r->queue_actions(this, static_cast<const do_action_tag*>(tag.get_ptr()));
-}
-
-void sprite_instance::run_frame_actions(int frame)
-{
-    smart_ptr<sprite_instance> hold(this);
-    for (const auto& tag : m_sprite->get_playlist(frame))
-        if (tag->get_kind() == execute_tag::DO_ACTION)
-        {
-            action_buffer* code = static_cast<const do_action_tag*>(tag.get_ptr())->m_code.get_ptr();
-            if (code)
-                action_interpreter::execute(this, code, 0, code->m_code.size());
-        }
-}
-
-void sprite_instance::execute_frame(int frame, bool with_actions)
-{
-    // Init actions of the frame run first, once per symbol, before anything of
-    // the frame is built (they define the classes its clips use).
-    root* r = get_root();
-    if (r && is_root_movie())
-        for (const auto& tag : m_sprite->get_playlist(frame))
-            if (tag->get_kind() == execute_tag::DO_INIT_ACTION)
-                r->run_init_actions(*static_cast<const do_init_action_tag*>(tag.get_ptr()));
-    // The sprite's own actions go first; its new children queue theirs as
-    // they are built. All of them run after the display list is complete.
-    if (with_actions)
-        queue_frame_actions(frame);
-    for (const auto& tag : m_sprite->get_playlist(frame))
-    {
-        switch (tag->get_kind())
-        {
-        case execute_tag::PLACE_OBJECT:
-            execute_place(*static_cast<const place_object_tag*>(tag.get_ptr()));
-            break;
-        case execute_tag::REMOVE_OBJECT:
-        {
-            const int depth = static_cast<const remove_object_tag*>(tag.get_ptr())->m_depth;
-            character* ch = m_display_list.get_at_depth(depth);
-            if (ch && !ch->is_dynamic())
-                m_display_list.remove_display_object(depth);
-            break;
-        }
-        default:
-            break;
-        }
-    }
-}
-
-void sprite_instance::rebuild_to(int frame)
-{
-    // What the timeline holds at each depth after frames 0 .. frame.
-    struct slot
-    {
-        int m_id = -1;
-        const place_object_tag* m_tag = nullptr; // the last tag that placed the character
-        const cxform* m_cxform = nullptr;
-        const matrix* m_matrix = nullptr;
-        const effect* m_effect = nullptr;
-        int m_ratio = -1, m_clip_depth = -1;
-        const tu_string* m_name = nullptr;
-        int m_visible = -1; // -1 untouched
-    };
-    std::map<int, slot> slots;
-    for (int f = 0; f <= frame; ++f)
-        for (const auto& tag : m_sprite->get_playlist(f))
-        {
-            if (tag->get_kind() == execute_tag::REMOVE_OBJECT)
-            {
-                slots.erase(static_cast<const remove_object_tag*>(tag.get_ptr())->m_depth);
-                continue;
-            }
-            if (tag->get_kind() != execute_tag::PLACE_OBJECT)
-                continue;
-            const auto& p = *static_cast<const place_object_tag*>(tag.get_ptr());
-            auto it = slots.find(p.m_depth);
-            if (p.m_character_id < 0 && (!p.m_move || it == slots.end()))
-                continue;
-            if (p.m_character_id >= 0 && (!p.m_move || it == slots.end()))
-                it = slots.insert_or_assign(p.m_depth, slot()).first;
-            slot& s = it->second;
-            if (p.m_character_id >= 0)
-            {
-                s.m_id = p.m_character_id;
-                s.m_tag = &p;
-            }
-            if (p.m_has_cxform)
-                s.m_cxform = &p.m_cxform;
-            if (p.m_has_matrix)
-                s.m_matrix = &p.m_matrix;
-            if (p.m_has_effect)
-                s.m_effect = &p.m_effect;
-            if (p.m_ratio >= 0)
-                s.m_ratio = p.m_ratio;
-            if (p.m_clip_depth >= 0)
-                s.m_clip_depth = p.m_clip_depth;
-            if (p.m_has_name)
-                s.m_name = &p.m_name;
-            if (p.m_has_visible)
-                s.m_visible = p.m_visible ? 1 : 0;
-        }
-
-    // Instances that persist (same depth, same character) are kept as they are
-    // apart from what the timeline gives; the others go.
-    for (int i = m_display_list.size() - 1; i >= 0; --i)
-    {
-        if (i >= m_display_list.size())
-            continue; // an unload handler changed the list
-        character* ch = m_display_list.get(i);
-        if (ch->is_dynamic())
-            continue; // made by script: the timeline leaves it
-        auto it = slots.find(ch->get_depth());
-        if (it == slots.end() || it->second.m_id != ch->get_id())
-            m_display_list.remove_display_object(ch->get_depth());
-    }
-    for (auto& [depth, s] : slots)
-    {
-        character* ch = m_display_list.get_at_depth(depth);
-        if (ch && ch->is_dynamic())
-            continue;
-        if (ch)
-        {
-            if (!ch->has_own_cxform())
-                ch->share_cxform(s.m_cxform);
-            if (!ch->has_own_matrix())
-                ch->share_matrix(s.m_matrix);
-            if (!ch->has_own_effect())
-                ch->share_effect(s.m_effect);
-            if (s.m_ratio >= 0)
-                ch->set_ratio(s.m_ratio);
-            ch->set_clip_depth(s.m_clip_depth);
-            continue;
-        }
-        smart_ptr<character> fresh = create_child(s.m_id, depth, s.m_name);
-        if (!fresh)
-            continue;
-        if (s.m_visible >= 0)
-            fresh->set_visible(s.m_visible == 1);
-        m_display_list.add_display_object(fresh.get_ptr(), depth, false, s.m_cxform, s.m_matrix, s.m_effect,
-                                          s.m_ratio, s.m_clip_depth);
-        if (sprite_instance* sprite = fresh->to_sprite())
-        {
-            sprite->set_clip_events(s.m_tag ? s.m_tag->m_events.get_ptr() : nullptr);
-            start_child(sprite, nullptr);
-        }
-    }
-}
-
-void sprite_instance::goto_frame(int frame)
-{
-    if (m_current_frame < 0)
-        construct();
-    const int count = get_frame_count();
-    if (frame < 0)
-        frame = 0;
-    if (frame >= count)
-        frame = count - 1;
-    if (frame == m_current_frame)
-        return;
-    smart_ptr<sprite_instance> hold(this);
-    if (frame > m_current_frame)
-    {
-        for (int f = m_current_frame + 1; f < frame; ++f)
-            execute_frame(f, false);
-        m_current_frame = frame;
-        execute_frame(frame, true);
-    }
-    else
-    {
-        m_current_frame = frame;
-        queue_frame_actions(frame);
-        rebuild_to(frame);
-    }
-    if (root* r = get_root())
-        r->do_actions();
-}
-
-bool sprite_instance::get_labeled_frame(const char* label, int* frame) const
-{
-    return label && m_sprite->get_labeled_frame(label, frame);
-}
-
-bool sprite_instance::goto_labeled_frame(const char* label)
-{
-    int frame = 0;
-    if (!get_labeled_frame(label, &frame))
-    {
-        log_msg("error: no frame labelled '%s'\n", label ? label : "");
-        return false;
-    }
-    goto_frame(frame);
-    return true;
-}
-
-bool sprite_instance::goto_value(const as_value& target)
-{
-    if (target.is_string())
-    {
-        const tu_string label = target.to_string();
-        int frame = 0;
-        if (get_labeled_frame(label.c_str(), &frame))
-        {
-            goto_frame(frame);
-            return true;
-        }
-    }
-    int frame = 0;
-    if (!frame_from_number(target.to_number(), &frame))
-        return false;
-    goto_frame(frame);
-    return true;
-}
-
-bool sprite_instance::frame_from_number(double number, int* frame)
-{
-    // Frame numbers count from 1; NaN, the infinities and numbers outside the
-    // int range name no frame.
-    if (!(number >= static_cast<double>(INT_MIN) + 1.0 && number <= static_cast<double>(INT_MAX)))
-        return false;
-    *frame = static_cast<int>(number) - 1;
-    return true;
-}
-
-void sprite_instance::advance()
-{
-    root* r = get_root();
-    const int tick = r ? r->get_tick() : 0;
-    if (m_current_frame < 0 || m_created_tick == tick)
-        return; // built in this very step
-    smart_ptr<sprite_instance> hold(this);
-    if (m_play_state == PLAY && get_frame_count() > 1)
-    {
-        const int next = m_current_frame + 1 < get_frame_count() ? m_current_frame + 1 : 0;
-        if (next == 0)
-        {
-            m_current_frame = 0;
-            queue_frame_actions(0);
-            rebuild_to(0);
-        }
-        else
-        {
-            m_current_frame = next;
-            execute_frame(next, true);
-        }
-    }
-    // Every child moves on, visible or not; a child removed meanwhile is not.
-    array<smart_ptr<character>> children;
-    children.reserve(m_display_list.size());
-    for (int i = 0; i < m_display_list.size(); ++i)
-        children.emplace_back(m_display_list.get(i));
-    for (auto& child : children)
-        if (child->get_parent() == this)
-            child->advance();
 }
 
 // ---- clips made by script ----
@@ -637,6 +308,17 @@ edit_text_character* sprite_instance::create_text_field(const tu_string& name, i
     return ch->to_edit_text();
 }
 
+character* sprite_instance::attach_bitmap(as_bitmap_data* data, int depth)
+{
+    if (!data || !valid_script_depth(depth))
+        return nullptr;
+    smart_ptr<character> ch = new bitmap_data_character(data, get_root(), this, depth + kDepthOffset);
+    if (as_global* g = get_root() ? get_root()->get_global() : nullptr)
+        ch->set_proto(g->get_object_proto());
+    add_script_clip(ch.get_ptr(), depth);
+    return ch.get_ptr();
+}
+
 sprite_instance* sprite_instance::duplicate(const tu_string& name, int depth, as_object* init)
 {
     sprite_instance* parent = get_parent() ? get_parent()->to_sprite() : nullptr;
@@ -678,7 +360,8 @@ int sprite_instance::get_next_highest_depth() const
 {
     int highest = -1;
     for (int i = 0; i < m_display_list.size(); ++i)
-        highest = std::max(highest, m_display_list.get(i)->get_as_depth());
+        if (m_display_list.get(i) != m_canvas.get_ptr())
+            highest = std::max(highest, m_display_list.get(i)->get_as_depth());
     return std::min(highest + 1, kMaxScriptDepth);
 }
 
@@ -727,19 +410,6 @@ void sprite_instance::queue_event(uint32_t event, int key_code)
         r->queue_method(this, method, even_if_removed);
 }
 
-void sprite_instance::queue_enter_frame()
-{
-    smart_ptr<sprite_instance> hold(this);
-    if (has_event(EVENT_ENTER_FRAME))
-        queue_event(EVENT_ENTER_FRAME);
-    array<smart_ptr<sprite_instance>> children;
-    for (int i = 0; i < m_display_list.size(); ++i)
-        if (sprite_instance* s = m_display_list.get(i)->to_sprite())
-            children.emplace_back(s);
-    for (auto& child : children)
-        child->queue_enter_frame();
-}
-
 void sprite_instance::broadcast_event(uint32_t event, int key_code)
 {
     smart_ptr<sprite_instance> hold(this);
@@ -766,7 +436,10 @@ void sprite_instance::on_removed()
 {
     queue_event(EVENT_UNLOAD);
     for (int i = 0; i < m_display_list.size(); ++i)
+    {
+        m_display_list.get(i)->set_removed();
         m_display_list.get(i)->on_removed();
+    }
 }
 
 void sprite_instance::display(display_context& context)
@@ -806,6 +479,17 @@ void sprite_instance::display(display_context& context)
             mask_end = ch->get_clip_depth();
             continue;
         }
+        if (ch->is_mask_in_use())
+            continue; // drawn as the mask of the clip it masks
+        if (smart_ptr<character> mask = ch->get_script_mask())
+        {
+            handler.begin_submit_mask();
+            mask->display(context);
+            handler.end_submit_mask();
+            ch->display(context);
+            handler.disable_mask();
+            continue;
+        }
         ch->display(context);
     }
     if (masking)
@@ -820,12 +504,24 @@ void sprite_instance::display(display_context& context)
 
 rect sprite_instance::get_bound() const
 {
+    return children_bound(false);
+}
+
+rect sprite_instance::get_edge_bound() const
+{
+    return children_bound(true);
+}
+
+rect sprite_instance::children_bound(bool edges) const
+{
     rect out;
     bool any = false;
     for (int i = 0; i < m_display_list.size(); ++i)
     {
         const character* ch = m_display_list.get(i);
-        const rect b = ch->get_bound();
+        if (ch->is_mask_in_use())
+            continue; // a clip masking another by script
+        const rect b = edges ? ch->get_edge_bound() : ch->get_bound();
         if (b.m_x_min == b.m_x_max && b.m_y_min == b.m_y_max)
             continue;
         const rect t = transform_rect(ch->get_matrix(), b);
@@ -860,12 +556,24 @@ bool sprite_instance::inside_mask(int index, float x, float y) const
     return true;
 }
 
+bool sprite_instance::inside_script_mask(const character* ch, float x, float y) const
+{
+    const character* mask = ch->get_script_mask();
+    if (!mask)
+        return true;
+    float wx, wy, mx, my;
+    transform_point(get_world_matrix(), x, y, &wx, &wy);
+    transform_point(invert(mask->get_world_matrix()), wx, wy, &mx, &my);
+    return mask->hit_test_local(mx, my);
+}
+
 bool sprite_instance::hit_test_local(float x, float y) const
 {
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         const character* ch = m_display_list.get(i);
-        if (!ch->get_visible() || ch->get_clip_depth() >= 0 || !inside_mask(i, x, y))
+        if (!ch->get_visible() || ch->get_clip_depth() >= 0 || ch->is_mask_in_use() ||
+            !inside_mask(i, x, y) || !inside_script_mask(ch, x, y))
             continue;
         float cx, cy;
         transform_point(invert(ch->get_matrix()), x, y, &cx, &cy);
@@ -885,7 +593,8 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         character* ch = m_display_list.get(i);
-        if (ch->get_clip_depth() >= 0 || !inside_mask(i, lx, ly))
+        if (ch->get_clip_depth() >= 0 || ch->is_mask_in_use() || !inside_mask(i, lx, ly) ||
+            !inside_script_mask(ch, lx, ly))
             continue;
         if (handles)
         {
@@ -968,7 +677,7 @@ void sprite_instance::enumerate(array<tu_string>& names)
     as_object::enumerate(names);
     for (int i = m_display_list.size(); i-- > 0;)
     {
-        const tu_string& n = m_display_list.get(i)->get_name();
+        const tu_string& n = m_display_list.get(i)->get_instance_name();
         if (!n.empty() && !find_own(n))
             names.push_back(n);
     }
@@ -976,7 +685,8 @@ void sprite_instance::enumerate(array<tu_string>& names)
 
 bool sprite_instance::get_property(const tu_string& name, as_value* out)
 {
-    if (name.empty() || (name[0] != '_' && name[0] != 'e' && name[0] != 't'))
+    if (name.empty() ||
+        (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' && name[0] != 'b'))
         return false; // no property of a clip starts otherwise
     if (name == "_currentframe")
         *out = as_value(get_current_frame() + 1);
@@ -996,7 +706,8 @@ bool sprite_instance::get_property(const tu_string& name, as_value* out)
 
 bool sprite_instance::set_property(const tu_string& name, const as_value& value)
 {
-    if (name.empty() || (name[0] != '_' && name[0] != 'e'))
+    if (name.empty() ||
+        (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' && name[0] != 'b'))
         return false;
     if (name == "enabled")
     {

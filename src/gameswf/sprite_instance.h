@@ -14,8 +14,11 @@
 namespace gameswf
 {
 
+class as_bitmap_data;
+class canvas_pen;
 class edit_text_character;
 class place_object_tag;
+struct frame_slot; // what a run of frames does at one depth (sprite_timeline.cpp)
 class shape_character_def;
 
 class sprite_instance : public character
@@ -33,16 +36,23 @@ public:
 
     sprite_instance* to_sprite() override { return this; }
 
-    // Builds frame 0 and queues its actions (once, after the sprite is placed).
+    // Builds frame 0 and queues its actions (once, after the sprite is placed);
+    // the sprite joins its root's frame order.
     void construct();
     bool is_constructed() const { return m_current_frame >= 0; }
+    // On its root's stage: every parent up to the root movie clip is there.
+    bool is_on_stage() const;
 
     int get_current_frame() const { return m_current_frame < 0 ? 0 : m_current_frame; } // 0-based
     int get_frame_count() const { return m_sprite->get_frame_count(); }
     play_state get_play_state() const { return m_play_state; }
     void set_play_state(play_state state) { m_play_state = state; }
-    // Goes to a frame (clamped to the timeline) and queues its actions; the
-    // actions run before the call returns unless actions are already running.
+    // Goes to a frame (clamped to the timeline): the display list becomes the
+    // frame's at once (clips placed on skipped frames and taken off again are
+    // never made; going back keeps the clips placed by the same tag and
+    // re-creates the others) and the frame's actions are queued; they run
+    // before the call returns unless actions are already running. The
+    // current frame again does nothing.
     void goto_frame(int frame);
     // False (nothing done) when the label does not exist.
     bool goto_labeled_frame(const char* label);
@@ -73,6 +83,8 @@ public:
     // identity colour transform, matrix and effect, made on the first call;
     // its shape definition, or null when the sprite's player is gone.
     shape_character_def* get_canvas();
+    // The drawing API's pen on the canvas (made on the first call).
+    canvas_pen& get_pen();
 
     // Clips made by script (MovieClip API). Depths are ActionScript depths
     // (the SWF depth - 16384); a clip already at the depth is replaced. Null
@@ -80,6 +92,8 @@ public:
     sprite_instance* attach_movie(const tu_string& symbol, const tu_string& name, int depth, as_object* init);
     sprite_instance* create_empty_movie_clip(const tu_string& name, int depth);
     edit_text_character* create_text_field(const tu_string& name, int depth, const rect& bounds);
+    // attachBitmap: a child showing the raster; null for a bad depth.
+    character* attach_bitmap(as_bitmap_data* data, int depth);
     // A copy of this clip in its parent (same definition, matrix, colour and
     // clip events, not its variables) at frame 1.
     sprite_instance* duplicate(const tu_string& name, int depth, as_object* init);
@@ -87,6 +101,10 @@ public:
     void remove_clip();
     // unloadMovie: every child goes and the timeline stops.
     void unload();
+    // loadMovie: the clip plays movie from its first frame in place of what
+    // it showed (its children, variables, clip events and drawing go; its
+    // name, depth, matrix and colours stay).
+    void load_movie(movie_definition* movie);
     // Takes the child at a SWF depth off (removeTextField).
     void remove_child_at(int depth) { m_display_list.remove_display_object(depth); }
     int get_next_highest_depth() const;
@@ -102,16 +120,19 @@ public:
     void queue_event(uint32_t event, int key_code = 0);
     // The handlers of the event, run now (initialize, construct).
     void run_event_now(uint32_t event);
-    // Queues enterFrame for this clip and its descendants (before the frame).
-    void queue_enter_frame();
     // Sends event (mouse or key broadcast) to this clip and its descendants.
     void broadcast_event(uint32_t event, int key_code = 0);
     void on_button_event(uint32_t event) override;
     void on_removed() override;
 
     void display(display_context& context) override;
+    // One frame step of this clip alone (its root steps every clip, the
+    // newest first): enterFrame is queued, then a playing timeline moves on
+    // (looping to frame 1); the clip's other children (texts, buttons) move
+    // on too. A clip built in the current step does nothing.
     void advance() override;
     rect get_bound() const override;
+    rect get_edge_bound() const override;
     bool hit_test_local(float x, float y) const override;
     character* get_topmost_mouse_entity(float x, float y) override;
     // False when disabled; true with ActionScript mouse handlers; else the
@@ -138,11 +159,17 @@ protected:
 
 private:
     bool is_root_movie() const;
-    void execute_frame(int frame, bool with_actions);
-    void execute_place(const place_object_tag& tag);
-    void rebuild_to(int frame);
+    // The display list of frame (forward from the current frame, or rebuilt
+    // from frame 0 when going back), the frame's actions queued when
+    // with_actions: removals first (their unload events go before the
+    // frame's actions), then the actions, then the new clips in tag order.
+    void show_frame(int frame, bool with_actions);
+    void run_init_actions(int first, int last);
     void queue_frame_actions(int frame);
     smart_ptr<character> create_child(int character_id, int depth, const tu_string* name);
+    // A timeline clip of the placing tag in frame, added at depth (or put in
+    // place of what is there with replace).
+    void place_child(const place_object_tag& tag, int frame, const frame_slot& slot, bool replace);
     // The class, init object, initialize events and first frame of a new child clip.
     void start_child(sprite_instance* child, as_object* init);
     // Puts a clip made by script at an ActionScript depth.
@@ -151,6 +178,11 @@ private:
     // Whether a point of this sprite's coordinates lies inside the mask that
     // covers the child at index (true when none does).
     bool inside_mask(int index, float x, float y) const;
+    // Whether a point of this sprite's coordinates lies inside the clip that
+    // masks ch by script (true when none does).
+    bool inside_script_mask(const character* ch, float x, float y) const;
+    // The bounds of the children, with or without their lines' width.
+    rect children_bound(bool edges) const;
 
     sprite_definition* m_sprite; // the timeline (held by the base)
     display_list m_display_list;
@@ -158,8 +190,10 @@ private:
     play_state m_play_state = PLAY;
     bool m_enabled = true;
     int m_created_tick = 0; // the root's frame step it was built in
+    bool m_in_frame_order = false;
     smart_ptr<clip_event_list> m_events;
     weak_ptr<character> m_canvas; // the canvas child, while on the display list
+    std::unique_ptr<canvas_pen> m_pen;
 };
 
 // A new clip for a definition of the movie: sprite, shape, edit text, button,

@@ -29,9 +29,11 @@ void emit(array<float>& out, double ax, double ay, double bx, double by, double 
         out.push_back(static_cast<float>(v));
 }
 
-// Spans of non-zero winding between top and bottom; the edges do not cross there.
-void emit_band(array<active_edge*>& edges, double top, double bottom, array<float>& out)
+// Spans of non-zero (or odd) winding between top and bottom; the edges do
+// not cross there.
+void emit_band(array<active_edge*>& edges, double top, double bottom, bool even_odd, array<float>& out)
 {
+    const auto inside = [even_odd](int winding) { return even_odd ? (winding & 1) != 0 : winding != 0; };
     const double mid = (top + bottom) * 0.5;
     std::sort(edges.begin(), edges.end(),
               [mid](const active_edge* a, const active_edge* b) { return a->x_at(mid) < b->x_at(mid); });
@@ -41,11 +43,11 @@ void emit_band(array<active_edge*>& edges, double top, double bottom, array<floa
     {
         const int before = winding;
         winding += e->m_winding;
-        if (before == 0 && winding != 0)
+        if (!inside(before) && inside(winding))
         {
             left = e;
         }
-        else if (before != 0 && winding == 0 && left)
+        else if (inside(before) && !inside(winding) && left)
         {
             const double l0 = left->x_at(top), l1 = left->x_at(bottom);
             const double r0 = e->x_at(top), r1 = e->x_at(bottom);
@@ -151,11 +153,11 @@ void tessellator::sweep(int style, array<float>& triangles) const
                 if (y > cur + kEpsilon && y < crossing)
                     crossing = y;
             }
-            emit_band(active, cur, crossing, triangles);
+            emit_band(active, cur, crossing, m_even_odd, triangles);
             cur = crossing;
         }
         if (bottom - cur > kEpsilon)
-            emit_band(active, cur, bottom, triangles);
+            emit_band(active, cur, bottom, m_even_odd, triangles);
     }
 }
 

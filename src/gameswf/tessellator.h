@@ -26,6 +26,9 @@ public:
     void add_edge(float x0, float y0, float x1, float y1, int fill0, int fill1);
     // One mesh per style that has area, in increasing style order.
     void run(array<mesh>& out) const;
+    // Odd windings fill, even ones do not (the drawing API's rule); by
+    // default every non-zero winding fills.
+    void set_even_odd(bool even_odd) { m_even_odd = even_odd; }
     size_t get_edge_count() const { return m_edges.size(); }
 
 private:
@@ -38,6 +41,7 @@ private:
     void sweep(int style, array<float>& triangles) const;
 
     array<edge> m_edges;
+    bool m_even_odd = false;
 };
 
 } // namespace gameswf

@@ -40,6 +40,39 @@ uint32_t decode_utf8(const tu_string& s, size_t* i)
     return code > 0x10FFFF ? kReplacementCharacter : code;
 }
 
+bool is_valid_utf8(const tu_string& s)
+{
+    for (size_t i = 0; i < s.size();)
+    {
+        const uint8_t c = static_cast<uint8_t>(s[i]);
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        const uint32_t code = decode_utf8(s, &i);
+        // decode_utf8 moves one byte on a malformed sequence and answers U+FFFD.
+        if (code == kReplacementCharacter && i == start + 1)
+            return false;
+        const size_t length = i - start;
+        if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000))
+            return false; // overlong
+    }
+    return true;
+}
+
+tu_string legacy_text_to_utf8(const tu_string& s)
+{
+    if (is_valid_utf8(s))
+        return s;
+    tu_string out;
+    out.reserve(s.size() + s.size() / 2);
+    for (const char c : s)
+        append_utf8(out, static_cast<uint8_t>(c));
+    return out;
+}
+
 void append_utf8(tu_string& out, uint32_t code)
 {
     if (code < 0x80)

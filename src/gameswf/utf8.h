@@ -16,6 +16,11 @@ constexpr uint32_t kReplacementCharacter = 0xFFFD;
 // U+FFFD one by one.
 uint32_t decode_utf8(const tu_string& s, size_t* i);
 void append_utf8(tu_string& out, uint32_t code);
+// Whether s is well-formed UTF-8.
+bool is_valid_utf8(const tu_string& s);
+// Text of a movie before SWF 6 (written in the author's code page, Latin-1
+// here): kept when it is valid UTF-8, else every byte is its Latin-1 character.
+tu_string legacy_text_to_utf8(const tu_string& s);
 // Characters (code points) of s.
 size_t utf8_length(const tu_string& s);
 // The code point of character index (0 when outside).

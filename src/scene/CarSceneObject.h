@@ -55,6 +55,7 @@ public:
     static constexpr int kFireParticles = 30801;
     static constexpr int kFirePlaceholders = 2;  // exhausts, placeholders 0 and 1
     static constexpr int kWheelPlaceholder0 = 2; // tyre contact of wheel w is placeholder 2 + w
+    static constexpr int kHoodPlaceholder = 6;   // the hood camera's eye point
     static constexpr int kFullIntensity = 100;
 
     // Fixed mesh indices of a car object; a model that lacks one skips it.
@@ -208,6 +209,10 @@ public:
     int GetLOD() const { return m_nLOD; }
     AniMgr_v4* GetCarMgr() const { return m_pCarMgr.get(); }
     AniObj_v4* GetCarObject() const { return m_pCarObj; }
+    // The hood camera's eye point of the model (model axes, cm: x across, -y
+    // ahead, z up): the offset of placeholder kHoodPlaceholder. False, point
+    // unchanged, for a model without one.
+    bool GetHoodPoint(float (&point)[3]) const;
     int GetMeshCount() const;
     int GetPivotCount() const;
     const float (*GetCorners() const)[3] { return m_corners; }

@@ -54,6 +54,18 @@ int Percent(float v)
 }
 } // namespace
 
+bool CarSceneObject::GetHoodPoint(float (&point)[3]) const
+{
+    if (!m_pCarMgr || !m_pCarObj || m_pCarObj->GetPlaceholderCount() <= kHoodPlaceholder)
+        return false;
+    Matrix offset;
+    m_pCarMgr->ComputeRelativePCH(kHoodPlaceholder, &offset);
+    point[0] = offset.m[3];
+    point[1] = offset.m[7];
+    point[2] = offset.m[11];
+    return true;
+}
+
 void CarSceneObject::AddEmitters()
 {
     ParticleManager* particles = ParticleManager::_this;

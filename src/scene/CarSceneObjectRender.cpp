@@ -71,7 +71,8 @@ void AddSphericalGroup(AniObj_v4& obj, const gxAniGroup& group)
         for (int i = list.m_offsets.front(); i < list.m_offsets.back() && i < obj.m_nIndices; ++i)
         {
             const int id = obj.m_pIndices[i];
-            if (id >= obj.m_nVertices || obj.m_pSphereMarks[id])
+            // The marks hold one byte per index entry (InitSphericalTexCoord).
+            if (id >= obj.m_nVertices || id >= obj.m_nIndices || obj.m_pSphereMarks[id])
                 continue;
             obj.m_pSphereMarks[id] = 1;
             obj.m_sphereVerts.push_back(id * obj.m_nStride);

@@ -174,6 +174,9 @@ float SceneCameraRace::GetCarHalfLength(const CCarBase& car) const
 
 void SceneCameraRace::GetCarHoodPoint(const CCarBase& car, float (&point)[3]) const
 {
+    if (car.m_pModel && car.m_pModel->GetHoodPoint(point))
+        return;
+    // A model without its own point: over the middle of the bonnet.
     const float front = car.m_frontLength - static_cast<float>(car.m_attribInt[CCarBase::kAttrFrontOverhang]);
     point[0] = 0.f;
     point[1] = -std::max(0.f, front) * 0.5f; // the model's -y is ahead (the eye takes (-x, z, y))

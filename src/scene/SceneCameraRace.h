@@ -25,8 +25,9 @@ public:
     // From the car's body extents less the overhang attributes 15 and 17:
     // half the length of the model's bounding box.
     float GetCarHalfLength(const CCarBase& car) const override;
-    // Until car models carry a hood-camera point: 110 cm up, half the model's
-    // front length ahead of the car's centre.
+    // The model's own hood-camera point (CarSceneObject::GetHoodPoint); for a
+    // model without one, 110 cm up, half the model's front length ahead of
+    // the car's centre.
     void GetCarHoodPoint(const CCarBase& car, float (&point)[3]) const override;
 
 private:

@@ -27,6 +27,7 @@
 #include "career/str_utils.h"
 #include "game/Game.h"
 #include "game/GameClock.h"
+#include "game/GameText.h"
 #include "gameswf/character.h"
 #include "gameswf/edit_text_character.h"
 #include "gameswf/edit_text_character_def.h"
@@ -57,7 +58,7 @@ constexpr int kIntroFadeMs = 800;
 constexpr int kAccentLanguage = 2;
 constexpr float kPlayerNameRange = 3000.f; // cm
 constexpr int kMaxRank = 12;
-constexpr int kNameBytes = 3 * CCarBase::kNameSize + 64; // UTF-8 of a name in the colour tag
+constexpr int kNameBytes = 3 * CCarBase::kNameSize; // UTF-8 of a name
 constexpr float kStaticCarFov = 55.f;
 constexpr float kNear = 32.f;
 constexpr int kHoodMeshes = 36; // models with at least this many meshes show their hood
@@ -80,22 +81,19 @@ constexpr int kPreviousSegments = 2; // the label's speed: segments from two bef
 constexpr int kNextSegments = 1;
 constexpr const char* kGridNameField = "HUD.btnTouchContinue.RankingsFile.Texts.txt%dCar";
 constexpr const char* kGridRankField = "HUD.btnTouchContinue.RankingsFile.Texts.txtRank%d";
-constexpr const char* kPlayerNameTag = "<font color=\"#FFCC00\">%s</font>";
 
 Sprite* LabelSprite(Game* game)
 {
     return game && game->m_pSprites ? game->m_pSprites[kLabelSprite] : nullptr;
 }
 
-// UTF-8 of a car's name; the player's inside the colour tag.
-void DisplayName(const CCar& car, bool player, char* out, int size)
+// UTF-8 of a car's name; the player's escaped inside the colour tag (its
+// field takes HTML).
+std::string DisplayName(const CCar& car, bool player)
 {
     char name[kNameBytes];
     str_utils::ConvertUnicodeToUTF8(name, car.m_name, static_cast<int>(sizeof(name)));
-    if (player)
-        std::snprintf(out, static_cast<size_t>(size), kPlayerNameTag, name);
-    else
-        std::snprintf(out, static_cast<size_t>(size), "%s", name);
+    return player ? PlayerNameHTML(name) : std::string(name);
 }
 
 // Where a car's label hangs: its road position in the track frame, raised.
@@ -168,9 +166,7 @@ std::vector<Scene::GridPanelRow> Scene::GetStartingGridRows(int firstRank) const
         GridPanelRow row;
         if (car)
         {
-            char name[kNameBytes];
-            DisplayName(*car, car == player, name, kNameBytes);
-            row.name = name;
+            row.name = DisplayName(*car, car == player);
             row.html = car == player;
             row.rank = std::to_string(rank);
         }
@@ -215,9 +211,7 @@ void Scene::CacheGlyph_CarNamesHack()
         const CCar* car = index >= 0 && index < kMaxCars ? m_cars[index] : nullptr;
         if (!car)
             continue;
-        char name[kNameBytes];
-        DisplayName(*car, car == player, name, kNameBytes);
-        names += name;
+        names += DisplayName(*car, car == player);
     }
     PreloadGlyph(names.c_str(), hud->Find(nameField), hud, 1.f);
 }

@@ -8,9 +8,11 @@
 #include "sound/CSoundData.h"
 #include "sound/SoundPools.h"
 
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 SoundManager* SoundManager::s_soundManager = nullptr;
 int SoundManager::s_soundsPlaying = 0;
@@ -109,6 +111,43 @@ CSound* SoundManager::Slot(int id, int slot) const
     return m_instances[id][slot].get();
 }
 
+void SoundManager::RemakeInstance(CSound* storage, int id)
+{
+    // Only manager-made instances come here, so the storage fits the new one.
+    assert(typeid(*storage) == typeid(CSound));
+    storage->~CSound();
+    if (id < 0)
+        ::new (storage) CSound();
+    else
+        ::new (storage) CSound(id, m_fMasterVolume);
+}
+
+CSound* SoundManager::NewInstance(int id)
+{
+    std::unique_ptr<CSound>& slot = m_instances[id][0];
+    if (!slot && !m_spareInstances.empty())
+    {
+        slot = std::move(m_spareInstances.back());
+        m_spareInstances.pop_back();
+    }
+    if (!slot)
+    {
+        slot.reset(new (std::nothrow) CSound(id, m_fMasterVolume));
+        return slot.get();
+    }
+    RemakeInstance(slot.get(), id);
+    return slot.get();
+}
+
+void SoundManager::ReleaseInstance(std::unique_ptr<CSound>& slot)
+{
+    RemakeInstance(slot.get(), -1);
+    if (m_spareInstances.size() < m_spareInstances.capacity())
+        m_spareInstances.push_back(std::move(slot));
+    else
+        slot.reset();
+}
+
 CSound* SoundManager::GetSoundInstance(int id, int slot) const
 {
     if (id < 0 || id >= m_nSoundCount || slot < 0 || slot >= kInstanceSlots)
@@ -141,6 +180,16 @@ void SoundManager::init()
     m_pAudioContext = alcCreateContext(m_pAudioDevice, nullptr);
     alcMakeContextCurrent(m_pAudioContext);
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+    // Storage for one instance of every sound, so that no start of a sound
+    // allocates while a race runs. An allocation failure only leaves fewer.
+    m_spareInstances.reserve(kSpareInstances);
+    while (m_spareInstances.size() < static_cast<size_t>(Audio::kSoundCount))
+    {
+        std::unique_ptr<CSound> spare(new (std::nothrow) CSound());
+        if (!spare)
+            break;
+        m_spareInstances.push_back(std::move(spare));
+    }
     m_nPauseCounter = 0;
     m_nFlags |= FLAG_INITIALISED;
 }
@@ -196,16 +245,11 @@ int SoundManager::playEx(int id, const Vector3d* position, bool loop, float volu
     if (music && isMusicDisabled())
         return -1;
 
-    std::unique_ptr<CSound>& slot = m_instances[id][0];
-    if (slot)
-    {
-        slot->Stop(0);
-        slot.reset();
-    }
-    slot.reset(new (std::nothrow) CSound(id, m_fMasterVolume));
-    if (!slot)
+    if (CSound* old = m_instances[id][0].get())
+        old->Stop(0);
+    CSound* s = NewInstance(id);
+    if (!s)
         return -1;
-    CSound* s = slot.get();
 
     s->m_bFlag = flag ? 1 : 0;
     if (position)
@@ -513,8 +557,7 @@ void SoundManager::LoadStaticSound(int id)
     id = MapId(id);
     if (id < 0)
         return;
-    std::unique_ptr<CSound>& slot = m_instances[id][0];
-    slot.reset(new (std::nothrow) CSound(id, m_fMasterVolume));
+    NewInstance(id);
     nativeLoadSound(id, 0);
 }
 
@@ -533,7 +576,7 @@ void SoundManager::FreeStatic(int id)
     if (slot)
     {
         nativeUnloadSound(id, 0);
-        slot.reset();
+        ReleaseInstance(slot);
     }
     m_sounds[id].kind &= ~KIND_MARKED_FOR_RACE;
 }
@@ -590,7 +633,7 @@ void SoundManager::update(int dtMs)
                 continue;
             s->Update(dtMs);
             if (s->m_nStatus == CSound::STATUS_FINISHED)
-                s.reset();
+                ReleaseInstance(s);
         }
     }
 }

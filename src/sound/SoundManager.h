@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CSound;
 class CSoundData;
@@ -227,6 +228,7 @@ private:
     static constexpr uint32_t FLAG_MUSIC_DISABLED_LOW = 0x2;
     static constexpr uint32_t FLAG_ALL_PAUSED = 0x4;
     static constexpr uint32_t FLAG_MUSIC_DISABLED = 0x8; // the bit that is tested
+    static constexpr size_t kSpareInstances = Audio::kSoundCount * kInstanceSlots;
 
     struct SoundEntry
     {
@@ -241,6 +243,17 @@ private:
     int MapId(int resourceId) const;
     bool IsMusic(int id) const { return (m_sounds[id].kind & KIND_MUSIC) != 0; }
     CSound* Slot(int id, int slot) const;
+    // Slot 0 of the sound holds a new instance, as a deletion of the old one
+    // and a fresh CSound(id, master volume) would leave it. The storage is the
+    // old instance's, else a spare one, else a new allocation (null when that
+    // fails).
+    CSound* NewInstance(int id);
+    // Ends the slot's instance as its deletion would and keeps its storage
+    // among the spares (deletes it when they are full); the slot is empty.
+    void ReleaseInstance(std::unique_ptr<CSound>& slot);
+    // Ends the instance at storage as its deletion would and makes a new one
+    // there: CSound(id, master volume), or an empty CSound() for id -1.
+    void RemakeInstance(CSound* storage, int id);
     // true for slots 0..1; a higher slot logs a failed check. Negative slots are
     // the callers' own cases.
     static bool CheckSlot(int slot);
@@ -251,6 +264,9 @@ private:
     uint32_t m_nFlags = 0;
     std::array<SoundEntry, Audio::kSoundCount> m_sounds;
     std::array<InstancePair, Audio::kSoundCount> m_instances;
+    // Empty instances whose storage the next new instances take; filled by
+    // init, fed by released instances, never above kSpareInstances.
+    std::vector<std::unique_ptr<CSound>> m_spareInstances;
     int m_nSoundCount = Audio::kSoundCount;
     int m_nResourceIdBase = 0;           // sound id = resource id - base
     float m_listenerPosition[3] = {};    // metres

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -405,6 +406,46 @@ TEST_F(StaticRenderGroupTest, ItemsGoToTheirRowsAndRowsSortByTextureOrDepth)
     for (int row = 0; row < StaticRenderGroup::kRows; ++row)
         EXPECT_TRUE(group->GetRow(row).empty());
     EXPECT_EQ(DrawRow(1), 0);
+}
+
+// Long rows with few distinct keys, sorted frame after frame: each row is in
+// key order with equal keys in the order they were added, as a stable sort gives.
+TEST_F(StaticRenderGroupTest, LongRowsSortStablyFrameAfterFrame)
+{
+    std::mt19937 random(43);
+    std::vector<TestObject> objects(9);
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i].distance = static_cast<float>(i % 3) * 100.f;
+    std::vector<StaticRenderItem> items(700);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        items[i].m_nRow = static_cast<int>(i % StaticRenderGroup::kRows);
+        items[i].m_pObject = &objects[i % objects.size()];
+    }
+    group = std::make_unique<StaticRenderGroup>();
+    for (const size_t count : {700u, 37u, 700u, 2u, 0u, 301u})
+    {
+        SCOPED_TRACE(count);
+        std::vector<StaticRenderItem*> added[StaticRenderGroup::kRows];
+        for (size_t i = 0; i < count; ++i)
+        {
+            StaticRenderItem& item = items[random() % items.size()];
+            item.m_nTexId = static_cast<int>(random() % 6);
+            group->AddRenderItem(&item);
+            added[item.m_nRow].push_back(&item);
+        }
+        group->SortRenderItems();
+        for (int row = 0; row < StaticRenderGroup::kRows; ++row)
+        {
+            std::vector<StaticRenderItem*> expected = added[row];
+            if (row < 2)
+                std::stable_sort(expected.begin(), expected.end(), TextureSorter());
+            else
+                std::stable_sort(expected.begin(), expected.end(), DepthSorter());
+            EXPECT_EQ(group->GetRow(row), expected) << "row " << row;
+        }
+        group->ClearRenderItems();
+    }
 }
 
 TEST_F(StaticRenderGroupTest, AnAnimatedObjectDrawsItselfBetweenTheRuns)

@@ -4,12 +4,14 @@
 #include "J2kWriter.h"
 #include "Lib3D/OverlayColor.h"
 #include "Lib3D/TextureData.h"
+#include "Lib3D/TexturePayload.h"
 #include "PvrtcWriter.h"
 #include "RenderCoreFixture.h"
 #include "ReusedNames.h"
 #include "TextureArchiveWriter.h"
 #include "TextureReadback.h"
 #include "app/AppLog.h"
+#include "game/Memory.h"
 #include "game/MemoryFile.h"
 #include "platform/pvrtc/PVRTCDecompress.h"
 #include "support/LogCapture.h"
@@ -17,6 +19,7 @@
 #include <GLES/glext.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,54 @@ TEST_F(TextureTest, BadRecordsAreRefusedWithoutAName)
         EXPECT_EQ(tex.m_nByteSize, 0) << "a refused record keeps no size";
         EXPECT_EQ(core->m_bTexBindCache, 1);
         EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
+    }
+}
+
+// The payload reader on its own: a length it refuses is never handed back.
+TEST(TexturePayloadTest, RefusedLengthsAreZeroedAndWholePayloadsRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes; // length word, then payload
+        int length;                 // -1: refused
+    };
+    const auto word = [](uint32_t v)
+    {
+        return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    };
+    const auto with = [](std::vector<uint8_t> v, std::initializer_list<uint8_t> tail)
+    {
+        v.insert(v.end(), tail);
+        return v;
+    };
+    const Case cases[] = {
+        {"whole", with(word(4), {1, 2, 3, 4}), 4},
+        {"negative", with(word(0xFFFFFFFF), {1, 2, 3, 4}), -1},
+        {"past the end", with(word(10), {1, 2, 3, 4}), -1},
+        {"above the largest texture", with(word(0x7FFFFFFF), {1, 2, 3, 4}), -1},
+        {"cut length", {4, 0}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testsupport::LogCapture log;
+        MemoryFile file(c.bytes);
+        int length = 123;
+        uint8_t* payload = ReadPayload(&file, &length);
+        if (c.length < 0)
+        {
+            EXPECT_EQ(payload, nullptr);
+            EXPECT_EQ(length, 0);
+            EXPECT_EQ(log.Count(kLogTag, kFailedCheckText), 1);
+            continue;
+        }
+        ASSERT_NE(payload, nullptr);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(std::vector<uint8_t>(payload, payload + length),
+                  std::vector<uint8_t>(c.bytes.begin() + 4, c.bytes.end()));
+        VideoFree(payload);
     }
 }
 

@@ -616,6 +616,13 @@ TEST_F(MenuScreenTest, SliderPositionShowsOnItsValueClipAndStaysClamped)
     CTouchScreen::ClearEvents();
     Send(sounds, knob, RenderFX::PRESS);
     EXPECT_EQ(sounds.GetDragStartX(), 300);
+
+    // A position that is not a number is clamped to the end as well.
+    AbstractMenu::m_dragPos = NAN;
+    sounds.UpdateDrag();
+    EXPECT_FLOAT_EQ(AbstractMenu::m_dragPos, 1.f);
+    EXPECT_EQ(Frame(value), 100);
+    AbstractMenu::m_dragPos = 0.f;
 }
 
 TEST_F(MenuScreenTest, SwitchFlipsByItsFrameAndTheDragDirection)

@@ -517,6 +517,26 @@ TEST_F(CarScreensTest, ColourIsRefusedWhileTheRequestIsWritten)
     game->m_bHostSetup = 0;
 }
 
+// A getter refused while the preview is drawn answers no locker: the request
+// stays pending and the preview stays, until the next call finds it free.
+TEST_F(CarScreensTest, WhileThePreviewIsDrawnItsRequestWaitsAndItIsNotDeleted)
+{
+    CarSetup car = CarRenderingMenu::EmptySetup();
+    car.m_nCarIndex = 2;
+    {
+        std::unique_ptr<ReadLocker> drawing(CarRenderingMenu::s_RenderCarsLocks.TryGetReadLocker());
+        ASSERT_NE(drawing, nullptr);
+        dealer.SetUserCar(0, &car, "", "");
+        EXPECT_TRUE(CarRenderingMenu::DoesCarRequireLoading(0));
+        CarRenderingMenu::DeleteAllCars();
+        CarRenderingMenu::RefreshCarSceneObjects();
+        EXPECT_TRUE(CarRenderingMenu::DoesCarRequireLoading(0));
+    }
+    CarRenderingMenu::RefreshCarSceneObjects();
+    EXPECT_FALSE(CarRenderingMenu::DoesCarRequireLoading(0));
+    CarRenderingMenu::DeleteAllCars();
+}
+
 TEST_F(CarScreensTest, MultiCarScreensOwnTheirSlotsOnce)
 {
     // Three multi-car screens made: the slots hold one set of set-ups, which

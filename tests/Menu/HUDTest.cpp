@@ -29,6 +29,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -550,7 +551,15 @@ TEST_F(HudTest, ContinueWaitsForEveryPlayersControls)
 
 TEST_F(HudTest, LosingTheFocusSavesTheProfileAndLogsAFailure)
 {
-    hud->LostFocus(); // no profile loaded: the save fails
+    ASSERT_EQ(g_pProfileManager->CreateNewProfile("Player", 0), 1);
+    const std::string profile = folders->SavePath("Profile.0.tqs");
+    ASSERT_EQ(std::remove(profile.c_str()), 0);
+    hud->LostFocus();
+    EXPECT_TRUE(testsupport::TempFolders::Exists(profile)); // written again
+    EXPECT_FALSE(log->Contains(kLogTag, "the profile could not be saved"));
+
+    g_pProfileManager->m_bProfileLoaded = 0; // no profile: the save fails
+    hud->LostFocus();
     EXPECT_TRUE(log->Contains(kLogTag, "the profile could not be saved"));
 }
 
@@ -628,16 +637,22 @@ TEST_F(HudTest, TheRevScaleByMaximumRevs)
         EXPECT_EQ(hud->GetRpmFrames(), c.frames);
         EXPECT_EQ(Frame("HUD.SpeedOMeter.redZone"), c.redZone);
     }
-    // The needle follows the revs up to its frames, also without revs data.
-    hud->setRPMDisplay(7000.f, 7000.f);
-    Player().m_attribInt[CCarBase::kAttrRedline] = 7000;
+    // The display's set-up takes the player car's redline and maximum revs;
+    // the needle follows the revs up to the maximum, also without revs data.
+    Player().m_attribInt[CCarBase::kAttrRedline] = 6200;
+    Player().m_nMaxRPM = 7000;
+    hud->GotFocus();
+    EXPECT_EQ(Frame("HUD.SpeedOMeter.numbers"), 1);
+    EXPECT_EQ(hud->GetRpmFrames(), 175);
+    EXPECT_EQ(Frame("HUD.SpeedOMeter.redZone"), 4);
     Player().m_nRPM = 3500;
     hud->Update(16);
     EXPECT_EQ(Frame("HUD.SpeedOMeter.Gauge"), 87);
     Player().m_nRPM = 9000;
     hud->Update(16);
     EXPECT_EQ(Frame("HUD.SpeedOMeter.Gauge"), 175);
-    Player().m_attribInt[CCarBase::kAttrRedline] = 0;
+    Player().m_nMaxRPM = 0;
+    Player().m_nRPM = 3500;
     hud->Update(16);
     EXPECT_EQ(Frame("HUD.SpeedOMeter.Gauge"), 175);
 

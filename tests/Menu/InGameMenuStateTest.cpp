@@ -74,11 +74,12 @@ TEST_F(InGameMenuStateTest, OpeningBringsTheMovieBackToTheFinishBar)
     movie->PushMenu("AllOptionsMenu");
     GS_InGameMenuFlash* menu = OpenMenu(false);
     EXPECT_TRUE(GS_InGameMenuFlash::g_bInMenu);
+    EXPECT_EQ(menu->m_bKeepRunning, 0);
+    EXPECT_EQ(game->m_bSoundScreen, 0);
     EXPECT_EQ(movie->GetStackSize(), 1);
     EXPECT_STREQ(movie->GetCurrentState()->GetName(), "LowBarMenu");
     EXPECT_EQ(Member("fromPlayer"), "False");
     EXPECT_EQ(game->m_pScene->m_pCamera->m_nLookBackRequest, GS_InGameMenuFlash::kCameraLookBackCancel);
-    (void)menu;
     game->ClearStateStack();
     EXPECT_FALSE(GS_InGameMenuFlash::g_bInMenu);
 }
@@ -125,6 +126,7 @@ TEST_F(InGameMenuStateTest, MultiplayerQuitShowsFiveSecondsAfterTheLastCarFinish
     Scene* scene = NewRace(2);
     Network(0, true);
     GS_InGameMenuFlash* menu = OpenMenu(true);
+    EXPECT_EQ(menu->m_bKeepRunning, 1);
     menu->Update(4000);
     EXPECT_FALSE(menu->IsQuitShown());
     EXPECT_FALSE(Visible("EndMenu.btnQuit"));

@@ -8,6 +8,7 @@
 #include "ScreenMovieFixture.h"
 
 #include "Avm1Assembler.h"
+#include "app/AppShell.h"
 #include "gameswf/character.h"
 #include "gameswf/gameswf.h"
 #include "gameswf/sprite_instance.h"
@@ -109,6 +110,7 @@ TEST_F(MenuFXMovieTest, PushPopAndSwitchAnimateAndCallTheHooksInOrder)
     movie.PushMenu("A");
     movie.PushMenu("B");
     EXPECT_THAT(journal, ElementsAre("A: Show", "A: GotFocus", "A: LostFocus", "B: Show", "B: GotFocus"));
+    EXPECT_STREQ(m_sCurrentMenu, "B");
     EXPECT_EQ(a.GetStatus(), MenuFXState::STATE_COVERED);
     EXPECT_EQ(Frame(a), LabelFrame(a, "focus_out"));
     EXPECT_TRUE(Visible(a));
@@ -145,6 +147,13 @@ TEST_F(MenuFXMovieTest, PushPopAndSwitchAnimateAndCallTheHooksInOrder)
     EXPECT_EQ(Frame(bare), 0); // no "focus_in", no "show": nothing plays
     movie.PopMenu();
     EXPECT_EQ(bare.GetStatus(), MenuFXState::STATE_HIDDEN);
+
+    // A name no screen has becomes the current menu's name and changes nothing else.
+    journal.clear();
+    movie.PushMenu("Nowhere");
+    EXPECT_TRUE(journal.empty());
+    EXPECT_STREQ(m_sCurrentMenu, "Nowhere");
+    EXPECT_EQ(movie.GetCurrentState(), &c);
 
     journal.clear();
     movie.PopAll();

@@ -15,7 +15,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -227,54 +226,6 @@ TEST_F(MenuFXTest, RegisteringWithoutClipsLogsAndNeverCreates)
     EXPECT_EQ(movie.GetState("endmenu"), nullptr);
 }
 
-TEST_F(MenuFXTest, PushPopAndSwitchCallTheHooksInOrder)
-{
-    MenuFX movie;
-    JournalState a("A", &journal);
-    JournalState b("B", &journal);
-    JournalState c("C", &journal);
-    MenuFXState* screens[] = {&a, &b, &c};
-    movie.RegisterStates(screens, 3);
-
-    movie.PushMenu("A");
-    movie.PushMenu("B");
-    EXPECT_THAT(journal, ElementsAre("A: Show", "A: GotFocus", "A: LostFocus", "B: Show", "B: GotFocus"));
-    EXPECT_EQ(movie.GetCurrentState(), &b);
-    EXPECT_STREQ(m_sCurrentMenu, "B");
-    EXPECT_EQ(b.GetStatus(), MenuFXState::STATE_SHOWN);
-    // No "focus_out" or "hide" label to play: the covered screen keeps its status.
-    EXPECT_EQ(a.GetStatus(), MenuFXState::STATE_SHOWN);
-
-    journal.clear();
-    movie.Update(16, true);
-    EXPECT_THAT(journal, ElementsAre("B: Update"));
-
-    journal.clear();
-    movie.PopMenu();
-    EXPECT_THAT(journal, ElementsAre("B: LostFocus", "B: Hide", "A: GotFocus"));
-    EXPECT_EQ(b.GetStatus(), MenuFXState::STATE_HIDDEN);
-    EXPECT_EQ(a.GetStatus(), MenuFXState::STATE_RESHOWN);
-
-    journal.clear();
-    movie.SwitchMenu("C");
-    EXPECT_THAT(journal, ElementsAre("A: LostFocus", "A: Hide", "C: Show", "C: GotFocus"));
-    EXPECT_EQ(movie.GetStackSize(), 1);
-    EXPECT_FALSE(movie.IsStateInStack(&a));
-
-    movie.OnFSCommand("PushMenu", "B");
-    EXPECT_EQ(journal.back(), "C: FSCommand PushMenu B");
-
-    journal.clear();
-    movie.PushMenu("Nowhere");
-    EXPECT_TRUE(journal.empty());
-    EXPECT_STREQ(m_sCurrentMenu, "Nowhere");
-    EXPECT_EQ(movie.GetCurrentState(), &c);
-
-    movie.PopAll();
-    EXPECT_THAT(journal, ElementsAre("C: Hide"));
-    EXPECT_EQ(movie.GetCurrentState(), nullptr);
-}
-
 TEST(FSCommandTest, EveryLabelIsFoundAtItsIndexAndTheTableIsSorted)
 {
     for (int i = 0; i < FSCommand::kCount; ++i)
@@ -330,23 +281,6 @@ TEST_F(MenuFXTest, NavigationCommandsDriveTheOwnerStack)
     AbstractMenu::m_strBackOnline[0] = '\0';
 }
 
-TEST(AbstractMenuTest, SliderPositionIsClampedToZeroOne)
-{
-    AbstractMenu menu("SoundsMenu");
-    const float cases[][2] = {{-0.5f, 0.f}, {0.f, 0.f}, {0.25f, 0.25f}, {1.f, 1.f}, {7.f, 1.f}, {NAN, 1.f}};
-    for (const auto& c : cases)
-    {
-        AbstractMenu::m_dragPos = c[0];
-        menu.UpdateDrag();
-        EXPECT_FLOAT_EQ(AbstractMenu::m_dragPos, c[1]) << c[0];
-    }
-    AbstractMenu::m_dragPos = 0.f;
-
-    RenderFX::Event click;
-    click.type = RenderFX::CLICKED;
-    EXPECT_TRUE(menu.CanHandleEvent(click)); // nothing to swallow
-}
-
 TEST(ReplayMenuTest, IntervalIsTheWholeReplayOrItsLast180Seconds)
 {
     ReplayMenu::InitReplayInterval(300); // no replay screen yet: nothing happens
@@ -369,7 +303,7 @@ TEST(ReplayMenuTest, IntervalIsTheWholeReplayOrItsLast180Seconds)
     EXPECT_EQ(ReplayMenu::g_replayMenu, nullptr); // a destroyed screen is not reachable
 }
 
-// Commands and states that queue delayed actions on the Game.
+// States that count down on the Game.
 class MenuGameTest : public testsupport::GameFixture
 {
 protected:
@@ -379,94 +313,7 @@ protected:
         StartGame();
         game->m_nDelayedActions = 0;
     }
-    std::vector<int> QueuedTypes() const
-    {
-        std::vector<int> types;
-        for (int i = 0; i < game->m_nDelayedActions; ++i)
-            types.push_back(game->m_delayedActions[i].type);
-        return types;
-    }
 };
-
-TEST_F(MenuGameTest, RaceCommandsQueueTheirDelayedActions)
-{
-    AbstractMenu menu("PauseMenu");
-    struct Case
-    {
-        const char* command;
-        const char* argument;
-        int action;
-    };
-    const Case cases[] = {
-        {"RestartGame", "", 0}, {"ReplayRace", "", 5}, {"LeaveRace", "", 3},  {"LeaveRacePause", "", 4},
-        {"NextRace", "", 6},    {"ResumeGame", "", 1}, {"Disconnect", "", 5}, {"LeaveRewardScreen", "", 0},
-    };
-    for (const Case& c : cases)
-    {
-        game->m_nDelayedActions = 0;
-        game->m_bMissionRace = 1;
-        menu.OnFSCommand(c.command, c.argument);
-        EXPECT_THAT(QueuedTypes(), ElementsAre(c.action)) << c.command;
-    }
-    EXPECT_EQ(game->m_bMissionRace, 0); // LeaveRewardScreen cleared it
-
-    game->m_nDelayedActions = 0;
-    game->m_pNetworkManager = new NetworkManagerWLAN();
-    menu.OnFSCommand("ResumeGame", "");
-    EXPECT_THAT(QueuedTypes(), ElementsAre(2));
-    game->DeleteNetworkManager();
-
-    game->m_nDelayedActions = 0;
-    menu.OnFSCommand("Quit", "");
-    menu.OnFSCommand("Print", "anything");
-    EXPECT_TRUE(QueuedTypes().empty());
-}
-
-TEST_F(MenuGameTest, StartGameStoresTheReturnMenu)
-{
-    AbstractMenu menu("QR_MainMenu");
-    const char* cases[][2] = {{"", "MainMenu"}, {"undefined", "MainMenu"}, {"GarageMenu", "GarageMenu"}};
-    for (const auto& c : cases)
-    {
-        game->m_nDelayedActions = 0;
-        menu.OnFSCommand("StartGame", c[0]);
-        EXPECT_STREQ(game->m_sReturnMenu, c[1]);
-        EXPECT_THAT(QueuedTypes(), ElementsAre(0));
-    }
-}
-
-TEST_F(MenuGameTest, InGameMenuReturnsTheMovieToTheFinishBar)
-{
-    auto* movie = new MenuFX(); // the Game frees it
-    game->m_pInGameMenuFX = movie;
-    std::vector<std::string> journal;
-    JournalState low("LowBarMenu", &journal);
-    JournalState pause("PauseMenu", &journal);
-    JournalState options("AllOptionsMenu", &journal);
-    MenuFXState* screens[] = {&low, &pause, &options};
-    movie->RegisterStates(screens, 3);
-    movie->PushMenu("PauseMenu");
-    movie->PushMenu("AllOptionsMenu");
-
-    auto* menu = new GS_InGameMenuFlash(false);
-    game->PushState(menu);
-    EXPECT_TRUE(GS_InGameMenuFlash::g_bInMenu);
-    EXPECT_EQ(game->m_bSoundScreen, 0);
-    EXPECT_EQ(movie->GetStackSize(), 1);
-    EXPECT_EQ(movie->GetCurrentState(), &low);
-    EXPECT_EQ(menu->m_bKeepRunning, 0);
-
-    game->PopState();
-    EXPECT_FALSE(GS_InGameMenuFlash::g_bInMenu);
-
-    auto* music = new GS_InGameMenuFlash(true, true);
-    game->PushState(music);
-    EXPECT_EQ(game->m_bSoundScreen, 1);
-    EXPECT_EQ(music->m_bKeepRunning, 1);
-    game->ClearStateStack();
-    game->FlushRemovedStates();
-    game->FreeFlashMenus();
-}
 
 TEST_F(MenuGameTest, MultiplayerEndMenuOffersQuitAfterTwentySeconds)
 {

@@ -6,16 +6,19 @@
 #include "ScreenMovieFixture.h"
 
 #include "Avm1Assembler.h"
+#include "app/AppLog.h"
 #include "gameswf/FontTestSupport.h"
 #include "gameswf/as_value.h"
 #include "gameswf/character.h"
 #include "gameswf/edit_text_character.h"
+#include "gameswf/gameswf.h"
 #include "gameswf/geometry.h"
 #include "gameswf/glyph_texture_cache.h"
 #include "gameswf/player_context.h"
 #include "gameswf/root.h"
 #include "gameswf/sprite_instance.h"
 #include "support/EglContext.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -397,6 +400,49 @@ TEST_F(RenderFXInputTest, ClipHandlersRunUnlessTheListenerHandledTheEvent)
     }
 }
 
+// The touch is the mouse of the movie's Mouse listeners; the game's keys
+// reach its Key listeners with their Key codes.
+TEST_F(RenderFXInputTest, TouchesAndKeysReachTheMoviesListeners)
+{
+    // Menu's frame 0: listeners of Mouse and Key append to _root.got.
+    const auto appender = [](tools::Avm1Assembler& body, const char* mark, bool withCode)
+    {
+        body.PushString("_root").GetVariable().PushString("got").PushString("_root").GetVariable();
+        body.PushString("got").GetMember().PushString(mark).Add2();
+        if (withCode)
+            body.PushInt(0).PushString("Key").GetVariable().PushString("getCode").CallMethod().Add2();
+        body.SetMember();
+    };
+    tools::Avm1Assembler frame;
+    frame.PushString("l").PushInt(0).InitObject().SetVariable();
+    const std::pair<const char*, const char*> handlers[] = {
+        {"onMouseDown", "D"}, {"onMouseUp", "U"}, {"onKeyDown", "K"}, {"onKeyUp", "k"}};
+    for (const auto& [name, mark] : handlers)
+    {
+        tools::Avm1Assembler body;
+        appender(body, mark, name[2] == 'K');
+        frame.PushString("l").GetVariable().PushString(name).DefineFunction("", {}, body).SetMember();
+    }
+    for (const char* source : {"Mouse", "Key"})
+        frame.PushString("l")
+            .GetVariable()
+            .PushInt(1)
+            .PushString(source)
+            .GetVariable()
+            .PushString("addListener")
+            .CallMethod()
+            .Pop();
+    ScreenMovie m = InputMovie();
+    m.root.FindChild("Menu")->firstFrameActions = frame.Take();
+    Load(m);
+    movie.SetMember("_root", "got", "");
+    Run({{'P', 260, 50}, {'M', 270, 50}, {'R', 270, 50}});
+    movie.UpdateInput(RenderFX::KEY_UP, 0);
+    gameswf::as_value v;
+    ASSERT_TRUE(movie.GetRoot()->get_variable("got", &v));
+    EXPECT_EQ(std::string(v.to_string().c_str()), "DUK38k38");
+}
+
 TEST_F(RenderFXInputTest, RollHandlersRunOncePerRoll)
 {
     // btnPlain's frame 0: this.onRollOver appends "O" to _root.got, this.onRollOut "X".
@@ -663,6 +709,42 @@ TEST_F(RenderFXInputTest, HierarchyTrace)
         heads.push_back(l.substr(0, l.find(" @ 0x")));
     EXPECT_THAT(heads, ElementsAre("Hierarchy:\n", " sprite: '' f=0 PLAY", "    sprite: 'Menu' f=0 STOP",
                                    "       edit: 'txtTitle' text='Hi'"));
+}
+
+// The player's failures reach the game log, each once: a failure of a load
+// names its movie, a font that cannot be opened names its file.
+TEST_F(RenderFXInputTest, PlayerFailuresReachTheGameLogOnceEach)
+{
+    testsupport::LogCapture log;
+    tools::SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
+    std::vector<uint8_t> image = tools::DefineBitsLosslessTag(
+        5, 1, 5, 4, 4, std::vector<tools::SwfRgba>(16, tools::SwfRgba{1, 2, 3, 255}));
+    image[2] = 9; // a format the player does not decode
+    w.Tag(tools::kSwfDefineBitsLossless, image);
+    w.ShowFrame();
+    folders->WriteAsset("Broken.swf", w.Fws());
+    const std::string path = folders->AssetPath("Broken.swf");
+    const std::string imageLine =
+        "Movie " + path + ": error: bitmap 5: format 9 of 4 x 4 pixels is not decoded";
+    for (int load = 0; load < 2; ++load)
+        movie.Load(path.c_str(), nullptr);
+    EXPECT_EQ(log.Count(kLogTag, imageLine), 1);
+
+    ScreenMovie m;
+    m.fontName = "Missing";
+    m.Screen("Menu").Text("txtTitle", 0, 0, "Hi");
+    Load(m);
+    for (int frame = 0; frame < 2; ++frame)
+        movie.PreloadGlyphs("Hi", "Missing", 16, false, false, nullptr);
+    const std::string fontLine =
+        "SWF player: some error opening font '" + folders->AssetPath("Missing.ttf") + "'";
+    EXPECT_EQ(log.Count(kLogTag, fontLine), 1);
+
+    // Finalize forgets what was logged; the hook goes with it.
+    RenderFX::Finalize();
+    EXPECT_EQ(gameswf::get_failure_callback(), nullptr);
+    gameswf::log_msg("error: no frame labelled '%s'\n", "show");
+    EXPECT_FALSE(log.Contains(kLogTag, "no frame labelled"));
 }
 
 // Glyph regions are made ahead of the text that needs them.

@@ -1,12 +1,15 @@
 // The AI driver on the demo track (laps, a 12-car race, the rolling start,
-// passing a slow car), its skills from an AI profile, the back-out state, the
-// prediction blend, and the guarded look-ups.
+// passing a slow car, the line choice and its blend), its skills from an AI
+// profile, the back-out state, the prediction blend, and the guarded look-ups.
 #include "AIRaceRig.h"
 
 #include "AITablesWriter.h"
+#include "DemoTrack.h"
+#include "RacingLineWriter.h"
 #include "app/AppLog.h"
 #include "car/CarControlAI.h"
 #include "car/RoadSection.h"
+#include "game/MemoryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,137 @@ TEST(AIDriver, PassesASlowCarAheadToTheSide)
     EXPECT_FLOAT_EQ(ai.m_obstacles[1].m_angle, 0.f);
     EXPECT_FLOAT_EQ(ai.m_obstacles[1].m_halfWidth, 1.9198622f);
     EXPECT_TRUE(std::isfinite(ai.m_aim));
+}
+
+// The line choice flips from a blocked preferred line to a free one and holds
+// it; aim and target speed blend from the old line's to the new one's over a
+// timer of 80000 that grows by dt x 3 below 30 km/h, x 1 above 200 km/h and
+// linearly between.
+TEST(AIDriver, TheChoiceFlipsToAFreeLineHoldsItAndBlendsIntoIt)
+{
+    AIRaceRig race;
+    // Four lines 1.5 m and 0.5 m inside and outside the road's middle.
+    const float offsets[4] = {-150.f, -50.f, 50.f, 150.f};
+    for (int k = 0; k < 4; ++k)
+    {
+        MemoryFile file(tools::WriteRacingLine(tools::CircleRacingLine(
+            0.f, 0.f, tools::kDemoTrackRadius + offsets[k], 0.f, tools::kDemoTrackLineSegments)));
+        ASSERT_EQ(race.lines[k].Load(&file, &race.map), 0);
+    }
+    race.Place(2, 3);
+    CCar& car = *race.cars[0];
+    CCar& other = *race.cars[1];
+    CarControlAI& ai = *race.AI(0);
+    // The car on line 1, along the road.
+    const float r = std::sqrt(car.m_pos.x * car.m_pos.x + car.m_pos.z * car.m_pos.z);
+    const float onLine = (tools::kDemoTrackRadius + offsets[1]) / r;
+    car.m_pos.x *= onLine;
+    car.m_pos.z *= onLine;
+    race.rig.context.distanceOrder = {0, 1};
+    car.m_nDistanceOrder = 0;
+    other.m_nDistanceOrder = 1;
+    car.m_nFlags &= ~0xFu; // no status bit: no snap back
+    car.m_speed = 60.f;
+    ai.m_nSkillLine = 0;
+    ai.m_nCurrentLine = 0;
+    ai.m_nPreviousLine = -1;
+    ai.m_nLineBlendTimer = 0;
+    ai.m_dangerFactor = 1.f;
+    ai.m_packRadiusSq = 0.f;
+    ai.m_targetSpeed = 60.f;
+    // Aim and target speed of each line from where the car is, as the next
+    // update computes them.
+    float aim[4], speed[4];
+    auto lines = [&]
+    {
+        for (int k = 0; k < 4; ++k)
+            aim[k] = ai.ComputeAimAngle(k, car.m_pos, &speed[k]);
+    };
+    // The other car head-on in line 0's direction at the edge of the danger
+    // zone (closing at 100 km/h and more: radius 10 m), as wide as half the
+    // way to line 1's aim: it blocks line 0 and leaves line 1 free.
+    other.m_dir = car.m_dir * -1.f;
+    other.m_speed = 100.f;
+    auto blockLineZero = [&]
+    {
+        lines();
+        ASSERT_GT(std::fabs(aim[1] - aim[0]), 0.04f) << "the lines must part to be told apart";
+        const float c = std::cos(aim[0]), s = std::sin(aim[0]);
+        const Vector3d& h = car.m_dir;
+        const Vector3d toward(h.x * c - h.z * s, h.y, h.z * c + h.x * s);
+        const float halfWidth = std::fabs(aim[1] - aim[0]) / 2.f;
+        const float g = 1000000.f;
+        const float m = g - (halfWidth - 0.017453292f) / 1.9024088f * (g - 100.f);
+        other.m_pos = car.m_pos + toward * std::sqrt(m);
+    };
+
+    // The other car far away: line 0 is taken freely and the timer only
+    // grows, by dt x 3 below 30 km/h down to dt x 1 above 200 km/h.
+    other.m_pos = car.m_pos * -1.f;
+    struct Step
+    {
+        float kmh;
+        int growth;
+    };
+    const Step steps[] = {{60.f, 42}, {20.f, 48}, {115.f, 32}, {250.f, 16}, {-250.f, 48}};
+    int timer = 0;
+    for (const Step& st : steps)
+    {
+        SCOPED_TRACE(st.kmh);
+        car.m_speed = st.kmh;
+        ai.UpdateNavLine(16);
+        timer += st.growth;
+        EXPECT_EQ(ai.m_nCurrentLine, 0);
+        EXPECT_EQ(ai.m_nPreviousLine, -1);
+        EXPECT_EQ(ai.m_nLineBlendTimer, timer);
+    }
+
+    // Blocked, line 0 becomes the line blended away from; its aim is its
+    // bypass past the car, its speed the follow speed (no car ahead counts).
+    car.m_speed = 60.f;
+    blockLineZero();
+    ai.UpdateNavLine(16);
+    const CarControlAI::Obstacle& o = ai.m_obstacles[0];
+    ASSERT_EQ(o.m_bValid, 1);
+    EXPECT_NEAR(o.m_halfWidth, std::fabs(aim[1] - aim[0]) / 2.f, 1e-3f);
+    EXPECT_EQ(ai.m_nCurrentLine, 1);
+    EXPECT_EQ(ai.m_nPreviousLine, 0);
+    EXPECT_EQ(ai.m_nLineBlendTimer, 0);
+    const float bypass = aim[0] < 0.f ? o.m_angle - o.m_halfWidth * ai.m_bypassWidening
+                                      : o.m_angle + o.m_halfWidth * ai.m_bypassWidening;
+    EXPECT_FLOAT_EQ(ai.m_aim, bypass);
+    EXPECT_FLOAT_EQ(ai.m_targetSpeed, 1000.f - ai.m_followMargin);
+
+    // The choice holds (line 1 comes first now); aim and speed move from
+    // line 0's to line 1's with the timer.
+    timer = 0;
+    for (int update = 0; update < 3; ++update)
+    {
+        SCOPED_TRACE(update);
+        blockLineZero();
+        ai.UpdateNavLine(16);
+        timer += 42;
+        EXPECT_EQ(ai.m_nCurrentLine, 1);
+        EXPECT_EQ(ai.m_nPreviousLine, 0);
+        ASSERT_EQ(ai.m_nLineBlendTimer, timer);
+        const float k = static_cast<float>(timer) / 80000.f;
+        EXPECT_FLOAT_EQ(ai.m_aim, aim[0] + (aim[1] - aim[0]) * k);
+        EXPECT_FLOAT_EQ(ai.m_targetSpeed, speed[0] + (speed[1] - speed[0]) * k);
+    }
+
+    // At 80000 the old line is dropped: line 1 alone, and still held while
+    // line 0 stays blocked.
+    ai.m_nLineBlendTimer = 80000 - 42;
+    blockLineZero();
+    ai.UpdateNavLine(16);
+    EXPECT_EQ(ai.m_nPreviousLine, -1);
+    EXPECT_EQ(ai.m_nCurrentLine, 1);
+    EXPECT_FLOAT_EQ(ai.m_aim, aim[1]);
+    EXPECT_FLOAT_EQ(ai.m_targetSpeed, speed[1]);
+    blockLineZero();
+    ai.UpdateNavLine(16);
+    EXPECT_EQ(ai.m_nCurrentLine, 1);
+    EXPECT_EQ(ai.m_nPreviousLine, -1);
 }
 
 TEST(AIDriver, BacksOutAfter25UpdatesAgainstAWall)

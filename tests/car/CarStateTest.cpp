@@ -329,6 +329,9 @@ TEST(CarSetUp, InitCarReadsTheDatabaseAndInitCarPhysicDerivesTheModel)
     EXPECT_NEAR(std::pow(0.95f, 8.f), c.m_gripCurves[10][19], 1e-5f);
     EXPECT_EQ(CCar::kGearNotStarted, c.m_nGear);
     EXPECT_EQ(1000, c.m_nRPM);
+    // The maximum revs: the top of the torque curve, 100 rpm above the redline.
+    EXPECT_EQ(1000 + (cartest::kTorquePoints - 1) * 100, c.m_nMaxRPM);
+    EXPECT_GT(c.m_nMaxRPM, c.m_attribInt[CCarBase::kAttrRedline]);
     EXPECT_FLOAT_EQ(kPi / 2.f, c.m_wheelAngle);
     EXPECT_EQ(0, c.m_nLap);
     EXPECT_EQ(1, c.m_nMaxLap);
@@ -423,8 +426,9 @@ TEST(CarSetUp, BadAttributesAreRepairedOnceAtInitCar)
         EXPECT_TRUE(std::isfinite(car->m_rpmPerSpeed[g]) && car->m_rpmPerSpeed[g] > 0.f) << g;
     }
     EXPECT_TRUE(std::isfinite(car->m_yawInertia) && car->m_yawInertia > 0.f);
-    // Past the table's end the last entry is used.
+    // Past the table's end the last entry is used; the revs still reach the redline.
     EXPECT_EQ(cartest::TorqueAt(19) * 100, car->LookupTorque(6500));
+    EXPECT_EQ(car->m_attribInt[CCarBase::kAttrRedline], car->m_nMaxRPM);
 }
 
 TEST(CarSlipstream, OnlyFastCarsAheadWithinRangeAndAngleAddUpToHalf)

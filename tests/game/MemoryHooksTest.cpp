@@ -1,3 +1,4 @@
+#include "DemoFonts.h"
 #include "app/AppLog.h"
 #include "career/CGameSettings.h"
 #include "game/CSingleton.h"
@@ -151,6 +152,25 @@ TEST(GetFontFile, FacesStylesAndLanguages)
     EXPECT_FALSE(get_fontfile("Arial", false, false, tight.data(), static_cast<int>(tight.size())));
     EXPECT_EQ(tight[0], '\0');
     EXPECT_FALSE(get_fontfile("Arial", false, false, nullptr, 256));
+}
+
+// Every device font the demo movies name, plain and bold, is a file the demo
+// data writes, under the name the game looks it up by.
+TEST(GetFontFile, TheDemoDataHoldsTheFileOfEveryDeviceFontItsMoviesName)
+{
+    TempFolders folders;
+    ASSERT_TRUE(folders.WriteDemoFonts());
+    CSingleton<CGameSettings>::GetInstance()->m_nLanguage = 1;
+    for (const std::string& face : tools::DemoFontFaces())
+        for (bool bold : {false, true})
+        {
+            SCOPED_TRACE(face + (bold ? " bold" : ""));
+            char path[256] = {};
+            ASSERT_TRUE(get_fontfile(face.c_str(), bold, false, path, sizeof(path)));
+            EXPECT_EQ(std::string(path), folders.AssetPath(tools::DeviceFontFileName(face, bold, false)));
+            EXPECT_TRUE(TempFolders::Exists(path));
+        }
+    CSingleton<CGameSettings>::Destroy();
 }
 
 TEST(SwfFileHooks, FileFunctionsReportWhatHappened)

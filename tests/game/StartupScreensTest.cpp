@@ -1,6 +1,7 @@
 // The start-up screens: the sequence from the host's first calls through the
 // intro, the legal notice, the main-menu loader and the title splash to the
 // front end, and the rules of the splash and the maker logo.
+#include "NothrowAllocationFailure.h"
 #include "StartupFixture.h"
 
 #include "app/AppShell.h"
@@ -15,8 +16,11 @@
 #include "game/GS_Copyright.h"
 #include "game/GS_LoadMainMenu.h"
 #include "game/GS_Splash.h"
+#include "game/GS_TrailerMovie.h"
 #include "game/Game.h"
 #include "sound/SoundManager.h"
+
+#include "ScreenMovieWriter.h"
 
 #include <jni.h>
 
@@ -44,6 +48,27 @@ namespace
 class StartupScreensTest : public StartupFixture
 {
 protected:
+    static constexpr int kTextX = 90; // stage pixels of the 480 x 320 title movie
+    static constexpr int kClickY = 250;
+    static constexpr int kRightsY = 290;
+    static constexpr int kSomeGlyphs = 100; // pixels of a line of text
+
+    // Red pixels (the texts' colour) of the 20-pixel band of a title line
+    // (stage row y) in the last frame; the title picture is green, the clear
+    // colour white.
+    int TextPixels(int stageY) const
+    {
+        const int w = egl->Width(), h = egl->Height();
+        int red = 0;
+        for (int y = stageY * h / 320; y < (stageY + 20) * h / 320; ++y)
+            for (int x = kTextX * w / 480; x < (kTextX + 300) * w / 480; ++x)
+            {
+                const uint32_t rgba = egl->PixelRGBA(x, h - 1 - y);
+                red += (rgba >> 24) > 200 && ((rgba >> 16) & 0xFF) < 80 && ((rgba >> 8) & 0xFF) < 80 ? 1 : 0;
+            }
+        return red;
+    }
+
     // One host render call ms after the previous one.
     void Render(uint32_t ms = 16)
     {
@@ -139,6 +164,8 @@ TEST_F(StartupScreensTest, TheHostSeesIntroNoticeLoaderTitleAndFrontEnd)
     EXPECT_EQ(host->Count("PlaySound(22,"), 1);
 }
 
+// The title's two texts as the main-menu movie places them, drawn with the
+// demo data's fonts over the title picture.
 TEST_F(StartupScreensTest, TheTouchTextBlinksEvery750MsAndTheRightsStay)
 {
     struct Case
@@ -149,6 +176,51 @@ TEST_F(StartupScreensTest, TheTouchTextBlinksEvery750MsAndTheRightsStay)
     const Case cases[] = {{0, true}, {749, true}, {750, false}, {1499, false}, {1500, true}, {2250, false}};
     for (const Case& c : cases)
         EXPECT_EQ(GS_Splash::IsClickTextShown(c.clock), c.shown) << c.clock;
+
+    WriteAssets();
+    ASSERT_TRUE(folders->WriteDemoFonts());
+    tools::ScreenMovie title;
+    for (const auto& [name, y] :
+         {std::pair<const char*, int>{"txtClickToContinue", kClickY}, {"txtRights", kRightsY}})
+    {
+        tools::ScreenClip& text = title.root.Text(name, kTextX, y, "");
+        text.width = 300;
+        text.color = {255, 0, 0, 255};
+    }
+    folders->WriteAsset("Main_Menu_REAL.swf", tools::WriteScreenMovie(title));
+    StartWithoutStates();
+    game->PushState(new GS_LoadMainMenu(1));
+    FramesUntilKind(STATE_KIND_MENU, GS_LoadMainMenu::kSteps + 1);
+
+    // Frames 750 ms apart: the touch line, then none, then again; the rights
+    // in each. (An update is handed the time measured up to the frame before
+    // it, so a 750 ms gap reaches the splash one 16 ms frame later.)
+    Frame(16);
+    ASSERT_EQ(ScreenName(), "GS_Splash");
+    const int clickFirst = TextPixels(kClickY), rightsFirst = TextPixels(kRightsY);
+    Frame(750);
+    Frame(16);
+    const int clickSecond = TextPixels(kClickY), rightsSecond = TextPixels(kRightsY);
+    Frame(750);
+    Frame(16);
+    EXPECT_GT(clickFirst, kSomeGlyphs);
+    EXPECT_EQ(clickSecond, 0);
+    EXPECT_EQ(TextPixels(kClickY), clickFirst);
+    EXPECT_GT(rightsFirst, kSomeGlyphs);
+    EXPECT_EQ(rightsSecond, rightsFirst);
+}
+
+// The intro's release asks for the sound manager, which is made on first use:
+// when that allocation fails there is none, and the release goes on without it.
+TEST_F(StartupScreensTest, TheIntroLeavesWithoutASoundManager)
+{
+    SoundManager::clear();
+    GS_TrailerMovie intro;
+    {
+        NothrowAllocationFailure outOfMemory;
+        intro.Release();
+    }
+    EXPECT_EQ(SoundManager::s_soundManager, nullptr);
 }
 
 TEST_F(StartupScreensTest, TheTitleMusicStartsAtTheSettingsVolumesEvenAtZero)

@@ -337,7 +337,7 @@ TEST(ActionScriptBuiltinTest, ClassesOfThePlayer)
              Trace(a, Method(V("Selection"), "getFocus"));
          },
          {"40,null", "_level0.label"}},
-        {"what needs a network answers as without one",
+        {"what needs a network answers as without one (a load starts and fails later)",
          8,
          [](Avm1Assembler& a)
          {
@@ -349,7 +349,7 @@ TEST(ActionScriptBuiltinTest, ClassesOfThePlayer)
              SetVar(a, "x", New("XML", {S("<a/>")}));
              Trace(a, Join({Method(V("x"), "load", {S("menu.xml")}), V("x")}));
          },
-         {"false,1", "false", "false,<a/>"}},
+         {"false,1", "true", "true,<a />"}},
     };
     for (const TraceCase& c : cases)
     {

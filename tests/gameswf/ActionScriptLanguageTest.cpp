@@ -357,6 +357,46 @@ TEST(ActionScriptLanguageTest, ConversionsPerVersion)
         {"SWF 5 truth values are booleans", 5, swf4_equals, {"true"}},
         {"names ignore case before SWF 7", 6, names, {"1"}},
         {"names keep case from SWF 7", 7, names, {"undefined"}},
+        {"SWF 4 strings are the number they start with, else 0",
+         4,
+         [](Avm1Assembler& a)
+         {
+             Trace(a, Join({Op(S("12px"), N(1), &Avm1Assembler::Multiply),
+                            Op(S("abc"), N(1), &Avm1Assembler::Multiply),
+                            Op(S(""), N(2), &Avm1Assembler::Add), Op(S("-1.5e1x"), N(0), &Avm1Assembler::Add),
+                            Op(S("3"), S("4"), &Avm1Assembler::Add)}));
+         },
+         {"12,0,2,-15,7"}},
+        {"SWF 5 text is Latin-1 where it is not UTF-8",
+         5,
+         [](Avm1Assembler& a)
+         {
+             Trace(a, S("\xE9t\xE9"));
+             Trace(a, M(S("\xE9t\xE9"), "length"));
+             Trace(a, S("\xC3\xA9"));
+         },
+         {"\xC3\xA9t\xC3\xA9", "3", "\xC3\xA9"}},
+        {"SWF 6 text is UTF-8 as it is",
+         6,
+         [](Avm1Assembler& a) { Trace(a, M(S("\xC3\xA9t\xC3\xA9"), "length")); },
+         {"3"}},
+        {"null and undefined as text before SWF 7",
+         6,
+         [](Avm1Assembler& a)
+         {
+             Trace(a, Join({Add(S("<"), Null()), Add(S("<"), Undef()), Un(Null(), &Avm1Assembler::TypeOf),
+                            Op(Null(), Undef(), &Avm1Assembler::Equals2)}));
+         },
+         {"<null,<,null,true"}},
+        {"toString of numbers in a radix, of objects and of functions",
+         8,
+         [](Avm1Assembler& a)
+         {
+             Trace(a, Join({Method(N(-255), "toString", {N(16)}), Method(N(5), "toString", {N(2)}),
+                            Method(N(35), "toString", {N(36)}), Method(Obj({}), "toString"),
+                            Method(Fn({}, [](Avm1Assembler&) {}), "toString")}));
+         },
+         {"-ff,101,z,[object Object],[type Function]"}},
         {"SWF 4 division by zero",
          4,
          [](Avm1Assembler& a) { Trace(a, Op(N(1), N(0), &Avm1Assembler::Divide)); },

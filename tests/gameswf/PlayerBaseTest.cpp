@@ -1,14 +1,19 @@
-// The player's base: reference counts and weak pointers, the bit reader, and a
-// movie loaded from a file through the file hooks.
+// The player's base: reference counts and weak pointers, the bit reader, a
+// movie loaded from a file through the file hooks, and its failure messages.
 #include "Avm1Assembler.h"
+#include "RuntimeFixtures.h"
 #include "SwfWriter.h"
 #include "support/TempFolders.h"
 
+#include "gameswf/gameswf.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/smart_ptr.h"
 #include "gameswf/stream.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -75,6 +80,42 @@ TEST(PlayerBaseTest, AssemblerResolvesBranchesFromTheNextAction)
         tools::Avm1Assembler().Label("top").If("end").Stop().Label("end").Jump("top").Take();
     const std::vector<uint8_t> expected = {0x9D, 2, 0, 1, 0, 0x07, 0x99, 2, 0, 0xF5, 0xFF, 0x00};
     EXPECT_EQ(code, expected);
+}
+
+std::vector<std::string> g_logged;
+std::vector<std::string> g_failures;
+
+// Every message reaches the log hook; those that report a failure also the
+// failure hook, whole, with or without a log hook.
+TEST(PlayerBaseTest, FailureMessagesAlsoReachTheFailureHook)
+{
+    g_logged.clear();
+    g_failures.clear();
+    gameswf_test::ScopedHook<gameswf::log_callback> log(gameswf::get_log_callback,
+                                                        gameswf::register_log_callback,
+                                                        [](const char* t) { g_logged.push_back(t); });
+    gameswf_test::ScopedHook<gameswf::failure_callback> failures(
+        gameswf::get_failure_callback, gameswf::register_failure_callback,
+        [](const char* t) { g_failures.push_back(t); });
+    gameswf::log_msg("error: tag %d in frame %d of character %d is corrupt\n", 12, 0, 0);
+    gameswf::log_msg("can't find font file '%s'\n", "Sans");
+    gameswf::log_msg("some error opening font '%s'\n", "/assets/Sans.ttf");
+    gameswf::log_msg("bitmap texture cache not initialized\n");
+    gameswf::log_msg("GetURL '%s' ignored\n", "http://x");
+    gameswf::log_msg("Hierarchy:\n");
+    const std::string longName(2000, 'x');
+    gameswf::log_msg("error: can't open movie '%s'\n", longName.c_str());
+    EXPECT_EQ(g_logged.size(), 7u);
+    EXPECT_THAT(g_failures, ::testing::ElementsAre("error: tag 12 in frame 0 of character 0 is corrupt\n",
+                                                   "can't find font file 'Sans'\n",
+                                                   "some error opening font '/assets/Sans.ttf'\n",
+                                                   "bitmap texture cache not initialized\n",
+                                                   "error: can't open movie '" + longName + "'\n"));
+
+    gameswf::register_log_callback(nullptr);
+    gameswf::log_msg("error: no frame labelled '%s'\n", "show");
+    EXPECT_EQ(g_failures.back(), "error: no frame labelled 'show'\n");
+    EXPECT_FALSE(gameswf::is_failure_text(nullptr));
 }
 
 } // namespace

@@ -402,8 +402,9 @@ std::vector<uint8_t> Code(const std::function<void(tools::Avm1Assembler&)>& body
 TEST(PlayerRuntimeTest, DeliveryHoldsTheClipItIsDeliveredTo)
 {
     TraceCapture capture;
-    // A clip made by script removes itself from its own onEnterFrame and
-    // still reads its name; its unload handler runs after it left the stage.
+    // A clip made by script removes itself from its own onEnterFrame: the
+    // rest of the handler runs (the clip reads as undefined) and its unload
+    // handler, after it left the stage, sees it once more.
     std::vector<uint8_t> script = Code(
         [](tools::Avm1Assembler& a)
         {
@@ -428,7 +429,7 @@ TEST(PlayerRuntimeTest, DeliveryHoldsTheClipItIsDeliveredTo)
         m.root->advance(0.1f);
         EXPECT_EQ(m.Find("gone"), nullptr);
     }
-    EXPECT_EQ(capture.traces, (Lines{"still gone", "unload gone"}));
+    EXPECT_EQ(capture.traces, (Lines{"still undefined", "unload gone"}));
 
     // An FSCommand whose receiver drops the whole movie.
     static gameswf::smart_ptr<gameswf::root>* s_holder = nullptr;

@@ -7,6 +7,7 @@
 #include "SwfWriter.h"
 
 #include "gameswf/movie_definition.h"
+#include "gameswf/player.h"
 #include "gameswf/root.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,17 @@ struct PlayedMovie
     ~PlayedMovie()
     {
         root = nullptr;
+        player = nullptr;
         gameswf::set_render_handler(previous_handler);
     }
+    // Plays the root on a player of no context (clips get drawing canvases).
+    void UsePlayer()
+    {
+        player = new gameswf::player(nullptr);
+        if (root)
+            root->set_player(player.get_ptr());
+    }
+    gameswf::smart_ptr<gameswf::player> player;
     PlayedMovie(const PlayedMovie&) = delete;
     PlayedMovie& operator=(const PlayedMovie&) = delete;
     gameswf::render_handler* previous_handler;

@@ -24,7 +24,7 @@ inline Emit N(double v)
 {
     return [v](tools::Avm1Assembler& a)
     {
-        if (v == static_cast<int>(v) && v > -1e9 && v < 1e9)
+        if (v > -1e9 && v < 1e9 && v == static_cast<int>(v))
             a.PushInt(static_cast<int>(v));
         else
             a.PushDouble(v);

@@ -5,6 +5,7 @@
 #include "RuntimeFixtures.h"
 #include "ScriptBuilder.h"
 #include "SwfScriptTags.h"
+#include "TimelineFixtures.h"
 
 #include "gameswf/action_interpreter.h"
 #include "gameswf/edit_text_character.h"
@@ -26,72 +27,6 @@ constexpr SwfRgba kRed{255, 0, 0, 255};
 constexpr uint32_t kLoad = 0x1, kEnterFrame = 0x2, kUnload = 0x4, kMouseDown = 0x10, kKeyDown = 0x40,
                    kInitialize = 0x200, kKeyPress = 0x20000;
 
-std::vector<uint8_t> Traced(const std::string& text)
-{
-    Avm1Assembler a;
-    a.PushString(text).Trace();
-    return a.Take();
-}
-
-std::vector<uint8_t> Script(const std::function<void(Avm1Assembler&)>& body)
-{
-    Avm1Assembler a;
-    body(a);
-    return a.Take();
-}
-
-SwfPlaceObject Placement(uint16_t depth, int id, const std::string& name, int x = 0, int y = 0)
-{
-    SwfPlaceObject p;
-    p.depth = depth;
-    p.characterId = id;
-    p.name = name;
-    p.hasMatrix = true;
-    p.matrix = Translate(x, y);
-    return p;
-}
-
-struct TimelineCase
-{
-    const char* name;
-    std::function<void(SwfWriter&)> movie;  // the root's tags, ShowFrame included
-    std::function<void(PlayedMovie&)> play; // after the first frame was built
-    std::vector<std::string> expected;
-    int version = 8;
-    int frame_count = -1; // the header's count; -1 counts the frames
-};
-
-void RunTimeline(const std::vector<TimelineCase>& cases)
-{
-    for (const TimelineCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        SwfWriter w(c.version, kStage, 10.f);
-        c.movie(w);
-        TraceCapture capture;
-        {
-            PlayedMovie m(w.Fws(c.frame_count));
-            ASSERT_TRUE(m.root);
-            m.root->advance(0.f, false);
-            if (c.play)
-                c.play(m);
-        }
-        EXPECT_EQ(capture.traces, c.expected);
-    }
-}
-
-void Step(PlayedMovie& m, int frames = 1)
-{
-    for (int i = 0; i < frames; ++i)
-        m.root->advance(0.1f);
-}
-
-void RunOn(PlayedMovie& m, const std::function<void(Avm1Assembler&)>& body)
-{
-    const std::vector<uint8_t> code = Script(body);
-    gameswf::action_interpreter::execute(m.Movie(), code.data(), code.size());
-}
-
 // Sprite 10: frame 1 traces "A 1" and holds sprite 11 ("B 1"); frame 2 "A 2".
 void NestedClips(SwfWriter& w)
 {
@@ -107,7 +42,7 @@ void NestedClips(SwfWriter& w)
 TEST(TimelineScriptTest, FrameScriptOrder)
 {
     const std::vector<TimelineCase> cases = {
-        {"a parent's frame script before its new children's",
+        {"a parent's frame script before its new children's; later frames run children first",
          [](SwfWriter& w)
          {
              NestedClips(w);
@@ -118,8 +53,8 @@ TEST(TimelineScriptTest, FrameScriptOrder)
              w.ShowFrame();
          },
          [](PlayedMovie& m) { Step(m); },
-         {"root 1", "A 1", "B 1", "root 2", "A 2"}},
-        {"initialize at once, load after the first frame, enterFrame before the frame",
+         {"root 1", "A 1", "B 1", "A 2", "root 2"}},
+        {"initialize at once, load before the clip's first frame, enterFrame before the frame",
          [](SwfWriter& w)
          {
              NestedClips(w);
@@ -135,7 +70,7 @@ TEST(TimelineScriptTest, FrameScriptOrder)
              w.ShowFrame();
          },
          [](PlayedMovie& m) { Step(m); },
-         {"A init", "root 1", "A 1", "B 1", "A load", "A enter", "root 2", "A 2"}},
+         {"A init", "root 1", "A load", "A 1", "B 1", "A enter", "A 2", "root 2"}},
         {"init actions before the frame that holds them",
          [](SwfWriter& w)
          {
@@ -354,7 +289,7 @@ TEST(TimelineScriptTest, ClipEvents)
          },
          [](PlayedMovie& m) { Step(m, 4); },
          {"enter 1", "enter 2"}},
-        {"unload when the timeline removes a clip",
+        {"unload when the timeline removes a clip, before the frame's actions",
          [](SwfWriter& w)
          {
              Box(w);
@@ -372,7 +307,7 @@ TEST(TimelineScriptTest, ClipEvents)
              w.ShowFrame();
          },
          [](PlayedMovie& m) { Step(m); },
-         {"undefined", "unload"}},
+         {"unload", "undefined"}},
         {"mouse and key events reach every clip and listener",
          [](SwfWriter& w)
          {

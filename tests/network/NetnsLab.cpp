@@ -257,6 +257,35 @@ NetnsLab::~NetnsLab()
     std::signal(SIGPIPE, m_oldPipeHandler);
 }
 
+bool NetnsLab::Required()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
+bool NetnsLab::Make(const std::string& command)
+{
+    std::string said;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+    {
+        if (m_failure.empty())
+            m_failure = command + ": cannot be run";
+        return false;
+    }
+    char buffer[256];
+    while (std::fgets(buffer, sizeof(buffer), p))
+        said += buffer;
+    const int status = pclose(p);
+    if (status == 0)
+        return true;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
+        said.pop_back();
+    if (m_failure.empty())
+        m_failure = command + ": " + (said.empty() ? "exit status " + std::to_string(status) : said);
+    return false;
+}
+
 void NetnsLab::RemoveStale()
 {
     for (const std::string& line : Output("ip netns list"))
@@ -279,23 +308,23 @@ bool NetnsLab::Create(int nodes)
 {
     RemoveStale();
     const std::string sw = m_prefix + "sw";
-    if (!Sh("ip netns add " + sw))
+    if (!Make("ip netns add " + sw))
         return false;
-    bool ok = Sh("ip -n " + sw + " link add br0 type bridge") && Sh("ip -n " + sw + " link set br0 up");
+    bool ok = Make("ip -n " + sw + " link add br0 type bridge") && Make("ip -n " + sw + " link set br0 up");
     std::vector<std::string> made;
     for (int i = 0; ok && i < nodes; ++i)
     {
         const std::string ns = Node(i);
         const std::string port = "p" + std::to_string(i);
-        ok = Sh("ip netns add " + ns);
+        ok = Make("ip netns add " + ns);
         if (!ok)
             break;
         made.push_back(ns);
-        ok = Sh("ip -n " + sw + " link add " + port + " type veth peer name eth0 netns " + ns) &&
-             Sh("ip -n " + sw + " link set " + port + " master br0 up") &&
-             Sh("ip -n " + ns + " addr add " + Address(i) + "/24 dev eth0") &&
-             Sh("ip -n " + ns + " link set eth0 up") && Sh("ip -n " + ns + " link set lo up") &&
-             Sh("ip -n " + ns + " route add 255.255.255.255/32 dev eth0 src " + Address(i));
+        ok = Make("ip -n " + sw + " link add " + port + " type veth peer name eth0 netns " + ns) &&
+             Make("ip -n " + sw + " link set " + port + " master br0 up") &&
+             Make("ip -n " + ns + " addr add " + Address(i) + "/24 dev eth0") &&
+             Make("ip -n " + ns + " link set eth0 up") && Make("ip -n " + ns + " link set lo up") &&
+             Make("ip -n " + ns + " route add 255.255.255.255/32 dev eth0 src " + Address(i));
     }
     m_namespaces = made;
     m_namespaces.push_back(sw);
@@ -307,11 +336,11 @@ bool NetnsLab::CreateLoopback()
     RemoveStale();
     m_loopback = true;
     const std::string ns = Node(0);
-    if (!Sh("ip netns add " + ns))
+    if (!Make("ip netns add " + ns))
         return false;
     m_namespaces.push_back(ns);
-    return Sh("ip -n " + ns + " link set lo up") &&
-           Sh("ip -n " + ns + " route add 255.255.255.255/32 dev lo src 127.0.0.1");
+    return Make("ip -n " + ns + " link set lo up") &&
+           Make("ip -n " + ns + " route add 255.255.255.255/32 dev lo src 127.0.0.1");
 }
 
 std::string NetnsLab::Address(int node) const
@@ -321,7 +350,7 @@ std::string NetnsLab::Address(int node) const
 
 bool NetnsLab::AddAddress(int node, const std::string& address)
 {
-    return Sh("ip -n " + Node(node) + " addr add " + address + "/24 dev eth0");
+    return Make("ip -n " + Node(node) + " addr add " + address + "/24 dev eth0");
 }
 
 PeerProcess& NetnsLab::Start(int node, const std::vector<std::string>& command, const std::string& tag)

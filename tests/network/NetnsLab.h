@@ -59,9 +59,13 @@ public:
     NetnsLab(const NetnsLab&) = delete;
     NetnsLab& operator=(const NetnsLab&) = delete;
 
-    // False (nothing left behind) when namespaces cannot be made here.
+    // False (nothing left behind) when namespaces cannot be made here;
+    // Failure() then says which command failed and what it said.
     bool Create(int nodes);
     bool CreateLoopback();
+    const std::string& Failure() const { return m_failure; }
+    // Whether labs must be made here: under CI (CI=true), which runs as root.
+    static bool Required();
     std::string Address(int node) const; // "10.77.0.<node + 1>", or "127.0.0.1" on the loopback lab
     bool AddAddress(int node, const std::string& address); // one more address on eth0 (/24)
 
@@ -77,6 +81,9 @@ public:
 
 private:
     static void RemoveStale();
+    // Runs a command of the set-up: true when it exited with 0; else the first
+    // failure is kept with the command's output.
+    bool Make(const std::string& command);
     std::string Node(int node) const;
     PeerProcess& Start(int node, const std::vector<std::string>& command, const std::string& tag);
 
@@ -86,6 +93,17 @@ private:
     std::string m_logDir;
     std::vector<std::unique_ptr<PeerProcess>> m_peers;
     void (*m_oldPipeHandler)(int) = nullptr;
+    std::string m_failure; // the first failed set-up command and its output
 };
 
 } // namespace nettest
+
+// In a test body: when the lab was not made, the test is skipped with the
+// reason, or fails with it where labs are required (CI).
+#define NETNS_NEED_LAB(lab, made)                                                                            \
+    if (!(made))                                                                                             \
+    {                                                                                                        \
+        if (nettest::NetnsLab::Required())                                                                   \
+            FAIL() << "network namespaces cannot be made, and CI needs them: " << (lab).Failure();           \
+        GTEST_SKIP() << "network namespaces cannot be made here: " << (lab).Failure();                       \
+    }

@@ -100,15 +100,9 @@ protected:
     NetnsLab lab;
 };
 
-#define NEED_LAB(made)                                                                                       \
-    if (!(made))                                                                                             \
-    {                                                                                                        \
-        GTEST_SKIP() << "network namespaces cannot be made here";                                            \
-    }
-
 TEST_F(Netns, HostSpeaksTheWireLayoutToAnIndependentClient)
 {
-    NEED_LAB(lab.Create(2));
+    NETNS_NEED_LAB(lab, lab.Create(2));
     PeerProcess& host = lab.Driver(0, "Alpha");
     PeerProcess& wire = lab.Wire(1);
     wire.Run("listen-discovery");
@@ -146,7 +140,7 @@ TEST_F(Netns, HostSpeaksTheWireLayoutToAnIndependentClient)
 
 TEST_F(Netns, ClientSpeaksTheWireLayoutToAnIndependentHost)
 {
-    NEED_LAB(lab.Create(2));
+    NETNS_NEED_LAB(lab, lab.Create(2));
     PeerProcess& wire = lab.Wire(0);
     PeerProcess& client = lab.Driver(1, "Beta");
     wire.Run("bind 28190");
@@ -185,7 +179,7 @@ TEST_F(Netns, ClientSpeaksTheWireLayoutToAnIndependentHost)
 
 TEST_F(Netns, UnansweredJoinIsRepeatedThreeTimesThenFails)
 {
-    NEED_LAB(lab.Create(2));
+    NETNS_NEED_LAB(lab, lab.Create(2));
     PeerProcess& wire = lab.Wire(0);
     PeerProcess& client = lab.Driver(1, "Gamma");
     wire.Run("bind 28190");
@@ -205,7 +199,7 @@ TEST_F(Netns, UnansweredJoinIsRepeatedThreeTimesThenFails)
 
 TEST_F(Netns, ServerListHoldsSixteenHostsAndForgetsSilentOnes)
 {
-    NEED_LAB(lab.Create(2));
+    NETNS_NEED_LAB(lab, lab.Create(2));
     for (int k = 0; k < 17; ++k)
         ASSERT_TRUE(lab.AddAddress(0, "10.77.0." + std::to_string(100 + k)));
     PeerProcess& wire = lab.Wire(0);
@@ -249,7 +243,7 @@ TEST_F(Netns, ServerListHoldsSixteenHostsAndForgetsSilentOnes)
 
 TEST_F(Netns, SixPlayersReachTheStartAndASeventhFindsTheGameFull)
 {
-    NEED_LAB(lab.Create(7));
+    NETNS_NEED_LAB(lab, lab.Create(7));
     PeerProcess& host = lab.Driver(0, "Host");
     std::vector<PeerProcess*> players = {&host};
     ASSERT_THAT(host.Run("host 6"), ElementsAre("result 1"));
@@ -292,7 +286,7 @@ TEST_F(Netns, SixPlayersReachTheStartAndASeventhFindsTheGameFull)
 
 TEST_F(Netns, KilledClientIsDroppedAfterSevenSeconds)
 {
-    NEED_LAB(lab.Create(3));
+    NETNS_NEED_LAB(lab, lab.Create(3));
     PeerProcess& host = lab.Driver(0, "Host");
     PeerProcess& a = lab.Driver(1, "A");
     PeerProcess& b = lab.Driver(2, "B");
@@ -316,7 +310,7 @@ TEST_F(Netns, KilledClientIsDroppedAfterSevenSeconds)
 
 TEST_F(Netns, KilledHostGivesConnectionFailedOnEveryClient)
 {
-    NEED_LAB(lab.Create(3));
+    NETNS_NEED_LAB(lab, lab.Create(3));
     PeerProcess& host = lab.Driver(0, "Host");
     PeerProcess& a = lab.Driver(1, "A");
     PeerProcess& b = lab.Driver(2, "B");
@@ -343,7 +337,7 @@ TEST_F(Netns, KilledHostGivesConnectionFailedOnEveryClient)
 
 TEST_F(Netns, HundredJoinsAndLeavesOverLoopbackLeaveNoDescriptorOpen)
 {
-    NEED_LAB(lab.CreateLoopback());
+    NETNS_NEED_LAB(lab, lab.CreateLoopback());
     PeerProcess& host = lab.Driver(0, "Host");
     PeerProcess& client = lab.Driver(0, "Guest");
     PeerProcess& watcher = lab.Driver(0, "Watcher"); // a second program of the device searching all along
@@ -372,7 +366,7 @@ TEST_F(Netns, HundredJoinsAndLeavesOverLoopbackLeaveNoDescriptorOpen)
 
 TEST_F(Netns, BusyPortsFailCleanly)
 {
-    NEED_LAB(lab.Create(1));
+    NETNS_NEED_LAB(lab, lab.Create(1));
     PeerProcess& wire = lab.Wire(0);
     PeerProcess& peer = lab.Driver(0, "Busy");
     const int idle = Fds(peer);

@@ -352,6 +352,43 @@ TEST(NetworkManagerTest, FullReceiveQueueLeavesTheMessageUnacknowledgedAndDiscon
     EXPECT_EQ(net.m_nState, 0);
 }
 
+// Sockets that each hold 200 datagrams (none the game takes): what one update
+// reads of each.
+class FloodedManager : public TableManager
+{
+public:
+    static constexpr int kFlood = 200;
+    using NetworkManager::UpdateClientConnected;
+    using NetworkManager::UpdateServerConnected;
+    bool IsDataAvailable(int slot) override { return reads[slot] < kFlood; }
+    int GetDataToRecvPacket(int slot) override
+    {
+        ++reads[slot];
+        return 0;
+    }
+    int reads[NetworkManager::kMaxPlayers] = {};
+};
+
+TEST(NetworkManagerTest, OneUpdateReadsAtMost64DatagramsPerSocket)
+{
+    FloodedManager host;
+    host.SetConnected(NetworkManager::STATE_HOSTING, true, 2);
+    host.SetPlayer(1, "Alpha");
+    host.SetPlayer(3, "Gamma");
+    EXPECT_EQ(host.UpdateServerConnected(16), 1);
+    EXPECT_EQ(host.reads[1], NetworkManager::kMaxDatagramsPerUpdate);
+    EXPECT_EQ(host.reads[3], NetworkManager::kMaxDatagramsPerUpdate);
+    EXPECT_EQ(host.reads[2], 0); // no player there
+    EXPECT_EQ(host.reads[0], 0); // the host's own slot
+
+    FloodedManager client;
+    client.SetConnected(NetworkManager::STATE_JOINED, false, 0);
+    client.SetPlayer(0, "Host");
+    EXPECT_EQ(client.UpdateClientConnected(16), 1);
+    EXPECT_EQ(client.reads[0], NetworkManager::kMaxDatagramsPerUpdate);
+    EXPECT_EQ(NetworkManager::kMaxDatagramsPerUpdate, 64);
+}
+
 TEST(NetworkManagerTest, GameDescriptionIndexesOnlyTheTracksThatExistAndKeepsOnePlayer)
 {
     testsupport::LogCapture log;

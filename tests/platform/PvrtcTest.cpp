@@ -1,3 +1,4 @@
+#include "PvrtcReference.h"
 #include "platform/pvrtc/PVRTCDecompress.h"
 #include "tools/PvrtcWriter.h"
 
@@ -5,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 using tools::PvrtcColour;
@@ -378,6 +381,38 @@ TEST(PvrtcDecodeTest, RefusesShortDataAndBadSizesAndClearsTheOutput)
     }
     const std::vector<uint8_t> data(32, 0);
     EXPECT_EQ(platform::PVRTCDecompress(data.data(), data.size(), false, 8, 8, nullptr), 0u);
+}
+
+// Random words (every mode, flag and modulation pattern) at every width and
+// every height the format takes, 1 to kPvrtcMaxSide pixels, in all their
+// pairings of up to kPvrtcMaxSide pixels in all: each picture equals the
+// pixel-by-pixel decoding bit for bit, below the minimum grid, at the wrap of
+// the edges and in long thin levels alike.
+TEST(PvrtcDecodeTest, EverySizeMatchesThePixelByPixelDecoding)
+{
+    constexpr uint32_t kMaxPixels = platform::kPvrtcMaxSide;
+    std::mt19937 random(43);
+    for (const bool twoBpp : {false, true})
+        for (uint32_t width = 1; width <= platform::kPvrtcMaxSide; width *= 2)
+            for (uint32_t height = 1; height <= platform::kPvrtcMaxSide && width * height <= kMaxPixels;
+                 height *= 2)
+            {
+                const std::string size =
+                    std::to_string(width) + "x" + std::to_string(height) + (twoBpp ? " 2bpp" : " 4bpp");
+                std::vector<uint8_t> data(platform::PvrtcDataSize(width, height, twoBpp));
+                for (uint8_t& b : data)
+                    b = static_cast<uint8_t>(random());
+                std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0xCD);
+                ASSERT_EQ(platform::PVRTCDecompress(data.data(), data.size(), twoBpp, width, height, rgba.data()),
+                          data.size())
+                    << size;
+                const std::vector<uint8_t> expected = pvrtctest::ReferenceDecode(data, twoBpp, width, height);
+                size_t first = 0;
+                while (first < rgba.size() && rgba[first] == expected[first])
+                    ++first;
+                ASSERT_EQ(first, rgba.size()) << size << ": first wrong pixel " << first / 4 % width << ","
+                                              << first / 4 / width;
+            }
 }
 
 TEST(PvrtcDecodeTest, ReadsOnlyTheLevelOfLongerData)

@@ -21,9 +21,11 @@ def serve(conn):
             data += chunk
             while b"\n" in data:
                 line, data = data.split(b"\n", 1)
-                conn.sendall(line + b"\n")
+                # Counted before the answer goes out, so that a client that has
+                # its echo finds it counted.
                 with lock:
                     echoed += 1
+                conn.sendall(line + b"\n")
 
 
 def accept(listener):

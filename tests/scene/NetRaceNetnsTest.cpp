@@ -40,8 +40,7 @@ std::vector<std::string> Standings(PeerProcess& p)
 TEST(NetRaceNetns, TwoProgramsRaceTheDemoTrackToTheSameResults)
 {
     NetnsLab lab;
-    if (!lab.Create(2))
-        GTEST_SKIP() << "network namespaces cannot be made here";
+    NETNS_NEED_LAB(lab, lab.Create(2));
     PeerProcess& host = lab.Program(0, {TARMIQ_RACE_PEER_DRIVER}, "race-host");
     PeerProcess& client = lab.Program(1, {TARMIQ_RACE_PEER_DRIVER}, "race-client");
     const std::vector<PeerProcess*> both = {&host, &client};

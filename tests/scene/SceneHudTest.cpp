@@ -82,6 +82,10 @@ TEST_F(SceneHudTest, TheGridPanelShowsTheRanksAfterTheFirstAndBlanksBeyondTheCar
         EXPECT_EQ(row.html, 6 + n == 8);
         EXPECT_EQ(row.name, row.html ? "<font color=\"#FFCC00\">" + name + "</font>" : name);
     }
+    // The player's name is text in its HTML field, never markup.
+    Name(*scene.m_cars[4], "A<b>&\"</b>");
+    EXPECT_EQ(scene.GetStartingGridRows(6)[1].name,
+              "<font color=\"#FFCC00\">A&lt;b&gt;&amp;&quot;&lt;/b&gt;</font>");
     scene.m_nCarCount = 9;
     rows = scene.GetStartingGridRows(6);
     EXPECT_EQ(rows[2].rank, "9");

@@ -244,6 +244,21 @@ TEST_F(SceneRace, TheLoadedRaceDrawsItsTrackAndItsCarModels)
     }
     EXPECT_EQ(scene.m_carModels[scene.m_nPlayerCar]->m_nRoleFlags & CarSceneObject::kRolePlayer,
               CarSceneObject::kRolePlayer);
+    // The demo car's cockpit loads, and its model gives the hood camera's
+    // point; a model without one leaves the point over the bonnet.
+    EXPECT_NE(scene.m_pCockpit, nullptr);
+    EXPECT_FALSE(log->Contains(kLogTag, "does not load"));
+    EXPECT_FALSE(log->Contains(kLogTag, "missing"));
+    CCar& player = *scene.m_cars[scene.m_nPlayerCar];
+    float hood[3] = {};
+    scene.m_cameraRace.GetCarHoodPoint(player, hood);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(hood[i], tools::kDemoCarHoodPoint[i]) << i;
+    CarSceneObject* model = player.m_pModel;
+    player.m_pModel = nullptr;
+    scene.m_cameraRace.GetCarHoodPoint(player, hood);
+    EXPECT_FLOAT_EQ(hood[2], 110.f);
+    player.m_pModel = model;
 
     scene.m_bIntroContinue = 1;
     ASSERT_LT(race->RunUntilState(Scene::kStateRacing, kDt, kMaxFrames), kMaxFrames);

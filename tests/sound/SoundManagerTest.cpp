@@ -144,6 +144,35 @@ TEST_F(SoundManagerTest, StartingASoundAgainEndsThePreviousInstance)
     EXPECT_EQ(sm->getNumberOfAllocatedSounds(), 1);
 }
 
+// The replacing instance starts as new: nothing of the first play's position,
+// fade, flag, callback or play time is left in it.
+TEST_F(SoundManagerTest, AReplacingInstanceKeepsNothingOfThePreviousPlay)
+{
+    const Vector3d at(100.f, 200.f, 300.f);
+    ASSERT_EQ(sm->playEx(8, &at, true, 1.f, 500, true, 1.5f, SoundManager::soundEndCallback), 0);
+    sm->update(40);
+    sm->pause(8);
+    const CSound* first = sm->GetSoundInstance(8, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->m_bSourceRelative, 0);
+    ASSERT_EQ(first->m_nFadeDirection, 1);
+
+    ASSERT_EQ(sm->playEx(8, nullptr, false, 1.f, 0, false, 1.f, nullptr), 0);
+    const CSound* s = sm->GetSoundInstance(8, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_nStatus, CSound::STATUS_PLAYING);
+    EXPECT_EQ(s->m_bSourceRelative, 1);
+    EXPECT_EQ(s->m_position[0], 0.f);
+    EXPECT_EQ(s->m_nFadeDirection, 0);
+    EXPECT_EQ(s->m_nFadeLength, 0);
+    EXPECT_EQ(s->m_bFlag, 0);
+    EXPECT_EQ(s->m_bLoop, 0);
+    EXPECT_EQ(s->m_pEndCallback, nullptr);
+    EXPECT_EQ(s->m_fPlayTime, 0.f);
+    EXPECT_EQ(s->m_nSoundId, 8);
+    EXPECT_EQ(sm->getNumberOfAllocatedSounds(), 1);
+}
+
 TEST_F(SoundManagerTest, StopRules)
 {
     sm->play(22, false);

@@ -1,5 +1,6 @@
 #include "support/TempFolders.h"
 
+#include "DemoFonts.h"
 #include "app/StoragePaths.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,20 @@ void TempFolders::WriteAsset(const std::string& name, const std::vector<uint8_t>
 void TempFolders::WriteSave(const std::string& name, const std::vector<uint8_t>& bytes) const
 {
     WriteBytes(SavePath(name), bytes);
+}
+
+bool TempFolders::WriteDemoFonts() const
+{
+    std::vector<tools::DemoFontFile> fonts;
+    std::string error;
+    if (!tools::DemoFontFiles(fonts, error))
+    {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    for (const tools::DemoFontFile& font : fonts)
+        WriteAsset(font.name, font.bytes);
+    return true;
 }
 
 std::vector<uint8_t> TempFolders::ReadFile(const std::string& path)

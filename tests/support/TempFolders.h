@@ -25,6 +25,9 @@ public:
 
     void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes) const;
     void WriteSave(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // The demo data's font files (the device fonts its movies name) in the
+    // asset folder; false when the system's TrueType font cannot be read.
+    bool WriteDemoFonts() const;
     static std::vector<uint8_t> ReadFile(const std::string& path); // empty when missing
     // The file layer reads in blocks of 32 bytes and logs a failed check when a
     // small file's length is not a multiple of that: bytes padded with zeros to

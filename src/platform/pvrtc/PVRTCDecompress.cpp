@@ -5,6 +5,14 @@
 // bilinearly (one colour sample per word, centred in the word's pixel block, the
 // picture wrapping at its edges) and then blended pixel by pixel with a weight
 // 0..8 taken from the modulation data.
+//
+// The picture is made one pixel row at a time. The two rows of words whose
+// samples a pixel row lies between are unpacked once, mixed vertically into
+// one colour per word column, and every pixel of the row is then mixed
+// horizontally from the two columns around it. Channels are 16-bit lanes
+// (GCC and Clang vector extensions, SSE2 or NEON underneath), two pixels per
+// vector: all the sums are exact integers, so the lanes give the same bytes
+// as one channel at a time would.
 #include "platform/pvrtc/PVRTCDecompress.h"
 
 #include <algorithm>
@@ -22,28 +30,37 @@ constexpr uint32_t kBlockWidth4Bpp = 4; // pixels
 constexpr uint32_t kBlockWidth2Bpp = 8; // pixels
 constexpr uint32_t kMinGridWords = 2;   // words per side at least
 constexpr size_t kWordBytes = 8;
-constexpr uint32_t kFullWeight = 8;     // modulation weight of picture B alone
-constexpr uint8_t kPunchThrough = 0x10; // set in a weight-map entry: alpha 0
+constexpr int kFullWeight = 8; // modulation weight of picture B alone
+constexpr int kChannels = 4;   // R, G, B, A
 
 // Weights of the 2-bit modulation values: standard mode, and punch-through mode
 // (4 bpp with M set; 2 bpp interpolated mode uses the same weights).
 constexpr std::array<uint8_t, 4> kStandardWeights = {0, 3, 5, 8};
 constexpr std::array<uint8_t, 4> kPunchThroughWeights = {0, 4, 4, 8};
 
-// One colour of a word widened to 5 bits of red, green, blue and 4 bits of alpha.
-struct Colour
-{
-    int r, g, b, a;
-};
+// A pixel's weight code: 0..8 the weight of picture B, kPunchThroughCode the
+// punch-through value of 4 bpp (weight 4, alpha 0).
+constexpr uint8_t kPunchThroughCode = 9;
+constexpr int kCodeBits = 4;
+constexpr int kPunchThroughCodeWeight = 4;
 
-// One word with its two colours unpacked.
-struct Word
+// Eight 16-bit lanes: R, G, B, A of two pixels, or of one colour twice.
+typedef int16_t Lanes __attribute__((vector_size(16)));
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "lane 0 is the low 16 bits of a packed colour");
+typedef uint8_t LaneBytes __attribute__((vector_size(8)));
+
+constexpr Lanes Splat(int v)
 {
-    Colour a;
-    Colour b;
-    uint32_t modulation; // the 32 modulation bits
-    bool modeFlag;       // M: punch-through (4 bpp) or interpolated modulation (2 bpp)
-};
+    const int16_t s = static_cast<int16_t>(v);
+    return Lanes{s, s, s, s, s, s, s, s};
+}
+
+// Two pixels' lanes from one value for the first pixel and one for the second.
+constexpr Lanes Pair(int first, int second)
+{
+    const int16_t f = static_cast<int16_t>(first), s = static_cast<int16_t>(second);
+    return Lanes{f, f, f, f, s, s, s, s};
+}
 
 struct Layout
 {
@@ -73,7 +90,8 @@ bool MakeLayout(uint32_t width, uint32_t height, bool twoBpp, Layout& layout)
 
 // Position of word (x, y) in the data: the bits of y and x interleaved (y in the
 // lower bit of each pair) as far as the shorter side needs, then the remaining
-// high bits of the longer side's coordinate.
+// high bits of the longer side's coordinate. The bits of x and of y land in
+// different places, so the position is MortonIndex(x, 0) | MortonIndex(0, y).
 size_t MortonIndex(uint32_t x, uint32_t y, uint32_t gridWidth, uint32_t gridHeight)
 {
     const uint32_t shorter = std::min(gridWidth, gridHeight);
@@ -89,35 +107,55 @@ size_t MortonIndex(uint32_t x, uint32_t y, uint32_t gridWidth, uint32_t gridHeig
     return index | (static_cast<size_t>(rest) << bit);
 }
 
-int Widen4(uint32_t c)
+uint32_t Widen4(uint32_t c)
 {
-    return static_cast<int>((c << 1) | (c >> 3));
+    return (c << 1) | (c >> 3);
 }
 
-int Widen3(uint32_t c)
+uint32_t Widen3(uint32_t c)
 {
-    return static_cast<int>((c << 2) | (c >> 1));
+    return (c << 2) | (c >> 1);
+}
+
+// A colour's four channels as 16-bit lanes of one 64-bit value: 5 bits of R,
+// G, B, and alpha as 4 bits times 2. The doubled alpha lets the 8-bit widening
+// below treat all four lanes with the same shift (a sum of alpha has one
+// fraction bit more than one of colour).
+uint64_t PackChannels(uint32_t r, uint32_t g, uint32_t b, uint32_t alpha4)
+{
+    return static_cast<uint64_t>(r) | static_cast<uint64_t>(g) << 16 | static_cast<uint64_t>(b) << 32 |
+           static_cast<uint64_t>(alpha4 * 2) << 48;
+}
+
+// Both forms of a colour are worked out and one is picked without a branch:
+// with mixed words a branch would guess wrong half the time.
+Lanes PickColour(bool opaque, uint64_t opaqueChannels, uint64_t translucentChannels)
+{
+    const uint64_t mask = 0 - static_cast<uint64_t>(opaque);
+    const uint64_t channels = (opaqueChannels & mask) | (translucentChannels & ~mask);
+    typedef uint64_t Halves __attribute__((vector_size(16)));
+    const Halves twice = {channels, channels};
+    Lanes lanes;
+    std::memcpy(&lanes, &twice, sizeof(lanes));
+    return lanes;
 }
 
 // Colour B: opaque 1:5:5:5 (flag, R, G, B) or translucent 1:3:4:4:4 (flag, A, R, G, B).
-Colour UnpackColourB(uint32_t bits)
+Lanes UnpackColourB(uint32_t bits)
 {
-    if (bits & 0x8000)
-        return {static_cast<int>((bits >> 10) & 31), static_cast<int>((bits >> 5) & 31),
-                static_cast<int>(bits & 31), 15};
-    return {Widen4((bits >> 8) & 15), Widen4((bits >> 4) & 15), Widen4(bits & 15),
-            static_cast<int>(((bits >> 12) & 7) << 1)};
+    return PickColour((bits & 0x8000) != 0, PackChannels((bits >> 10) & 31, (bits >> 5) & 31, bits & 31, 15),
+                      PackChannels(Widen4((bits >> 8) & 15), Widen4((bits >> 4) & 15), Widen4(bits & 15),
+                                   ((bits >> 12) & 7) << 1));
 }
 
 // Colour A (bit 0 is the mode flag): opaque 1:5:5:4 or translucent 1:3:4:4:3; the
 // blue channel is one bit shorter than colour B's.
-Colour UnpackColourA(uint32_t bits)
+Lanes UnpackColourA(uint32_t bits)
 {
-    if (bits & 0x8000)
-        return {static_cast<int>((bits >> 10) & 31), static_cast<int>((bits >> 5) & 31),
-                Widen4((bits >> 1) & 15), 15};
-    return {Widen4((bits >> 8) & 15), Widen4((bits >> 4) & 15), Widen3((bits >> 1) & 7),
-            static_cast<int>(((bits >> 12) & 7) << 1)};
+    return PickColour((bits & 0x8000) != 0,
+                      PackChannels((bits >> 10) & 31, (bits >> 5) & 31, Widen4((bits >> 1) & 15), 15),
+                      PackChannels(Widen4((bits >> 8) & 15), Widen4((bits >> 4) & 15), Widen3((bits >> 1) & 7),
+                                   ((bits >> 12) & 7) << 1));
 }
 
 uint32_t ReadU32(const uint8_t* p)
@@ -126,239 +164,327 @@ uint32_t ReadU32(const uint8_t* p)
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// The words in raster order (row of words after row of words).
-std::vector<Word> UnpackWords(const uint8_t* data, const Layout& layout)
+// One row of words, unpacked, in order of x.
+struct WordRow
 {
-    std::vector<Word> words(static_cast<size_t>(layout.gridWidth) * layout.gridHeight);
-    for (uint32_t y = 0; y < layout.gridHeight; ++y)
+    uint32_t y = UINT32_MAX;          // the row of words held; UINT32_MAX none yet
+    std::vector<Lanes> a, b;          // the colours, twice over (PackChannels)
+    std::vector<uint32_t> modulation; // the 32 modulation bits
+    std::vector<uint8_t> modeFlag;    // M: punch-through (4 bpp) or interpolated modulation (2 bpp)
+};
+
+// The lanes of two pixels: the weight of picture B, 8 minus it, and the mask
+// that clears the alpha of a punch-through pixel.
+struct PairWeights
+{
+    Lanes b, a;
+    Lanes keep;
+};
+
+PairWeights MakePairWeights(int code0, int code1)
+{
+    const auto weightOf = [](int code) { return code == kPunchThroughCode ? kPunchThroughCodeWeight : code; };
+    PairWeights p;
+    p.b = Pair(weightOf(code0), weightOf(code1));
+    p.a = Splat(kFullWeight) - p.b;
+    p.keep = Splat(-1);
+    if (code0 == kPunchThroughCode)
+        p.keep[3] = 0;
+    if (code1 == kPunchThroughCode)
+        p.keep[7] = 0;
+    return p;
+}
+
+// Two pixels of 2 bpp by their weight codes, the first in the low 4 bits.
+using CodePairTable = std::array<PairWeights, 1 << (2 * kCodeBits)>;
+const CodePairTable& CodePairs()
+{
+    static const CodePairTable kTable = [] {
+        CodePairTable t{};
+        for (int c0 = 0; c0 <= kFullWeight; ++c0)
+            for (int c1 = 0; c1 <= kFullWeight; ++c1)
+                t[static_cast<size_t>(c0 | c1 << kCodeBits)] = MakePairWeights(c0, c1);
+        return t;
+    }();
+    return kTable;
+}
+
+// Two pixels of 4 bpp by their 4 modulation bits, and by the mode flag above them.
+using ModulationPairTable = std::array<PairWeights, 2 << 4>;
+const ModulationPairTable& ModulationPairs()
+{
+    static const ModulationPairTable kTable = [] {
+        ModulationPairTable t{};
+        for (int punch = 0; punch < 2; ++punch)
+            for (int bits = 0; bits < 16; ++bits)
+            {
+                int codes[2];
+                for (int i = 0; i < 2; ++i)
+                {
+                    const int value = (bits >> (2 * i)) & 3;
+                    codes[i] = !punch ? kStandardWeights[static_cast<size_t>(value)]
+                               : value == 2 ? kPunchThroughCode
+                                            : kPunchThroughWeights[static_cast<size_t>(value)];
+                }
+                t[static_cast<size_t>(punch << 4 | bits)] = MakePairWeights(codes[0], codes[1]);
+            }
+        return t;
+    }();
+    return kTable;
+}
+
+// The sums have log2(BlockWidth x kBlockHeight) fraction bits over 5-bit colour
+// (4 or 5); bit replication takes them to 8 bits: c >> (f - 3) plus that value's
+// own top 3 bits. Alpha, doubled at unpacking, gets its top 4 bits added instead.
+template <uint32_t BlockWidth> Lanes Widen8(Lanes sum)
+{
+    constexpr int kShift = BlockWidth == kBlockWidth4Bpp ? 1 : 2;
+    constexpr Lanes kTopBits = {8, 8, 8, 16, 8, 8, 8, 16}; // x t >> 8: t >> 5, alpha t >> 4
+    const Lanes t = sum >> kShift;
+    return t + ((t * kTopBits) >> 8);
+}
+
+class Decoder
+{
+public:
+    Decoder(const uint8_t* data, const Layout& layout) : m_data(data), m_layout(layout)
     {
-        for (uint32_t x = 0; x < layout.gridWidth; ++x)
+        const uint32_t gw = layout.gridWidth;
+        m_columnIndex.resize(gw);
+        for (uint32_t x = 0; x < gw; ++x)
+            m_columnIndex[x] = MortonIndex(x, 0, gw, layout.gridHeight);
+        for (WordRow& row : m_rows)
         {
-            const uint8_t* p = data + MortonIndex(x, y, layout.gridWidth, layout.gridHeight) * kWordBytes;
+            row.a.resize(gw);
+            row.b.resize(gw);
+            row.modulation.resize(gw);
+            row.modeFlag.resize(gw);
+        }
+        for (std::vector<uint8_t>& codes : m_codes)
+            codes.resize(layout.paddedWidth);
+        m_rowOut.resize(static_cast<size_t>(layout.paddedWidth) * kChannels);
+    }
+
+    // BlockWidth is the layout's, 4 or 8 pixels.
+    template <uint32_t BlockWidth> void Decode(uint32_t width, uint32_t height, uint8_t* rgba)
+    {
+        const uint32_t ph = m_layout.paddedHeight;
+        for (uint32_t y = 0; y < height; ++y)
+        {
+            // The row lies between the samples of word rows wy0 and wy1.
+            const uint32_t sy = (y + ph - kBlockHeight / 2) % ph;
+            const uint32_t wy0 = sy / kBlockHeight;
+            const uint32_t wy1 = (wy0 + 1) % m_layout.gridHeight;
+            const WordRow& top = Row(wy0, UINT32_MAX);
+            const WordRow& bottom = Row(wy1, wy0);
+            const WordRow& own = y / kBlockHeight == wy0 ? top : bottom;
+            // Levels narrower than the grid's picture are its top-left corner.
+            const bool whole = width == m_layout.paddedWidth;
+            uint8_t* out = whole ? rgba + static_cast<size_t>(y) * width * kChannels : m_rowOut.data();
+            const int fy = static_cast<int>(sy % kBlockHeight);
+            if (BlockWidth == kBlockWidth4Bpp)
+            {
+                const ModulationPairTable& pairs = ModulationPairs();
+                const unsigned shift = 8 * (y % kBlockHeight);
+                WriteRow<BlockWidth>(top, bottom, fy, out, [&](uint32_t wx, int pair) -> const PairWeights& {
+                    const uint32_t bits = (own.modulation[wx] >> (shift + 4 * pair)) & 15;
+                    return pairs[own.modeFlag[wx] << 4 | bits];
+                });
+            }
+            else
+            {
+                const CodePairTable& pairs = CodePairs();
+                const uint8_t* codes = Codes2Bpp(y, wy0, top, bottom);
+                WriteRow<BlockWidth>(top, bottom, fy, out, [&](uint32_t wx, int pair) -> const PairWeights& {
+                    const uint8_t* c = codes + wx * BlockWidth + 2 * pair;
+                    return pairs[static_cast<size_t>(c[0] | c[1] << kCodeBits)];
+                });
+            }
+            if (!whole)
+                std::memcpy(rgba + static_cast<size_t>(y) * width * kChannels, out,
+                            static_cast<size_t>(width) * kChannels);
+        }
+    }
+
+private:
+    // The unpacked row of words y, kept while the rows around it are made;
+    // the other held row is replaced, never `keep`.
+    const WordRow& Row(uint32_t y, uint32_t keep)
+    {
+        for (WordRow& row : m_rows)
+            if (row.y == y)
+                return row;
+        WordRow& row = m_rows[0].y == keep ? m_rows[1] : m_rows[0];
+        const size_t rowIndex = MortonIndex(0, y, m_layout.gridWidth, m_layout.gridHeight);
+        // The words of a row are spread over the data in Morton order; a cache
+        // line holds words of four rows. Ask early for the lines of the next four.
+        const uint32_t ahead = y + kBlockHeight;
+        const size_t aheadIndex =
+            ahead < m_layout.gridHeight ? MortonIndex(0, ahead, m_layout.gridWidth, m_layout.gridHeight) : rowIndex;
+        for (uint32_t x = 0; x < m_layout.gridWidth; ++x)
+        {
+            __builtin_prefetch(m_data + (m_columnIndex[x] | aheadIndex) * kWordBytes);
+            const uint8_t* p = m_data + (m_columnIndex[x] | rowIndex) * kWordBytes;
             const uint32_t colours = ReadU32(p + 4);
-            Word& w = words[static_cast<size_t>(y) * layout.gridWidth + x];
-            w.modulation = ReadU32(p);
-            w.modeFlag = (colours & 1) != 0;
-            w.a = UnpackColourA(colours & 0xFFFF);
-            w.b = UnpackColourB(colours >> 16);
+            row.modulation[x] = ReadU32(p);
+            row.modeFlag[x] = static_cast<uint8_t>(colours & 1);
+            row.a[x] = UnpackColourA(colours & 0xFFFF);
+            row.b[x] = UnpackColourB(colours >> 16);
         }
+        row.y = y;
+        return row;
     }
-    return words;
-}
 
-// Weight map of the 4 bpp mode: 2 bits per pixel, row by row, first pixel lowest.
-void FillWeights4Bpp(const std::vector<Word>& words, const Layout& layout, std::vector<uint8_t>& weights)
-{
-    for (uint32_t wy = 0; wy < layout.gridHeight; ++wy)
+    // The weights a 2 bpp pixel row stores itself. With M clear every pixel has
+    // one bit (0 picture A, 1 picture B). With M set only the pixels of one
+    // checkerboard colour ((x + y) even) are stored, as 2-bit values four to a
+    // row in order of x; the pixel (0, 0) has one bit (bit 0 of the word is a
+    // flag), duplicated to 0 or 3, and so has (4, 2) when bit 0 is set. The
+    // other pixels of such words are left as they are.
+    void StoredWeights2Bpp(uint32_t y, const WordRow& row, uint8_t* weights)
     {
-        for (uint32_t wx = 0; wx < layout.gridWidth; ++wx)
+        const uint32_t ly = y % kBlockHeight;
+        for (uint32_t wx = 0; wx < m_layout.gridWidth; ++wx)
         {
-            const Word& w = words[static_cast<size_t>(wy) * layout.gridWidth + wx];
-            for (uint32_t y = 0; y < kBlockHeight; ++y)
+            uint8_t* out = weights + wx * kBlockWidth2Bpp;
+            const uint32_t m = row.modulation[wx];
+            if (!row.modeFlag[wx])
             {
-                uint8_t* row = &weights[static_cast<size_t>(wy * kBlockHeight + y) * layout.paddedWidth +
-                                        wx * kBlockWidth4Bpp];
-                for (uint32_t x = 0; x < kBlockWidth4Bpp; ++x)
-                {
-                    const uint32_t value = (w.modulation >> (2 * (y * kBlockWidth4Bpp + x))) & 3;
-                    if (!w.modeFlag)
-                        row[x] = kStandardWeights[value];
-                    else
-                        row[x] = kPunchThroughWeights[value] | (value == 2 ? kPunchThrough : 0);
-                }
-            }
-        }
-    }
-}
-
-// Weight map of the 2 bpp mode. With M clear every pixel has one bit (0 picture A,
-// 1 picture B). With M set only the pixels of one checkerboard colour ((x + y)
-// even) are stored, as 2-bit values four to a row in order of x; the pixel (0, 0)
-// has one bit (bit 0 of the word is a flag), duplicated to 0 or 3. The other
-// pixels are the rounded mean of the weights of their neighbours, read across
-// word edges and wrapping at the picture's: the four adjacent ones when bit 0 is
-// clear; when bit 0 is set, the two vertical ones if bit 20 is set, else the two
-// horizontal ones (and then the pixel (4, 2) also has a single bit, 21).
-// Punch-through alpha is a feature of the 4 bpp mode only: a stored value 2 here
-// weighs 4 like value 1.
-void FillWeights2Bpp(const std::vector<Word>& words, const Layout& layout, std::vector<uint8_t>& weights)
-{
-    const uint32_t pw = layout.paddedWidth;
-    const uint32_t ph = layout.paddedHeight;
-    // Stored pixels first: every value an interpolated pixel reads is one of them.
-    for (uint32_t wy = 0; wy < layout.gridHeight; ++wy)
-    {
-        for (uint32_t wx = 0; wx < layout.gridWidth; ++wx)
-        {
-            const Word& w = words[static_cast<size_t>(wy) * layout.gridWidth + wx];
-            const bool lineMode = (w.modulation & 1) != 0;
-            for (uint32_t y = 0; y < kBlockHeight; ++y)
-            {
-                uint8_t* row =
-                    &weights[static_cast<size_t>(wy * kBlockHeight + y) * pw + wx * kBlockWidth2Bpp];
                 for (uint32_t x = 0; x < kBlockWidth2Bpp; ++x)
-                {
-                    if (!w.modeFlag)
-                    {
-                        row[x] = ((w.modulation >> (y * kBlockWidth2Bpp + x)) & 1) ? kFullWeight : 0;
-                        continue;
-                    }
-                    if (((x + y) & 1) != 0)
-                        continue;
-                    const unsigned shift = y * kBlockWidth2Bpp + 2 * (x / 2);
-                    uint32_t value = (w.modulation >> shift) & 3;
-                    if ((x == 0 && y == 0) || (lineMode && x == 4 && y == 2))
-                        value = (value & 2) ? 3 : 0;
-                    row[x] = kPunchThroughWeights[value];
-                }
-            }
-        }
-    }
-    for (uint32_t wy = 0; wy < layout.gridHeight; ++wy)
-    {
-        for (uint32_t wx = 0; wx < layout.gridWidth; ++wx)
-        {
-            const Word& w = words[static_cast<size_t>(wy) * layout.gridWidth + wx];
-            if (!w.modeFlag)
+                    out[x] = ((m >> (ly * kBlockWidth2Bpp + x)) & 1) ? kFullWeight : 0;
                 continue;
-            const bool lineMode = (w.modulation & 1) != 0;
-            const bool vertical = (w.modulation & (1u << 20)) != 0;
-            for (uint32_t y = 0; y < kBlockHeight; ++y)
+            }
+            const bool lineMode = (m & 1) != 0;
+            for (uint32_t x = ly & 1; x < kBlockWidth2Bpp; x += 2)
             {
-                const uint32_t py = wy * kBlockHeight + y;
-                const uint32_t up = (py + ph - 1) % ph;
-                const uint32_t down = (py + 1) % ph;
-                for (uint32_t x = (y & 1) ^ 1; x < kBlockWidth2Bpp; x += 2)
-                {
-                    const uint32_t px = wx * kBlockWidth2Bpp + x;
-                    const uint32_t left = (px + pw - 1) % pw;
-                    const uint32_t right = (px + 1) % pw;
-                    const unsigned h = weights[static_cast<size_t>(py) * pw + left] +
-                                       weights[static_cast<size_t>(py) * pw + right];
-                    const unsigned v = weights[static_cast<size_t>(up) * pw + px] +
-                                       weights[static_cast<size_t>(down) * pw + px];
-                    unsigned weight;
-                    if (!lineMode)
-                        weight = (h + v + 2) / 4;
-                    else
-                        weight = ((vertical ? v : h) + 1) / 2;
-                    weights[static_cast<size_t>(py) * pw + px] = static_cast<uint8_t>(weight);
-                }
+                uint32_t value = (m >> (ly * kBlockWidth2Bpp + 2 * (x / 2))) & 3;
+                if ((x == 0 && ly == 0) || (lineMode && x == 4 && ly == 2))
+                    value = (value & 2) ? 3 : 0;
+                out[x] = kPunchThroughWeights[value];
             }
         }
     }
-}
 
-Colour Mix(const Colour& c0, int w0, const Colour& c1, int w1)
-{
-    return {c0.r * w0 + c1.r * w1, c0.g * w0 + c1.g * w1, c0.b * w0 + c1.b * w1, c0.a * w0 + c1.a * w1};
-}
-
-Colour Times(const Colour& c, int k)
-{
-    return {c.r * k, c.g * k, c.b * k, c.a * k};
-}
-
-Colour Minus(const Colour& c0, const Colour& c1)
-{
-    return {c0.r - c1.r, c0.g - c1.g, c0.b - c1.b, c0.a - c1.a};
-}
-
-void Add(Colour& c, const Colour& d)
-{
-    c.r += d.r;
-    c.g += d.g;
-    c.b += d.b;
-    c.a += d.a;
-}
-
-// The upscaled sums have 4 (4 bpp) or 5 (2 bpp) fraction bits over 5-bit colour
-// and 4-bit alpha; bit replication takes them to 8 bits.
-template <int FractionBits> int Widen8(int c)
-{
-    return (c >> (FractionBits - 3)) + (c >> (FractionBits + 2));
-}
-
-template <int FractionBits> int Widen8Alpha(int c)
-{
-    return (c >> (FractionBits - 4)) + (c >> FractionBits);
-}
-
-uint8_t Blend(int a, int b, unsigned weight)
-{
-    const unsigned mixed =
-        static_cast<unsigned>(a) * (kFullWeight - weight) + static_cast<unsigned>(b) * weight;
-    return static_cast<uint8_t>(mixed / kFullWeight);
-}
-
-// One output pixel from the upscaled sums of pictures A and B and its weight-map entry.
-template <int FractionBits> void WritePixel(uint8_t* out, const Colour& a, const Colour& b, uint8_t entry)
-{
-    const unsigned weight = entry & ~kPunchThrough;
-    out[0] = Blend(Widen8<FractionBits>(a.r), Widen8<FractionBits>(b.r), weight);
-    out[1] = Blend(Widen8<FractionBits>(a.g), Widen8<FractionBits>(b.g), weight);
-    out[2] = Blend(Widen8<FractionBits>(a.b), Widen8<FractionBits>(b.b), weight);
-    out[3] = (entry & kPunchThrough)
-                 ? 0
-                 : Blend(Widen8Alpha<FractionBits>(a.a), Widen8Alpha<FractionBits>(b.a), weight);
-}
-
-// BlockWidth is the layout's, 4 or 8 pixels.
-template <uint32_t BlockWidth>
-void Reconstruct(const std::vector<Word>& words, const std::vector<uint8_t>& weights, const Layout& layout,
-                 uint32_t width, uint32_t height, uint8_t* rgba)
-{
-    constexpr int bw = static_cast<int>(BlockWidth);
-    constexpr int bh = static_cast<int>(kBlockHeight);
-    constexpr int fractionBits = BlockWidth == kBlockWidth4Bpp ? 4 : 5;
-    const uint32_t visibleWidth = std::min(width, layout.paddedWidth);
-    const uint32_t visibleHeight = std::min(height, layout.paddedHeight);
-    for (uint32_t wy = 0; wy < layout.gridHeight; ++wy)
+    // Weight codes of a 2 bpp pixel row; rows are made in order from 0. The
+    // pixels an interpolated word does not store are the rounded mean of the
+    // weights of their neighbours, read across word edges and wrapping at the
+    // picture's: the four adjacent ones when bit 0 is clear; when bit 0 is set,
+    // the two vertical ones if bit 20 is set, else the two horizontal ones.
+    // Every neighbour is a stored pixel, so the rows above and below keep what
+    // they need while their own interpolated pixels are filled in place.
+    // Punch-through alpha is a feature of the 4 bpp mode only: a stored value 2
+    // here weighs 4 like value 1.
+    const uint8_t* Codes2Bpp(uint32_t y, uint32_t wy0, const WordRow& top, const WordRow& bottom)
     {
-        const uint32_t wy1 = (wy + 1) % layout.gridHeight;
-        for (uint32_t wx = 0; wx < layout.gridWidth; ++wx)
+        // Both sides are powers of two: a mask wraps them. The rows next to y
+        // lie in the same two rows of words as y.
+        const uint32_t pw = m_layout.paddedWidth, ph = m_layout.paddedHeight;
+        const auto stored = [&](uint32_t row, uint8_t* into) {
+            StoredWeights2Bpp(row, row / kBlockHeight == wy0 ? top : bottom, into);
+        };
+        if (y == 0)
         {
-            const uint32_t wx1 = (wx + 1) % layout.gridWidth;
-            const Word& p = words[static_cast<size_t>(wy) * layout.gridWidth + wx];
-            const Word& q = words[static_cast<size_t>(wy) * layout.gridWidth + wx1];
-            const Word& r = words[static_cast<size_t>(wy1) * layout.gridWidth + wx];
-            const Word& s = words[static_cast<size_t>(wy1) * layout.gridWidth + wx1];
-            // The pixels between the four samples, from the centre of word (wx, wy) to
-            // just before the centre of word (wx + 1, wy + 1). For a row yr the
-            // left and right columns are mixed vertically; along the row the sum
-            // moves from blockWidth x left towards blockWidth x right in equal steps.
-            for (int yr = 0; yr < bh; ++yr)
+            m_up = m_codes[0].data();
+            m_at = m_codes[1].data();
+            m_down = m_codes[2].data();
+            stored(ph - 1, m_up);
+            stored(0, m_at);
+        }
+        else
+        {
+            std::swap(m_up, m_at);
+            std::swap(m_at, m_down);
+        }
+        stored((y + 1) & (ph - 1), m_down);
+        const WordRow& row = y / kBlockHeight == wy0 ? top : bottom;
+        uint8_t* codes = m_at;
+        for (uint32_t wx = 0; wx < m_layout.gridWidth; ++wx)
+        {
+            if (!row.modeFlag[wx])
+                continue;
+            const uint32_t m = row.modulation[wx];
+            const bool lineMode = (m & 1) != 0;
+            const bool vertical = (m & (1u << 20)) != 0;
+            for (uint32_t x = (y & 1) ^ 1; x < kBlockWidth2Bpp; x += 2)
             {
-                const uint32_t py = (wy * kBlockHeight + kBlockHeight / 2 + yr) % layout.paddedHeight;
-                if (py >= visibleHeight)
-                    continue;
-                const Colour leftA = Mix(p.a, bh - yr, r.a, yr);
-                const Colour leftB = Mix(p.b, bh - yr, r.b, yr);
-                const Colour stepA = Minus(Mix(q.a, bh - yr, s.a, yr), leftA);
-                const Colour stepB = Minus(Mix(q.b, bh - yr, s.b, yr), leftB);
-                Colour a = Times(leftA, bw);
-                Colour b = Times(leftB, bw);
-                uint32_t px = wx * BlockWidth + BlockWidth / 2;
-                const uint8_t* weightRow = &weights[static_cast<size_t>(py) * layout.paddedWidth];
-                uint8_t* outRow = rgba + static_cast<size_t>(py) * width * 4;
-                if (px + BlockWidth <= visibleWidth)
-                {
-                    // The usual case: the whole run is inside the picture, no wrap.
-                    for (int xr = 0; xr < bw; ++xr, ++px, Add(a, stepA), Add(b, stepB))
-                        WritePixel<fractionBits>(outRow + static_cast<size_t>(px) * 4, a, b, weightRow[px]);
-                    continue;
-                }
-                for (int xr = 0; xr < bw; ++xr, ++px, Add(a, stepA), Add(b, stepB))
-                {
-                    if (px == layout.paddedWidth)
-                        px = 0;
-                    if (px < visibleWidth)
-                        WritePixel<fractionBits>(outRow + static_cast<size_t>(px) * 4, a, b, weightRow[px]);
-                }
+                const uint32_t px = wx * kBlockWidth2Bpp + x;
+                const unsigned h = codes[(px - 1) & (pw - 1)] + codes[(px + 1) & (pw - 1)];
+                const unsigned v = m_up[px] + m_down[px];
+                const unsigned weight = !lineMode ? (h + v + 2) / 4 : ((vertical ? v : h) + 1) / 2;
+                codes[px] = static_cast<uint8_t>(weight);
             }
         }
+        return codes;
     }
-}
+
+    // One pixel row of the grid's picture into out, fy of kBlockHeight of the
+    // way from the samples of the top row of words to the bottom row's.
+    // weightsOf(wx, pair) gives the weights of pixels 2 pair and 2 pair + 1 of
+    // word column wx. Pixel lx of a word's block lies between the samples of
+    // columns wx - 1 and wx (first half of the block) or wx and wx + 1 (second
+    // half), at lx + BlockWidth / 2 or lx - BlockWidth / 2 of BlockWidth from the
+    // left one. Each column is mixed vertically once, as it comes into view.
+    template <uint32_t BlockWidth, class WeightsOf>
+    void WriteRow(const WordRow& top, const WordRow& bottom, int fy, uint8_t* out, WeightsOf weightsOf)
+    {
+        constexpr int bw = static_cast<int>(BlockWidth);
+        constexpr int kPairs = bw / 2;
+        struct Along
+        {
+            Lanes left, right;
+        };
+        static const std::array<Along, kPairs> kAlong = [] {
+            std::array<Along, kPairs> t{};
+            for (int pair = 0; pair < kPairs; ++pair)
+            {
+                const int lx = 2 * pair;
+                const int f0 = lx < bw / 2 ? lx + bw / 2 : lx - bw / 2;
+                const int f1 = f0 + 1;
+                t[static_cast<size_t>(pair)] = {Pair(bw - f0, bw - f1), Pair(f0, f1)};
+            }
+            return t;
+        }();
+        const uint32_t gw = m_layout.gridWidth;
+        const Lanes wTop = Splat(static_cast<int>(kBlockHeight) - fy), wBottom = Splat(fy);
+        // Columns wx - 1, wx and wx + 1 of both pictures.
+        Lanes a[3], b[3];
+        const auto mix = [&](uint32_t x, int into) {
+            a[into] = top.a[x] * wTop + bottom.a[x] * wBottom;
+            b[into] = top.b[x] * wTop + bottom.b[x] * wBottom;
+        };
+        mix(gw - 1, 0);
+        mix(0, 1);
+        for (uint32_t wx = 0; wx < gw; ++wx)
+        {
+            mix(wx + 1 < gw ? wx + 1 : 0, 2);
+            for (int pair = 0; pair < kPairs; ++pair)
+            {
+                const int left = 2 * pair < bw / 2 ? 0 : 1;
+                const Along& along = kAlong[static_cast<size_t>(pair)];
+                const Lanes a8 = Widen8<BlockWidth>(a[left] * along.left + a[left + 1] * along.right);
+                const Lanes b8 = Widen8<BlockWidth>(b[left] * along.left + b[left + 1] * along.right);
+                const PairWeights& w = weightsOf(wx, pair);
+                const Lanes mixed = ((a8 * w.a + b8 * w.b) >> 3) & w.keep;
+                const LaneBytes bytes = __builtin_convertvector(mixed, LaneBytes);
+                std::memcpy(out + (static_cast<size_t>(wx) * bw + 2 * pair) * kChannels, &bytes, sizeof(bytes));
+            }
+            a[0] = a[1];
+            a[1] = a[2];
+            b[0] = b[1];
+            b[1] = b[2];
+        }
+    }
+
+    const uint8_t* m_data;
+    Layout m_layout;
+    std::vector<size_t> m_columnIndex; // MortonIndex(x, 0) of each word column
+    WordRow m_rows[2];                 // the two rows of words last unpacked
+    std::vector<uint8_t> m_codes[3];   // 2 bpp weights of three pixel rows
+    uint8_t* m_up = nullptr;           // m_codes of the rows above, at and below the pixel row
+    uint8_t* m_at = nullptr;
+    uint8_t* m_down = nullptr;
+    std::vector<uint8_t> m_rowOut;     // a row of the grid's picture, for levels narrower than it
+};
 
 } // namespace
 
@@ -383,18 +509,11 @@ size_t PVRTCDecompress(const void* data, size_t dataSize, bool twoBpp, uint32_t 
             std::memset(rgba, 0, static_cast<size_t>(width) * height * 4);
         return 0;
     }
-    const std::vector<Word> words = UnpackWords(static_cast<const uint8_t*>(data), layout);
-    std::vector<uint8_t> weights(static_cast<size_t>(layout.paddedWidth) * layout.paddedHeight);
+    Decoder decoder(static_cast<const uint8_t*>(data), layout);
     if (twoBpp)
-    {
-        FillWeights2Bpp(words, layout, weights);
-        Reconstruct<kBlockWidth2Bpp>(words, weights, layout, width, height, rgba);
-    }
+        decoder.Decode<kBlockWidth2Bpp>(width, height, rgba);
     else
-    {
-        FillWeights4Bpp(words, layout, weights);
-        Reconstruct<kBlockWidth4Bpp>(words, weights, layout, width, height, rgba);
-    }
+        decoder.Decode<kBlockWidth4Bpp>(width, height, rgba);
     return needed;
 }
 

@@ -20,6 +20,9 @@ constexpr const char* kModuleFiles[] = {"XPRConfig", "xprdata",   "textures",
 constexpr const char* kModulePrefixes[] = {"FontMapping_", "priceUpdate_", "XPRCFG_"};
 constexpr const char* kModuleSuffixes[] = {".bsprite", "_image.mp3", ".save"};
 constexpr size_t kLogLineSize = 512;
+constexpr const char* kDemoIconFormat = "%s_icon.png";
+constexpr const char* kDemoTitleFormat = "%s_gametitle_%s.txt";
+constexpr const char* kDemoDescriptionFormat = "%s_gamedescription_%s.txt";
 
 bool HasPrefix(const char* name, const char* prefix)
 {
@@ -49,6 +52,19 @@ bool IsSafeFileName(const char* name, size_t maxLength)
             return false;
     }
     return !IsModuleFileName(name);
+}
+
+bool DemoFileName(char* out, size_t size, const char* format, const char* demoCode, const char* languageCode)
+{
+    if (!out || size == 0)
+        return false;
+    out[0] = '\0';
+    if (!IsValidGameCode(demoCode) || !languageCode || !FormatPath(out, size, format, demoCode, languageCode))
+        return false;
+    if (IsValidDemoFileName(out))
+        return true;
+    out[0] = '\0';
+    return false;
 }
 
 void LogWriteFailure(const char* name, const std::string& cause)
@@ -165,6 +181,22 @@ bool IsValidRecordFileName(const char* name)
 bool IsValidDemoFileName(const char* name)
 {
     return IsSafeFileName(name, kDemoFileNameLength);
+}
+
+bool DemoIconFileName(const char* demoCode, char* out, size_t size)
+{
+    // The icon's format has one field: the language is not used.
+    return DemoFileName(out, size, kDemoIconFormat, demoCode, "");
+}
+
+bool DemoTitleFileName(const char* demoCode, const char* languageCode, char* out, size_t size)
+{
+    return DemoFileName(out, size, kDemoTitleFormat, demoCode, languageCode);
+}
+
+bool DemoDescriptionFileName(const char* demoCode, const char* languageCode, char* out, size_t size)
+{
+    return DemoFileName(out, size, kDemoDescriptionFormat, demoCode, languageCode);
 }
 
 } // namespace xpr

@@ -59,4 +59,12 @@ bool IsValidRecordFileName(const char* name);
 // A demo file name: 1..48 characters as above.
 bool IsValidDemoFileName(const char* name);
 
+// The names of a demo's files in the data folder: its icon "<demo>_icon.png",
+// its title "<demo>_gametitle_<lang>.txt" and description
+// "<demo>_gamedescription_<lang>.txt". False (out empty) when the demo code
+// is not a game code or the name is refused or does not fit.
+bool DemoIconFileName(const char* demoCode, char* out, size_t size);
+bool DemoTitleFileName(const char* demoCode, const char* languageCode, char* out, size_t size);
+bool DemoDescriptionFileName(const char* demoCode, const char* languageCode, char* out, size_t size);
+
 } // namespace xpr

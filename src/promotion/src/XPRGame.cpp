@@ -1,6 +1,9 @@
 #include "promotion/src/XPRGame.h"
 
+#include "promotion/src/XPRFiles.h"
 #include "promotion/src/XPRMemory.h"
+#include "promotion/src/XPRTextFiles.h"
+#include "promotion/src/cXPR.h"
 
 #include <cstring>
 
@@ -10,6 +13,8 @@ namespace
 {
 constexpr size_t kShortestLink = 2; // shorter URL and file-name texts are not stored
 constexpr size_t kCodeLength = XPRGame::kCodeSize - 1;
+constexpr const char* kLocaleRecordFormat = "%s_%s_%s.XPR"; // code, language, locale
+constexpr const char* kRecordFormat = "%s_%s.XPR";          // code, language
 
 void CopyCode(char (&field)[XPRGame::kCodeSize], const char* text)
 {
@@ -94,6 +99,91 @@ void XPRGame::SetDemoPrice(const char* text)
 bool XPRGame::hasDemo() const
 {
     return std::strcmp(m_demoCode, kNoDemoCode) != 0;
+}
+
+XPRGame::~XPRGame() = default;
+
+bool XPRGame::hasDemoAndFiles() const
+{
+    return hasDemo() && m_demoStatus == kDemoLoaded;
+}
+
+bool XPRGame::hasDemoAndFilesSlow() const
+{
+    if (!hasDemo())
+        return false;
+    const char* language = cXPR::s_xprDataLang;
+    char icon[kDemoFileNameLength + 1];
+    char title[kDemoFileNameLength + 1];
+    char description[kDemoFileNameLength + 1];
+    return DemoIconFileName(m_demoCode, icon, sizeof(icon)) &&
+           DemoTitleFileName(m_demoCode, language, title, sizeof(title)) &&
+           DemoDescriptionFileName(m_demoCode, language, description, sizeof(description)) &&
+           fileExists(icon) && fileExists(title) && fileExists(description);
+}
+
+UIImage* XPRGame::GetScreenshot(int i) const
+{
+    return i >= 0 && i < kScreenshots ? m_screenshots[i].get() : nullptr;
+}
+
+bool XPRGame::IsLandscape(int i) const
+{
+    const UIImage* shot = GetScreenshot(i);
+    return !shot || shot->m_texWidth > shot->m_texHeight;
+}
+
+void XPRGame::SetLogo(UIImage* image)
+{
+    m_logo.reset(image);
+}
+
+void XPRGame::SetSplash(XPRTexture* texture)
+{
+    m_splash.reset(texture);
+}
+
+void XPRGame::SetScreenshot(UIImage* image, int i)
+{
+    if (i >= 0 && i < kScreenshots)
+        m_screenshots[i].reset(image);
+    else if (image)
+        image->release();
+}
+
+void XPRGame::ReleaseScreenshots()
+{
+    for (UIImagePtr& shot : m_screenshots)
+        shot.reset();
+    m_shotsLoaded = false;
+}
+
+void XPRGame::CheckForStatus()
+{
+    m_available = false;
+    m_packIndex = -1;
+    if (m_codeRefused || !IsValidGameCode(m_code))
+        return;
+    if (m_fileName[0])
+    {
+        if (fileExists(m_fileName))
+        {
+            m_available = true;
+            return;
+        }
+        m_packIndex = PackIndexForFile(m_fileName);
+        m_available = m_packIndex >= 0;
+        return;
+    }
+    char name[kFileNameSize];
+    const char* language = cXPR::s_xprDataLang;
+    if (FormatPath(name, sizeof(name), kLocaleRecordFormat, m_code, language, cXPR::s_xprDataLocale))
+        m_packIndex = PackIndexForFile(name);
+    if (m_packIndex < 0 && FormatPath(name, sizeof(name), kRecordFormat, m_code, language))
+        m_packIndex = PackIndexForFile(name);
+    if (IsValidRecordFileName(name))
+        SetFileName(name);
+    m_available = m_packIndex >= 0;
 }
 
 } // namespace xpr

@@ -7,6 +7,9 @@ namespace xpr
 
 constexpr const char* kXprLogTag = "XPR";
 
+// One printf-style line under kXprLogTag (cut to 255 characters).
+void LogXPR(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Does nothing (the level and the text are dropped).
 void trace(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -14,20 +14,14 @@ namespace
 {
 constexpr const char* kEmptyText = "empty  description file";
 constexpr const char* kNotUnicodeText = "non unicode  description file";
-constexpr const char* kTitleFormat = "%s_gametitle_%s.txt";
-constexpr const char* kDescriptionFormat = "%s_gamedescription_%s.txt";
 constexpr uint8_t kMarkLow = 0xFF; // FF FE: UTF-16, little-endian
 constexpr uint8_t kMarkHigh = 0xFE;
 constexpr int kMarkSize = 2;
 
-ACHAR* LoadDemoText(const char* format, const char* demoCode, const char* languageCode)
+ACHAR* LoadDemoText(const char* name)
 {
-    if (!IsValidGameCode(demoCode) || !languageCode)
-        return nullptr;
-    char name[kDemoFileNameLength + 1];
     char path[kPathSize];
-    if (!FormatPath(name, sizeof(name), format, demoCode, languageCode) || !IsValidDemoFileName(name) ||
-        !GetFileName(name, 0, path, sizeof(path)))
+    if (!GetFileName(name, 0, path, sizeof(path)))
         return nullptr;
     return loadUnicodeFile(path);
 }
@@ -68,12 +62,14 @@ ACHAR* loadUnicodeFile(const char* path)
 
 ACHAR* loadDemoTitle(const char* demoCode, const char* languageCode)
 {
-    return LoadDemoText(kTitleFormat, demoCode, languageCode);
+    char name[kDemoFileNameLength + 1];
+    return DemoTitleFileName(demoCode, languageCode, name, sizeof(name)) ? LoadDemoText(name) : nullptr;
 }
 
 ACHAR* loadDemoDescription(const char* demoCode, const char* languageCode)
 {
-    return LoadDemoText(kDescriptionFormat, demoCode, languageCode);
+    char name[kDemoFileNameLength + 1];
+    return DemoDescriptionFileName(demoCode, languageCode, name, sizeof(name)) ? LoadDemoText(name) : nullptr;
 }
 
 } // namespace xpr

@@ -61,7 +61,8 @@ cXPR::~cXPR()
     m_touchManager.reset();
     if (s_xprInstance == this)
     {
-        FreeFontMaps(); // they belong to the live controller
+        FreeFontMaps(); // they and the pack index belong to the live controller
+        XPRGame::FreePackIndex();
         s_xprInstance = nullptr;
     }
 }

@@ -47,8 +47,9 @@ public:
     // allocation fails (nothing is left behind).
     static cXPR* Create(const char* dataFolder, const char* saveFolder, int unused);
     // Frees the touch manager and the game records; when it is the live
-    // controller also the font maps, and s_xprInstance becomes null. What the
-    // states allocated is freed by the unloading state before.
+    // controller also the font maps and the pack index, and s_xprInstance
+    // becomes null. What the states allocated is freed by the unloading state
+    // before.
     ~cXPR();
     cXPR(const cXPR&) = delete;
     cXPR& operator=(const cXPR&) = delete;
@@ -108,6 +109,46 @@ public:
     // Frees both font maps and zeroes their lengths (the destructor does).
     static void FreeFontMaps();
 
+    // --- the game lists ---
+
+    // Page indices of the tab pages with covers (m_coverIndex), -1 for the
+    // catalogue's lists.
+    static constexpr int kPageWN = 0;
+    static constexpr int kPageBS = 1;
+    static constexpr int kPageFY = 2;
+    static constexpr int kNoPage = -1;
+
+    // Builds one list (kMaxGames slots, all set to null first) of the first
+    // count games (null records are passed over) whose priority for index
+    // priority is positive (unavailable games report 0), best (smallest)
+    // first; equal priorities keep their configuration order, for any int.
+    // Not centred: the k-th best in slot k - 1. Centred: the best in slot
+    // n / 2, then n / 2 - 1, n / 2 + 1, n / 2 - 2, ... so that every slot
+    // below n is filled. listCount becomes n. For pageIndex 0, 1 or 2 the
+    // page's current cover becomes n / 2 (0 for the BS page).
+    void MakeListOfGamesAccordingToPrio(const std::unique_ptr<XPRGame>* games, int count, XPRGame** list,
+                                        int& listCount, int priority, bool centred, int pageIndex);
+    // Game i (of m_games) is the current game of the WN, BS or FY list.
+    bool NeedsScreenshotsForGame(int i) const;
+    // Releases the screenshots of every configured game that
+    // NeedsScreenshotsForGame rejects.
+    void FreeScreenshots();
+    // Loads the screenshots of the game at m_wantedShotsIndex of the current
+    // list (if there is one) and records the index as m_shotsGameIndex;
+    // releases the screenshots of every other configured game that is not a
+    // current game of the WN, BS or FY list; sets m_pagesNeedGame and clears
+    // m_shotsPending.
+    void LoadScreenshots();
+
+    // The list of the page in front, its count, the game index on it and the
+    // page's entry in m_coverIndex. The tab pages choose their rows; with
+    // no page in front (the game information page is shown) the list is
+    // m_listOther, and index and cover are 0.
+    XPRGame** GetGameList();
+    int GetGameCount() const;
+    int GetGameIndex() const;
+    int GetCoverIndex() const;
+
     // The module's identity from "xprdata" (module-wide; zero until read).
     static constexpr size_t kGameCodeSize = 6;     // 5 characters and the zero
     static constexpr size_t kVersionSize = 7;      // 6 characters and the zero
@@ -145,7 +186,41 @@ public:
     // the next such read.
     uint8_t m_unpackBuffer[kUnpackBufferSize] = {};
 
+    // The five game lists: borrowed pointers into m_games, null beyond their
+    // counts, rebuilt by MakeListOfGamesAccordingToPrio.
+    std::array<XPRGame*, kMaxGames> m_listFY = {}; // priority 3, centred
+    int m_listFYCount = 0;
+    std::array<XPRGame*, kMaxGames> m_listBS = {}; // priority 2, in order
+    int m_listBSCount = 0;
+    std::array<XPRGame*, kMaxGames> m_listWN = {}; // priority 1, centred
+    int m_listWNCount = 0;
+    std::array<XPRGame*, kMaxGames> m_listCatalog = {}; // priority 0, in order
+    int m_listCatalogCount = 0;
+    std::array<XPRGame*, kMaxGames> m_listOther = {}; // priority 0, in order
+    int m_listOtherCount = 0;
+    int m_coverIndex[3] = {}; // current cover of the WN, BS and FY lists (kPageWN, kPageBS, kPageFY)
+
+    // Screenshot bookkeeping of the browse state.
+    int m_shotsGameIndex = -1;    // index in the current list whose shots were loaded last, -1 none
+    int m_wantedShotsIndex = 0;   // index in the current list to load shots for
+    bool m_shotsPending = false;  // a screenshot load was asked and has not run
+    bool m_pagesNeedGame = false; // the pages are to be given the game of the loaded shots
+
 private:
+    // One row of the current-list table: the page in front's list, its
+    // count, its entry in m_coverIndex and the game index on it.
+    struct CurrentList
+    {
+        std::array<XPRGame*, kMaxGames> cXPR::*list = nullptr;
+        int count = 0;
+        int cover = 0;
+        int index = 0;
+    };
+    CurrentList Current() const;
+    // Releases the screenshots of every configured game but keep and the
+    // current games of the WN, BS and FY lists.
+    void FreeScreenshotsExcept(const XPRGame* keep);
+
     cXPR(const char* dataFolder, const char* saveFolder);
 };
 

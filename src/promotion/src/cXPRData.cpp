@@ -40,14 +40,6 @@ constexpr int kLanguageCodeBytes = 2;
 constexpr size_t kPriceStateMax = 1023; // characters of the price state
 constexpr size_t kNameSize = 64;        // room of a composed module file name
 constexpr size_t kDemoNameBuffer = 52;  // a demo record's name and its zero
-constexpr size_t kLogLineSize = 256;
-
-void Log(const char* format, int a, int b = 0)
-{
-    char line[kLogLineSize];
-    std::snprintf(line, sizeof(line), format, a, b);
-    appDebugLog(kXprLogTag, line);
-}
 
 bool IsCodeCharacter(char c)
 {
@@ -61,7 +53,7 @@ void ApplyEntry(XPRGame& game, const XPRConfigEntry& entry, int index)
     {
         game.SetCode("");
         game.m_available = false;
-        Log("XPRConfig: game %d has a bad code; it is not shown", index + 1);
+        LogXPR("XPRConfig: game %d has a bad code; it is not shown", index + 1);
     }
     else
         game.SetCode(entry.code);
@@ -89,7 +81,7 @@ void ApplyEntry(XPRGame& game, const XPRConfigEntry& entry, int index)
     if (IsValidRecordFileName(fileName))
         game.SetFileName(fileName);
     else if (fileName[0])
-        Log("XPRConfig: game %d names a record file that is refused", index + 1);
+        LogXPR("XPRConfig: game %d names a record file that is refused", index + 1);
 }
 } // namespace
 
@@ -105,7 +97,7 @@ void cXPR::InitXPRData()
     const int count = file->readChar();
     if (file->shortRead())
     {
-        Log("xprdata is cut after %d bytes", file->tell());
+        LogXPR("xprdata is cut after %d bytes", file->tell());
         XPRLZMAFile::Close(file);
         return;
     }
@@ -120,7 +112,7 @@ void cXPR::InitXPRData()
         file->read(code, kLanguageCodeBytes);
         if (file->shortRead())
         {
-            Log("xprdata: language %d of %d is cut", i + 1, count);
+            LogXPR("xprdata: language %d of %d is cut", i + 1, count);
             break;
         }
         if (i != m_languageIndex)
@@ -132,7 +124,7 @@ void cXPR::InitXPRData()
             s_xprDataLang[2] = '\0';
         }
         else
-            Log("xprdata: language %d has a bad code", i + 1);
+            LogXPR("xprdata: language %d has a bad code", i + 1);
     }
     std::snprintf(s_xprDataLocale, sizeof(s_xprDataLocale), "%s", kLocale);
     XPRLZMAFile::Close(file);
@@ -248,8 +240,8 @@ bool cXPR::UnpackDemoFiles(XPRLZMAFile& file)
             const int nameLength = file.readInt();
             if (file.shortRead() || nameLength < 0 || nameLength > static_cast<int>(kDemoFileNameLength))
             {
-                Log("demodata: record %d has a bad or cut name; unpacking ends (%d records before it)",
-                    record + 1, record);
+                LogXPR("demodata: record %d has a bad or cut name; unpacking ends (%d records before it)",
+                       record + 1, record);
                 return false;
             }
             char name[kDemoNameBuffer] = {};
@@ -257,19 +249,20 @@ bool cXPR::UnpackDemoFiles(XPRLZMAFile& file)
             const int dataLength = file.readInt();
             if (file.shortRead() || dataLength < 0 || dataLength > static_cast<int>(kUnpackBufferSize))
             {
-                Log("demodata: record %d has a bad or cut length; unpacking ends (%d records before it)",
-                    record + 1, record);
+                LogXPR("demodata: record %d has a bad or cut length; unpacking ends (%d records before it)",
+                       record + 1, record);
                 return false;
             }
             file.read(m_unpackBuffer, dataLength);
             if (file.shortRead())
             {
-                Log("demodata: record %d is cut; unpacking ends (%d records before it)", record + 1, record);
+                LogXPR("demodata: record %d is cut; unpacking ends (%d records before it)", record + 1,
+                       record);
                 return false;
             }
             if (!IsValidDemoFileName(name))
             {
-                Log("demodata: record %d names a file that is refused; skipped", record + 1);
+                LogXPR("demodata: record %d names a file that is refused; skipped", record + 1);
                 continue;
             }
             WriteDataFile(name, m_unpackBuffer, static_cast<size_t>(dataLength));

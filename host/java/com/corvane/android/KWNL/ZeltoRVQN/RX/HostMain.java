@@ -242,7 +242,7 @@ public final class HostMain {
 
     /**
      * The host's start on the renderer thread: JNI environment, the classes'
-     * registrations, the surface, the game's start and the surface size.
+     * registrations, the surface, its size and the game's start.
      * Returns the surface handle, 0 when no GL context could be made (the game
      * is then not started); the game's own answer is {@link #startResult()}.
      */
@@ -256,8 +256,11 @@ public final class HostMain {
         if (surface == 0) {
             return 0;
         }
-        startResult = GameRenderer.nativeInit(0);
+        // The view is laid out, and reports its size, before its GL surface
+        // exists, as the phone's is: the game's start then takes the surface's
+        // size as its screen (it reads the size when it applies the orientation).
         GameGLSurfaceView.nativeOnSize(surfaceHeight, surfaceWidth);
+        startResult = GameRenderer.nativeInit(0);
         GameRenderer.nativeResize(surfaceWidth, surfaceHeight);
         return surface;
     }

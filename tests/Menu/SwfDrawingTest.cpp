@@ -1,0 +1,147 @@
+// What scripts draw, read back from a 64 x 64 pbuffer through the OpenGL ES
+// back end: a drawing-API fill and line, and a clip masked by another with
+// setMask.
+#include "Menu/render_handler_irrlicht.h"
+#include "SwfWriter.h"
+#include "gameswf/ScriptBuilder.h"
+#include "gameswf/movie_definition.h"
+#include "gameswf/player.h"
+#include "gameswf/root.h"
+#include "support/EglContext.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+using namespace gameswf_test;
+using tools::Avm1Assembler;
+
+constexpr int kSide = 64; // pixels
+
+class SwfDrawingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        egl = std::make_unique<testsupport::EglContext>(kSide, kSide);
+        ASSERT_TRUE(egl->Ok()) << "no headless EGL context";
+        handler = std::make_unique<render_handler_irrlicht>(nullptr);
+        gameswf::set_render_handler(handler.get());
+        player = new gameswf::player(nullptr);
+    }
+    void TearDown() override
+    {
+        root = nullptr;
+        player = nullptr;
+        gameswf::set_render_handler(nullptr);
+        handler.reset();
+        egl.reset();
+    }
+
+    // Plays a movie whose first frame runs script, and draws it once.
+    void Play(const std::function<void(Avm1Assembler&)>& script)
+    {
+        tools::SwfWriter w(8, {0, kSide * 20, 0, kSide * 20}, 12.f);
+        Avm1Assembler a;
+        a.Stop();
+        script(a);
+        w.Tag(tools::kSwfDoAction, a.Take());
+        w.ShowFrame();
+        const std::vector<uint8_t> swf = w.Fws();
+        gameswf::smart_ptr<gameswf::movie_definition> movie =
+            gameswf::create_movie_from_memory(swf.data(), swf.size());
+        ASSERT_TRUE(movie);
+        root = player->create_root(movie.get_ptr());
+        root->set_display_viewport(0, 0, kSide, kSide);
+        root->advance(0.f, false);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        root->display();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    // 0xRRGGBBAA of pixel (x, y) from the top-left corner.
+    uint32_t Pixel(int x, int y) const { return egl->PixelRGBA(x, kSide - 1 - y); }
+
+    std::unique_ptr<testsupport::EglContext> egl;
+    std::unique_ptr<render_handler_irrlicht> handler;
+    gameswf::smart_ptr<gameswf::player> player;
+    gameswf::smart_ptr<gameswf::root> root;
+};
+
+void Square(Avm1Assembler& a, const std::string& clip, int x, int y, int side)
+{
+    Do(a, Method(V(clip), "moveTo", {N(x), N(y)}));
+    Do(a, Method(V(clip), "lineTo", {N(x + side), N(y)}));
+    Do(a, Method(V(clip), "lineTo", {N(x + side), N(y + side)}));
+    Do(a, Method(V(clip), "lineTo", {N(x), N(y + side)}));
+}
+
+TEST_F(SwfDrawingTest, DrawnFillAndLineReachThePixels)
+{
+    Play(
+        [](Avm1Assembler& a)
+        {
+            Do(a, Method(V("this"), "createEmptyMovieClip", {S("d"), N(1)}));
+            Do(a, Method(V("d"), "beginFill", {N(0xFF0000)}));
+            Square(a, "d", 8, 8, 32);
+            Do(a, Method(V("d"), "endFill"));
+            Do(a, Method(V("d"), "lineStyle", {N(4), N(0x00FF00), N(100)}));
+            Do(a, Method(V("d"), "moveTo", {N(52), N(8)}));
+            Do(a, Method(V("d"), "lineTo", {N(52), N(56)}));
+        });
+    EXPECT_EQ(Pixel(20, 20), 0xFF0000FFu); // the fill
+    EXPECT_EQ(Pixel(4, 4), 0x000000FFu);
+    EXPECT_EQ(Pixel(44, 20), 0x000000FFu);
+    EXPECT_EQ(Pixel(52, 30), 0x00FF00FFu); // the line, 4 px wide
+    EXPECT_EQ(Pixel(51, 30), 0x00FF00FFu);
+    EXPECT_EQ(Pixel(57, 30), 0x000000FFu);
+}
+
+TEST_F(SwfDrawingTest, SetMaskShowsTheClipOnlyUnderTheMask)
+{
+    Play(
+        [](Avm1Assembler& a)
+        {
+            Do(a, Method(V("this"), "createEmptyMovieClip", {S("content"), N(1)}));
+            Do(a, Method(V("content"), "beginFill", {N(0x0000FF)}));
+            Square(a, "content", 0, 0, 64);
+            Do(a, Method(V("this"), "createEmptyMovieClip", {S("mask"), N(2)}));
+            Do(a, Method(V("mask"), "beginFill", {N(0xFFFFFF)}));
+            Square(a, "mask", 16, 16, 16);
+            Do(a, Method(V("content"), "setMask", {V("mask")}));
+        });
+    EXPECT_EQ(Pixel(24, 24), 0x0000FFFFu); // under the mask: the clip, not the mask's white
+    EXPECT_EQ(Pixel(8, 8), 0x000000FFu);
+    EXPECT_EQ(Pixel(40, 40), 0x000000FFu);
+    EXPECT_EQ(Pixel(24, 40), 0x000000FFu);
+}
+
+TEST_F(SwfDrawingTest, AttachedBitmapDataReachesThePixels)
+{
+    Play(
+        [](Avm1Assembler& a)
+        {
+            PushArgs(a, {N(16), N(16), B(false), N(0x00FF00)});
+            a.PushString("flash")
+                .GetVariable()
+                .PushString("display")
+                .GetMember()
+                .PushString("BitmapData")
+                .NewMethod();
+            a.PushString("b").StackSwap().SetVariable();
+            Do(a, Method(V("b"), "setPixel", {N(0), N(0), N(0xFF0000)}));
+            Do(a, Method(V("this"), "createEmptyMovieClip", {S("holder"), N(1)}));
+            SetMem(a, V("holder"), "_x", N(32));
+            Do(a, Method(V("holder"), "attachBitmap", {V("b"), N(1)}));
+        });
+    EXPECT_EQ(Pixel(40, 8), 0x00FF00FFu);
+    EXPECT_EQ(Pixel(32, 0), 0xFF0000FFu); // the pixel set by script
+    EXPECT_EQ(Pixel(20, 8), 0x000000FFu);
+    EXPECT_EQ(Pixel(40, 20), 0x000000FFu);
+}
+
+} // namespace
