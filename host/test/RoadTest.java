@@ -23,7 +23,7 @@ import javax.imageio.ImageIO;
  * then that a missing HUD movie and a truncated car archive stop the road
  * with a log line instead of a crash, that a GL context made again mid-race
  * is drawn on, that a damaged profile is replaced by a fresh one that the
- * race saves (stale temporary files of killed saves removed at the start),
+ * game saves (stale temporary files of killed saves removed at the start),
  * and that a damaged track or race object archive fails the race load once
  * with a line naming it.
  *
@@ -481,8 +481,9 @@ public final class RoadTest {
 
     /**
      * The demo player's profile cut in half, and two temporary files that
-     * killed saves left: the profile is set aside and a fresh one in its slot
-     * is saved by the race; the temporary files are removed at the start.
+     * killed saves left, up to the front end: the profile is set aside, a
+     * fresh one in its slot is saved (and, as the unit tests show, saved as
+     * usual from then on); the temporary files are removed at the start.
      */
     private static void checkDamagedProfile(Path base) throws IOException, InterruptedException {
         Path saves = base.resolve("badprofile").resolve("saves");
@@ -495,7 +496,7 @@ public final class RoadTest {
             for (String name : STALE) {
                 Files.write(saves.resolve(name), new byte[] {1, 2, 3});
             }
-        }, "--until", "race-end", "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
+        }, "--until", "menu", "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
         check(run.exitCode == 0, "badprofile: exit code " + run.exitCode);
         check(Files.exists(profile.resolveSibling("Profile.0.tqs.bad"))
                   && Arrays.equals(Files.readAllBytes(profile.resolveSibling("Profile.0.tqs.bad")), damaged[0]),
@@ -505,6 +506,7 @@ public final class RoadTest {
         check(Files.exists(profile) && !Arrays.equals(Files.readAllBytes(profile), damaged[0]),
               "badprofile: a fresh profile is saved in the slot");
         check(run.log.stream().noneMatch(l -> l.contains("no profile is loaded")), "badprofile: every save is made");
+        check(passages(run).stream().anyMatch(p -> "MainMenu".equals(p.screen)), "badprofile: the front end");
         for (String name : STALE) {
             check(!Files.exists(saves.resolve(name)), "badprofile: " + name + " is removed");
             check(run.log.contains("I/CORVANE: removed " + saves.resolve(name) + ", left by a save that did not end"),

@@ -9,7 +9,7 @@ import java.util.List;
  *
  * <pre>
  * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
- * HostMain --play [--until race-end|front-end | --visit SCREEN[,SCREEN...]] [--frames N] [--frame-ms MS]
+ * HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]] [--frames N] [--frame-ms MS]
  *               [--every N] [--patience S] [--new-context F] --out DIR
  * (either form: [--size WxH], the surface, default 800x480)
  * </pre>
@@ -29,7 +29,8 @@ import java.util.List;
  *
  * With --play the host's play driver ({@link PlayDriver}) plays the main road
  * instead, to the front end after the race (default), to the race's end menu
- * (--until race-end) or for exactly N frames (--frames N alone; with --until N
+ * (--until race-end), to the first front end without a race (--until menu)
+ * or for exactly N frames (--frames N alone; with --until N
  * is the most frames the road may take, default 20000). It writes a PNG every
  * N frames (--every, default 60; 0 none) and a contact sheet of them, prints
  * the states it passes through with their frame numbers, and exits with 0 at
@@ -94,6 +95,7 @@ public final class HostMain {
                         switch (args[++i]) {
                             case "race-end": play.until = PlayDriver.Until.RACE_END; break;
                             case "front-end": play.until = PlayDriver.Until.FRONT_END; break;
+                            case "menu": play.until = PlayDriver.Until.MENU; break;
                             default: usable = false; break;
                         }
                         break;
@@ -142,7 +144,7 @@ public final class HostMain {
         }
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
-            System.out.println("       HostMain --play [--until race-end|front-end | --visit SCREEN[,SCREEN...]]"
+            System.out.println("       HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]]"
                                + " [--frames N] [--frame-ms MS] [--every N] [--patience S] [--new-context F]"
                                + " --out DIR");
             System.out.println("       (either form: [--size WxH], landscape)");

@@ -43,6 +43,7 @@ final class PlayDriver {
         RACE_END,  // on the race's end menu
         FRAMES,    // after the given number of frames, wherever the road is
         VISITS,    // back on the main menu after the last screen visited
+        MENU,      // the first front end, before any race
     }
 
     static final class Options {
@@ -191,6 +192,7 @@ final class PlayDriver {
             case RACE_END: return raceEnded;
             case FRONT_END: return raceEnded && label.startsWith("front end");
             case VISITS: return visit >= options.visits.size() && label.equals("front end");
+            case MENU: return label.startsWith("front end");
             default: return false;
         }
     }
