@@ -229,6 +229,17 @@ public final class RoadTest {
         checkWords(out);
     }
 
+    /** The top screens of the menus in the order the driver saw them, each change once. */
+    private static List<String> topScreens(HostTest.Run run) {
+        List<String> tops = new ArrayList<>();
+        for (Passage p : passages(run)) {
+            if (p.screen != null && (tops.isEmpty() || !tops.get(tops.size() - 1).equals(p.screen))) {
+                tops.add(p.screen);
+            }
+        }
+        return tops;
+    }
+
     private static String labels(List<Passage> passed) {
         StringBuilder b = new StringBuilder();
         for (Passage p : passed) {
@@ -306,11 +317,11 @@ public final class RoadTest {
     /**
      * The words are drawn: on a PNG of the racing, the HUD's speed readout
      * (tools/HudMovieWriter.h, HudLayout::kSpeed*: 280..358 x 186..222 of the
-     * 480 x 320 stage) holds glyph pixels of its colour (#FFCC00); on a PNG of
-     * the front end, the label of the quick-race button
-     * (tools/frontend/DemoMainScreens.cpp and DemoScreenStyle.cpp: 30..220 x
-     * 104..124) holds the light pixels of its letters (mostly covered by a
-     * glyph) over the red plate.
+     * 480 x 320 stage) holds glyph pixels of its colour (#FFCC00); on the last
+     * PNG of the front end (the quick race's set-up, where the road ends), the
+     * label of its start button (tools/frontend/DemoQuickRaceScreens.cpp and
+     * DemoScreenStyle.cpp: 310..450 x 282..302) holds the light pixels of its
+     * letters (mostly covered by a glyph) over the red plate.
      */
     private static void checkWords(Path out) throws IOException {
         String race = lastFrameOf(out, "race", "8");
@@ -327,10 +338,10 @@ public final class RoadTest {
         check(frontEnd != null, "road: a PNG of the front end");
         if (frontEnd != null) {
             BufferedImage frame = ImageIO.read(out.resolve(frontEnd).toFile());
-            int glyphs = countPixels(frame, new double[] {30 / 480.0, 104 / 320.0, 220 / 480.0, 124 / 320.0},
+            int glyphs = countPixels(frame, new double[] {310 / 480.0, 282 / 320.0, 450 / 480.0, 302 / 320.0},
                                      rgb -> ((rgb >> 8) & 0xFF) > 0x90 && (rgb & 0xFF) > 0x80);
             check(glyphs >= MIN_GLYPH_PIXELS,
-                  "road: " + frontEnd + " quick-race label holds " + glyphs + " light pixels");
+                  "road: " + frontEnd + " start-race label holds " + glyphs + " light pixels");
         }
     }
 
@@ -400,6 +411,7 @@ public final class RoadTest {
         new Visit("GameStatusMenu", png -> null),
         new Visit("BestTimesMenu", png -> null),
         new Visit("Exit_Menu", png -> null),
+        new Visit("TrackSelectionMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
@@ -422,16 +434,20 @@ public final class RoadTest {
             String why = v.check().apply(image);
             check(why == null, "visits: " + v.screen() + ": " + why);
         }
+        // The track screen is reached through the quick race's screen, and its
+        // choose button takes the demo track (index 0, forward, dry).
+        List<String> tops = topScreens(run);
+        int track = tops.indexOf("TrackSelectionMenu");
+        check(track > 0 && tops.get(track - 1).equals("QR_MainMenu"),
+              "visits: TrackSelectionMenu is reached from QR_MainMenu in " + tops);
+        check(track > 0 && track + 1 < tops.size() && tops.get(track + 1).equals("QR_MainMenu"),
+              "visits: the track's choice goes back to QR_MainMenu in " + tops);
+        check(run.log.contains("I/CORVANE: Track chosen: 0, variant 0, weather 0"),
+              "visits: the demo track is chosen");
         // Each screen shows its own panel, not the one it was reached from.
         check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
                                                                         + panels);
         // Each visit returns to the main menu before the next.
-        List<String> tops = new ArrayList<>();
-        for (Passage p : passages(run)) {
-            if (p.screen != null && (tops.isEmpty() || !tops.get(tops.size() - 1).equals(p.screen))) {
-                tops.add(p.screen);
-            }
-        }
         int at = tops.indexOf("MainMenu");
         for (String screen : screens) {
             int there = at < 0 ? -1 : tops.subList(at, tops.size()).indexOf(screen);

@@ -14,7 +14,8 @@ import java.util.concurrent.Executors;
 /**
  * Plays the game's main road as a player would, on the renderer thread of
  * {@link HostMain}: intro, legal notice, title (a tap), the front end (a tap
- * on its quick-race button), the race loader, the race (a tap on the HUD's
+ * on the main menu's quick-race button, then on the quick-race screen's start
+ * button), the race loader, the race (a tap on the HUD's
  * continue button, then the accelerator held down and the phone tilted to
  * steer towards the road ahead), the race's end menu (a tap on its quit
  * button) and the front end again. What it sees comes from {@link PlayProbe};
@@ -331,7 +332,7 @@ final class PlayDriver {
                 if (options.until == Until.VISITS) {
                     visitScreens(frame, waited);
                 } else if (waited && !raceEnded) {
-                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "MainMenu.btnQuickRace");
+                    tapRouteStep(frame, VisitRoutes.QUICK_RACE, PlayProbe.screen(PlayProbe.MOVIE_FRONT_END));
                 }
                 break;
             case "race":
@@ -392,17 +393,25 @@ final class PlayDriver {
         if (!waited || top == null) {
             return;
         }
+        if (!tapRouteStep(frame, route, top) && !"MainMenu".equals(top)) {
+            // Off the way: back towards the main menu.
+            tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
+        }
+    }
+
+    /** Taps the furthest step of the route on the top screen; false when the route does not pass it. */
+    private boolean tapRouteStep(int frame, List<String> route, String top) {
+        if (top == null) {
+            return false;
+        }
         for (int i = route.size() - 1; i >= 0; i--) {
             String step = route.get(i);
             if (step.startsWith(top + ".")) {
                 tapClip(frame, PlayProbe.MOVIE_FRONT_END, step);
-                return;
+                return true;
             }
         }
-        // Off the way: back towards the main menu.
-        if (!"MainMenu".equals(top)) {
-            tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
-        }
+        return false;
     }
 
     private void drive(int frame, boolean waited) {
