@@ -17,13 +17,14 @@ import javax.imageio.ImageIO;
  * The main road through a real JVM, as the run command plays it: the host's
  * play driver on the demo data and the demo player's profile, in a child JVM
  * with JNI checks on. Checks the states passed (their kinds in order), the
- * race's result (every car ranked, the player finished), the profile saved
- * through the atomic writer, a race frame drawn over its clear colour, the
- * words of the HUD and the front end drawn, and that no sanitizer spoke;
- * then that a missing HUD movie and a truncated car archive stop the road
- * with a log line instead of a crash, that a GL context made again mid-race
- * is drawn on, that a damaged profile is replaced by a fresh one that the
- * game saves (stale temporary files of killed saves removed at the start),
+ * race's result (every car ranked, the player finished), the replay played
+ * from the end menu (paused, played on, stopped back to the end menu), the
+ * profile saved through the atomic writer, a race frame drawn over its clear
+ * colour, the words of the HUD and the front end drawn, and that no sanitizer
+ * spoke; then that a missing HUD movie and a truncated car archive stop the
+ * road with a log line instead of a crash, that a GL context made again
+ * mid-race is drawn on, that a damaged profile is replaced by a fresh one that
+ * the game saves (stale temporary files of killed saves removed at the start),
  * and that a damaged track or race object archive fails the race load once
  * with a line naming it.
  *
@@ -165,11 +166,12 @@ public final class RoadTest {
         check(run.exitCode == 0, "road: exit code " + run.exitCode);
 
         // The states in order, each with its kind: the start-up screens, the
-        // front end, the race and its end, and the front end again.
+        // front end, the race and its end, its replay and the end again, and
+        // the front end again.
         String[][] road = {
             {"intro", "10"}, {"legal notice", "0"}, {"main-menu loader", "8"}, {"title", "2"},
-            {"front end", "2"}, {"race loader", "8"}, {"race", "1"}, {"race end", "6"},
-            {"main-menu loader", "8"}, {"front end", "2"},
+            {"front end", "2"}, {"race loader", "8"}, {"race", "1"}, {"race end", "6"}, {"replay", "1"},
+            {"race end", "6"}, {"main-menu loader", "8"}, {"front end", "2"},
         };
         List<Passage> passed = passages(run);
         int at = 0;
@@ -185,6 +187,7 @@ public final class RoadTest {
                                      + labels(passed));
         check(passed.stream().anyMatch(p -> "MainMenu".equals(p.screen)), "road: the front end's main menu");
         check(passed.stream().anyMatch(p -> "EndMenu".equals(p.screen)), "road: the race's end menu");
+        checkReplay(run, passed);
 
         // The race's end: every car ranked once, the player finished.
         Matcher result = null;
@@ -227,6 +230,46 @@ public final class RoadTest {
         Path out = base.resolve("road").resolve("out");
         checkRaceFrame(out, "road", 0);
         checkWords(out);
+    }
+
+    private static final Pattern REPLAY_STEP =
+        Pattern.compile("frame +(\\d+):   replay: (paused at|playing from|stopped at) frame (\\d+) of (\\d+)");
+
+    /**
+     * The replay from the end menu: it plays under the bar "ReplayMenu", its
+     * pause stops the head, its play goes on from there and the head moves
+     * again, and its stop opens the end menu over it.
+     */
+    private static void checkReplay(HostTest.Run run, List<Passage> passed) {
+        check(passed.stream().anyMatch(p -> p.label.equals("replay") && "ReplayMenu".equals(p.screen)),
+              "road: the replay plays under ReplayMenu");
+        List<String> steps = new ArrayList<>();
+        List<Integer> heads = new ArrayList<>();
+        for (String line : run.out) {
+            Matcher m = REPLAY_STEP.matcher(line);
+            if (m.matches()) {
+                steps.add(m.group(2));
+                heads.add(Integer.parseInt(m.group(3)));
+            }
+        }
+        List<String> expected = List.of("playing from", "paused at", "playing from", "stopped at");
+        check(steps.equals(expected), "road: the replay plays, pauses, plays on and stops: " + steps);
+        if (steps.equals(expected)) {
+            check(heads.get(1) > 0, "road: the replay moved before its pause (frame " + heads.get(1) + ")");
+            // (The frame of the tap may already take one step.)
+            check(heads.get(2) >= heads.get(1) && heads.get(2) <= heads.get(1) + 1,
+                  "road: the replay goes on from where it paused: " + heads);
+            check(heads.get(3) > heads.get(2), "road: the replay moves again after its play: " + heads);
+        }
+        // After the stop, the end menu again, over the replay.
+        int stop = -1;
+        for (int i = 0; i < passed.size(); i++) {
+            if (passed.get(i).label.equals("replay")) {
+                stop = i;
+            }
+        }
+        check(stop >= 0 && passed.subList(stop, passed.size()).stream().anyMatch(p -> "EndMenu".equals(p.screen)),
+              "road: the replay's stop returns to the end menu");
     }
 
     /** The top screens of the menus in the order the driver saw them, each change once. */

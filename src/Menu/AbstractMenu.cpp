@@ -126,13 +126,6 @@ float WidthInParent(const gameswf::character* clip)
 
 // The clip's transparency, (1 - its alpha multiplier) x 255, in bits 16..23 of
 // the paint flags.
-unsigned TransparencyFlags(const gameswf::render_state& state)
-{
-    const float alpha = state.m_cxform.m_[3][0];
-    const float clear = std::isfinite(alpha) ? std::max(0.f, std::min(1.f, 1.f - alpha)) : 0.f;
-    return static_cast<unsigned>(clear * 255.f) << 16;
-}
-
 // What a fitted sprite paints: a frame, or the current frame of a slot.
 struct FittedPaint
 {
@@ -161,7 +154,7 @@ void PaintFitted(Sprite* sprite, const gameswf::render_state& state, const Fitte
     const float scale = std::min(w / static_cast<float>(mw), h / static_cast<float>(mh));
     const float x = b.m_x_min / kTwips + (w - static_cast<float>(mw) * scale) * 0.5f;
     const float y = b.m_y_min / kTwips + (h - static_cast<float>(mh) * scale) * 0.5f;
-    const unsigned flags = TransparencyFlags(state);
+    const unsigned flags = AbstractMenu::TransparencyFlags(state);
     const int px = static_cast<int>(std::max(-kMaxPixels, std::min(kMaxPixels, x)));
     const int py = static_cast<int>(std::max(-kMaxPixels, std::min(kMaxPixels, y)));
     if (paint.frame >= 0)
@@ -305,7 +298,12 @@ void AbstractMenu::Update()
             m_nTrackSpriteTime -= kSpriteTickMs;
         }
     }
-    m_nLoadingSpriteTime += game->m_nFrameTime;
+    StepLoadingSpinner(game->m_nFrameTime);
+}
+
+void AbstractMenu::StepLoadingSpinner(int dt)
+{
+    m_nLoadingSpriteTime += dt;
     Sprite* spinner = LoadingSpinner();
     while (m_nLoadingSpriteTime >= kSpriteTickMs)
     {
@@ -316,6 +314,13 @@ void AbstractMenu::Update()
         }
         m_nLoadingSpriteTime -= kSpriteTickMs;
     }
+}
+
+unsigned AbstractMenu::TransparencyFlags(const gameswf::render_state& state)
+{
+    const float alpha = state.m_cxform.m_[3][0];
+    const float clear = std::isfinite(alpha) ? std::max(0.f, std::min(1.f, 1.f - alpha)) : 0.f;
+    return static_cast<unsigned>(clear * 255.f) << 16;
 }
 
 void AbstractMenu::SetStaticString(MenuFXState* state, MenuFX* movie)

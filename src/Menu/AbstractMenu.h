@@ -89,6 +89,10 @@ public:
     static void RenderTrackMinimap(gameswf::render_state& state, void* user);
     static void RenderLoading(gameswf::render_state& state, void* user);
 
+    // Sprite paint flags of the clip's world alpha multiplier: (1 - alpha) x
+    // 255 in bits 16..23, the byte kept in 0..255 (a non-finite alpha paints
+    // opaque).
+    static unsigned TransparencyFlags(const gameswf::render_state& state);
     // Paints the current animation of the sprite's slot fitted into the clip
     // of the render state (the largest scale at which module 0 of frame
     // sizeFrame fits, centred along the axis with room to spare) with the
@@ -132,6 +136,9 @@ public:
 protected:
     // The menu sprite of the selected track, null when there is none.
     static Sprite* SelectedTrackSprite();
+    // Adds dt ms to m_nLoadingSpriteTime and steps the loading spinner once
+    // per whole kSpriteTickMs in it.
+    void StepLoadingSpinner(int dt);
 
     bool m_bHasFocus = false;               // between GotFocus and LostFocus
     int m_nDragStartX = 0;                  // screen x of the press on a slider or switch
