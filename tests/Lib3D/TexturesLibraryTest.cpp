@@ -6,6 +6,7 @@
 #include "Lib3D/Texture.h"
 #include "Lib3D/TextureData.h"
 #include "Lib3D/TextureDesc.h"
+#include "DamagedArchiveCase.h"
 #include "RenderCoreFixture.h"
 #include "ReusedNames.h"
 #include "TextureArchiveWriter.h"
@@ -317,14 +318,7 @@ TEST_F(TexturesLibraryTest, DamagedArchivesNameTheFileTheTextureAndTheCause)
     std::vector<uint8_t> flipped = whole;
     for (size_t i = 2 + 6 * 3 + 12; i < flipped.size(); ++i)
         flipped[i] ^= 0x5A; // inside the packed records, past the first header
-    struct Case
-    {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        std::string cause;
-        std::string outcome;
-    };
-    const Case cases[] = {
+    const lib3dtest::DamagedArchiveCase cases[] = {
         {"empty", {}, "shorter than its texture count", "its textures stay blank"},
         {"a table past its end", tools::WriteBa4Raw(9, {0, 0}, {500, 501}, {}), "its table of 9 entries is cut short",
          "its textures stay blank"},
@@ -332,7 +326,7 @@ TEST_F(TexturesLibraryTest, DamagedArchivesNameTheFileTheTextureAndTheCause)
          "texture 101 begins past the end of the file", "it stays blank"},
         {"packed records flipped", flipped, "texture 100: its record is damaged or cut short", "it stays blank"},
     };
-    for (const Case& c : cases)
+    for (const lib3dtest::DamagedArchiveCase& c : cases)
     {
         log.Clear();
         folders->WriteAsset("race.ba4", c.bytes);
@@ -340,8 +334,7 @@ TEST_F(TexturesLibraryTest, DamagedArchivesNameTheFileTheTextureAndTheCause)
         for (int id : {100, 101})
             if (lib->GetTexIdx(id) >= 0)
                 lib->LoadTextureIdx(lib->GetTexIdx(id), false, 0);
-        EXPECT_TRUE(log.Contains(kLogTag, folders->AssetPath("race.ba4") + " cannot be used (" + c.cause + "): " +
-                                              c.outcome))
+        EXPECT_TRUE(log.Contains(kLogTag, lib3dtest::FileProblemLine(folders->AssetPath("race.ba4"), c)))
             << c.what;
         g_pTexLib = nullptr;
         lib.reset();
