@@ -446,6 +446,7 @@ public final class RoadTest {
         new Visit("BestTimesMenu", png -> null),
         new Visit("Exit_Menu", png -> null),
         new Visit("TrackSelectionMenu", png -> null),
+        new Visit("EventsMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
@@ -478,6 +479,9 @@ public final class RoadTest {
               "visits: the track's choice goes back to QR_MainMenu in " + tops);
         check(run.log.contains("I/CORVANE: Track chosen: 0, variant 0, weather 0"),
               "visits: the demo track is chosen");
+        // The events' drag brings the second of the demo's four class-C championships to the centre.
+        check(run.log.contains("I/CORVANE: Events: event 2 of 4 in the centre"),
+              "visits: the events' carousel moves on to the next event");
         // Each screen shows its own panel, not the one it was reached from.
         check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
                                                                         + panels);

@@ -58,6 +58,13 @@ constexpr int kWidthFormat = 67675;  // attribute 1
 constexpr int kPowerFormat = 67674;
 constexpr int kTextIdRange = 1000; // text id offsets taken from data stay below this
 
+// Unit conversions: the shown value is the stored one x factor / 1000.
+constexpr int kRawValue = 1000;
+constexpr int kPoundsPerTonne = 2204;             // kg -> lb
+constexpr int kInchesPerKilometre = 39370;        // m -> in
+constexpr int kWattsPerHorsepower = 746;          // hp -> kW
+constexpr int kNewtonMetresPerKiloFootPound = 1355; // lb-ft -> N m
+
 // Attributes and car descriptor ints the restrictions name.
 constexpr int kAttrDrive = 18;
 constexpr int kAttrWeight = 8;
@@ -614,10 +621,11 @@ int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* at
     auto attribute = [attributes, car](int i) { return car && attributes ? attributes[i] : kRestRestriction; };
     auto info = [car](int i) { return car ? car->m_desc[i] : kRestRestriction; };
     auto units = [](int kind) { return g_pProfileManager ? g_pProfileManager->GetUnits(kind) : -1; };
-    auto numeric = [&](int format, int min, int max, int value, int shown(int), const std::string& unit) {
+    // factor: the shown value is value x factor / 1000 (kRawValue: as stored).
+    auto numeric = [&](int format, int min, int max, int value, int factor, int unit) {
         const Bound b = NumericBound(min, max, value);
         RestrictionLine line;
-        line.text = FormatPackText(format, "sds", b.comparator, shown(b.value), unit);
+        line.text = FormatPackText(format, "sds", b.comparator, Convert(b.value, factor), GetStringUTF8(unit));
         line.ok = tick(b.ok);
         return line;
     };
@@ -688,9 +696,8 @@ int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* at
             if (!events.GetEventRestrictionsAttribute(event, kAttrWeight, min, max))
                 continue;
             const bool raw = units(2) == 4;
-            line = numeric(kWeightFormat, min, max, attribute(kAttrWeight),
-                           raw ? +[](int v) { return v; } : +[](int v) { return Convert(v, 2204); },
-                           GetStringUTF8(raw ? 67746 : 67745));
+            line = numeric(kWeightFormat, min, max, attribute(kAttrWeight), raw ? kRawValue : kPoundsPerTonne,
+                           raw ? 67746 : 67745);
             line.icon = "Weight";
             break;
         }
@@ -701,9 +708,8 @@ int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* at
                 continue;
             const bool raw = units(4) == 6;
             line = numeric(length ? kLengthFormat : kWidthFormat, min, max,
-                           attribute(length ? kAttrLength : kAttrWidth),
-                           raw ? +[](int v) { return v; } : +[](int v) { return Convert(v, 39370); },
-                           GetStringUTF8(raw ? 67753 : 67754));
+                           attribute(length ? kAttrLength : kAttrWidth), raw ? kRawValue : kInchesPerKilometre,
+                           raw ? 67753 : 67754);
             line.icon = "Dimension";
             break;
         }
@@ -720,11 +726,9 @@ int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* at
                     value = info(power ? kInfoPower : kInfoTorque);
             }
             const bool raw = units(1) == 1;
-            int (*shown)(int) = raw     ? +[](int v) { return v; }
-                                : power ? +[](int v) { return Convert(v, 746); }
-                                        : +[](int v) { return Convert(v, 1355); };
+            const int factor = raw ? kRawValue : power ? kWattsPerHorsepower : kNewtonMetresPerKiloFootPound;
             const int unit = raw ? (power ? 67749 : 67752) : (power ? 67747 : 67748);
-            line = numeric(kPowerFormat, min, max, value, shown, GetStringUTF8(unit));
+            line = numeric(kPowerFormat, min, max, value, factor, unit);
             line.icon = "Power";
             break;
         }
@@ -827,6 +831,7 @@ void EventsMenu::UpdateMenuIndex(int direction)
 {
     if (direction == 0)
         return;
+    const int old = m_nCurrentEvent;
     if (direction < 0)
     {
         if (m_nCurrentEvent < m_nEventCount - 1)
@@ -834,6 +839,8 @@ void EventsMenu::UpdateMenuIndex(int direction)
     }
     else if (m_nCurrentEvent > 0)
         --m_nCurrentEvent;
+    if (m_nCurrentEvent != old)
+        appPrint("Events: event %d of %d in the centre", m_nCurrentEvent + 1, m_nEventCount);
     UpdateEventList();
 }
 

@@ -15,6 +15,7 @@ final class VisitRoutes {
     private static final List<String> OPTIONS = List.of("MainMenu.btnOptions");
     private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
     private static final List<String> QUICK_RACE_SET_UP = List.of("MainMenu.btnQuickRace");
+    private static final List<String> RACE_CENTRE = List.of("MainMenu.btnCareer", "CareerMapMenu.btnRaceCenter");
 
     /** The way from the main menu to the start of a quick race. */
     static final List<String> QUICK_RACE = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
@@ -40,7 +41,14 @@ final class VisitRoutes {
         Map.entry("QR_MainMenu", QUICK_RACE_SET_UP),
         Map.entry("QR_ModeMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnMode")),
         Map.entry("QR_ClassMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnClass")),
-        Map.entry("TrackSelectionMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnTrack")));
+        Map.entry("TrackSelectionMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnTrack")),
+        Map.entry("RaceCenterMenu", RACE_CENTRE),
+        Map.entry("EventsMenu", then(RACE_CENTRE, "RaceCenterMenu.btnChampionship")));
+
+    /** Screens whose visit drags a clip one width to the left before the picture. */
+    private static final Map<String, String> DRAGS = Map.of(
+        // The events' carousel: the next event comes to the centre.
+        "EventsMenu", "EventsMenu.Files.btnDrag");
 
     /** Screens left by another clip than their "btnBack". */
     private static final Map<String, String> LEAVE = Map.of(
@@ -53,7 +61,12 @@ final class VisitRoutes {
         return ROUTES.get(screen);
     }
 
-    /** The clip that leaves the screen. */
+    /** The clip the visit drags, null for none. */
+    static String drag(String screen) {
+        return DRAGS.get(screen);
+    }
+
+        /** The clip that leaves the screen. */
     static String leave(String screen) {
         return LEAVE.getOrDefault(screen, screen + ".btnBack");
     }
