@@ -13,7 +13,7 @@
 namespace tools
 {
 
-constexpr int32_t kDemoCarId = 8;   // the car of "demo_car.ba0"
+constexpr int32_t kDemoCarId = 8; // the car of "demo_car.ba0"
 constexpr int32_t kDemoEventId = 100;
 constexpr int32_t kDemoLimitedEventId = 101;
 constexpr int32_t kDemoLockedEventId = 102;

@@ -15,11 +15,11 @@ namespace tools
 {
 namespace
 {
-constexpr int kCarouselFrames = 60;  // "Files": frames 0..59, 29 at rest
-constexpr int kPrizeFrames = 12;     // "PositionPrize": frames 0..12, the best result
+constexpr int kCarouselFrames = 60; // "Files": frames 0..59, 29 at rest
+constexpr int kPrizeFrames = 12;    // "PositionPrize": frames 0..12, the best result
 constexpr int kPanelWidth = 150;
 constexpr int kPanelHeight = 232;
-constexpr int kPanelStep = 160;      // panel 3 in the middle of the stage
+constexpr int kPanelStep = 160; // panel 3 in the middle of the stage
 constexpr int kStandingRows = 8;
 constexpr int kRestrictionLines = 3;
 constexpr SwfRgba kInvisible{0, 0, 0, 0};
@@ -28,30 +28,13 @@ constexpr SwfRgba kLocked{60, 60, 60, 210};
 
 ScreenClip& Line(ScreenClip& parent, const std::string& name, int x, int y, int w, bool html = false)
 {
-    ScreenClip& text = parent.Text(name, x, y, "");
-    text.width = w;
-    text.height = 14;
-    text.textHeight = 11;
-    text.html = html;
-    text.color = kDemoTextColour;
-    return text;
-}
-
-// A clip of the given size whose plate is the colour.
-ScreenClip& Box(ScreenClip& parent, const std::string& name, int x, int y, int w, int h, SwfRgba colour)
-{
-    ScreenClip& box = parent.Clip(name, x, y);
-    box.plate = true;
-    box.width = w;
-    box.height = h;
-    box.color = colour;
-    return box;
+    return DemoField(parent, name, x, y, w, 10, html);
 }
 
 // A restriction line's icon clip: one label per kind.
 ScreenClip& RestrictionIcon(ScreenClip& parent, const std::string& name, int x, int y)
 {
-    ScreenClip& icon = Box(parent, name, x, y, 12, 12, {200, 160, 40, 255});
+    ScreenClip& icon = DemoPlate(parent, name, x, y, 12, 12, {200, 160, 40, 255});
     icon.Labels({"FWD", "RWD", "AWD", "Country", "Brand", "Year", "Weight", "Dimension", "Power"});
     return icon;
 }
@@ -78,23 +61,23 @@ void OnRelease(ScreenClip& button, std::vector<uint8_t> actions)
 
 ScreenClip& CheckBox(ScreenClip& parent, const std::string& name, int x, int y)
 {
-    ScreenClip& box = Box(parent, name, x, y, 12, 12, {200, 200, 200, 255});
+    ScreenClip& box = DemoPlate(parent, name, x, y, 12, 12, {200, 200, 200, 255});
     box.Labels({"Green", "Red"});
     return box;
 }
 
 void AddEventPanel(ScreenClip& files, int n)
 {
-    ScreenClip& panel = Box(files, "EventFile_" + std::to_string(n), 165 + kPanelStep * (n - 3), 0, kPanelWidth,
-                            kPanelHeight, kEventPanel);
-    Box(panel, "ClassColor", 0, 0, kPanelWidth, 3, {240, 200, 40, 255}).Label("classes", 3);
-    Box(panel, "EventsType", 136, 4, 10, 10, {80, 160, 220, 255})
+    ScreenClip& panel = DemoPlate(files, "EventFile_" + std::to_string(n), 165 + kPanelStep * (n - 3), 0,
+                                  kPanelWidth, kPanelHeight, kEventPanel);
+    DemoPlate(panel, "ClassColor", 0, 0, kPanelWidth, 3, {240, 200, 40, 255}).Label("classes", 3);
+    DemoPlate(panel, "EventsType", 136, 4, 10, 10, {80, 160, 220, 255})
         .Labels({"Championship", "Constructor", "Pilot", "Invitation"});
-    Box(panel, "AllTophies", 136, 18, 10, 10, {220, 180, 40, 255}).Label("Championship");
-    Box(panel, "TypeIcon", 122, 4, 10, 10, {220, 80, 80, 255})
+    DemoPlate(panel, "AllTophies", 136, 18, 10, 10, {220, 180, 40, 255}).Label("Championship");
+    DemoPlate(panel, "TypeIcon", 122, 4, 10, 10, {220, 80, 80, 255})
         .Labels({"KnockOut", "RoadRage", "Drag", "Champion", "Nascar", "Cup"});
-    Box(panel, "NewPop", 122, 18, 10, 10, {40, 200, 80, 255}).Label("new", 2);
-    Box(panel, "PositionPrize", 108, 18, 10, 10, {250, 250, 250, 255}).Label("place", kPrizeFrames);
+    DemoPlate(panel, "NewPop", 122, 18, 10, 10, {40, 200, 80, 255}).Label("new", 2);
+    DemoPlate(panel, "PositionPrize", 108, 18, 10, 10, {250, 250, 250, 255}).Label("place", kPrizeFrames);
     Line(panel, "txtTrackName", 4, 4, 116);
     Line(panel, "txtClass", 4, 18, 100);
 
@@ -115,7 +98,7 @@ void AddEventPanel(ScreenClip& files, int n)
 
     Line(panel, "txtRestrictionTitle", 4, 64, 140).text = "Restrictions";
     ScreenClip& icons = panel.Clip("RestrictionIcons", 4, 78);
-    Box(icons, "btnRestrictionBar", 0, 0, 142, 2, {200, 160, 40, 255});
+    DemoPlate(icons, "btnRestrictionBar", 0, 0, 142, 2, {200, 160, 40, 255});
     for (int r = 1; r <= kRestrictionLines; ++r)
     {
         ScreenClip& line = RestrictionIcon(icons, "Restriction" + std::to_string(r), 0, 4 + 15 * (r - 1));
@@ -177,15 +160,16 @@ void AddEventsScreen(ScreenMovie& movie)
     ScreenClip& clear = DemoButton(screen, "btnClearEvent", 260, 274, "Clear", 60, 36);
     clear.visible = false;
     OnRelease(clear, ShowBeside("EventsClearPopup", true));
-    DemoCommandButton(screen, "btnGarage", 150, 274, "Garage", "PushMenu", "GarageMenu", 100, 36).visible = false;
+    DemoCommandButton(screen, "btnGarage", 150, 274, "Garage", "PushMenu", "GarageMenu", 100, 36).visible =
+        false;
 
-    ScreenClip& confirm = Box(screen, "EventsClearPopup", 140, 110, 200, 80, {20, 20, 30, 230});
+    ScreenClip& confirm = DemoPlate(screen, "EventsClearPopup", 140, 110, 200, 80, {20, 20, 30, 230});
     confirm.visible = false;
     Line(confirm, "txtQuestion", 10, 10, 180).text = "Clear the results?";
     OnRelease(DemoButton(confirm, "btnYes", 10, 40, "Yes", 80, 30), ShowBeside("", false));
     OnRelease(DemoButton(confirm, "btnNo", 110, 40, "No", 80, 30), ShowBeside("", false));
 
-    ScreenClip& popup = Box(screen, "RequirementsPopup", 100, 60, 280, 120, {20, 20, 30, 230});
+    ScreenClip& popup = DemoPlate(screen, "RequirementsPopup", 100, 60, 280, 120, {20, 20, 30, 230});
     popup.Labels({"Hided", "Show"});
     // Line n (0 the class) at y = 18 (n + 1): its text, its box and its icon.
     ScreenClip& texts = popup.Clip("AllTexts", 20, 10);
@@ -208,15 +192,43 @@ void AddEventsScreen(ScreenMovie& movie)
 const std::vector<DemoText>& DemoCareerScreenTexts()
 {
     static const std::vector<DemoText> kTexts = {
-        {67588, u"Championship"}, {67589, u"Cup"}, {67591, u"Oval series"}, {67592, u"Knockout"},
-        {67593, u"Road rage"}, {67594, u"Drag"}, {67596, u"Class C"}, {67597, u"Class B"}, {67598, u"Class A"},
-        {67599, u"Class S"}, {67600, u"C"}, {67601, u"B"}, {67602, u"A"}, {67603, u"S"}, {67672, u"Only %s"},
-        {67673, u"Weight %s%d %s"}, {67674, u"Power %s%d %s"}, {67675, u"Width %s%d %s"},
-        {67676, u"Length %s%d %s"}, {67677, u"Year %s%d"}, {67678, u"Made in %s"},
-        {67687, u"front-wheel drive"}, {67688, u"rear-wheel drive"}, {67689, u"all-wheel drive"},
-        {67745, u"lb"}, {67746, u"kg"}, {67747, u"kW"}, {67748, u"N m"}, {67749, u"hp"}, {67752, u"lb-ft"},
-        {67753, u"m"}, {67754, u"in"}, {68741, u"Championship"}, {68742, u"Constructor"},
-        {68743, u"Pilot contract"}, {68744, u"Invitation"}, {68746, u"Drag the events sideways"},
+        {67588, u"Championship"},
+        {67589, u"Cup"},
+        {67591, u"Oval series"},
+        {67592, u"Knockout"},
+        {67593, u"Road rage"},
+        {67594, u"Drag"},
+        {67596, u"Class C"},
+        {67597, u"Class B"},
+        {67598, u"Class A"},
+        {67599, u"Class S"},
+        {67600, u"C"},
+        {67601, u"B"},
+        {67602, u"A"},
+        {67603, u"S"},
+        {67672, u"Only %s"},
+        {67673, u"Weight %s%d %s"},
+        {67674, u"Power %s%d %s"},
+        {67675, u"Width %s%d %s"},
+        {67676, u"Length %s%d %s"},
+        {67677, u"Year %s%d"},
+        {67678, u"Made in %s"},
+        {67687, u"front-wheel drive"},
+        {67688, u"rear-wheel drive"},
+        {67689, u"all-wheel drive"},
+        {67745, u"lb"},
+        {67746, u"kg"},
+        {67747, u"kW"},
+        {67748, u"N m"},
+        {67749, u"hp"},
+        {67752, u"lb-ft"},
+        {67753, u"m"},
+        {67754, u"in"},
+        {68741, u"Championship"},
+        {68742, u"Constructor"},
+        {68743, u"Pilot contract"},
+        {68744, u"Invitation"},
+        {68746, u"Drag the events sideways"},
         {68747, u"Invitations come with your results"},
     };
     return kTexts;
@@ -229,8 +241,8 @@ void AddDemoCareerScreens(ScreenMovie& movie)
                              "ChampionshipMenu"})
         DemoPlainScreen(movie, name);
     // The way to the events: the career map's race centre, then its championships of class C.
-    DemoCommandButton(DemoPlainScreen(movie, "CareerMapMenu"), "btnRaceCenter", 20, 50, "Race centre", "PushMenu",
-                      "RaceCenterMenu", 210);
+    DemoCommandButton(DemoPlainScreen(movie, "CareerMapMenu"), "btnRaceCenter", 20, 50, "Race centre",
+                      "PushMenu", "RaceCenterMenu", 210);
     DemoCommandButton(DemoPlainScreen(movie, "RaceCenterMenu"), "btnChampionship", 20, 50, "Championships",
                       "PushMenu", "EventsMenu", 210);
     AddEventsScreen(movie);

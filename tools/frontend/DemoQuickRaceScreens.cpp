@@ -36,12 +36,7 @@ ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int
 // A transparent clip of that size where a display callback draws.
 ScreenClip& Canvas(ScreenClip& parent, const std::string& name, int x, int y, int w, int h)
 {
-    ScreenClip& canvas = parent.Clip(name, x, y);
-    canvas.plate = true;
-    canvas.width = w;
-    canvas.height = h;
-    canvas.color = kClear;
-    return canvas;
+    return DemoPlate(parent, name, x, y, w, h, kClear);
 }
 
 // A clip whose labels each show one of its texts (the others hidden), e.g.

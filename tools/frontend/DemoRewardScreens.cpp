@@ -15,11 +15,7 @@ const SwfRgba kNoPlate{0, 0, 0, 0};
 
 ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int width, bool visible = true)
 {
-    ScreenClip& field = parent.Text(name, x, y, "");
-    field.width = width;
-    field.height = 20;
-    field.textHeight = 16;
-    field.color = kDemoTextColour;
+    ScreenClip& field = DemoField(parent, name, x, y, width);
     field.visible = visible;
     return field;
 }

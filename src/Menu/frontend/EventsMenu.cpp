@@ -1,6 +1,7 @@
 #include "Menu/frontend/EventsMenu.h"
 
 #include "Menu/MenuFX.h"
+#include "Touchscreen/CTouchScreen.h"
 #include "app/AppLog.h"
 #include "career/CarDesc.h"
 #include "career/CarManager.h"
@@ -16,7 +17,6 @@
 #include "gameswf/character.h"
 #include "gameswf/sprite_instance.h"
 #include "sound/SoundManager.h"
-#include "Touchscreen/CTouchScreen.h"
 
 #include <algorithm>
 #include <climits>
@@ -48,7 +48,7 @@ constexpr const char* kClearPopup = "EventsClearPopup";
 constexpr const char* kPlayerRowFormat = "<font color=\"#FFCC00\">%s %s</font>";
 
 // Texts of the restriction kinds.
-constexpr int kDriveText = 67687;   // + 0 front, 1 rear, 2 all-wheel drive
+constexpr int kDriveText = 67687; // + 0 front, 1 rear, 2 all-wheel drive
 constexpr int kCountryFormat = 67678;
 constexpr int kCountryText = 67691; // + country
 constexpr int kYearFormat = 67677;
@@ -60,9 +60,9 @@ constexpr int kTextIdRange = 1000; // text id offsets taken from data stay below
 
 // Unit conversions: the shown value is the stored one x factor / 1000.
 constexpr int kRawValue = 1000;
-constexpr int kPoundsPerTonne = 2204;             // kg -> lb
-constexpr int kInchesPerKilometre = 39370;        // m -> in
-constexpr int kWattsPerHorsepower = 746;          // hp -> kW
+constexpr int kPoundsPerTonne = 2204;               // kg -> lb
+constexpr int kInchesPerKilometre = 39370;          // m -> in
+constexpr int kWattsPerHorsepower = 746;            // hp -> kW
 constexpr int kNewtonMetresPerKiloFootPound = 1355; // lb-ft -> N m
 
 // Attributes and car descriptor ints the restrictions name.
@@ -312,8 +312,8 @@ void EventsMenu::GotFocus()
 
     FreeEventList();
     if (g_pEventManager && game)
-        m_pEventList =
-            g_pEventManager->GetEventsByClassAndType(game->m_nRaceClass, game->m_nEventCategory, m_nEventCount);
+        m_pEventList = g_pEventManager->GetEventsByClassAndType(game->m_nRaceClass, game->m_nEventCategory,
+                                                                m_nEventCount);
     if (!m_pEventList)
         m_nEventCount = 0;
     if (gameswf::character* files = m_pFiles.get_ptr())
@@ -439,7 +439,8 @@ void EventsMenu::UpdateEventList()
     if (met && e && g_pEventManager->GetSubEventCount(centre) > 0)
     {
         const int trackId = g_pEventManager->GetEventSubEventAttribute(centre, 0, SubEventDesc::kTrackId);
-        const TrackDesc* track = g_pTrackManager ? GetTrackDesc(g_pTrackManager->GetTrackIndex(trackId)) : nullptr;
+        const TrackDesc* track =
+            g_pTrackManager ? GetTrackDesc(g_pTrackManager->GetTrackIndex(trackId)) : nullptr;
         const CarDesc* car = SetupCar(setup);
         const bool carRally = car && car->m_desc[CarDesc::kSpecialMode] != 0;
         const bool provided =
@@ -476,11 +477,13 @@ void EventsMenu::FillPanel(int p, int q)
     const int category = e->m_desc[EventDesc::kCategory];
     const int raceClass = game->m_nRaceClass;
     auto clip = [movie, panel](const char* path) { return movie->Find(path, panel); };
-    auto text = [movie, panel](const char* path, const std::string& value) {
+    auto text = [movie, panel](const char* path, const std::string& value)
+    {
         if (gameswf::character* field = movie->Find(path, panel))
             movie->SetText(field, value.c_str(), false);
     };
-    auto money = [](int v) {
+    auto money = [](int v)
+    {
         unsigned short out[kTextSize] = {};
         if (Game* g = g_pMainGameClass)
             g->FormatMoney(v, out, Capacity(out), false);
@@ -490,7 +493,8 @@ void EventsMenu::FillPanel(int p, int q)
     const std::string classTitle = OffsetText(kClassTitleText, raceClass, kClasses);
     if (gameswf::character* badge = clip("NewPop"))
         movie->GotoFrame(badge, e->m_nState == EVENT_STATE_NEW ? 1 : 0, false);
-    const bool bar = game->m_nEventCategory != kAnyCarCategory && !g_pEventManager->DoesEventHaveImposedCar(event);
+    const bool bar =
+        game->m_nEventCategory != kAnyCarCategory && !g_pEventManager->DoesEventHaveImposedCar(event);
     if (gameswf::character* c = clip("RestrictionIcons.btnRestrictionBar"))
         c->set_visible(bar);
     if (gameswf::character* c = clip("txtRestrictionTitle"))
@@ -519,8 +523,8 @@ void EventsMenu::FillPanel(int p, int q)
     text("Screen1.txtCash", money(first));
 
     const int subEvents = g_pEventManager->GetSubEventCount(event);
-    const TypeRow type = TypeOf(subEvents > 0 ? g_pEventManager->GetSubEventsType(event) : 0,
-                                e->m_desc[EventDesc::kKind]);
+    const TypeRow type =
+        TypeOf(subEvents > 0 ? g_pEventManager->GetSubEventsType(event) : 0, e->m_desc[EventDesc::kKind]);
     char path[kPathSize];
     std::snprintf(path, sizeof(path), "%s.EventFile_%d.TypeIcon", kFilesClip, p);
     if (gameswf::character* icon = movie->Find(path, GetCharacter()))
@@ -556,7 +560,8 @@ void EventsMenu::FillStandings(gameswf::character* standings, int event)
                : 0;
     const CarSetup* setup = g_pProfileManager ? g_pProfileManager->GetActiveCarSetup() : nullptr;
     char path[kPathSize];
-    auto set = [movie, standings, &path](const char* format, int r, const std::string& value, bool html) {
+    auto set = [movie, standings, &path](const char* format, int r, const std::string& value, bool html)
+    {
         std::snprintf(path, sizeof(path), format, r);
         if (gameswf::character* field = movie->Find(path, standings))
             movie->SetText(field, value.c_str(), html);
@@ -580,8 +585,8 @@ void EventsMenu::FillStandings(gameswf::character* standings, int event)
         {
             if (e->m_desc[EventDesc::kCategory] == kAnyCarCategory)
                 car = hasSub && g_pCarManager
-                          ? g_pCarManager->GetCarIndex(
-                                g_pEventManager->GetEventSubEventAttribute(event, 0, SubEventDesc::kImposedCar))
+                          ? g_pCarManager->GetCarIndex(g_pEventManager->GetEventSubEventAttribute(
+                                event, 0, SubEventDesc::kImposedCar))
                           : -1;
             else
                 car = setup ? setup->m_nCarIndex : -1;
@@ -602,13 +607,16 @@ void EventsMenu::FillStandings(gameswf::character* standings, int event)
         const std::string brand = EscapeHTML(PackString(record->m_pTexts.get(), CarDesc::kBrandNameString));
         const std::string model = EscapeHTML(PackString(record->m_pTexts.get(), CarDesc::kModelNameString));
         char name[2 * kTextSize];
-        std::snprintf(name, sizeof(name), slot == 0 ? kPlayerRowFormat : "%s %s", brand.c_str(), model.c_str());
+        std::snprintf(name, sizeof(name), slot == 0 ? kPlayerRowFormat : "%s %s", brand.c_str(),
+                      model.c_str());
         set("txtCarName%d", r, name, true);
-        set("txtPoints%d", r, std::to_string(g_pEventManager->GetPreCalculatedEventRankingPoints(event, slot)), false);
+        set("txtPoints%d", r,
+            std::to_string(g_pEventManager->GetPreCalculatedEventRankingPoints(event, slot)), false);
     }
 }
 
-int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* attributes, RestrictionLine* lines)
+int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* attributes,
+                                 RestrictionLine* lines)
 {
     const EventDesc* e = EventRecord(event);
     if (!e || !lines || !g_pEventManager)
@@ -618,14 +626,17 @@ int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* at
     const bool anyCar = e->m_desc[EventDesc::kCategory] == kAnyCarCategory;
     // The tick: crossed without an active car, green for a pilot contract.
     auto tick = [car, anyCar](bool ok) { return car != nullptr && (anyCar || ok); };
-    auto attribute = [attributes, car](int i) { return car && attributes ? attributes[i] : kRestRestriction; };
+    auto attribute = [attributes, car](int i)
+    { return car && attributes ? attributes[i] : kRestRestriction; };
     auto info = [car](int i) { return car ? car->m_desc[i] : kRestRestriction; };
     auto units = [](int kind) { return g_pProfileManager ? g_pProfileManager->GetUnits(kind) : -1; };
     // factor: the shown value is value x factor / 1000 (kRawValue: as stored).
-    auto numeric = [&](int format, int min, int max, int value, int factor, int unit) {
+    auto numeric = [&](int format, int min, int max, int value, int factor, int unit)
+    {
         const Bound b = NumericBound(min, max, value);
         RestrictionLine line;
-        line.text = FormatPackText(format, "sds", b.comparator, Convert(b.value, factor), GetStringUTF8(unit));
+        line.text =
+            FormatPackText(format, "sds", b.comparator, Convert(b.value, factor), GetStringUTF8(unit));
         line.ok = tick(b.ok);
         return line;
     };
@@ -643,7 +654,8 @@ int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* at
             if (!events.GetEventRestrictionsAttribute(event, kAttrDrive, min, max))
                 continue;
             line.icon = min == 0 ? "FWD" : min == 1 ? "RWD" : "AWD";
-            line.text = FormatPackText(kRequirementText, "s", GetStringUTF8(kDriveText + std::clamp(min, 0, 2)));
+            line.text =
+                FormatPackText(kRequirementText, "s", GetStringUTF8(kDriveText + std::clamp(min, 0, 2)));
             line.ok = tick(attribute(kAttrDrive) == min);
             break;
         case 1: // country
@@ -708,8 +720,8 @@ int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* at
                 continue;
             const bool raw = units(4) == 6;
             line = numeric(length ? kLengthFormat : kWidthFormat, min, max,
-                           attribute(length ? kAttrLength : kAttrWidth), raw ? kRawValue : kInchesPerKilometre,
-                           raw ? 67753 : 67754);
+                           attribute(length ? kAttrLength : kAttrWidth),
+                           raw ? kRawValue : kInchesPerKilometre, raw ? 67753 : 67754);
             line.icon = "Dimension";
             break;
         }
@@ -754,17 +766,20 @@ void EventsMenu::UpdateEventRestrictions(int event, gameswf::character* icons, b
         std::snprintf(path, sizeof(path), "%s.%s", m_name, kPopup);
         box = movie->Find(path);
     }
-    auto find = [movie, &path](gameswf::character* in, const char* format, int n) -> gameswf::character* {
+    auto find = [movie, &path](gameswf::character* in, const char* format, int n) -> gameswf::character*
+    {
         if (!in)
             return nullptr;
         std::snprintf(path, sizeof(path), format, n);
         return movie->Find(path, in);
     };
-    auto setText = [movie](gameswf::character* field, const std::string& value) {
+    auto setText = [movie](gameswf::character* field, const std::string& value)
+    {
         if (field)
             movie->SetText(field, value.c_str(), false);
     };
-    auto show = [](gameswf::character* c, bool visible) {
+    auto show = [](gameswf::character* c, bool visible)
+    {
         if (c)
             c->set_visible(visible);
     };
@@ -990,7 +1005,8 @@ void EventsMenu::OnEvent(RenderFX::Event& event)
         {
             const int centre = EventAt(m_nCurrentEvent);
             CarSetup* setup = g_pProfileManager ? g_pProfileManager->GetActiveCarSetup() : nullptr;
-            if (!IsLocked(centre) && g_pEventManager && !g_pEventManager->CheckEventRestrictions(centre, setup))
+            if (!IsLocked(centre) && g_pEventManager &&
+                !g_pEventManager->CheckEventRestrictions(centre, setup))
                 m_bSkipClick = true;
         }
     }

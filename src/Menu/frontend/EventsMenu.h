@@ -34,10 +34,10 @@ public:
     static constexpr int kRestrictionLines = 3;
 
     // Texts.
-    static constexpr int kClassTitleText = 67596;   // + licence class 0..3
-    static constexpr int kCarClassText = 67600;     // + class 0..3
+    static constexpr int kClassTitleText = 67596;    // + licence class 0..3
+    static constexpr int kCarClassText = 67600;      // + class 0..3
     static constexpr int kEventCategoryText = 68741; // + category 0..3
-    static constexpr int kTutorialText = 68746;     // categories 0..2
+    static constexpr int kTutorialText = 68746;      // categories 0..2
     static constexpr int kInvitationTutorialText = 68747;
     static constexpr int kRequirementText = 67672; // a format of one string
 

@@ -82,15 +82,15 @@ TEST(EventsCarousel, ClampsRebasesAndSettlesAsTheEventsAllow)
         {"re-based at 59: the previous event", CarouselRun(1, 3).Press(100).Drag(200).Drag(201), 30, 0, +1},
         {"100 ms are three ticks", CarouselRun(1, 3).Press(100).Drag(110).Release().Tick(100), 35, +1, 0},
         {"released going left", CarouselRun(1, 3).Press(100).Drag(90).Release().Tick(100), 23, -1, 0},
-        {"a fling to the end changes the event", CarouselRun(1, 3).Press(100).Drag(190).Release().Tick(34 * 3),
-         29, 0, +1},
-        {"a fling back to rest stops there", CarouselRun(1, 3).Press(100).Drag(110).Drag(105).Release().Tick(300),
-         29, 0, 0},
+        {"a fling to the end changes the event",
+         CarouselRun(1, 3).Press(100).Drag(190).Release().Tick(34 * 3), 29, 0, +1},
+        {"a fling back to rest stops there",
+         CarouselRun(1, 3).Press(100).Drag(110).Drag(105).Release().Tick(300), 29, 0, 0},
         {"a tap goes on to the target",
          CarouselRun(1, 3).Press(100).Drag(110).Release().Tick(34).Press(50).Release().Tick(34), 34, +1, 0},
         {"a tap at rest stays", CarouselRun(1, 3).Press(100).Release().Tick(100), 29, 0, 0},
-        {"the last pixel of a drag throws it", CarouselRun(1, 3).Press(100).Drag(101).Release().Tick(34), 30, +1,
-         0},
+        {"the last pixel of a drag throws it", CarouselRun(1, 3).Press(100).Drag(101).Release().Tick(34), 30,
+         +1, 0},
     };
     for (const Case& c : cases)
     {
@@ -191,7 +191,10 @@ protected:
     {
         return Text(*eventsMenu, ("EventFile_" + std::to_string(p) + "." + path).c_str());
     }
-    bool PanelShown(int p) const { return Visible(*eventsMenu, ("Files.EventFile_" + std::to_string(p)).c_str()); }
+    bool PanelShown(int p) const
+    {
+        return Visible(*eventsMenu, ("Files.EventFile_" + std::to_string(p)).c_str());
+    }
     std::vector<EventsMenu::RestrictionLine> Lines(int event, const CarSetup* setup, const int* attributes)
     {
         EventsMenu::RestrictionLine lines[EventsMenu::kRestrictionLines];
@@ -274,7 +277,7 @@ TEST_F(EventsScreenTest, RestrictionLinesInTableOrderWithComparatorsAndConverted
     EXPECT_TRUE(lines[1].ok); // 250 hp
     own.m_nPower = 300;
     EXPECT_FALSE(Lines(1, &own, attributes)[1].ok); // "<" is exclusive
-    own.m_nPower = -1; // not computed: the car record's power
+    own.m_nPower = -1;                              // not computed: the car record's power
     cars.m_cars[0].m_desc[kPower] = 120;
     EXPECT_TRUE(Lines(1, &own, attributes)[1].ok);
 
