@@ -1,6 +1,7 @@
 #include "InGameMenusMovie.h"
 
 #include "Avm1Assembler.h"
+#include "DriveAidClips.h"
 
 #include <cstdio>
 
@@ -277,6 +278,8 @@ ScreenMovie InGameMenusMovie(bool commands)
             EndMenu(screen, commands);
         else if (name == "ReplayMenu")
             ReplayBar(screen);
+        else if (name == "DriveAidsMenu")
+            AddDriveAidsOptionClips(screen);
         else if (name == "SoundsMenu")
             screen.Clip("AllTabs").Label("Throttle");
     }

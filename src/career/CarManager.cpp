@@ -488,7 +488,7 @@ int CarManager::GetCarBrandIndex(int brandId) const
     return GetCarBrandIndex(brandId, GetCurrentClassFilter());
 }
 
-int CarManager::GetBrandCarIndex(int brandId) const
+int CarManager::GetBrandFirstCar(int brandId) const
 {
     if (brandId < 0 || brandId >= static_cast<int>(m_firstCarOfBrand.size()))
         return -1;

@@ -8,6 +8,7 @@
 #include "Menu/ReplayMenu.h"
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/VisualsMenu.h"
+#include "Menu/options/DriveAidsMenu.h"
 
 #include <new>
 
@@ -25,6 +26,7 @@ enum class ScreenClass
     SpeedUnits,
     Visuals,
     Help,
+    DriveAids,
 };
 
 struct ScreenEntry
@@ -37,7 +39,7 @@ constexpr ScreenEntry kScreens[InGameMenuScreens::kCount] = {
     {"LowBarMenu", ScreenClass::InGame},         {"EndMenu", ScreenClass::EndMenu},
     {"PauseMenu", ScreenClass::Pause},           {"PauseMenuOpp", ScreenClass::PauseOpp},
     {"PauseMenuMulti", ScreenClass::PauseMulti}, {"AnalyzerMenu", ScreenClass::InGame},
-    {"ReplayMenu", ScreenClass::Replay},         {"DriveAidsMenu", ScreenClass::Abstract},
+    {"ReplayMenu", ScreenClass::Replay},         {"DriveAidsMenu", ScreenClass::DriveAids},
     {"ControlsMenu", ScreenClass::Abstract},     {"CameraMenu", ScreenClass::Abstract},
     {"SoundsMenu", ScreenClass::Abstract},       {"LanguageMenu", ScreenClass::Abstract},
     {"SpeedUnitsMenu", ScreenClass::SpeedUnits}, {"AccelerometerMenu", ScreenClass::Abstract},
@@ -77,6 +79,8 @@ MenuFXState* InGameMenuScreens::Create(int i)
         return new (std::nothrow) VisualsMenu(e.name);
     case ScreenClass::Help:
         return new (std::nothrow) HelpMenu(e.name);
+    case ScreenClass::DriveAids:
+        return new (std::nothrow) DriveAidsMenu(e.name);
     default:
         return new (std::nothrow) AbstractMenu(e.name);
     }

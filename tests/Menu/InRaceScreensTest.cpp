@@ -10,6 +10,9 @@
 #include "Menu/ReplayMenu.h"
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/VisualsMenu.h"
+#include "Menu/options/DriveAidsMenu.h"
+#include "career/CGameSettings.h"
+#include "game/CSingleton.h"
 
 #include <gmock/gmock.h>
 
@@ -45,8 +48,35 @@ TEST_F(InRaceMenusTest, LoaderTableBuildsTheTwentyScreensInOrder)
     ScreenOf<SpeedUnitsMenu>("SpeedUnitsMenu");
     ScreenOf<VisualsMenu>("VisualsMenu");
     ScreenOf<HelpMenu>("HelpMenu");
-    for (const char* plain : {"DriveAidsMenu", "SoundsMenu", "CreditsMenu", "AllOptionsMenu", "DebugMenu"})
+    ScreenOf<DriveAidsMenu>("DriveAidsMenu");
+    for (const char* plain : {"SoundsMenu", "CreditsMenu", "AllOptionsMenu", "DebugMenu"})
         EXPECT_EQ(typeid(*movie->GetState(plain)), typeid(AbstractMenu)) << plain;
+}
+
+TEST_F(InRaceMenusTest, TheAidScreenInARaceResetsTheCarsAidsAndStepsTheRaceCamera)
+{
+    Scene* scene = NewRace(2, Scene::kStateRacing);
+    CGameSettings& settings = *CSingleton<CGameSettings>::GetInstance();
+    settings.m_nCameraView = 3;
+    for (int k = 0; k < 2; ++k)
+        scene->m_cars[k]->m_aidGrip[0] = 123.f;
+    movie->PushMenu("DriveAidsMenu");
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NE(scene->m_cars[k]->m_aidGrip[0], 123.f) << k; // re-initialised from the settings
+    EXPECT_EQ(Text("DriveAidsMenu.Selector2.txtSelectorType"), T(DriveAidsMenu::kCameraViewText + 3));
+
+    gameswf::character* arrow = movie->Find("DriveAidsMenu.Selector2.btnRightArrow");
+    ASSERT_NE(arrow, nullptr);
+    RenderFX::Event e;
+    e.character = arrow;
+    e.name = arrow->get_name().c_str();
+    e.type = RenderFX::RELEASE;
+    movie->GetState("DriveAidsMenu")->OnEvent(e);
+    EXPECT_EQ(settings.m_nCameraView, 4);
+    ASSERT_NE(scene->m_pCamera, nullptr);
+    EXPECT_EQ(scene->m_pCamera->m_nView, 4);
+    EXPECT_EQ(Text("DriveAidsMenu.Selector2.txtSelectorType"), T(DriveAidsMenu::kCameraViewText + 4));
+    movie->PopMenu();
 }
 
 TEST(InGameRule, RaceSuccessOverModeEventAndMission)

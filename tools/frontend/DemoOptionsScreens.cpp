@@ -2,9 +2,17 @@
 // language, units, visuals, help, credits, information and debug.
 #include "DemoFrontEnd.h"
 #include "DemoScreenStyle.h"
+#include "DriveAidClips.h"
 
 namespace tools
 {
+
+void AddDemoDriveAidsScreen(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "DriveAidsMenu");
+    AddDriveAidsOptionClips(screen);
+    DemoBackButton(screen);
+}
 
 void AddDemoOptionsScreens(ScreenMovie& movie)
 {
@@ -31,9 +39,10 @@ void AddDemoOptionsScreens(ScreenMovie& movie)
         ++i;
     }
     DemoBackButton(hub);
+    AddDemoDriveAidsScreen(movie);
     // Screens whose own clips are not written yet.
     for (const char* name :
-         {"SoundsMenu", "ControlsMenu", "DriveAidsMenu", "CameraMenu", "AccelerometerMenu", "LanguageMenu",
+         {"SoundsMenu", "ControlsMenu", "CameraMenu", "AccelerometerMenu", "LanguageMenu",
           "SpeedUnitsMenu", "VisualsMenu", "HelpMenu", "CreditsMenu", "InfoMenu", "DebugMenu"})
         DemoPlainScreen(movie, name);
 }

@@ -671,7 +671,7 @@ int EventsMenu::RestrictionLines(int event, const CarSetup* setup, const int* at
                 line.icon = "Brand";
                 std::string brand;
                 if (g_pCarManager && g_pCarManager->GetCarBrandIndex(min) >= 0)
-                    if (const CarDesc* c = CarRecord(g_pCarManager->GetBrandCarIndex(min)))
+                    if (const CarDesc* c = CarRecord(g_pCarManager->GetBrandFirstCar(min)))
                         brand = PackString(c->m_pTexts.get(), CarDesc::kBrandNameString);
                 line.text = FormatPackText(kRequirementText, "s", brand);
                 line.ok = tick(info(kInfoBrand) == min);

@@ -17,8 +17,11 @@ final class VisitRoutes {
     private static final List<String> QUICK_RACE_SET_UP = List.of("MainMenu.btnQuickRace");
     private static final List<String> RACE_CENTRE = List.of("MainMenu.btnCareer", "CareerMapMenu.btnRaceCenter");
 
+    private static final List<String> AID_PRESETS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
+    private static final List<String> BRANDS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnCar");
+
     /** The way from the main menu to the start of a quick race. */
-    static final List<String> QUICK_RACE = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
+    static final List<String> QUICK_RACE = then(AID_PRESETS, "DriveAidsFinalMenu.btnStart");
 
     private static final Map<String, List<String>> ROUTES = Map.ofEntries(
         Map.entry("Exit_Menu", List.of("MainMenu.btnExit")),
@@ -42,6 +45,10 @@ final class VisitRoutes {
         Map.entry("QR_ModeMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnMode")),
         Map.entry("QR_ClassMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnClass")),
         Map.entry("TrackSelectionMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnTrack")),
+        Map.entry("DriveAidsFinalMenu", AID_PRESETS),
+        Map.entry("BrandSelectionMenu", BRANDS),
+        // The first logo of the first page: the demo car's brand.
+        Map.entry("ManyCarSelectionMenu", then(BRANDS, "BrandSelectionMenu.AllBrands.btnBrand7")),
         Map.entry("RaceCenterMenu", RACE_CENTRE),
         Map.entry("EventsMenu", then(RACE_CENTRE, "RaceCenterMenu.btnChampionship")));
 
@@ -54,7 +61,9 @@ final class VisitRoutes {
     private static final Map<String, String> LEAVE = Map.of(
         "Exit_Menu", "Exit_Menu.btnExitNo",
         // Its choose button commits the track and goes back to the quick race.
-        "TrackSelectionMenu", "TrackSelectionMenu.TrackSelectionScreen.btnChooseTrack");
+        "TrackSelectionMenu", "TrackSelectionMenu.TrackSelectionScreen.btnChooseTrack",
+        // Its use button takes the car and goes back to the quick race.
+        "ManyCarSelectionMenu", "ManyCarSelectionMenu.btnUse");
 
     /** The taps from the main menu to the screen, null when the driver knows no way there. */
     static List<String> route(String screen) {
