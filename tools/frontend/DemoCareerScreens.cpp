@@ -134,13 +134,7 @@ void AddEventsScreen(ScreenMovie& movie)
     prev.PushString("PrevMenuClass").PushString("CareerMapMenu").SetMember();
     screen.firstFrameActions = prev.Take();
 
-    SingleCarClips car;
-    car.preview = "CarStatic";
-    car.x = 330;
-    car.y = 4;
-    car.width = 90;
-    car.height = 30;
-    AddSingleCarClips(screen, car);
+    AddSingleCarClips(screen, SingleCarClips{"CarStatic", 330, 4, 90, 30});
     Line(screen.Clip("txtCarName", 200, 6), "field", 0, 0, 126);
     Line(screen.Clip("txtClass", 200, 20), "field", 0, 0, 126);
 

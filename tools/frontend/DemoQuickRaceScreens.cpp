@@ -24,12 +24,8 @@ constexpr SwfRgba kPanelColour{20, 20, 40, 160};
 ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int w, const std::string& text = "",
                   bool html = false, int textHeight = 14)
 {
-    ScreenClip& field = parent.Text(name, x, y, text);
-    field.width = w;
-    field.height = textHeight + 4;
-    field.textHeight = textHeight;
-    field.html = html;
-    field.color = kDemoTextColour;
+    ScreenClip& field = DemoField(parent, name, x, y, w, textHeight, html);
+    field.text = text;
     return field;
 }
 

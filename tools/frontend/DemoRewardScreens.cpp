@@ -29,12 +29,7 @@ void EventTexts(ScreenClip& panel)
 
 ScreenClip& Area(ScreenClip& parent, const std::string& name, int x, int y, int width, int height)
 {
-    ScreenClip& area = parent.Clip(name, x, y);
-    area.plate = true;
-    area.width = width;
-    area.height = height;
-    area.color = kNoPlate;
-    return area;
+    return DemoPlate(parent, name, x, y, width, height, kNoPlate);
 }
 
 // The route of a screen's "btnContinue": the next screen whose "_root"

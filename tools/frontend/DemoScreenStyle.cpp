@@ -62,7 +62,8 @@ ScreenClip& DemoCommandButton(ScreenClip& parent, const std::string& name, int x
     return button;
 }
 
-ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y, int w, int textHeight, bool html)
+ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y, int w, int textHeight,
+                      bool html)
 {
     ScreenClip& field = parent.Text(name, x, y, "");
     field.width = w;

@@ -35,7 +35,8 @@ ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y,
                       bool html = false);
 
 // A clip of that size whose plate has the colour.
-ScreenClip& DemoPlate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h, SwfRgba colour);
+ScreenClip& DemoPlate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h,
+                      SwfRgba colour);
 
 // "btnBack" at the foot of the screen: "PopMenu".
 ScreenClip& DemoBackButton(ScreenClip& screen);
