@@ -211,6 +211,7 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     {
         tools::AddDemoTexts(tables, tools::DemoMainScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoQuickRaceScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoCareerScreenTexts());
     }
     return tools::WriteTextPack(tables);
 }
@@ -295,14 +296,18 @@ int main(int argc, char** argv)
         {"HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true))},
         {"oconf.bar", DemoOnlineConfig()},
     };
+    auto write = [&folder](const std::string& name, const std::vector<uint8_t>& bytes) {
+        if (tools::WriteFileBytes(folder + name, bytes))
+            return true;
+        std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name.c_str());
+        return false;
+    };
     for (const auto& [name, bytes] : catalogues)
-    {
-        if (!tools::WriteFileBytes(folder + name, bytes))
-        {
-            std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name);
+        if (!write(name, bytes))
             return 1;
-        }
-    }
+    for (const auto& [name, bytes] : tools::DemoChampionshipEvents())
+        if (!write(name, bytes))
+            return 1;
     if (argc == 3)
     {
         std::string saves = argv[2];

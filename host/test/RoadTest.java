@@ -479,6 +479,7 @@ public final class RoadTest {
         new Visit("BrandSelectionMenu", png -> null),
         new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
         new Visit("DriveAidsFinalMenu", png -> null),
+        new Visit("EventsMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
@@ -518,6 +519,9 @@ public final class RoadTest {
               "visits: ManyCarSelectionMenu is reached from BrandSelectionMenu in " + tops);
         check(cars > 0 && cars + 1 < tops.size() && tops.get(cars + 1).equals("QR_MainMenu"),
               "visits: the car's use goes back to QR_MainMenu in " + tops);
+        // The events' drag brings the second of the demo's four class-C championships to the centre.
+        check(run.log.contains("I/CORVANE: Events: event 2 of 4 in the centre"),
+              "visits: the events' carousel moves on to the next event");
         // Each screen shows its own panel, not the one it was reached from.
         check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
                                                                         + panels);

@@ -11,6 +11,7 @@
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/ViewCarMenu.h"
 #include "Menu/frontend/CarSelectionMenu.h"
+#include "Menu/frontend/EventsMenu.h"
 #include "Menu/frontend/GhostTypeMenu.h"
 #include "Menu/frontend/QR_ClassMenu.h"
 #include "Menu/frontend/QR_MainMenu.h"
@@ -262,6 +263,8 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
     default:
         break;
     }
+    if (std::strcmp(e.name, "EventsMenu") == 0)
+        return new (std::nothrow) EventsMenu(e.name);
     return new (std::nothrow) CarRenderingMenu(e.name);
 }
 

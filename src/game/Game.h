@@ -463,6 +463,9 @@ public:
     uint8_t m_bAidsScreenLeft = 1;
     uint8_t m_bDebugUnlocked = 0;         // debug screens unlocked (not saved); the pause menu shows its debug button
     int m_nLicenseMenuIndex = -1;         // current test of the licence screen, negative when none
+    int m_nEventsMenuIndex = 0;           // the events screen's carousel position, kept across races
+    static constexpr int kPrevMenuClassSize = 256;
+    char m_sPrevMenuClass[kPrevMenuClassSize] = {}; // "_root"."PrevMenuClass" as the events screen last saw it
     uint8_t m_bReplayAutoCamera = 0;      // automatic camera switching during a replay
     uint8_t m_bReplayCameraChanged = 0;   // the replay applies its camera on its next step
     uint8_t m_bNetworkInterrupted = 0;    // the network ended the race under the in-race menu

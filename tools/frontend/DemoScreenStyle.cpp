@@ -62,6 +62,28 @@ ScreenClip& DemoCommandButton(ScreenClip& parent, const std::string& name, int x
     return button;
 }
 
+ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y, int w, int textHeight,
+                      bool html)
+{
+    ScreenClip& field = parent.Text(name, x, y, "");
+    field.width = w;
+    field.height = textHeight + 4;
+    field.textHeight = textHeight;
+    field.html = html;
+    field.color = kDemoTextColour;
+    return field;
+}
+
+ScreenClip& DemoPlate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h, SwfRgba colour)
+{
+    ScreenClip& plate = parent.Clip(name, x, y);
+    plate.plate = true;
+    plate.width = w;
+    plate.height = h;
+    plate.color = colour;
+    return plate;
+}
+
 ScreenClip& DemoBackButton(ScreenClip& screen)
 {
     return DemoCommandButton(screen, "btnBack", 20, 274, "Back", "PopMenu", "", 120, 36);

@@ -30,6 +30,14 @@ ScreenClip& DemoCommandButton(ScreenClip& parent, const std::string& name, int x
                               const std::string& label, const std::string& command,
                               const std::string& argument = "", int width = 200, int height = 36);
 
+// A text field of the demo's look: w pixels wide, textHeight + 4 high.
+ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y, int w, int textHeight = 16,
+                      bool html = false);
+
+// A clip of that size whose plate has the colour.
+ScreenClip& DemoPlate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h,
+                      SwfRgba colour);
+
 // "btnBack" at the foot of the screen: "PopMenu".
 ScreenClip& DemoBackButton(ScreenClip& screen);
 

@@ -29,4 +29,8 @@ const std::vector<DemoText>& DemoMainScreenTexts();
 // and the locked class's note.
 const std::vector<DemoText>& DemoQuickRaceScreenTexts();
 
+// The texts of the career screens: the events' classes, categories, types,
+// restrictions and units, and the events tutorial.
+const std::vector<DemoText>& DemoCareerScreenTexts();
+
 } // namespace tools

@@ -62,6 +62,10 @@ final class PlayDriver {
 
     private static final int FRONT_END_FRAMES = 30; // frames shown of the front end after the race
     private static final int TAP_WAIT = 20;         // frames a screen is shown before it is tapped (again)
+    // A visited screen's drag: where its samples leave the finger, as fractions of
+    // the clip's width left of the press (the last just past the one before: at
+    // an end of a carousel it moves the screen on), then the release there.
+    private static final double[] DRAG_SAMPLES = {0.25, 0.5, 0.75, 0.97, 0.98};
     private static final float GRAVITY = 9.81f;
     // The game's tilt steering at the default sensitivity: 1 degree dead zone,
     // full lock at 28.5 degrees.
@@ -116,6 +120,8 @@ final class PlayDriver {
     private int[] lastRanks;    // the cars' ranks as last seen
     private int visit = 0;           // VISITS: the screen now on the way
     private boolean visited = false; // its PNG is written; on the way back
+    private int dragStep = 0;        // VISITS: touches of the visited screen's drag sent so far
+    private int[] dragFrom;          // its press (x, y) and the clip's width, surface pixels
     private String noRoute;          // a screen the driver knows no way to
 
     /** The replay of the race, from the end menu and back to it. */
@@ -408,7 +414,12 @@ final class PlayDriver {
         String target = options.visits.get(visit);
         String top = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
         if (target.equals(top)) {
-            if (!visited && frame - placeSince >= TAP_WAIT) {
+            String drag = VisitRoutes.drag(target);
+            if (!visited && drag != null && dragStep <= DRAG_SAMPLES.length + 1 && frame - placeSince >= TAP_WAIT) {
+                dragClip(frame, drag);
+                return;
+            }
+            if (!visited && frame - placeSince >= TAP_WAIT && frame - lastTap >= TAP_WAIT) {
                 File png = new File(options.out, "visit-" + target + ".png");
                 if (HostEgl.writePng(surface, png.getPath())) {
                     print(frame, "  visited " + target + ": " + png.getName());
@@ -430,6 +441,7 @@ final class PlayDriver {
             if ("MainMenu".equals(top)) {
                 visit++;
                 visited = false;
+                dragStep = 0;
             } else if (waited && top != null) {
                 tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
             }
@@ -621,6 +633,32 @@ final class PlayDriver {
     private void letGo() {
         accel.release();
         brake.release();
+    }
+
+    /**
+     * One frame of the visited screen's drag: a press near the clip's right
+     * edge, then samples leftwards (fractions of the clip's width, one a
+     * frame), then the release where the last sample left the finger.
+     */
+    private void dragClip(int frame, String path) {
+        lastTap = frame;
+        if (dragStep == 0) {
+            int[] r = PlayProbe.clipRect(PlayProbe.MOVIE_FRONT_END, path);
+            if (r == null) {
+                dragStep = DRAG_SAMPLES.length + 2; // nothing to drag: the picture as it is
+                return;
+            }
+            dragFrom = new int[] {r[2] - 2, (r[1] + r[3]) / 2, r[2] - r[0]};
+        }
+        int[] from = dragFrom;
+        int step = dragStep++;
+        if (step == 0) {
+            send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, from[0], from[1], TAP_POINTER));
+            return;
+        }
+        int x = from[0] - (int) (from[2] * DRAG_SAMPLES[Math.min(step, DRAG_SAMPLES.length) - 1]);
+        int action = step <= DRAG_SAMPLES.length ? GameGLSurfaceView.ACTION_MOVE : GameGLSurfaceView.ACTION_RELEASE;
+        send(() -> GameGLSurfaceView.nativeOnTouch(action, x, from[1], TAP_POINTER));
     }
 
     private boolean tapClip(int frame, int movie, String path) {

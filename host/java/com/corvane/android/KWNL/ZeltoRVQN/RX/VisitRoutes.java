@@ -15,6 +15,7 @@ final class VisitRoutes {
     private static final List<String> OPTIONS = List.of("MainMenu.btnOptions");
     private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
     private static final List<String> QUICK_RACE_SET_UP = List.of("MainMenu.btnQuickRace");
+    private static final List<String> RACE_CENTRE = List.of("MainMenu.btnCareer", "CareerMapMenu.btnRaceCenter");
 
     private static final List<String> AID_PRESETS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
     private static final List<String> BRANDS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnCar");
@@ -47,7 +48,14 @@ final class VisitRoutes {
         Map.entry("DriveAidsFinalMenu", AID_PRESETS),
         Map.entry("BrandSelectionMenu", BRANDS),
         // The first logo of the first page: the demo car's brand.
-        Map.entry("ManyCarSelectionMenu", then(BRANDS, "BrandSelectionMenu.AllBrands.btnBrand7")));
+        Map.entry("ManyCarSelectionMenu", then(BRANDS, "BrandSelectionMenu.AllBrands.btnBrand7")),
+        Map.entry("RaceCenterMenu", RACE_CENTRE),
+        Map.entry("EventsMenu", then(RACE_CENTRE, "RaceCenterMenu.btnChampionship")));
+
+    /** Screens whose visit drags a clip one width to the left before the picture. */
+    private static final Map<String, String> DRAGS = Map.of(
+        // The events' carousel: the next event comes to the centre.
+        "EventsMenu", "EventsMenu.Files.btnDrag");
 
     /** Screens left by another clip than their "btnBack". */
     private static final Map<String, String> LEAVE = Map.of(
@@ -62,7 +70,12 @@ final class VisitRoutes {
         return ROUTES.get(screen);
     }
 
-    /** The clip that leaves the screen. */
+    /** The clip the visit drags, null for none. */
+    static String drag(String screen) {
+        return DRAGS.get(screen);
+    }
+
+        /** The clip that leaves the screen. */
     static String leave(String screen) {
         return LEAVE.getOrDefault(screen, screen + ".btnBack");
     }
