@@ -478,6 +478,68 @@ TEST_F(LobbyClientTest, TheLobbyAddressComesFromTheOwnerOrFromTheConfiguration)
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"network -2"}));
 }
 
+// The base's own path, over the plain connection: a client whose update only
+// connects it.
+class PlainClient : public OrvaltMPBase
+{
+public:
+    PlainClient(OrvaltMPBaseObserver* observer, const char* hostAndPort) : OrvaltMPBase(observer)
+    {
+        SetHostAndPort(hostAndPort);
+    }
+    void Update() override
+    {
+        if (m_pConnection && m_pConnection->connect())
+            m_LobbyState = kStateConnected;
+    }
+    void mpDisconnect() override
+    {
+        if (m_pConnection)
+            m_pConnection->disconnect();
+        m_LobbyState = kStateNotConnected;
+    }
+    bool mpIsInSession() override { return false; }
+    bool mpIsInRoom() override { return false; }
+    bool mpIsInGame() override { return false; }
+    bool mpIsMaster() override { return false; }
+    void mpProcessIncomingMessages() override {}
+    Connection* Link() const { return m_pConnection.get(); }
+};
+
+TEST_F(LobbyClientTest, TheBasePathLogsInOverThePlainConnection)
+{
+    ASSERT_TRUE(server.Command("framing byte"));
+    PlainClient client(&observer, ("127.0.0.1:" + std::to_string(server.Port())).c_str());
+    char nick[] = "nick";
+    // Not connected: the answers come at once.
+    client.mpSendLogin(nick);
+    client.mpSendDisconnect();
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"login", "disconnected"}));
+    EXPECT_EQ(client.mpPrepareGameData(), 0);
+
+    client.mpSendEstablishConnection();
+    EXPECT_EQ(client.getErrCode(), -1);
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            client.Update();
+            return client.getLobbyState() == OrvaltMPBase::kStateConnected ||
+                   client.Link()->getConnectState() == Connection::kConnectFailed;
+        }));
+    ASSERT_EQ(client.getLobbyState(), OrvaltMPBase::kStateConnected);
+    EXPECT_STREQ(client.Link()->getName(), "");
+    client.mpSendLogin(nick);
+    EXPECT_EQ(client.getErrCode(), -1);
+    EXPECT_TRUE(log.Contains(nullptr, "OrvaltMPbyP2P::mpLoginNickname nick"));
+    client.mpSendEstablishConnection(); // already connected
+    EXPECT_EQ(observer.calls.back(), "established");
+    client.mpSendDisconnect();
+    const std::vector<std::string> types = server.Types(4);
+    ASSERT_EQ(types.size(), 4u);
+    EXPECT_EQ(types[2], "gri");
+    EXPECT_EQ(types[3].rfind("sx", 0), 0u) << types[3];
+}
+
 TEST(XIPAddressTest, ParsesHostAndPortAndKnowsThePrivateRanges)
 {
     XIPAddress address("10.1.2.3:4000");
