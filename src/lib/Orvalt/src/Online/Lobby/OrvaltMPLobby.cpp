@@ -28,7 +28,7 @@ std::string ThirdField(const char* text)
     return end ? std::string(second + 1, static_cast<size_t>(end - second - 1)) : std::string(second + 1);
 }
 
-int Clamp16(int length)
+int NonNegative(int length)
 {
     return length < 0 ? 0 : length;
 }
@@ -520,14 +520,14 @@ void OrvaltMPLobby::mpSendSetGameParameter(char* data, int length, CLobbyParamet
 {
     if (Allowed("mpSendSetGameParameter"))
         Sent(length <= 32767 &&
-                 m_pLobbyConnection->sendSetGameParameter(data, static_cast<short>(Clamp16(length)), parameters),
+                 m_pLobbyConnection->sendSetGameParameter(data, static_cast<short>(NonNegative(length)), parameters),
              kAwaitGameParameter);
 }
 
 void OrvaltMPLobby::mpSendSetUserParameter(char* data, int length)
 {
     if (Allowed("mpSendSetUserParameter"))
-        Sent(length <= 32767 && m_pLobbyConnection->sendSetUserParameter(data, static_cast<short>(Clamp16(length))),
+        Sent(length <= 32767 && m_pLobbyConnection->sendSetUserParameter(data, static_cast<short>(NonNegative(length))),
              kAwaitUserParameter);
 }
 
