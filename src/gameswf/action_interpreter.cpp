@@ -2881,7 +2881,8 @@ status run_block(frame_context& ctx, size_t start, size_t end)
                 {
                     // One constant that the next action takes as a name: the
                     // two run here, counted and checked as two actions.
-                    const as_value name = ctx.m_pool->m_strings[fused_pool_index(code, pc, length)];
+                    // The run holds its pool, and only its own ConstantPool replaces it.
+                    const as_value& name = ctx.m_pool->m_strings[fused_pool_index(code, pc, length)];
                     ++g.m_action_count;
                     ++next;
                     if (fused == ACTION_GET_VARIABLE)
