@@ -15,6 +15,7 @@
 #include "gameswf/utf8.h"
 #include "gameswf/vm_context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -491,8 +492,9 @@ int pop_count(frame_context& ctx, int limit)
     const size_t available = ctx.m_global->m_stack.size() - ctx.m_stack_base;
     if (!(n > 0))
         return 0;
-    double c = std::fmin(n, static_cast<double>(limit));
-    c = std::fmin(c, static_cast<double>(available));
+    // n is no NaN here: std::min gives what fmin would.
+    double c = std::min(n, static_cast<double>(limit));
+    c = std::min(c, static_cast<double>(available));
     return static_cast<int>(c);
 }
 
