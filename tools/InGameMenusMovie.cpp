@@ -1,7 +1,9 @@
 #include "InGameMenusMovie.h"
 
 #include "Avm1Assembler.h"
+#include "OptionScreenClips.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tools
@@ -208,6 +210,29 @@ void ReplayBar(ScreenClip& replay)
     for (const char* field : {"txtCurrentTime", "txtFullTime", "txtStartTime", "txtEndTime"})
         replay.Text(field, 0, 0, "");
 }
+// The option screens the in-race menus share with the front end; false for
+// another screen.
+bool AddOptionScreen(ScreenMovie& m, const std::string& name, bool commands)
+{
+    if (name == "AllOptionsMenu")
+        AddOptionsHub(m,
+                      {{"btnSounds", "Sounds", "SoundsMenu"},
+                       {"btnControls", "Controls", "ControlsMenu"},
+                       {"btnCamera", "Camera", "CameraMenu"},
+                       {"btnTilt", "Tilt calibration", "AccelerometerMenu"}},
+                      commands, false);
+    else if (name == "SoundsMenu")
+        AddSoundsScreen(m);
+    else if (name == "ControlsMenu")
+        AddControlsScreen(m);
+    else if (name == "CameraMenu")
+        AddCameraScreen(m);
+    else if (name == "AccelerometerMenu")
+        AddAccelerometerScreen(m);
+    else
+        return false;
+    return true;
+}
 } // namespace
 
 const std::vector<std::string>& InGameMenuScreenNames()
@@ -234,13 +259,20 @@ ScreenMovie InGameMenusMovie(bool commands)
 {
     ScreenMovie m;
     m.background = {0, 0, 0, 0};
-    for (const std::string& name : InGameMenuScreenNames())
+    // In drawing order: a screen pushed over another comes later, so the
+    // options hub goes before the option screens it opens.
+    std::vector<std::string> order = InGameMenuScreenNames();
+    order.erase(std::find(order.begin(), order.end(), "AllOptionsMenu"));
+    order.insert(std::find(order.begin(), order.end(), "DriveAidsMenu"), "AllOptionsMenu");
+    for (const std::string& name : order)
     {
         if (name == "PauseMenu" || name == "PauseMenuOpp" || name == "PauseMenuMulti")
         {
             PauseScreens(m, name, commands);
             continue;
         }
+        if (AddOptionScreen(m, name, commands))
+            continue;
         ScreenClip& screen = m.Screen(name);
         if (name == "LowBarMenu")
             FinishBar(screen, commands);
@@ -248,8 +280,6 @@ ScreenMovie InGameMenusMovie(bool commands)
             EndMenu(screen, commands);
         else if (name == "ReplayMenu")
             ReplayBar(screen);
-        else if (name == "SoundsMenu")
-            screen.Clip("AllTabs").Label("Throttle");
     }
     return m;
 }

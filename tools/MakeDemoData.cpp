@@ -207,7 +207,10 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
         general[i] = texts.tip;
     general[kRights] = u"(c) Tarmiq demo";
     if (texts.pack != std::string(kIdentifierPack))
+    {
         tools::AddDemoTexts(tables, tools::DemoMainScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoOptionsScreenTexts());
+    }
     return tools::WriteTextPack(tables);
 }
 

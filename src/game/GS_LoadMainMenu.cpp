@@ -22,6 +22,11 @@
 #include "Menu/frontend/Load_ProfileMenu.h"
 #include "Menu/frontend/MainMenu.h"
 #include "Menu/frontend/RacingResultsMenu.h"
+#include "Menu/options/AccelerometerMenu.h"
+#include "Menu/options/AllOptionsMenu.h"
+#include "Menu/options/CameraMenu.h"
+#include "Menu/options/ControlsMenu.h"
+#include "Menu/options/SoundsMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -87,6 +92,11 @@ enum class ScreenBase
     BestTimes, // the statistics and best-times screens
     RacingResults,
     GameStatus,
+    Sounds, // the option screens
+    Controls,
+    Accelerometer,
+    Camera,
+    AllOptions,
 };
 
 struct ScreenEntry
@@ -106,16 +116,16 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"QR_MainMenu", ScreenBase::CarRendering},
     {"DriveAidsFinalMenu", ScreenBase::Abstract},
     {"QR_ClassMenu", ScreenBase::Abstract},
-    {"SoundsMenu", ScreenBase::Abstract},
-    {"ControlsMenu", ScreenBase::Abstract},
+    {"SoundsMenu", ScreenBase::Sounds},
+    {"ControlsMenu", ScreenBase::Controls},
     {"DriveAidsMenu", ScreenBase::Abstract},
     {"CarSelectionMenu", ScreenBase::ViewCar},
     {"TrackSelectionMenu", ScreenBase::Abstract},
-    {"CameraMenu", ScreenBase::Abstract},
+    {"CameraMenu", ScreenBase::Camera},
     {"LanguageMenu", ScreenBase::Abstract},
     {"SpeedUnitsMenu", ScreenBase::SpeedUnits},
     {"VisualsMenu", ScreenBase::Visuals},
-    {"AccelerometerMenu", ScreenBase::Abstract},
+    {"AccelerometerMenu", ScreenBase::Accelerometer},
     {"HelpMenu", ScreenBase::Help},
     {"CreditsMenu", ScreenBase::Abstract},
     {"HomeMenu", ScreenBase::CarRendering},
@@ -146,7 +156,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"TestCenterMenu", ScreenBase::CarRendering},
     {"PaintShopMenu", ScreenBase::CarRendering},
     {"BrandSelectionMenu", ScreenBase::Abstract},
-    {"AllOptionsMenu", ScreenBase::Abstract},
+    {"AllOptionsMenu", ScreenBase::AllOptions},
     {"InfoMenu", ScreenBase::Abstract},
     {"VornelLoginMenu", ScreenBase::Abstract},
     {"LeaderboardsMenu", ScreenBase::Abstract},
@@ -217,6 +227,16 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return new (std::nothrow) RacingResultsMenu(e.name);
     case ScreenBase::GameStatus:
         return new (std::nothrow) GameStatusMenu(e.name);
+    case ScreenBase::Sounds:
+        return new (std::nothrow) SoundsMenu(e.name);
+    case ScreenBase::Controls:
+        return new (std::nothrow) ControlsMenu(e.name);
+    case ScreenBase::Accelerometer:
+        return new (std::nothrow) AccelerometerMenu(e.name);
+    case ScreenBase::Camera:
+        return new (std::nothrow) CameraMenu(e.name);
+    case ScreenBase::AllOptions:
+        return new (std::nothrow) AllOptionsMenu(e.name);
     default:
         break;
     }

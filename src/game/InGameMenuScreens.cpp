@@ -8,6 +8,10 @@
 #include "Menu/ReplayMenu.h"
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/VisualsMenu.h"
+#include "Menu/options/AccelerometerMenu.h"
+#include "Menu/options/CameraMenu.h"
+#include "Menu/options/ControlsMenu.h"
+#include "Menu/options/SoundsMenu.h"
 
 #include <new>
 
@@ -25,6 +29,10 @@ enum class ScreenClass
     SpeedUnits,
     Visuals,
     Help,
+    Sounds, // the option screens
+    Controls,
+    Accelerometer,
+    Camera,
 };
 
 struct ScreenEntry
@@ -38,9 +46,9 @@ constexpr ScreenEntry kScreens[InGameMenuScreens::kCount] = {
     {"PauseMenu", ScreenClass::Pause},           {"PauseMenuOpp", ScreenClass::PauseOpp},
     {"PauseMenuMulti", ScreenClass::PauseMulti}, {"AnalyzerMenu", ScreenClass::InGame},
     {"ReplayMenu", ScreenClass::Replay},         {"DriveAidsMenu", ScreenClass::Abstract},
-    {"ControlsMenu", ScreenClass::Abstract},     {"CameraMenu", ScreenClass::Abstract},
-    {"SoundsMenu", ScreenClass::Abstract},       {"LanguageMenu", ScreenClass::Abstract},
-    {"SpeedUnitsMenu", ScreenClass::SpeedUnits}, {"AccelerometerMenu", ScreenClass::Abstract},
+    {"ControlsMenu", ScreenClass::Controls},     {"CameraMenu", ScreenClass::Camera},
+    {"SoundsMenu", ScreenClass::Sounds},         {"LanguageMenu", ScreenClass::Abstract},
+    {"SpeedUnitsMenu", ScreenClass::SpeedUnits}, {"AccelerometerMenu", ScreenClass::Accelerometer},
     {"VisualsMenu", ScreenClass::Visuals},       {"HelpMenu", ScreenClass::Help},
     {"InfoMenu", ScreenClass::Abstract},         {"CreditsMenu", ScreenClass::Abstract},
     {"AllOptionsMenu", ScreenClass::Abstract},   {"DebugMenu", ScreenClass::Abstract},
@@ -77,6 +85,14 @@ MenuFXState* InGameMenuScreens::Create(int i)
         return new (std::nothrow) VisualsMenu(e.name);
     case ScreenClass::Help:
         return new (std::nothrow) HelpMenu(e.name);
+    case ScreenClass::Sounds:
+        return new (std::nothrow) SoundsMenu(e.name);
+    case ScreenClass::Controls:
+        return new (std::nothrow) ControlsMenu(e.name);
+    case ScreenClass::Accelerometer:
+        return new (std::nothrow) AccelerometerMenu(e.name);
+    case ScreenClass::Camera:
+        return new (std::nothrow) CameraMenu(e.name);
     default:
         return new (std::nothrow) AbstractMenu(e.name);
     }

@@ -10,6 +10,10 @@
 #include "Menu/ReplayMenu.h"
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/VisualsMenu.h"
+#include "Menu/options/AccelerometerMenu.h"
+#include "Menu/options/CameraMenu.h"
+#include "Menu/options/ControlsMenu.h"
+#include "Menu/options/SoundsMenu.h"
 
 #include <gmock/gmock.h>
 
@@ -45,7 +49,11 @@ TEST_F(InRaceMenusTest, LoaderTableBuildsTheTwentyScreensInOrder)
     ScreenOf<SpeedUnitsMenu>("SpeedUnitsMenu");
     ScreenOf<VisualsMenu>("VisualsMenu");
     ScreenOf<HelpMenu>("HelpMenu");
-    for (const char* plain : {"DriveAidsMenu", "SoundsMenu", "CreditsMenu", "AllOptionsMenu", "DebugMenu"})
+    ScreenOf<SoundsMenu>("SoundsMenu");
+    ScreenOf<ControlsMenu>("ControlsMenu");
+    ScreenOf<CameraMenu>("CameraMenu");
+    ScreenOf<AccelerometerMenu>("AccelerometerMenu");
+    for (const char* plain : {"DriveAidsMenu", "CreditsMenu", "AllOptionsMenu", "DebugMenu"})
         EXPECT_EQ(typeid(*movie->GetState(plain)), typeid(AbstractMenu)) << plain;
 }
 

@@ -25,4 +25,7 @@ void AddDemoTexts(std::vector<TextTable>& tables, const std::vector<DemoText>& t
 // (and of the cash texts and units they show).
 const std::vector<DemoText>& DemoMainScreenTexts();
 
+// The texts of the option screens (controls, camera, credits).
+const std::vector<DemoText>& DemoOptionsScreenTexts();
+
 } // namespace tools
