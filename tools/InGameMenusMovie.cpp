@@ -222,7 +222,7 @@ bool AddOptionScreen(ScreenMovie& m, const std::string& name, bool commands)
                        {"btnTilt", "Tilt calibration", "AccelerometerMenu"}},
                       commands, false);
     else if (name == "SoundsMenu")
-        AddSoundsScreen(m);
+        AddSoundsScreen(m, true);
     else if (name == "ControlsMenu")
         AddControlsScreen(m);
     else if (name == "CameraMenu")

@@ -92,12 +92,12 @@ ScreenClip& Selector(ScreenClip& parent, const std::string& name, int x, int y, 
     return selector;
 }
 
-void SoundsPlayer(ScreenClip& screen)
+void SoundsPlayer(ScreenClip& screen, bool shown)
 {
-    DemoButton(screen, "btnThrottleTab", 400, 8, "Music", 70, 28).visible = false;
-    screen.Clip("TabSmall2", 400, 40).visible = false;
+    DemoButton(screen, "btnThrottleTab", 400, 8, "Music", 70, 28).visible = shown;
+    screen.Clip("TabSmall2", 400, 40).visible = shown;
     ScreenClip& tab = screen.Clip("TabBig2", 0, 0);
-    tab.visible = false;
+    tab.visible = shown;
     tab.plate = true;
     tab.width = 480;
     tab.height = 220;
@@ -146,7 +146,7 @@ void AddOptionTutorial(ScreenClip& screen)
     tutorial.Label("Step1").LastLabel().firstActions = DemoShowChild("box", true);
 }
 
-ScreenClip& AddSoundsScreen(ScreenMovie& movie)
+ScreenClip& AddSoundsScreen(ScreenMovie& movie, bool playerShown)
 {
     ScreenClip& screen = DemoScreen(movie, "SoundsMenu");
     screen.Clip("AllTabs").Label("Throttle");
@@ -159,7 +159,7 @@ ScreenClip& AddSoundsScreen(ScreenMovie& movie)
         Slider(screen, s[0], 110, y, 200);
         y += 56;
     }
-    SoundsPlayer(screen);
+    SoundsPlayer(screen, playerShown);
     DemoBackButton(screen);
     return screen;
 }

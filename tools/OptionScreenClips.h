@@ -21,9 +21,11 @@ void AddOptionTutorial(ScreenClip& screen);
 // "MasterSlider", "MusicSlider", "SoundsSlider" (each "btnLeft", "btnSlider"
 // with its "Value" knob, "btnRight", "txtValue"), "AllTabs" (label
 // "Throttle"), and the player: "btnThrottleTab", "TabSmall2" and "TabBig2"
-// (hidden) holding the play and collection buttons, "btn_area" and the list
+// holding the play and collection buttons, "btn_area" and the list
 // "mc_content.SongButton1".."SongButton12" (each "Music1", "ArrowNextPage").
-ScreenClip& AddSoundsScreen(ScreenMovie& movie);
+// The player's tab starts shown in the in-race menus (whose screen hides it
+// without a library) and hidden in the front end (playerShown false).
+ScreenClip& AddSoundsScreen(ScreenMovie& movie, bool playerShown);
 // "txtTurning", "txtThrottle", "txtGears"; "SteeringChange", "ThrottleChange"
 // and "GearsChange" (each a "Selector" with its arrows and
 // "txtSelectorType", a swipe area "btnDrag" and a "Slider");

@@ -22,7 +22,7 @@ void AddDemoOptionsScreens(ScreenMovie& movie)
                    {"btnCredits", "Credits", "CreditsMenu"},
                    {"btnInfo", "Information", "InfoMenu"}},
                   true, true);
-    AddSoundsScreen(movie);
+    AddSoundsScreen(movie, false);
     AddControlsScreen(movie);
     AddCameraScreen(movie);
     AddAccelerometerScreen(movie);
