@@ -244,6 +244,8 @@ ScreenClip& AddCameraScreen(ScreenMovie& movie)
         DemoField(screen, std::string("txt") + r.label, 20, r.y + 4, 100, 20, r.label);
         Selector(screen, r.selector, 130, r.y, 240);
     }
+    // The screen class leaves the third selector alone.
+    screen.FindChild("Selector3")->FindChild("txtSelectorType")->text = "Auto";
     AddOptionTutorial(screen);
     DemoBackButton(screen);
     return screen;

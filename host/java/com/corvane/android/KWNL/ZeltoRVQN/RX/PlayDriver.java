@@ -28,7 +28,9 @@ import java.util.concurrent.Executors;
  * With screens to visit it plays no race: from the front end's main menu it
  * taps the way to each screen ({@link VisitRoutes}), waits for the movie's
  * top screen to name it, writes its PNG (visit-SCREEN.png), leaves it by its
- * leave clip and goes back to the main menu for the next.
+ * leave clip and goes back to the main menu for the next. A screen of the
+ * in-race menus ("race:SCREEN") is reached by a quick race paused at once; the
+ * race is left from the pause menu afterwards.
  */
 final class PlayDriver {
     /** Exit code when the road stopped short (stuck, or out of frames before its end). */
@@ -107,6 +109,7 @@ final class PlayDriver {
     private int[] lastRanks;    // the cars' ranks as last seen
     private int visit = 0;           // VISITS: the screen now on the way
     private boolean visited = false; // its PNG is written; on the way back
+    private int routeStep = 0;       // the step of its way to tap next
     private String noRoute;          // a screen the driver knows no way to
 
     PlayDriver(Options options, long surface) {
@@ -315,7 +318,16 @@ final class PlayDriver {
                 }
                 break;
             case "race":
-                drive(frame, waited);
+                if (options.until == Until.VISITS) {
+                    pauseRace(frame, waited);
+                } else {
+                    drive(frame, waited);
+                }
+                break;
+            case "in-race menu":
+                if (options.until == Until.VISITS) {
+                    visitRaceMenus(frame, waited);
+                }
                 break;
             case "race end":
                 letGo();
@@ -336,18 +348,11 @@ final class PlayDriver {
         }
         String target = options.visits.get(visit);
         String top = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
-        if (target.equals(top)) {
+        if (!VisitRoutes.inRace(target) && target.equals(top)) {
             if (!visited && frame - placeSince >= TAP_WAIT) {
-                File png = new File(options.out, "visit-" + target + ".png");
-                if (HostEgl.writePng(surface, png.getPath())) {
-                    print(frame, "  visited " + target + ": " + png.getName());
-                } else {
-                    System.out.println("cannot write " + png);
-                }
-                visited = true;
+                writeVisit(frame, target);
                 if (target.equals("MainMenu")) { // nothing to leave: on to the next
-                    visit++;
-                    visited = false;
+                    nextVisit();
                 }
             } else if (visited && waited) {
                 tapClip(frame, PlayProbe.MOVIE_FRONT_END, VisitRoutes.leave(target));
@@ -357,8 +362,7 @@ final class PlayDriver {
         if (visited) {
             // Left it: back to the main menu for the next one.
             if ("MainMenu".equals(top)) {
-                visit++;
-                visited = false;
+                nextVisit();
             } else if (waited && top != null) {
                 tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
             }
@@ -372,17 +376,89 @@ final class PlayDriver {
         if (!waited || top == null) {
             return;
         }
-        for (int i = route.size() - 1; i >= 0; i--) {
-            String step = route.get(i);
-            if (step.startsWith(top + ".")) {
-                tapClip(frame, PlayProbe.MOVIE_FRONT_END, step);
-                return;
+        if (VisitRoutes.inRace(target)) {
+            // The in-race menus open over a race, which starts from the main menu.
+            tapClip(frame, PlayProbe.MOVIE_FRONT_END, "MainMenu".equals(top) ? "MainMenu.btnQuickRace" : top + ".btnBack");
+            return;
+        }
+        tapStep(frame, PlayProbe.MOVIE_FRONT_END, top, route, "MainMenu");
+    }
+
+    /** On the way to an in-race screen: the race is paused as soon as its HUD takes taps. */
+    private void pauseRace(int frame, boolean waited) {
+        letGo();
+        float[] race = PlayProbe.race();
+        if (!waited || race == null) {
+            return;
+        }
+        if ((int) race[PlayProbe.RACE_STATE] <= 2) {
+            if (!tapClip(frame, PlayProbe.MOVIE_HUD, "HUD.btnTouchContinue")) {
+                tap(frame, HostMain.surfaceWidth() / 2, HostMain.surfaceHeight() / 2);
             }
+        } else {
+            tapClip(frame, PlayProbe.MOVIE_HUD, "HUD.Home.btnHome");
         }
-        // Off the way: back towards the main menu.
-        if (!"MainMenu".equals(top)) {
-            tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
+    }
+
+    /** In the in-race menus: the way from the pause menu to the screen, and back out of the race. */
+    private void visitRaceMenus(int frame, boolean waited) {
+        if (visit >= options.visits.size()) {
+            return;
         }
+        String target = options.visits.get(visit);
+        String top = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
+        if (!VisitRoutes.inRace(target) || top == null) {
+            return;
+        }
+        if (!visited && VisitRoutes.screen(target).equals(top)) {
+            if (frame - placeSince >= TAP_WAIT) {
+                writeVisit(frame, target);
+            }
+            return;
+        }
+        if (!waited) {
+            return;
+        }
+        if (visited) {
+            tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "PauseMenu".equals(top) ? VisitRoutes.LEAVE_RACE
+                                                                                  : top + ".btnBack");
+            return;
+        }
+        List<String> route = VisitRoutes.route(target);
+        if (route == null) {
+            noRoute = target;
+            return;
+        }
+        tapStep(frame, PlayProbe.MOVIE_IN_GAME_MENUS, top, route, "PauseMenu");
+    }
+
+    /** Taps the next step of the way when the top screen is its screen; off the way, back towards home. */
+    private void tapStep(int frame, int movie, String top, List<String> route, String home) {
+        if (routeStep < route.size() && route.get(routeStep).startsWith(top + ".")) {
+            tapClip(frame, movie, route.get(routeStep));
+            routeStep++;
+            return;
+        }
+        routeStep = 0;
+        if (!home.equals(top)) {
+            tapClip(frame, movie, top + ".btnBack");
+        }
+    }
+
+    private void writeVisit(int frame, String target) {
+        File png = new File(options.out, VisitRoutes.pngName(target));
+        if (HostEgl.writePng(surface, png.getPath())) {
+            print(frame, "  visited " + target + ": " + png.getName());
+        } else {
+            System.out.println("cannot write " + png);
+        }
+        visited = true;
+    }
+
+    private void nextVisit() {
+        visit++;
+        visited = false;
+        routeStep = 0;
     }
 
     private void drive(int frame, boolean waited) {
