@@ -219,7 +219,10 @@ bool AddOptionScreen(ScreenMovie& m, const std::string& name, bool commands)
                       {{"btnSounds", "Sounds", "SoundsMenu"},
                        {"btnControls", "Controls", "ControlsMenu"},
                        {"btnCamera", "Camera", "CameraMenu"},
-                       {"btnTilt", "Tilt calibration", "AccelerometerMenu"}},
+                       {"btnTilt", "Tilt calibration", "AccelerometerMenu"},
+                       {"btnLanguage", "Language", "LanguageMenu"},
+                       {"btnCredits", "Credits", "CreditsMenu"},
+                       {"btnInfo", "Information", "InfoMenu"}},
                       commands, false);
     else if (name == "SoundsMenu")
         AddSoundsScreen(m, true);
@@ -229,6 +232,14 @@ bool AddOptionScreen(ScreenMovie& m, const std::string& name, bool commands)
         AddCameraScreen(m);
     else if (name == "AccelerometerMenu")
         AddAccelerometerScreen(m);
+    else if (name == "LanguageMenu")
+        AddLanguageScreen(m);
+    else if (name == "CreditsMenu")
+        AddCreditsScreen(m);
+    else if (name == "InfoMenu")
+        AddInfoScreen(m, commands);
+    else if (name == "DebugMenu")
+        AddDebugScreen(m);
     else
         return false;
     return true;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,6 +180,7 @@ struct DemoTexts
 };
 
 constexpr const char* kIdentifierPack = "ID.bar"; // field paths, not texts
+constexpr const char* kDemoVersion = "1.1.3 demo";  // "Version.txt": the credits show it
 
 const DemoTexts kDemoTexts[] = {
     {kIdentifierPack, u"txtClickToContinue", u"txtLoading", u"txtGeneralTips.field", u"trackText"},
@@ -285,6 +287,7 @@ int main(int argc, char** argv)
         {"RewardsMenu.swf", tools::DemoRewardsMovie()},
         {"Hud_In_Game.swf", tools::WriteHudInGameMovie()},
         {"HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true))},
+        {"Version.txt", std::vector<uint8_t>(kDemoVersion, kDemoVersion + std::strlen(kDemoVersion))},
     };
     for (const auto& [name, bytes] : catalogues)
     {

@@ -251,6 +251,119 @@ ScreenClip& AddCameraScreen(ScreenMovie& movie)
     return screen;
 }
 
+ScreenClip& AddLanguageScreen(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "LanguageMenu");
+    ScreenClip& tabs = screen.Clip("AllTabs", 0, 0);
+    ScreenClip& first = tabs.Clip("tab_1", 0, 0);
+    const char* const languages[][2] = {{"btnEnglish", "English"},   {"btnFrench", "Fran\xc3\xa7" "ais"},
+                                        {"btnDeutsch", "Deutsch"},   {"btnEspanol", "Espa\xc3\xb1ol"},
+                                        {"btnItaliano", "Italiano"}, {"btnJapanese", ""}};
+    int i = 0;
+    for (const auto& l : languages)
+    {
+        ScreenClip& button =
+            StateButton(first, l[0], 20 + (i % 2) * 230, 50 + (i / 2) * 56, l[1], {"Selected"}, {"Idle"}, 200, 40);
+        if (std::string(l[0]) == "btnJapanese")
+        {
+            const struct
+            {
+                const char* flag;
+                const char* text;
+                const char* name;
+            } editions[] = {{"flagJapan", "txtJapan", "Japanese"}, {"flagKorean", "txtKorean", "Korean"}};
+            for (const auto& e : editions)
+            {
+                ScreenClip& flag = button.Clip(e.flag, 8, 10);
+                flag.plate = true;
+                flag.width = 20;
+                flag.height = 14;
+                flag.color = {240, 240, 240, 255};
+                DemoField(button, e.text, 36, 10, 150, 20, e.name);
+            }
+        }
+        ++i;
+    }
+    ScreenClip& second = tabs.Clip("tab_2", 0, 0);
+    StateButton(second, "btnKorean", 20, 50, "Korean", {}, {}, 200, 40);
+    StateButton(second, "btnKhorean", 20, 94, "", {"Selected"}, {"Idle"}, 200, 8);
+    DemoButton(screen, "btnLeftArrow", 300, 274, "<", 60, 36);
+    DemoButton(screen, "btnRightArrow", 370, 274, ">", 60, 36);
+    DemoBackButton(screen);
+    return screen;
+}
+
+ScreenClip& AddCreditsScreen(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "CreditsMenu");
+    DemoField(screen, "korean_heading", 300, 12, 160, 20, "Korean edition");
+    ScreenClip& credits = DemoField(screen, "txtCredits", 20, 44, 440, 224);
+    credits.html = true;
+    credits.multiline = true;
+    credits.textHeight = 14;
+    DemoBackButton(screen);
+    return screen;
+}
+
+ScreenClip& AddInfoScreen(ScreenMovie& movie, bool commands)
+{
+    ScreenClip& screen = DemoScreen(movie, "InfoMenu");
+    ScreenClip& info = DemoField(screen, "txtInfo", 20, 50, 440, 100, "A demo of the game, made of generated data.");
+    info.multiline = true;
+    DemoButton(screen, "btnTwitter", 20, 170, "Follow us", 200, 36);
+    // The tap areas of the hidden sequence, unmarked.
+    for (const auto& corner : {std::make_pair("btnCheat1", 0), std::make_pair("btnCheat2", 420)})
+    {
+        ScreenClip& area = screen.Button(corner.first, corner.second, 0, 60, 44);
+        area.color = kNoPlate;
+    }
+    if (commands)
+        DemoCommandButton(screen, "btnDebug", 260, 170, "Debug", "PushMenu", "DebugMenu", 200, 36);
+    else
+        DemoButton(screen, "btnDebug", 260, 170, "Debug", 200, 36);
+    DemoBackButton(screen);
+    return screen;
+}
+
+ScreenClip& AddDebugScreen(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "DebugMenu");
+    DemoButton(screen, "btnLicense", 20, 44, "Licence", 140, 32);
+    DemoButton(screen, "btnCash", 170, 44, "Cash", 140, 32);
+    DemoButton(screen, "btnEvents", 320, 44, "Events", 140, 32);
+    const std::vector<std::pair<std::string, std::string>> states = {
+        {"TurnedOn", "ON"}, {"TurnedOff", "OFF"}, {"On", "ON"}, {"Off", "OFF"}};
+    ScreenClip& fps = DemoButton(screen.Clip("OnOffFPS", 20, 90), "btnOnOff", 0, 0, "", 140, 32);
+    LabelDisplay(fps, "SliderOnOff", 90, 6, 46, states);
+    DemoField(screen, "txtFps", 20, 124, 140, 20, "Frame rate");
+    const struct
+    {
+        const char* button;
+        const char* label;
+        int x;
+    } results[] = {{"btnOnOffWin", "Win", 170}, {"btnOnOffLoose", "Lose", 320}};
+    for (const auto& r : results)
+    {
+        ScreenClip& button = DemoButton(screen, r.button, r.x, 90, r.label, 140, 32);
+        LabelDisplay(button, "SliderOnOff", 90, 6, 46, states);
+    }
+    const char* const selectors[][2] = {{"FPSelector", "FPS"},
+                                        {"ThrottleSelector", "Throttle"},
+                                        {"SASelector", "SA"},
+                                        {"SABSelector", "SAB"},
+                                        {"SmokeSelector", "Smoke"}};
+    int y = 150;
+    for (const auto& sel : selectors)
+    {
+        DemoField(screen, std::string("txt") + sel[1], 20, y, 120, 20, sel[1]);
+        ScreenClip& selector = screen.Clip(sel[0], 150, y);
+        DemoField(selector, "txtSelectorType", 0, 0, 120, 20);
+        y += 22;
+    }
+    DemoBackButton(screen);
+    return screen;
+}
+
 ScreenClip& AddOptionsHub(ScreenMovie& movie, const std::vector<OptionsHubPage>& pages, bool commands,
                           bool tutorial)
 {

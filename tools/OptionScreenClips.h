@@ -39,6 +39,25 @@ ScreenClip& AddAccelerometerScreen(ScreenMovie& movie);
 // its arrows and "txtSelectorType"; the tutorial.
 ScreenClip& AddCameraScreen(ScreenMovie& movie);
 
+// "btnLeftArrow", "btnRightArrow", "AllTabs.tab_1" (the buttons "btnEnglish",
+// "btnFrench", "btnDeutsch", "btnEspanol", "btnItaliano", "btnJapanese" with
+// its "flagJapan", "txtJapan", "flagKorean", "txtKorean") and "AllTabs.tab_2"
+// ("btnKorean" and "btnKhorean", which shows its choice); each shows its
+// "Selected" label.
+ScreenClip& AddLanguageScreen(ScreenMovie& movie);
+// "txtCredits" (HTML, several lines) and "korean_heading".
+ScreenClip& AddCreditsScreen(ScreenMovie& movie);
+// "txtInfo", "btnTwitter", the two tap areas "btnCheat1" and "btnCheat2" (in
+// the top corners) and "btnDebug" (with commands its release pushes
+// "DebugMenu").
+ScreenClip& AddInfoScreen(ScreenMovie& movie, bool commands);
+// "btnLicense", "btnCash", "btnEvents"; the switches "OnOffFPS.btnOnOff",
+// "btnOnOffWin", "btnOnOffLoose" (each with its "SliderOnOff" showing
+// "TurnedOn", "TurnedOff", "On" and "Off"); the selectors "FPSelector",
+// "ThrottleSelector", "SASelector", "SABSelector", "SmokeSelector" (each a
+// "txtSelectorType").
+ScreenClip& AddDebugScreen(ScreenMovie& movie);
+
 // The options hub: one button per page (button name, label, screen pushed;
 // with commands its "released" animation pushes it), two columns; with
 // tutorial the option tutorial too.

@@ -407,12 +407,20 @@ public final class RoadTest {
         return null;
     }
 
+    /** The credits: their headings in the credits' heading colour (#FFCC0E). */
+    private static String creditsHeadings(BufferedImage png) {
+        int heading = countPixels(png, new double[] {20 / 480.0, 60 / 320.0, 240 / 480.0, 110 / 320.0},
+                                  rgb -> near(rgb, 0xFF, 0xCC, 0x0E));
+        return heading >= MIN_TEXT_PIXELS ? null : "the headings hold " + heading + " pixels of their colour";
+    }
+
     private static final Visit[] VISITS = {
         new Visit("AllOptionsMenu", png -> null),
         new Visit("ControlsMenu", RoadTest::controlsTexts),
         new Visit("AccelerometerMenu", png -> null),
         new Visit("race:SoundsMenu", RoadTest::raceSounds),
-        new Visit("CreditsMenu", png -> null),
+        new Visit("CreditsMenu", RoadTest::creditsHeadings),
+        new Visit("DebugMenu", png -> null), // by the information screen's tap sequence
         new Visit("Load_ProfileMenu", RoadTest::demoProfileSlot),
         new Visit("Create_ProfileMenu", png -> null),
         new Visit("GameStatusMenu", png -> null),

@@ -26,6 +26,10 @@
 #include "Menu/options/AllOptionsMenu.h"
 #include "Menu/options/CameraMenu.h"
 #include "Menu/options/ControlsMenu.h"
+#include "Menu/options/CreditsMenu.h"
+#include "Menu/options/DebugMenu.h"
+#include "Menu/options/InfoMenu.h"
+#include "Menu/options/LanguageMenu.h"
 #include "Menu/options/SoundsMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
@@ -97,6 +101,10 @@ enum class ScreenBase
     Accelerometer,
     Camera,
     AllOptions,
+    Language,
+    Credits,
+    Info,
+    Debug,
 };
 
 struct ScreenEntry
@@ -122,12 +130,12 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"CarSelectionMenu", ScreenBase::ViewCar},
     {"TrackSelectionMenu", ScreenBase::Abstract},
     {"CameraMenu", ScreenBase::Camera},
-    {"LanguageMenu", ScreenBase::Abstract},
+    {"LanguageMenu", ScreenBase::Language},
     {"SpeedUnitsMenu", ScreenBase::SpeedUnits},
     {"VisualsMenu", ScreenBase::Visuals},
     {"AccelerometerMenu", ScreenBase::Accelerometer},
     {"HelpMenu", ScreenBase::Help},
-    {"CreditsMenu", ScreenBase::Abstract},
+    {"CreditsMenu", ScreenBase::Credits},
     {"HomeMenu", ScreenBase::CarRendering},
     {"LicenseMenu", ScreenBase::Abstract},
     {"LicenseClassMenu", ScreenBase::Abstract},
@@ -151,13 +159,13 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"HostMenu", ScreenBase::Abstract},
     {"LobbyMenu", ScreenBase::Abstract},
     {"JoinMenu", ScreenBase::Abstract},
-    {"DebugMenu", ScreenBase::Abstract},
+    {"DebugMenu", ScreenBase::Debug},
     {"ManyCarSelectionMenu", ScreenBase::CarRendering},
     {"TestCenterMenu", ScreenBase::CarRendering},
     {"PaintShopMenu", ScreenBase::CarRendering},
     {"BrandSelectionMenu", ScreenBase::Abstract},
     {"AllOptionsMenu", ScreenBase::AllOptions},
-    {"InfoMenu", ScreenBase::Abstract},
+    {"InfoMenu", ScreenBase::Info},
     {"VornelLoginMenu", ScreenBase::Abstract},
     {"LeaderboardsMenu", ScreenBase::Abstract},
     {"AftermarketSubMenu", ScreenBase::Abstract},
@@ -237,6 +245,14 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return new (std::nothrow) CameraMenu(e.name);
     case ScreenBase::AllOptions:
         return new (std::nothrow) AllOptionsMenu(e.name);
+    case ScreenBase::Language:
+        return new (std::nothrow) LanguageMenu(e.name);
+    case ScreenBase::Credits:
+        return new (std::nothrow) CreditsMenu(e.name);
+    case ScreenBase::Info:
+        return new (std::nothrow) InfoMenu(e.name);
+    case ScreenBase::Debug:
+        return new (std::nothrow) DebugMenu(e.name);
     default:
         break;
     }

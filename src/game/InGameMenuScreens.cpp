@@ -11,6 +11,10 @@
 #include "Menu/options/AccelerometerMenu.h"
 #include "Menu/options/CameraMenu.h"
 #include "Menu/options/ControlsMenu.h"
+#include "Menu/options/CreditsMenu.h"
+#include "Menu/options/DebugMenu.h"
+#include "Menu/options/InfoMenu.h"
+#include "Menu/options/LanguageMenu.h"
 #include "Menu/options/SoundsMenu.h"
 
 #include <new>
@@ -33,6 +37,10 @@ enum class ScreenClass
     Controls,
     Accelerometer,
     Camera,
+    Language,
+    Credits,
+    Info,
+    Debug,
 };
 
 struct ScreenEntry
@@ -42,16 +50,26 @@ struct ScreenEntry
 };
 
 constexpr ScreenEntry kScreens[InGameMenuScreens::kCount] = {
-    {"LowBarMenu", ScreenClass::InGame},         {"EndMenu", ScreenClass::EndMenu},
-    {"PauseMenu", ScreenClass::Pause},           {"PauseMenuOpp", ScreenClass::PauseOpp},
-    {"PauseMenuMulti", ScreenClass::PauseMulti}, {"AnalyzerMenu", ScreenClass::InGame},
-    {"ReplayMenu", ScreenClass::Replay},         {"DriveAidsMenu", ScreenClass::Abstract},
-    {"ControlsMenu", ScreenClass::Controls},     {"CameraMenu", ScreenClass::Camera},
-    {"SoundsMenu", ScreenClass::Sounds},         {"LanguageMenu", ScreenClass::Abstract},
-    {"SpeedUnitsMenu", ScreenClass::SpeedUnits}, {"AccelerometerMenu", ScreenClass::Accelerometer},
-    {"VisualsMenu", ScreenClass::Visuals},       {"HelpMenu", ScreenClass::Help},
-    {"InfoMenu", ScreenClass::Abstract},         {"CreditsMenu", ScreenClass::Abstract},
-    {"AllOptionsMenu", ScreenClass::Abstract},   {"DebugMenu", ScreenClass::Abstract},
+    {"LowBarMenu", ScreenClass::InGame},
+    {"EndMenu", ScreenClass::EndMenu},
+    {"PauseMenu", ScreenClass::Pause},
+    {"PauseMenuOpp", ScreenClass::PauseOpp},
+    {"PauseMenuMulti", ScreenClass::PauseMulti},
+    {"AnalyzerMenu", ScreenClass::InGame},
+    {"ReplayMenu", ScreenClass::Replay},
+    {"DriveAidsMenu", ScreenClass::Abstract},
+    {"ControlsMenu", ScreenClass::Controls},
+    {"CameraMenu", ScreenClass::Camera},
+    {"SoundsMenu", ScreenClass::Sounds},
+    {"LanguageMenu", ScreenClass::Language},
+    {"SpeedUnitsMenu", ScreenClass::SpeedUnits},
+    {"AccelerometerMenu", ScreenClass::Accelerometer},
+    {"VisualsMenu", ScreenClass::Visuals},
+    {"HelpMenu", ScreenClass::Help},
+    {"InfoMenu", ScreenClass::Info},
+    {"CreditsMenu", ScreenClass::Credits},
+    {"AllOptionsMenu", ScreenClass::Abstract},
+    {"DebugMenu", ScreenClass::Debug},
 };
 } // namespace
 
@@ -93,6 +111,14 @@ MenuFXState* InGameMenuScreens::Create(int i)
         return new (std::nothrow) AccelerometerMenu(e.name);
     case ScreenClass::Camera:
         return new (std::nothrow) CameraMenu(e.name);
+    case ScreenClass::Language:
+        return new (std::nothrow) LanguageMenu(e.name);
+    case ScreenClass::Credits:
+        return new (std::nothrow) CreditsMenu(e.name);
+    case ScreenClass::Info:
+        return new (std::nothrow) InfoMenu(e.name);
+    case ScreenClass::Debug:
+        return new (std::nothrow) DebugMenu(e.name);
     default:
         return new (std::nothrow) AbstractMenu(e.name);
     }

@@ -1,5 +1,6 @@
 #include "OptionsFixture.h"
 
+#include "Menu/GS_InGameMenuFlash.h"
 #include "career/ProfileManager.h"
 #include "game/CSingleton.h"
 #include "game/gxGameState.h"
@@ -66,7 +67,8 @@ void InRaceOptionsTest::SetUp()
     game->m_pSoundManager = SoundManager::getInstance(); // the Game clears it at its tear-down
     game->m_pSoundManager->init();
     ASSERT_EQ(profiles->CreateNewProfile("Player", 0), 1);
-    game->PushState(new testsupport::RecordingState("in-race menu", &journal, STATE_KIND_INGAME_MENU));
+    game->PushState(new testsupport::RecordingState("race", &journal, STATE_KIND_RACE));
+    game->PushState(new GS_InGameMenuFlash(false, false));
     movie->PushMenu("PauseMenu");
     host->Clear();
 }

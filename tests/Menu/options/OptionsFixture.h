@@ -1,5 +1,6 @@
 // What the option-screen tests share: the in-race menus movie with its screens
-// (menutest::InRaceMenusTest) under an in-race menu state, with the sound
+// (menutest::InRaceMenusTest) under the in-race menu state over a race, with
+// the pause menu shown, the sound
 // manager playing to a recording host and a profile on file; events delivered
 // as the movie delivers them, with a local pointer position; the settings as
 // the profile file holds them; and a music library over DebugMusicPlayer.

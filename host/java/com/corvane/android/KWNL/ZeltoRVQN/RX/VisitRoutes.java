@@ -41,14 +41,22 @@ final class VisitRoutes {
         Map.entry("LanguageMenu", then(OPTIONS, "AllOptionsMenu.btnLanguage")),
         Map.entry("AccelerometerMenu", then(OPTIONS, "AllOptionsMenu.btnTilt")),
         Map.entry("CreditsMenu", then(OPTIONS, "AllOptionsMenu.btnCredits")),
-        Map.entry("InfoMenu", then(OPTIONS, "AllOptionsMenu.btnInfo")));
+        Map.entry("InfoMenu", then(OPTIONS, "AllOptionsMenu.btnInfo")),
+        // The information screen's tap sequence (its default setting) unlocks "btnDebug".
+        Map.entry("DebugMenu", then(then(OPTIONS, "AllOptionsMenu.btnInfo"), "InfoMenu.btnCheat2",
+                                    "InfoMenu.btnCheat1", "InfoMenu.btnCheat2", "InfoMenu.btnCheat1",
+                                    "InfoMenu.btnCheat1", "InfoMenu.btnCheat2", "InfoMenu.btnCheat1",
+                                    "InfoMenu.btnCheat2", "InfoMenu.btnDebug")));
 
     private static final Map<String, List<String>> RACE_ROUTES = Map.ofEntries(
         Map.entry("AllOptionsMenu", RACE_OPTIONS),
         Map.entry("SoundsMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnSounds")),
         Map.entry("ControlsMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnControls")),
         Map.entry("CameraMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnCamera")),
-        Map.entry("AccelerometerMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnTilt")));
+        Map.entry("AccelerometerMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnTilt")),
+        Map.entry("LanguageMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnLanguage")),
+        Map.entry("CreditsMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnCredits")),
+        Map.entry("InfoMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnInfo")));
 
     /** The clip of the pause menu that leaves the race. */
     static final String LEAVE_RACE = "PauseMenu.btnLeave";
@@ -82,9 +90,9 @@ final class VisitRoutes {
         return LEAVE.getOrDefault(screen, screen + ".btnBack");
     }
 
-    private static List<String> then(List<String> route, String step) {
+    private static List<String> then(List<String> route, String... steps) {
         List<String> longer = new java.util.ArrayList<>(route);
-        longer.add(step);
+        longer.addAll(List.of(steps));
         return List.copyOf(longer);
     }
 }
