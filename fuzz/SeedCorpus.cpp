@@ -25,3 +25,11 @@ int RunSeedWriter(int argc, char** argv, SeedList (*makeSeeds)())
     }
     return 0;
 }
+
+SeedList TextSeeds(const std::vector<std::string>& texts)
+{
+    SeedList seeds;
+    for (const std::string& t : texts)
+        seeds.emplace_back(t.begin(), t.end());
+    return seeds;
+}

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using SeedList = std::vector<std::vector<uint8_t>>;
 
 int RunSeedWriter(int argc, char** argv, SeedList (*makeSeeds)());
+
+// One seed per text, its bytes as they are.
+SeedList TextSeeds(const std::vector<std::string>& texts);

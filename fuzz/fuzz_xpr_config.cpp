@@ -2,9 +2,9 @@
 // memory as "XPRConfig" into the 100 game records, then again as the old
 // configuration that clears the price-changed flags. The records' texts are
 // measured afterwards.
-#include "promotion/src/XPRGame.h"
-#include "promotion/src/XPRLZMAFile.h"
 #include "promotion/src/cXPR.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/records/XPRGame.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,11 +2,11 @@
 // memory: the first-byte check, then splash, icon and texts, then the three
 // screenshots, every image decoded (no upload). The decoded sizes and texts
 // are measured afterwards.
-#include "promotion/src/UIImage.h"
-#include "promotion/src/XPRGame.h"
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRTexture.h"
 #include "promotion/src/cXPR.h"
+#include "promotion/src/drawing/XPRTexture.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/images/UIImage.h"
+#include "promotion/src/records/XPRGame.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,11 +2,11 @@
 // the block library "xpr_textinfo.bar" and the 51 strings of each of the
 // eight languages are loaded and measured (also with the Korean cut); the
 // input also goes through the UTF-16 text-file check.
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRResLib.h"
-#include "promotion/src/XPRTextFiles.h"
-#include "promotion/src/XPRcStr.h"
 #include "promotion/src/cXPR.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/texts/XPRResLib.h"
+#include "promotion/src/texts/XPRTextFiles.h"
+#include "promotion/src/texts/XPRcStr.h"
 
 #include <cstdint>
 #include <cstring>

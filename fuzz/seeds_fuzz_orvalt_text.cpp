@@ -9,7 +9,7 @@ namespace
 {
 SeedList MakeSeeds()
 {
-    const std::string texts[] = {
+    return TextSeeds({
         "f|15|r|s|1|",
         "f|61|r|s|3|alice|1|bob|0|",
         "k1^u1^1|k2^u2^0|",
@@ -20,11 +20,7 @@ SeedList MakeSeeds()
         "\xFE\x80\xC3",
         "192.168.0.1",
         "  lead|trail  ",
-    };
-    SeedList seeds;
-    for (const std::string& t : texts)
-        seeds.emplace_back(t.begin(), t.end());
-    return seeds;
+    });
 }
 } // namespace
 

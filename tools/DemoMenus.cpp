@@ -2,6 +2,7 @@
 
 #include "SwfClipMovie.h"
 #include "frontend/DemoFrontEnd.h"
+#include "frontend/DemoRewardScreens.h"
 
 namespace tools
 {
@@ -13,31 +14,10 @@ constexpr int kStageHeight = 320 * kTwips;
 const SwfRect kStage{0, kStageWidth, 0, kStageHeight};
 const SwfRgba kBackground{0, 0, 0, 255};
 const SwfRgba kTextColour{240, 240, 240, 255};
-const SwfRgba kButtonColour{200, 60, 40, 255};
 
 SwfRect Box(int x, int y, int w, int h) // pixels
 {
     return SwfRect{x * kTwips, (x + w) * kTwips, y * kTwips, (y + h) * kTwips};
-}
-
-// A panel colour per screen, so that each screen shows as its own.
-SwfRgba ScreenColour(size_t i)
-{
-    return SwfRgba{static_cast<uint8_t>(30 + (i * 37) % 120), static_cast<uint8_t>(40 + (i * 53) % 100),
-                   static_cast<uint8_t>(90 + (i * 29) % 140), 255};
-}
-
-SwfClipSpec Button(const std::string& name, int y, const std::string& label)
-{
-    return PanelClip(name, Box(140, y, 200, 36), kButtonColour,
-                     {TextClip("txtLabel", Box(150, y + 8, 180, 20), kTextColour, label)});
-}
-
-SwfClipSpec Screen(size_t i, const std::string& name)
-{
-    std::vector<SwfClipSpec> children = {TextClip("txtTitle", Box(20, 12, 440, 24), kTextColour, name)};
-    children.push_back(Button("btnBack", 270, "Back"));
-    return PanelClip(name, Box(0, 0, 480, 320), ScreenColour(i), std::move(children));
 }
 } // namespace
 
@@ -100,11 +80,7 @@ std::vector<uint8_t> DemoLoadingMovie()
 
 std::vector<uint8_t> DemoRewardsMovie()
 {
-    const char* const screens[] = {"FirstEventsScreen", "secondEventsScreen", "ThirdEventsScreen"};
-    std::vector<SwfClipSpec> clips;
-    for (size_t i = 0; i < 3; ++i)
-        clips.push_back(Screen(i + 7, screens[i]));
-    return WriteClipMovie(kStage, kBackground, clips);
+    return WriteScreenMovie(DemoRewardScreensMovie());
 }
 
 } // namespace tools

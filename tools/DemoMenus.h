@@ -1,8 +1,8 @@
 // The demo data's Flash movies: the front end ("Main_Menu_REAL.swf", written
 // from the screen movie of frontend/DemoFrontEnd), the loading screen
 // ("LoadingMenu.swf") with the general tips and the four race modes, and the
-// reward screens ("RewardsMenu.swf": a panel per screen with a few named
-// clips, no ActionScript). The race HUD's movie and the in-race menus
+// reward screens ("RewardsMenu.swf", written from the screen movie of
+// frontend/DemoRewardScreens). The race HUD's movie and the in-race menus
 // ("HudMenus.swf") have their own writers (HudMovieWriter, InGameMenusMovie).
 #pragma once
 

@@ -163,6 +163,7 @@ std::vector<uint8_t> DemoTrack(uint16_t textureId)
     const DemoTrackRecords records = MakeDemoTrackRecords(textureId);
     TrackArchiveSpec track;
     track.id = kDemoTrackId;
+    track.secondValue = kDemoTrackLength;
     track.availability = 1;
     track.weatherMode = 2;
     track.name = u"Demo Circuit";

@@ -22,6 +22,7 @@ constexpr int kDemoTrackLineSegments = 12;
 constexpr int kDemoTrackCheckPoints = 2;
 constexpr int kDemoTrackGridSlots = 6;
 constexpr int kDemoTrackExtent = 7000; // cm, both minimap extent components
+constexpr int32_t kDemoTrackLength = 377; // m, one lap of the circle (the menus' track length)
 
 struct DemoTrackRecords
 {

@@ -167,7 +167,14 @@ void EndMenu(ScreenClip& end, bool commands)
         end.children.back().visible = name == "QuickRacePopup";
     }
     CommandButton(end, commands, "btnRestart", 20, 270, "RestartGame");
-    CommandButton(end, commands, "btnReplay", 200, 270, "ReplayRace");
+    ScreenClip& replay = CommandButton(end, commands, "btnReplay", 200, 270, "ReplayRace");
+    if (commands)
+    {
+        // The replay, and the movie's own way to its bar.
+        Avm1Assembler a;
+        a.FsCommand("ReplayRace", "").FsCommand("ChangeToMenu", "ReplayMenu");
+        replay.LastLabel().actions = a.Take();
+    }
     CommandButton(end, commands, "btnQuit", 380, 270, "LeaveRace");
     CommandButton(end, commands, "btnNextEv", 380, 240, "NextRace", "", false).Text("txtNextEvent", 4, 4, "");
     end.Button("btnDebug", 440, 4, 30, 20);
@@ -197,6 +204,9 @@ void PauseScreens(ScreenMovie& m, const std::string& name, bool commands)
     }
 }
 
+// The replay bar: play and pause on one spot (the bar enables one of them at
+// a time), stop, camera, back, the time slider (240 pixels, its "Value" at
+// frames 0..100) and the excerpt's two arrows above it, and the times.
 void ReplayBar(ScreenClip& replay)
 {
     replay.Button("btnPlay", 20, 280, 40, 30).Labels({"Show", "Hide"});
@@ -204,11 +214,30 @@ void ReplayBar(ScreenClip& replay)
     replay.Button("btnStop", 70, 280, 40, 30);
     replay.Button("btnCamera", 120, 280, 40, 30);
     replay.Button("btnBackReplay", 170, 280, 40, 30);
-    replay.Clip("btnTimeSlider", 220, 285).Clip("Value").Label("frames", 100);
-    replay.Clip("btnArrowStart", 220, 270).Label("frames", 100);
-    replay.Clip("btnArrowEnd", 220, 270).Label("frames", 100);
+    ScreenClip& slider = replay.Button("btnTimeSlider", kReplaySliderX, 290, kReplaySliderWidth, 12);
+    slider.color = {90, 90, 110, 255};
+    slider.Clip("Value").Label("frames", 100);
+    for (const char* arrow : {"btnArrowStart", "btnArrowEnd"})
+        replay.Button(arrow, kReplaySliderX, 274, 12, 12).Label("frames", 100).color = {200, 200, 60, 255};
+    int x = 220;
     for (const char* field : {"txtCurrentTime", "txtFullTime", "txtStartTime", "txtEndTime"})
-        replay.Text(field, 0, 0, "");
+    {
+        replay.Text(field, x, 250, "");
+        x += 60;
+    }
+    // The video upload form, which the game never opens.
+    ScreenClip& form = replay.Clip("uploadForm", 60, 40);
+    form.visible = false;
+    int y = 0;
+    for (const char* field : {"txtYoutubeName", "txtYoutubePass", "txtYoutubeTitle", "txtYoutubeDesc",
+                              "txtSendInfo", "txtConnectName"})
+    {
+        form.Text(field, 0, y, "").width = 300;
+        y += 24;
+    }
+    form.Button("btnSendIt", 0, y, 80, 24);
+    form.Clip("loading", 100, y);
+    form.Clip("goToReplay", 200, y);
 }
 // The option screens the in-race menus share with the front end; false for
 // another screen.

@@ -8,7 +8,8 @@
 // the movie also behaves as the game's does: the
 // finish bar opens the end menu when "_root.RaceFinished" is "True" (else the
 // pause screen that the "_root" members name), and the buttons send the
-// game's FSCommands when released.
+// game's FSCommands when released (the end menu's replay button also opens
+// the replay bar "ReplayMenu").
 #pragma once
 
 #include "ScreenMovieWriter.h"
@@ -28,6 +29,10 @@ const std::vector<std::string>& EndMenuPopupNames();
 
 // Frames of a result pop-up's timeline: pages at 0, 59 and 117.
 constexpr int kEndMenuPopupFrames = 118;
+
+// The replay bar's time slider ("ReplayMenu.btnTimeSlider"), pixels of the stage.
+constexpr int kReplaySliderX = 220;
+constexpr int kReplaySliderWidth = 240;
 
 ScreenMovie InGameMenusMovie(bool commands);
 

@@ -16,6 +16,7 @@
 #include "FaceRaster.h"
 #include "HudMovieWriter.h"
 #include "InGameMenusMovie.h"
+#include "OrvaltConfigWriter.h"
 #include "PresetFileWriter.h"
 #include "SpriteRecordWriter.h"
 #include "TextPackWriter.h"
@@ -212,8 +213,16 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     {
         tools::AddDemoTexts(tables, tools::DemoMainScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoOptionsScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoQuickRaceScreenTexts());
     }
     return tools::WriteTextPack(tables);
+}
+
+// The online client's shipped file: the game's id and version on the service.
+std::vector<uint8_t> DemoOnlineConfig()
+{
+    const std::string text = tools::WriteOconf({{"GGI", "1"}, {"GameVer", "1.0.0"}});
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 } // namespace
@@ -288,6 +297,7 @@ int main(int argc, char** argv)
         {"Hud_In_Game.swf", tools::WriteHudInGameMovie()},
         {"HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true))},
         {"Version.txt", std::vector<uint8_t>(kDemoVersion, kDemoVersion + std::strlen(kDemoVersion))},
+        {"oconf.bar", DemoOnlineConfig()},
     };
     for (const auto& [name, bytes] : catalogues)
     {

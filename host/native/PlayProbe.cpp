@@ -7,6 +7,7 @@
 #include "car/CCar.h"
 #include "car/RoadSection.h"
 #include "car/RoadStruct.h"
+#include "career/RaceRecorder.h"
 #include "game/Game.h"
 #include "game/gxGameState.h"
 #include "gameswf/character.h"
@@ -218,6 +219,24 @@ extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_R
     jintArray out = env->NewIntArray(count);
     if (out)
         env->SetIntArrayRegion(out, 0, count, values);
+    return out;
+}
+
+// The replay as the player sees it: playing (1 or 0), paused (1 or 0), the
+// end reached (1 or 0), the head's frame from the recording's start and the
+// recording's frames; null outside a replay.
+extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_replay(JNIEnv* env, jclass)
+{
+    Game* game = TheGame();
+    if (!game || !game->m_raceRecorder.IsReplayPlaying())
+        return nullptr;
+    const RaceRecorder& recorder = game->m_raceRecorder;
+    const jint values[] = {1, recorder.IsReplayPaused() ? 1 : 0, recorder.m_bEndReached ? 1 : 0,
+                           recorder.m_nCurrentFrame - recorder.m_nRingStart, recorder.GetFrameCount()};
+    constexpr jsize kCount = sizeof(values) / sizeof(values[0]);
+    jintArray out = env->NewIntArray(kCount);
+    if (out)
+        env->SetIntArrayRegion(out, 0, kCount, values);
     return out;
 }
 

@@ -17,11 +17,12 @@ import javax.imageio.ImageIO;
  * The main road through a real JVM, as the run command plays it: the host's
  * play driver on the demo data and the demo player's profile, in a child JVM
  * with JNI checks on. Checks the states passed (their kinds in order), the
- * race's result (every car ranked, the player finished), the profile saved
- * through the atomic writer, a race frame drawn over its clear colour, the
- * words of the HUD and the front end drawn, and that no sanitizer spoke;
- * then that a missing HUD movie and a truncated car archive stop the road
- * with a log line instead of a crash.
+ * race's result (every car ranked, the player finished), the replay played
+ * from the end menu (paused, played on, stopped back to the end menu), the
+ * profile saved through the atomic writer, a race frame drawn over its clear
+ * colour, the words of the HUD and the front end drawn, and that no sanitizer
+ * spoke; then that a missing HUD movie and a truncated car archive stop the
+ * road with a log line instead of a crash.
  *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
  * driver's view of the game) and tarmiq.demodata (the demo data writer).
@@ -157,11 +158,12 @@ public final class RoadTest {
         check(run.exitCode == 0, "road: exit code " + run.exitCode);
 
         // The states in order, each with its kind: the start-up screens, the
-        // front end, the race and its end, and the front end again.
+        // front end, the race and its end, its replay and the end again, and
+        // the front end again.
         String[][] road = {
             {"intro", "10"}, {"legal notice", "0"}, {"main-menu loader", "8"}, {"title", "2"},
-            {"front end", "2"}, {"race loader", "8"}, {"race", "1"}, {"race end", "6"},
-            {"main-menu loader", "8"}, {"front end", "2"},
+            {"front end", "2"}, {"race loader", "8"}, {"race", "1"}, {"race end", "6"}, {"replay", "1"},
+            {"race end", "6"}, {"main-menu loader", "8"}, {"front end", "2"},
         };
         List<Passage> passed = passages(run);
         int at = 0;
@@ -177,6 +179,7 @@ public final class RoadTest {
                                      + labels(passed));
         check(passed.stream().anyMatch(p -> "MainMenu".equals(p.screen)), "road: the front end's main menu");
         check(passed.stream().anyMatch(p -> "EndMenu".equals(p.screen)), "road: the race's end menu");
+        checkReplay(run, passed);
 
         // The race's end: every car ranked once, the player finished.
         Matcher result = null;
@@ -219,6 +222,57 @@ public final class RoadTest {
         Path out = base.resolve("road").resolve("out");
         checkRaceFrame(out);
         checkWords(out);
+    }
+
+    private static final Pattern REPLAY_STEP =
+        Pattern.compile("frame +(\\d+):   replay: (paused at|playing from|stopped at) frame (\\d+) of (\\d+)");
+
+    /**
+     * The replay from the end menu: it plays under the bar "ReplayMenu", its
+     * pause stops the head, its play goes on from there and the head moves
+     * again, and its stop opens the end menu over it.
+     */
+    private static void checkReplay(HostTest.Run run, List<Passage> passed) {
+        check(passed.stream().anyMatch(p -> p.label.equals("replay") && "ReplayMenu".equals(p.screen)),
+              "road: the replay plays under ReplayMenu");
+        List<String> steps = new ArrayList<>();
+        List<Integer> heads = new ArrayList<>();
+        for (String line : run.out) {
+            Matcher m = REPLAY_STEP.matcher(line);
+            if (m.matches()) {
+                steps.add(m.group(2));
+                heads.add(Integer.parseInt(m.group(3)));
+            }
+        }
+        List<String> expected = List.of("playing from", "paused at", "playing from", "stopped at");
+        check(steps.equals(expected), "road: the replay plays, pauses, plays on and stops: " + steps);
+        if (steps.equals(expected)) {
+            check(heads.get(1) > 0, "road: the replay moved before its pause (frame " + heads.get(1) + ")");
+            // (The frame of the tap may already take one step.)
+            check(heads.get(2) >= heads.get(1) && heads.get(2) <= heads.get(1) + 1,
+                  "road: the replay goes on from where it paused: " + heads);
+            check(heads.get(3) > heads.get(2), "road: the replay moves again after its play: " + heads);
+        }
+        // After the stop, the end menu again, over the replay.
+        int stop = -1;
+        for (int i = 0; i < passed.size(); i++) {
+            if (passed.get(i).label.equals("replay")) {
+                stop = i;
+            }
+        }
+        check(stop >= 0 && passed.subList(stop, passed.size()).stream().anyMatch(p -> "EndMenu".equals(p.screen)),
+              "road: the replay's stop returns to the end menu");
+    }
+
+    /** The top screens of the menus in the order the driver saw them, each change once. */
+    private static List<String> topScreens(HostTest.Run run) {
+        List<String> tops = new ArrayList<>();
+        for (Passage p : passages(run)) {
+            if (p.screen != null && (tops.isEmpty() || !tops.get(tops.size() - 1).equals(p.screen))) {
+                tops.add(p.screen);
+            }
+        }
+        return tops;
     }
 
     private static String labels(List<Passage> passed) {
@@ -298,11 +352,11 @@ public final class RoadTest {
     /**
      * The words are drawn: on a PNG of the racing, the HUD's speed readout
      * (tools/HudMovieWriter.h, HudLayout::kSpeed*: 280..358 x 186..222 of the
-     * 480 x 320 stage) holds glyph pixels of its colour (#FFCC00); on a PNG of
-     * the front end, the label of the quick-race button
-     * (tools/frontend/DemoMainScreens.cpp and DemoScreenStyle.cpp: 30..220 x
-     * 104..124) holds the light pixels of its letters (mostly covered by a
-     * glyph) over the red plate.
+     * 480 x 320 stage) holds glyph pixels of its colour (#FFCC00); on the last
+     * PNG of the front end (the quick race's set-up, where the road ends), the
+     * label of its start button (tools/frontend/DemoQuickRaceScreens.cpp and
+     * DemoScreenStyle.cpp: 310..450 x 282..302) holds the light pixels of its
+     * letters (mostly covered by a glyph) over the red plate.
      */
     private static void checkWords(Path out) throws IOException {
         String race = lastFrameOf(out, "race", "8");
@@ -319,10 +373,10 @@ public final class RoadTest {
         check(frontEnd != null, "road: a PNG of the front end");
         if (frontEnd != null) {
             BufferedImage frame = ImageIO.read(out.resolve(frontEnd).toFile());
-            int glyphs = countPixels(frame, new double[] {30 / 480.0, 104 / 320.0, 220 / 480.0, 124 / 320.0},
+            int glyphs = countPixels(frame, new double[] {310 / 480.0, 282 / 320.0, 450 / 480.0, 302 / 320.0},
                                      rgb -> ((rgb >> 8) & 0xFF) > 0x90 && (rgb & 0xFF) > 0x80);
             check(glyphs >= MIN_GLYPH_PIXELS,
-                  "road: " + frontEnd + " quick-race label holds " + glyphs + " light pixels");
+                  "road: " + frontEnd + " start-race label holds " + glyphs + " light pixels");
         }
     }
 
@@ -426,6 +480,7 @@ public final class RoadTest {
         new Visit("GameStatusMenu", png -> null),
         new Visit("BestTimesMenu", png -> null),
         new Visit("Exit_Menu", png -> null),
+        new Visit("TrackSelectionMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
@@ -449,16 +504,20 @@ public final class RoadTest {
             String why = v.check().apply(image);
             check(why == null, "visits: " + v.screen() + ": " + why);
         }
+        // The track screen is reached through the quick race's screen, and its
+        // choose button takes the demo track (index 0, forward, dry).
+        List<String> tops = topScreens(run);
+        int track = tops.indexOf("TrackSelectionMenu");
+        check(track > 0 && tops.get(track - 1).equals("QR_MainMenu"),
+              "visits: TrackSelectionMenu is reached from QR_MainMenu in " + tops);
+        check(track > 0 && track + 1 < tops.size() && tops.get(track + 1).equals("QR_MainMenu"),
+              "visits: the track's choice goes back to QR_MainMenu in " + tops);
+        check(run.log.contains("I/CORVANE: Track chosen: 0, variant 0, weather 0"),
+              "visits: the demo track is chosen");
         // Each screen shows its own panel, not the one it was reached from.
         check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
                                                                         + panels);
         // Each visit returns to the main menu before the next.
-        List<String> tops = new ArrayList<>();
-        for (Passage p : passages(run)) {
-            if (p.screen != null && (tops.isEmpty() || !tops.get(tops.size() - 1).equals(p.screen))) {
-                tops.add(p.screen);
-            }
-        }
         int at = tops.indexOf("MainMenu");
         for (String visited : screens) {
             String screen = visited.substring(visited.indexOf(':') + 1); // an in-race screen by its own name

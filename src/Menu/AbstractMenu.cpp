@@ -124,6 +124,8 @@ float WidthInParent(const gameswf::character* clip)
     return b.m_x_max - b.m_x_min;
 }
 
+// The clip's transparency, (1 - its alpha multiplier) x 255, in bits 16..23 of
+// the paint flags.
 // What a fitted sprite paints: a frame, or the current frame of a slot.
 struct FittedPaint
 {
@@ -152,9 +154,7 @@ void PaintFitted(Sprite* sprite, const gameswf::render_state& state, const Fitte
     const float scale = std::min(w / static_cast<float>(mw), h / static_cast<float>(mh));
     const float x = b.m_x_min / kTwips + (w - static_cast<float>(mw) * scale) * 0.5f;
     const float y = b.m_y_min / kTwips + (h - static_cast<float>(mh) * scale) * 0.5f;
-    const float alpha = state.m_cxform.m_[3][0];
-    const float clear = std::isfinite(alpha) ? std::max(0.f, std::min(1.f, 1.f - alpha)) : 0.f;
-    const unsigned flags = static_cast<unsigned>(clear * 255.f) << 16;
+    const unsigned flags = AbstractMenu::TransparencyFlags(state);
     const int px = static_cast<int>(std::max(-kMaxPixels, std::min(kMaxPixels, x)));
     const int py = static_cast<int>(std::max(-kMaxPixels, std::min(kMaxPixels, y)));
     if (paint.frame >= 0)
@@ -241,12 +241,41 @@ void AbstractMenu::LostFocus()
     m_bHasFocus = false;
 }
 
+TrackDesc* AbstractMenu::GetTrackDesc(int index)
+{
+    if (!g_pTrackManager || index < 0 || index >= g_pTrackManager->GetTrackCount())
+        return nullptr;
+    return &g_pTrackManager->m_tracks[static_cast<size_t>(index)];
+}
+
 Sprite* AbstractMenu::SelectedTrackSprite()
 {
-    const int i = m_nCrtTrackSelection;
-    if (!g_pTrackManager || i < 0 || i >= g_pTrackManager->GetTrackCount())
-        return nullptr;
-    return g_pTrackManager->m_tracks[static_cast<size_t>(i)].m_pMenuSprite.get();
+    TrackDesc* track = GetTrackDesc(m_nCrtTrackSelection);
+    return track ? track->m_pMenuSprite.get() : nullptr;
+}
+
+void AbstractMenu::PaintClipFrame(Sprite* sprite, const gameswf::render_state& state, int frame, float scale)
+{
+    if (!sprite || !state.m_character)
+        return;
+    gameswf::rect b;
+    GetBounds(state.m_character, &b);
+    if (IsFiniteRect(b))
+        sprite->PaintScaledFrame(frame, ToPixels(b.m_x_min), ToPixels(b.m_y_min), TransparencyFlags(state), scale);
+}
+
+float AbstractMenu::ClipWidthPixels(const gameswf::character* clip)
+{
+    return clip ? WidthInParent(clip) / kTwips : 0.f;
+}
+
+void AbstractMenu::PaintFittedAnimation(Sprite* sprite, const gameswf::render_state& state, int slot,
+                                        int sizeFrame)
+{
+    FittedPaint paint;
+    paint.slot = slot;
+    paint.sizeFrame = sizeFrame;
+    PaintFitted(sprite, state, paint);
 }
 
 void AbstractMenu::Update()
@@ -269,7 +298,12 @@ void AbstractMenu::Update()
             m_nTrackSpriteTime -= kSpriteTickMs;
         }
     }
-    m_nLoadingSpriteTime += game->m_nFrameTime;
+    StepLoadingSpinner(game->m_nFrameTime);
+}
+
+void AbstractMenu::StepLoadingSpinner(int dt)
+{
+    m_nLoadingSpriteTime += dt;
     Sprite* spinner = LoadingSpinner();
     while (m_nLoadingSpriteTime >= kSpriteTickMs)
     {
@@ -280,6 +314,13 @@ void AbstractMenu::Update()
         }
         m_nLoadingSpriteTime -= kSpriteTickMs;
     }
+}
+
+unsigned AbstractMenu::TransparencyFlags(const gameswf::render_state& state)
+{
+    const float alpha = state.m_cxform.m_[3][0];
+    const float clear = std::isfinite(alpha) ? std::max(0.f, std::min(1.f, 1.f - alpha)) : 0.f;
+    return static_cast<unsigned>(clear * 255.f) << 16;
 }
 
 void AbstractMenu::SetStaticString(MenuFXState* state, MenuFX* movie)
@@ -550,11 +591,9 @@ void AbstractMenu::RenderTrackMinimap(gameswf::render_state& state, void*)
 {
     SpritePass pass;
     const Game* game = g_pMainGameClass;
-    FittedPaint paint;
-    paint.slot =
+    const int slot =
         game && Game::GetTrackDirection(game->m_nTrackVariant) ? kReverseMinimapSlot : kNormalMinimapSlot;
-    paint.sizeFrame = kTrackMinimapFrame;
-    PaintFitted(SelectedTrackSprite(), state, paint);
+    PaintFittedAnimation(SelectedTrackSprite(), state, slot, kTrackMinimapFrame);
 }
 
 void AbstractMenu::RenderLoading(gameswf::render_state& state, void*)

@@ -14,6 +14,7 @@
 #include <string>
 
 class Sprite;
+struct TrackDesc;
 
 class AbstractMenu : public MenuFXState
 {
@@ -88,6 +89,25 @@ public:
     static void RenderTrackMinimap(gameswf::render_state& state, void* user);
     static void RenderLoading(gameswf::render_state& state, void* user);
 
+    // Sprite paint flags of the clip's world alpha multiplier: (1 - alpha) x
+    // 255 in bits 16..23, the byte kept in 0..255 (a non-finite alpha paints
+    // opaque).
+    static unsigned TransparencyFlags(const gameswf::render_state& state);
+    // Paints the current animation of the sprite's slot fitted into the clip
+    // of the render state (the largest scale at which module 0 of frame
+    // sizeFrame fits, centred along the axis with room to spare) with the
+    // clip's transparency. Nothing for a null sprite or a clip without size.
+    static void PaintFittedAnimation(Sprite* sprite, const gameswf::render_state& state, int slot,
+                                     int sizeFrame);
+    // Paints the sprite's frame at scale with its top-left corner at the
+    // clip's, with the clip's transparency. Nothing for a null sprite.
+    static void PaintClipFrame(Sprite* sprite, const gameswf::render_state& state, int frame, float scale);
+    // The catalogue track at index: null outside the catalogue or without a
+    // track manager (a selection of -1 names no track).
+    static TrackDesc* GetTrackDesc(int index);
+    // The clip's width in its parent, pixels; 0 for null.
+    static float ClipWidthPixels(const gameswf::character* clip);
+
     // Whether name is a file name of its own (no folder part, not "." or
     // ".."): the only screenshot name "TakeScreenshot" accepts.
     static bool IsBareFileName(const char* name);
@@ -116,6 +136,9 @@ public:
 protected:
     // The menu sprite of the selected track, null when there is none.
     static Sprite* SelectedTrackSprite();
+    // Adds dt ms to m_nLoadingSpriteTime and steps the loading spinner once
+    // per whole kSpriteTickMs in it.
+    void StepLoadingSpinner(int dt);
 
     bool m_bHasFocus = false;               // between GotFocus and LostFocus
     int m_nDragStartX = 0;                  // screen x of the press on a slider or switch

@@ -120,7 +120,7 @@ std::string Utf8(const unsigned short* text)
 void SaveQuickRaceCar(Game* game)
 {
     if (game && game->m_bHostSetup)
-        CopySetup(game->m_quickRace.car, game->m_carSetups[0]);
+        CopySetup(game->m_qrCarSetup, game->m_carSetups[0]);
 }
 } // namespace
 

@@ -162,8 +162,30 @@ public:
     // coasting, the rail with its fades, or the slow spin. locked selects the
     // static view on the rail. Returns the "FadeLayer" frame to show, or kNoFade.
     static int StepCamera(int dt, bool locked);
+    // The turntable alone for dt ms (nothing while it is stopped): while the
+    // rotation delay runs the drag's spin coasts down (x 0.997 per ms) and the
+    // delay counts down once it has stopped; otherwise the slow spin of 15
+    // degrees a second. The angle stays in 0..2 pi whatever the spin's sign.
+    static void StepTurntable(int dt);
 
     // --- drawing ---
+    // How a clip shows the preview car (DrawPreview).
+    struct PreviewDraw
+    {
+        MenuFX* movie = nullptr;           // holds "GarageScene" below the clip's parent; null: no backdrop
+        bool staticView = false;           // the static camera (turntable and rail stopped) for the car
+        bool mayDrawCar = true;            // false: only what the clip shows while no car is ready
+        bool spinnerWithoutGarage = false; // no car ready and no backdrop: the spinner all the same
+    };
+    // Draws preview car 0 into the clip's bounds on its backdrop, under a
+    // non-blocking read lock of the preview; when the lock is held elsewhere,
+    // no car is loaded or a load is pending, the backdrop and the loading
+    // spinner instead. Never waits, never loads.
+    static void DrawPreview(gameswf::character* clip, const PreviewDraw& how);
+    // Whether a preview clip of that name draws for the screen: always on a
+    // single-car screen (or without one); on a multi-car screen a name ending
+    // in a slot digit 1..7 draws while that slot is not locked.
+    static bool PreviewSlotShown(const CarRenderingMenu* screen, const char* clipName);
     static void RenderCar3D(int pos, gameswf::rect* carRect, gameswf::rect* garageRect);
     static void RenderGarageScene(gameswf::rect* r);
     static void RenderCarStatic(gameswf::render_state& state, void* user);

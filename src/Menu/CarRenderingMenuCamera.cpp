@@ -114,26 +114,34 @@ void CarRenderingMenu::startCarRotationRail(bool on)
     resetRail();
 }
 
+void CarRenderingMenu::StepTurntable(int dt)
+{
+    if (!s_gs_car_rotation_start)
+        return;
+    dt = std::max(0, dt);
+    if (s_gs_car_rotation_delay <= 0)
+    {
+        s_gs_car_angle = Wrapped(s_gs_car_angle + static_cast<float>(dt) * kSpinPerMs);
+        return;
+    }
+    if (std::fabs(m_fSpinSpeed) > kStoppedSpeed)
+        m_fSpinSpeed *= std::pow(kCoastFactorPerMs, static_cast<float>(dt));
+    else
+    {
+        m_fSpinSpeed = 0.f;
+        s_gs_car_rotation_delay -= dt;
+    }
+    s_gs_car_angle = Wrapped(s_gs_car_angle + m_fSpinSpeed);
+}
+
 int CarRenderingMenu::StepCamera(int dt, bool locked)
 {
     if (!s_gs_car_rotation_start)
         return kNoFade;
     dt = std::max(0, dt);
-    if (s_gs_car_rotation_delay > 0)
+    if (s_gs_car_rotation_delay > 0 || !s_gs_car_rotation_rail)
     {
-        if (std::fabs(m_fSpinSpeed) > kStoppedSpeed)
-            m_fSpinSpeed *= std::pow(kCoastFactorPerMs, static_cast<float>(dt));
-        else
-        {
-            m_fSpinSpeed = 0.f;
-            s_gs_car_rotation_delay -= dt;
-        }
-        s_gs_car_angle = Wrapped(s_gs_car_angle + m_fSpinSpeed);
-        return kNoFade;
-    }
-    if (!s_gs_car_rotation_rail)
-    {
-        s_gs_car_angle = Wrapped(s_gs_car_angle + static_cast<float>(dt) * kSpinPerMs);
+        StepTurntable(dt);
         return kNoFade;
     }
 

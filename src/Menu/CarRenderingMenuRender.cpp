@@ -150,58 +150,67 @@ void ToPixelRect(const gameswf::rect& r, int out[4])
     out[3] = std::max(0, px(r.m_y_max) - out[1]);
 }
 
-enum class PreviewKind
+// The front end's preview clips look their backdrop up in the main-menu movie.
+CarRenderingMenu::PreviewDraw FrontEndPreview(bool staticView, bool mayDrawCar = true)
 {
-    Rotate, // the rail or the turntable as they run
-    Static, // the static view, turntable and rail stopped
-};
+    CarRenderingMenu::PreviewDraw how;
+    Game* game = g_pMainGameClass;
+    how.movie = game ? game->m_pMainMenuFX : nullptr;
+    how.staticView = staticView;
+    how.mayDrawCar = mayDrawCar;
+    return how;
+}
+} // namespace
 
-// What the three single-car callbacks and the multi-car crops share: the car
-// under a non-blocking read lock of the preview, else the backdrop and the
-// spinner. Never loads and never asks for the preview's write lock.
-// Without mayDrawCar the clip shows what it shows while no car is ready.
-void DrawPreviewClip(gameswf::character* clip, PreviewKind kind, bool mayDrawCar = true)
+void CarRenderingMenu::DrawPreview(gameswf::character* clip, const PreviewDraw& how)
 {
     Lib3D* core = g_pLib3D;
     Game* game = g_pMainGameClass;
     if (!clip || !core)
         return;
-    MenuFX* movie = game ? game->m_pMainMenuFX : nullptr;
     gameswf::character* garage =
-        movie && clip->get_parent() ? movie->Find("GarageScene", clip->get_parent()) : nullptr;
+        how.movie && clip->get_parent() ? how.movie->Find("GarageScene", clip->get_parent()) : nullptr;
     gameswf::rect clipBounds;
     AbstractMenu::GetBounds(clip, &clipBounds);
     gameswf::rect garageBounds;
     if (garage)
         AbstractMenu::GetBounds(garage, &garageBounds);
-    ReadLocker* reader = mayDrawCar ? CarRenderingMenu::s_RenderCarsLocks.TryGetReadLocker() : nullptr;
-    if (reader && CarRenderingMenu::s_pRenderCars && !CarRenderingMenu::DoesCarRequireLoading(0))
+    ReadLocker* reader = how.mayDrawCar ? s_RenderCarsLocks.TryGetReadLocker() : nullptr;
+    if (reader && s_pRenderCars && !DoesCarRequireLoading(0))
     {
-        if (kind == PreviewKind::Static)
+        if (how.staticView)
         {
-            CarRenderingMenu::s_gs_car_rotation_start = false;
-            CarRenderingMenu::s_gs_car_rotation_rail = false;
-            CarRenderingMenu::SetStaticCamValues();
+            s_gs_car_rotation_start = false;
+            s_gs_car_rotation_rail = false;
+            SetStaticCamValues();
         }
         core->SetFOV(kClipFovDegrees, ScreenAspect());
         core->m_bLock2D = 0;
         core->End2DRendering();
-        CarRenderingMenu::RenderCar3D(0, &clipBounds, garage ? &garageBounds : nullptr);
+        RenderCar3D(0, &clipBounds, garage ? &garageBounds : nullptr);
         core->Begin2DRendering();
         core->m_bLock2D = 1;
     }
-    else if (garage)
+    else if (garage || how.spinnerWithoutGarage)
     {
         if (game && game->m_bCarPreviewActive && g_pTexLib)
             g_pTexLib->FlushCachedTexturesToVRam();
         SpritePass pass;
-        CarRenderingMenu::RenderGarageScene(&garageBounds);
+        if (garage)
+            RenderGarageScene(&garageBounds);
         AbstractMenu::SetViewport(&clipBounds);
         AbstractMenu::RenderLoadingAnim(&clipBounds);
     }
     delete reader;
 }
-} // namespace
+
+bool CarRenderingMenu::PreviewSlotShown(const CarRenderingMenu* screen, const char* clipName)
+{
+    if (!screen || !screen->IsMultiCar())
+        return true;
+    const int n = SlotFromName(clipName);
+    return n == 0 || SlotDrawable(n);
+}
 
 void CarRenderingMenu::RenderCar3D(int pos, gameswf::rect* carRect, gameswf::rect* garageRect)
 {
@@ -306,7 +315,7 @@ void CarRenderingMenu::RenderCarRotate(gameswf::render_state& state, void*)
 {
     FlushMovie();
     if (Opaque(state))
-        DrawPreviewClip(state.m_character, PreviewKind::Rotate);
+        DrawPreview(state.m_character, FrontEndPreview(false));
 }
 
 void CarRenderingMenu::RenderCarModel(gameswf::render_state& state, void*)
@@ -314,7 +323,7 @@ void CarRenderingMenu::RenderCarModel(gameswf::render_state& state, void*)
     s_gs_car_rotation_rail = false;
     FlushMovie();
     if (Opaque(state))
-        DrawPreviewClip(state.m_character, PreviewKind::Rotate);
+        DrawPreview(state.m_character, FrontEndPreview(false));
 }
 
 void CarRenderingMenu::RenderCarStatic(gameswf::render_state& state, void* user)
@@ -322,15 +331,9 @@ void CarRenderingMenu::RenderCarStatic(gameswf::render_state& state, void* user)
     FlushMovie();
     const auto* screen = static_cast<const CarRenderingMenu*>(user);
     gameswf::character* clip = state.m_character;
-    if (!clip || !Opaque(state))
+    if (!clip || !Opaque(state) || !PreviewSlotShown(screen, clip->get_name().c_str()))
         return;
-    if (screen && screen->IsMultiCar())
-    {
-        const int n = SlotFromName(clip->get_name().c_str());
-        if (n != 0 && !SlotDrawable(n))
-            return;
-    }
-    DrawPreviewClip(clip, PreviewKind::Static);
+    DrawPreview(clip, FrontEndPreview(true));
 }
 
 void CarRenderingMenu::RenderCarMultiple(gameswf::render_state& state, void* user)
@@ -367,7 +370,7 @@ void CarRenderingMenu::RenderCarMultiple(gameswf::render_state& state, void* use
     core->SetClip(crop[0], crop[1], crop[2], crop[3]);
     // Only the backdrop and the spinner while the row moves.
     const bool moving = screen && (screen->GetFlags() & (kFlagAnimating | kFlagDragMoved)) != 0;
-    DrawPreviewClip(clip, PreviewKind::Rotate, !moving);
+    DrawPreview(clip, FrontEndPreview(false, !moving));
     core->SetScissorTest(false);
     core->SetClip(static_cast<int>(saved[0]), static_cast<int>(saved[1]), static_cast<int>(saved[2]),
                   static_cast<int>(saved[3]));

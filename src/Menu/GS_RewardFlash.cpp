@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -35,6 +36,7 @@ constexpr const char* kPrizeMoney = "FirstEventsScreen.screen_events.money.money
 constexpr const char* kEventsClip = "FirstEventsScreen.screen_events";
 constexpr const char* kPrizesClip = "Prizes";
 constexpr const char* kCarName = "secondEventsScreen.screen_award.txtPrizeTitle";
+constexpr const char* kCarScreen = "secondEventsScreen";
 
 constexpr int kFirstClassText = 67596; // classes C, B, A, S: 67596..67599
 constexpr int kClasses = 4;
@@ -46,6 +48,7 @@ constexpr int kCongratsAbove = 9;
 constexpr int kGoldLicence = 3;
 constexpr int kMoneyTextSize = 64;
 constexpr int kNameTextSize = 256;
+constexpr int kFullTuning = 100; // percent
 
 const char* CupLabel(int result)
 {
@@ -78,8 +81,11 @@ int GS_RewardFlash::Create()
         RewardLicence();
     else
     {
+        // Leaving here would clear the stack under the call that pushes this
+        // state: the leave waits for the next frame.
         LogFailedCheck();
-        DoAction(kActionLeave, 0);
+        if (m_pGame)
+            m_pGame->PushDelayedAction(kActionLeave, 0);
     }
     return 0;
 }
@@ -158,20 +164,31 @@ void GS_RewardFlash::RewardLicence()
         m_pMovie->SetMember("_root", "isCarWon", "False");
 }
 
-CarSetup GS_RewardFlash::BuildPrizeCar(int carIndex)
+void GS_RewardFlash::BuildPrizeCar(int carIndex, CarSetup* out)
 {
-    CarSetup setup; // no profile id, nothing computed, tuning at 100 %
-    setup.m_nCarIndex = carIndex;
+    if (!out)
+        return;
+    // Every byte the fields below leave alone (padding included) is 0.
+    std::memset(static_cast<void*>(out), 0, sizeof(CarSetup));
+    out->m_nUniqueId = -1;
+    out->m_nCarIndex = carIndex;
+    out->m_nColorIndex = -1;
+    out->m_color.rgb[2][0] = kWindowTint[0];
+    out->m_color.rgb[2][1] = kWindowTint[1];
+    out->m_color.rgb[2][2] = kWindowTint[2];
+    out->m_nTorque = out->m_nPower = out->m_nTopSpeed = -1;
+    out->m_nTuningA = out->m_nTuningB = kFullTuning;
     const CarManager* cars = g_pCarManager;
     if (!cars || carIndex < 0 || carIndex >= cars->GetCarCount())
-        return setup;
+        return;
     const CarDesc& car = cars->m_cars[static_cast<size_t>(carIndex)];
     const int colours = cars->GetCarColorCount(carIndex);
-    setup.m_nColorIndex = getRand(0, colours > 0 ? colours - 1 : 0);
-    setup.m_color = cars->GetCarColor(carIndex, setup.m_nColorIndex);
+    out->m_nColorIndex = getRand(0, colours > 0 ? colours - 1 : 0);
+    const OVERLAY_COLOR colour = cars->GetCarColor(carIndex, out->m_nColorIndex);
+    std::memcpy(out->m_color.rgb[0], colour.rgb[0], sizeof(colour.rgb[0]));
+    std::memcpy(out->m_color.rgb[1], colour.rgb[1], sizeof(colour.rgb[1]));
     for (int g = 0; g < kPartGroups; ++g)
-        setup.m_partWords[g] = car.m_desc[CarDesc::kFirstPartWord + g];
-    return setup;
+        out->m_partWords[g] = car.m_desc[CarDesc::kFirstPartWord + g];
 }
 
 void GS_RewardFlash::AwardPrizeCar(int carId)
@@ -186,11 +203,15 @@ void GS_RewardFlash::AwardPrizeCar(int carId)
     }
     if (m_pMovie)
         m_pMovie->SetMember("_root", "isCarWon", "True");
-    CarSetup setup = BuildPrizeCar(index);
+    BuildPrizeCar(index, &m_prizeCar);
+    CarSetup awarded = m_prizeCar;
     if (g_pProfileManager)
-        g_pProfileManager->AwardCarPrize(&setup);
-    if (m_pMovie)
-        m_pMovie->SetText(kCarName, g_pCarManager->GetCarBrandModelString(index).c_str(), false);
+        g_pProfileManager->AwardCarPrize(&awarded);
+    if (!m_pMovie)
+        return;
+    m_pMovie->SetText(kCarName, g_pCarManager->GetCarBrandModelString(index).c_str(), false);
+    if (auto* screen = dynamic_cast<CarRenderingMenu*>(m_pMovie->GetState(kCarScreen)))
+        screen->SetCustomCar(0, &m_prizeCar, "", "", 0, true);
 }
 
 void GS_RewardFlash::SetClassTexts(int licenceClass)

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "Menu/FlashGameState.h"
-
-struct CarSetup;
+#include "career/CarSetup.h"
 
 class GS_RewardFlash : public FlashGameState
 {
@@ -19,7 +18,7 @@ public:
     bool isKindOf(int kind) const override { return kind == STATE_KIND_REWARD; }
     // Opens "FirstEventsScreen" and rewards the active career event, else the
     // passed licence test; with neither, the failed check is logged and the
-    // state leaves at once (action 0).
+    // leave (action 0) is queued for the next frame.
     int Create() override;
     void Update(int dt) override;
     // Draws the movie; the preview car's size factor is the same afterwards.
@@ -30,19 +29,26 @@ public:
     void ProcessOnMouseDrag() override;
     void ProcessOnMouseButtonUp() override;
 
-    // The set-up of a prize car of the catalogue (car index): no profile id,
-    // a stock colour drawn at random, the catalogue's part words, computed
-    // values unknown, tuning at 100 %.
-    static CarSetup BuildPrizeCar(int carIndex);
+    // The 128-byte set-up of a prize car of the catalogue (car index) into
+    // out: no profile id, a stock colour of the car drawn with getRand, the
+    // window tint, the catalogue's seven part words, computed values unknown
+    // (-1), tuning at 100 %, every other byte 0. For an index outside the
+    // catalogue no colour (-1) and no part words.
+    static void BuildPrizeCar(int carIndex, CarSetup* out);
+    // The prize car last given (its set-up as the second screen shows it).
+    const CarSetup& GetPrizeCar() const { return m_prizeCar; }
 
 private:
     void RewardCareerEvent();
     void RewardLicence();
-    // "isCarWon", the prize car into the profile and its name on the second screen.
+    // "isCarWon", the prize car into the profile, its name on the second
+    // screen and the car on that screen's preview.
     void AwardPrizeCar(int carId);
     // The class text of a licence class (0..3; empty for another) on the three screens.
     void SetClassTexts(int licenceClass);
     void SetTitleTexts(const char* utf8);
     // The player's money and the cash prize on the first screen.
     void SetMoneyTexts(int cash);
+
+    CarSetup m_prizeCar; // empty until a prize car is given
 };

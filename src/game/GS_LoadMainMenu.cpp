@@ -11,6 +11,12 @@
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/ViewCarMenu.h"
 #include "Menu/frontend/CarSelectionMenu.h"
+#include "Menu/frontend/GhostTypeMenu.h"
+#include "Menu/frontend/QR_ClassMenu.h"
+#include "Menu/frontend/QR_MainMenu.h"
+#include "Menu/frontend/QR_ModeMenu.h"
+#include "Menu/frontend/TimeAttackMenu.h"
+#include "Menu/frontend/TrackSelectionMenu.h"
 #include "Menu/garage/BuyCarMenu.h"
 #include "Menu/garage/GarageCarSelectionMenu.h"
 #include "Menu/VisualsMenu.h"
@@ -105,6 +111,7 @@ enum class ScreenBase
     Credits,
     Info,
     Debug,
+    QuickRace, // the quick-race set-up, mode, class, time-attack, ghost and track screens
 };
 
 struct ScreenEntry
@@ -120,15 +127,15 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"DeleteMenu", ScreenBase::DeleteProfile},
     {"Load_ProfileMenu", ScreenBase::LoadProfile},
     {"CareerMapMenu", ScreenBase::Abstract},
-    {"QR_ModeMenu", ScreenBase::CarRendering},
-    {"QR_MainMenu", ScreenBase::CarRendering},
+    {"QR_ModeMenu", ScreenBase::QuickRace},
+    {"QR_MainMenu", ScreenBase::QuickRace},
     {"DriveAidsFinalMenu", ScreenBase::Abstract},
-    {"QR_ClassMenu", ScreenBase::Abstract},
+    {"QR_ClassMenu", ScreenBase::QuickRace},
     {"SoundsMenu", ScreenBase::Sounds},
     {"ControlsMenu", ScreenBase::Controls},
     {"DriveAidsMenu", ScreenBase::Abstract},
     {"CarSelectionMenu", ScreenBase::ViewCar},
-    {"TrackSelectionMenu", ScreenBase::Abstract},
+    {"TrackSelectionMenu", ScreenBase::QuickRace},
     {"CameraMenu", ScreenBase::Camera},
     {"LanguageMenu", ScreenBase::Language},
     {"SpeedUnitsMenu", ScreenBase::SpeedUnits},
@@ -143,8 +150,8 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"RacingResultsMenu", ScreenBase::RacingResults},
     {"GameStatusMenu", ScreenBase::GameStatus},
     {"RaceCenterMenu", ScreenBase::Abstract},
-    {"TimeAttackMenu", ScreenBase::CarRendering},
-    {"GhostTypeMenu", ScreenBase::CarRendering},
+    {"TimeAttackMenu", ScreenBase::QuickRace},
+    {"GhostTypeMenu", ScreenBase::QuickRace},
     {"EventsMenu", ScreenBase::CarRendering},
     {"SubEventsMenu", ScreenBase::CarRendering},
     {"ChampionshipMenu", ScreenBase::Championship},
@@ -170,6 +177,21 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"LeaderboardsMenu", ScreenBase::Abstract},
     {"AftermarketSubMenu", ScreenBase::Abstract},
 };
+
+MenuFXState* CreateQuickRaceScreen(const char* name)
+{
+    if (std::strcmp(name, "QR_MainMenu") == 0)
+        return new (std::nothrow) QR_MainMenu(name);
+    if (std::strcmp(name, "QR_ModeMenu") == 0)
+        return new (std::nothrow) QR_ModeMenu(name);
+    if (std::strcmp(name, "QR_ClassMenu") == 0)
+        return new (std::nothrow) QR_ClassMenu(name);
+    if (std::strcmp(name, "TimeAttackMenu") == 0)
+        return new (std::nothrow) TimeAttackMenu(name);
+    if (std::strcmp(name, "GhostTypeMenu") == 0)
+        return new (std::nothrow) GhostTypeMenu(name);
+    return new (std::nothrow) TrackSelectionMenu(name);
+}
 
 bool ManagersExist()
 {
@@ -217,6 +239,8 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return new (std::nothrow) HelpMenu(e.name);
     if (e.base == ScreenBase::Championship)
         return new (std::nothrow) ChampionshipMenu(e.name);
+    if (e.base == ScreenBase::QuickRace)
+        return CreateQuickRaceScreen(e.name);
     switch (e.base)
     {
     case ScreenBase::MainMenu:
@@ -414,7 +438,8 @@ bool GS_LoadMainMenu::ChooseFirstCar()
     player.m_nCarIndex = car;
     player.m_color = cars->GetFirstUnlockedCarColor(car);
     game->m_nRaceClass = cls;
-    game->m_quickRace.car = player;
+    game->m_nQRClass = cls;
+    game->m_qrCarSetup = player;
     for (unsigned short id : kPreloadTextures)
         if (g_pTexLib)
             g_pTexLib->SetTextureFlags(id, kPreloadTextureFlag);

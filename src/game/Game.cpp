@@ -89,7 +89,7 @@ Game::Game()
     RegisterAchievementsDataSavBlock();
     PhoneBase::RegisterDataSavBlock();
     m_nOpponents = DeviceConfig::GetMaxCars() - 1;
-    m_quickRace.opponents = m_nOpponents;
+    m_nQROpponents = m_nOpponents;
 
     RenderFX::InitializationParameters params;
     params.videoDriver = nullptr;

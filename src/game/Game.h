@@ -90,16 +90,6 @@ struct TextKeyboardState
     int lastKey = 50;
 };
 
-// The quick-race menus' remembered choices.
-struct QuickRaceMemory
-{
-    int raceClass = 0;
-    int reserved[4] = {};
-    int opponents = 0; // maximum cars - 1
-    int laps = 1;
-    CarSetup car;
-};
-
 class Game
 {
 public:
@@ -416,7 +406,17 @@ public:
     uint8_t m_bCarPreviewActive = 0; // a menu's 3D car preview is shown (set by its GotFocus, cleared by LostFocus)
     uint8_t m_bLoadingMenuCar = 0;   // a menu car loads: its textures load without mipmaps
 
-    QuickRaceMemory m_quickRace;
+    // The saved quick-race set-up: the choices the quick-race screens remember
+    // for the next quick race (written by them only while m_bHostSetup is set;
+    // the quick-race screen restores the race set-up from it on every focus).
+    int m_nQRClass = 0;        // 0..3
+    int m_nQRTrack = 0;        // track index
+    int m_nQRTrackVariant = 0; // as m_nTrackVariant
+    int m_nQRWeather = 0;      // 0 clear weather, anything else the track's own bad weather
+    int m_nQRGameMode = 0;
+    int m_nQROpponents = 0;    // maximum cars - 1 at construction
+    int m_nQRLaps = 1;
+    CarSetup m_qrCarSetup;
     static constexpr int kOnlineUserNameSize = 128;
     char m_szOnlineUserName[kOnlineUserNameSize] = {}; // logged-in online name
     uint8_t m_debugFlags[4] = {}; // FPS display, throttle, SA, SAB

@@ -1,7 +1,9 @@
 // The Game's ways into the loader states after a race or the promotion module,
 // and the loading of the Flash movies of the race and the reward screens.
-#include "Menu/AbstractMenu.h"
 #include "Menu/MenuFX.h"
+#include "Menu/rewards/FirstRewardScreen.h"
+#include "Menu/rewards/SecondRewardScreen.h"
+#include "Menu/rewards/TrackRewardScreen.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -17,7 +19,7 @@
 namespace
 {
 constexpr const char* kRewardMovie = "RewardsMenu.swf";
-// The reward screens, in registration order: the results, the second page and
+// The reward screens, in registration order: the results, the prize car and
 // the unlocked tracks.
 constexpr const char* kRewardScreens[] = {"FirstEventsScreen", "secondEventsScreen", "ThirdEventsScreen"};
 constexpr int kRewardScreenCount = sizeof(kRewardScreens) / sizeof(kRewardScreens[0]);
@@ -25,8 +27,15 @@ constexpr int kMenuInputBehavior = RenderFX::INPUT_LOCK_WHILE_PRESSED;
 
 MenuFXState* MakeRewardScreen(int i)
 {
-    // The reward screens are plain menu screens until their own classes exist.
-    return new (std::nothrow) AbstractMenu(kRewardScreens[i]);
+    switch (i)
+    {
+    case 0:
+        return new (std::nothrow) FirstRewardScreen(kRewardScreens[i]);
+    case 1:
+        return new (std::nothrow) SecondRewardScreen(kRewardScreens[i]);
+    default:
+        return new (std::nothrow) TrackRewardScreen(kRewardScreens[i]);
+    }
 }
 } // namespace
 

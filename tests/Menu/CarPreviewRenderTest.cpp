@@ -1,10 +1,15 @@
 // The car screens' drawing on Mesa's OpenGL ES 1.1 pbuffer: the primary
 // colour swatch and the clipping pair to the pixel, a fading preview clip
 // drawing nothing, and the demo car on its garage backdrop (coarse), with a
-// held preview lock showing the backdrop at once instead of waiting.
+// held preview lock showing the backdrop at once instead of waiting; the
+// reward movie's prize car the same way, drawn by the car screen's callback.
 #include "Menu/CarRenderingMenu.h"
 #include "Menu/MenuFX.h"
+#include "Menu/rewards/FirstRewardScreen.h"
+#include "Menu/rewards/SecondRewardScreen.h"
+#include "Menu/rewards/TrackRewardScreen.h"
 #include "CarScreenClips.h"
+#include "frontend/DemoRewardScreens.h"
 #include "scene/SceneRaceRig.h"
 
 #include "Lib3D/Lib3D.h"
@@ -70,7 +75,10 @@ protected:
     void TearDown() override
     {
         if (game)
+        {
             game->m_pMainMenuFX = nullptr;
+            game->m_pRewardFX = nullptr;
+        }
         movie.Unload();
         CarRenderingMenu::DeleteAllCars();
         CarRenderingMenu::DeleteGarageObject();
@@ -86,15 +94,16 @@ protected:
         s.m_cxform.m_[3][0] = alpha;
         return s;
     }
-    // The movie drawn as the front-end state draws it, on black.
-    void Frame()
+    // The movie (null: the front end's) drawn as its state draws it, on black.
+    void Frame(MenuFX* shown = nullptr)
     {
+        MenuFX& m = shown ? *shown : movie;
         glClearColor(0.f, 0.f, 0.f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        game->SetMenuViewport(&movie, 0, 0, OS_SCREEN_W, OS_SCREEN_H);
+        game->SetMenuViewport(&m, 0, 0, OS_SCREEN_W, OS_SCREEN_H);
         g_pLib3D->Begin2DRendering();
         g_pLib3D->m_bLock2D = 1;
-        movie.Render();
+        m.Render();
         g_pLib3D->m_bLock2D = 0;
         g_pLib3D->End2DRendering();
         g_pLib3D->Flush2D(-1);
@@ -110,6 +119,7 @@ protected:
         return true;
     }
 
+    static bool Red(uint32_t p) { return (p >> 24) > 120 && (p >> 24) > 2 * (p >> 16 & 0xFF); }
     // Pixels of the preview (every 4th in each direction) that are not black.
     int CountLit() const
     {
@@ -208,7 +218,7 @@ TEST_F(PreviewRenderTest, DemoCarOnItsBackdropAndAHeldLockShowsTheBackdropAtOnce
             const uint32_t p = Pixel(x, y);
             if (!Near(p, 0xC8C8C8C8u, 12) && !Near(p, 0xD3D3D3FFu, 12) && !Near(p, 0x000000FFu, 8))
                 ++changed;
-            if ((p >> 24) > 120 && (p >> 24) > 2 * (p >> 16 & 0xFF))
+            if (Red(p))
                 ++red;
         }
     EXPECT_GT(changed, 200) << "the car covers part of the preview";
@@ -224,11 +234,84 @@ TEST_F(PreviewRenderTest, DemoCarOnItsBackdropAndAHeldLockShowsTheBackdropAtOnce
     red = 0;
     for (int y = kPreviewY; y < kPreviewY + kPreviewH; y += 4)
         for (int x = kPreviewX; x < kPreviewX + kPreviewW; x += 4)
-            if ((Pixel(x, y) >> 24) > 120 && (Pixel(x, y) >> 24) > 2 * (Pixel(x, y) >> 16 & 0xFF))
+            if (Red(Pixel(x, y)))
                 ++red;
     EXPECT_EQ(red, 0) << "no car";
     EXPECT_GT(CountLit(), 1000) << "the garage backdrop fills the preview";
     EXPECT_TRUE(Near(Pixel(20, 20), 0x000000FFu, 0)) << "nothing outside the preview";
+}
+
+TEST_F(PreviewRenderTest, PrizeCarStandsOnTheRewardBackdropAndAHeldLockNeverWaits)
+{
+    // The reward movie with its three screens, on the car screen.
+    folders->WriteAsset("RewardsMenu.swf", tools::WriteScreenMovie(tools::DemoRewardScreensMovie()));
+    MenuFX rewards;
+    rewards.Load(folders->AssetPath("RewardsMenu.swf").c_str(), nullptr);
+    ASSERT_NE(rewards.GetRoot(), nullptr);
+    rewards.Update(0, false);
+    game->m_pRewardFX = &rewards;
+    FirstRewardScreen first("FirstEventsScreen");
+    SecondRewardScreen prize("secondEventsScreen");
+    TrackRewardScreen tracks("ThirdEventsScreen");
+    MenuFXState* list[] = {&first, &prize, &tracks};
+    rewards.RegisterStates(list, 3);
+    rewards.PushMenu("secondEventsScreen");
+    rewards.Update(200, true);
+    ASSERT_NE(CarRenderingMenu::s_pGarageObject, nullptr);
+
+    // "screen_award.RenderCar": 40..440 x 72..232 of the 480 x 320 stage.
+    const int left = 40 * kW / 480, right = 440 * kW / 480, top = 72 * kH / 320, bottom = 232 * kH / 320;
+    int red = 0, drawn = 0;
+    auto count = [&](uint32_t panel) {
+        red = drawn = 0;
+        for (int y = top + 2; y < bottom - 2; y += 4)
+            for (int x = left + 2; x < right - 2; x += 4)
+            {
+                red += Red(Pixel(x, y)) ? 1 : 0;
+                drawn += Pixel(x, y) != panel ? 1 : 0;
+            }
+    };
+    Frame(&rewards);
+    const uint32_t panel = Pixel(5, kH - 5); // the screen's panel, below the clip
+    count(panel);
+    EXPECT_GT(drawn, 1000) << "the reward movie's backdrop before the car";
+    EXPECT_EQ(red, 0);
+
+    CarSetup car = CarRenderingMenu::EmptySetup();
+    car.m_nCarIndex = 0;
+    car.m_color.rgb[0][0] = 230; // red paint
+    ASSERT_EQ(prize.SetCustomCar(0, &car, "", "", 0, true), 1);
+    ASSERT_NE(CarRenderingMenu::s_pRenderCars, nullptr);
+    CarRenderingMenu::s_RenderCarsAlpha = 1.f;
+    CarRenderingMenu::s_pRenderCars->SetCarAlphaLevel(1.f);
+    CarRenderingMenu::s_gs_car_rotation_start = false; // a still turntable
+
+    // A clip the movie fades still shows the car.
+    gameswf::render_state faded;
+    faded.m_character = rewards.Find("secondEventsScreen.screen_award.RenderCar");
+    ASSERT_NE(faded.m_character, nullptr);
+    faded.m_cxform.m_[3][0] = 0.4f;
+    const int draws = g_pLib3D->m_nDrawCalls;
+    g_pLib3D->m_bLock2D = 1;
+    SecondRewardScreen::RenderCarReward(faded, &prize);
+    g_pLib3D->m_bLock2D = 0;
+    EXPECT_GT(g_pLib3D->m_nDrawCalls, draws);
+
+    Frame(&rewards);
+    count(panel);
+    EXPECT_GT(red, 200) << "the prize car in its red paint";
+    EXPECT_GT(drawn, 1000);
+    EXPECT_EQ(Pixel(783, 225), panel) << "nothing beside the clip";
+
+    // The preview held by a load: the backdrop and the spinner, no car.
+    {
+        std::unique_ptr<WriteLocker> loading(CarRenderingMenu::s_RenderCarsLocks.TryGetWriteLocker());
+        ASSERT_NE(loading, nullptr);
+        Frame(&rewards);
+    }
+    count(panel);
+    EXPECT_EQ(red, 0) << "no car while the preview is held";
+    EXPECT_GT(drawn, 1000) << "the backdrop fills the clip";
 }
 
 } // namespace

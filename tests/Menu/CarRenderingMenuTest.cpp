@@ -513,7 +513,7 @@ TEST_F(CarScreensTest, ColourIsRefusedWhileTheRequestIsWritten)
     game->m_bHostSetup = 1;
     game->m_carSetups[0].m_nCarIndex = 4;
     EXPECT_EQ(dealer.SetCarColor(0, centre, 1), 1);
-    EXPECT_EQ(game->m_quickRace.car.m_nCarIndex, 4);
+    EXPECT_EQ(game->m_qrCarSetup.m_nCarIndex, 4);
     game->m_bHostSetup = 0;
 }
 

@@ -9,7 +9,6 @@
 #include "DemoCar.h"
 #include "Lib3D/CTrail.h"
 #include "Menu/MenuFX.h"
-#include "TextPackWriter.h"
 #include "app/AppLog.h"
 #include "car/CCar.h"
 #include "career/CarManager.h"
@@ -24,9 +23,9 @@
 #include "game/GS_Run.h"
 #include "game/Game.h"
 #include "game/GameText.h"
-#include "game/MemoryFile.h"
 #include "scene/CarSceneObject.h"
 #include "scene/Scene.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -244,15 +243,7 @@ protected:
 
     static std::unique_ptr<StringPack> Pack(const std::vector<std::u16string>& strings)
     {
-        tools::TextTable table;
-        table.strings = strings;
-        const std::vector<uint8_t> bytes = tools::WriteTextTable(table);
-        MemoryFile file(bytes);
-        auto pack = std::make_unique<StringPack>();
-        EXPECT_EQ(
-            pack->Load(&file, static_cast<int>(tools::TextTableText(table).size()), StringPack::kModeRead),
-            StringPack::kLoadOk);
-        return pack;
+        return testsupport::LoadedTexts(strings);
     }
 
     GS_LoadGame* Loader() { return dynamic_cast<GS_LoadGame*>(Current()); }

@@ -3,6 +3,7 @@
 #include "lib/Orvalt/src/Online/Common/OrvaltSocketFactory.h"
 #include "platform/Ipv4Endpoint.h"
 #include "platform/TcpSocketLayer.h"
+#include "support/Eventually.h"
 #include "support/FakeHostResolver.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
@@ -22,28 +23,13 @@ namespace
 {
 
 using testsupport::FakeHostResolver;
-using Clock = std::chrono::steady_clock;
+using testsupport::Eventually;
 
 constexpr uint32_t kServiceAddress = 0x0A010203; // 10.1.2.3
-constexpr auto kDeadline = std::chrono::seconds(10);
 
 platform::TcpSocketLayer& Tcp()
 {
     return platform::SystemTcpSockets();
-}
-
-// Calls step (real time passing, the test clock standing still) until it
-// gives true or the deadline passes.
-bool Eventually(const std::function<bool()>& step)
-{
-    const auto end = Clock::now() + kDeadline;
-    while (Clock::now() < end)
-    {
-        if (step())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
 }
 
 // A listening TCP socket on 127.0.0.1 at a port of the system's choosing.

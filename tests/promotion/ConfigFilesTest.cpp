@@ -3,10 +3,10 @@
 #include "PromotionFixture.h"
 
 #include "PromotionFilesWriter.h"
-#include "promotion/src/XPRConfigFile.h"
-#include "promotion/src/XPRGame.h"
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRLog.h"
+#include "promotion/src/files/XPRConfigFile.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/records/XPRGame.h"
+#include "promotion/src/util/XPRLog.h"
 
 #include <gtest/gtest.h>
 

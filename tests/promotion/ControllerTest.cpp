@@ -1,8 +1,8 @@
 // The controller's start: creation, the state request, the reinit count, the
 // settings.
-#include "promotion/src/TouchManager.h"
-#include "promotion/src/XPRSettings.h"
 #include "promotion/src/cXPR.h"
+#include "promotion/src/touch/TouchManager.h"
+#include "promotion/src/util/XPRSettings.h"
 
 #include "support/TestClock.h"
 

@@ -4,7 +4,7 @@
 #include "PromotionFixture.h"
 
 #include "PromotionFilesWriter.h"
-#include "promotion/src/XPRLog.h"
+#include "promotion/src/util/XPRLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // 16.16 fixed point: every operator in its widths against the raw result.
-#include "promotion/src/fixed.h"
+#include "promotion/src/util/fixed.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // games.
 #include "PromotionImages.h"
 
-#include "promotion/src/XPRGame.h"
 #include "promotion/src/cXPR.h"
+#include "promotion/src/records/XPRGame.h"
 
 #include "PngImageWriter.h"
 #include "PromotionPackWriter.h"

@@ -3,12 +3,12 @@
 // loading cover, icon, texts, demo files and screenshots.
 #include "PromotionImages.h"
 
-#include "promotion/src/UIImage.h"
-#include "promotion/src/XPRGame.h"
-#include "promotion/src/XPRImages.h"
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRTexture.h"
 #include "promotion/src/cXPR.h"
+#include "promotion/src/drawing/XPRTexture.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/images/UIImage.h"
+#include "promotion/src/images/XPRImages.h"
+#include "promotion/src/records/XPRGame.h"
 
 #include "PngImageWriter.h"
 #include "PromotionFilesWriter.h"

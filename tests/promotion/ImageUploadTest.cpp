@@ -3,9 +3,9 @@
 // leaves the unpack alignment and the texture binding as it found them.
 #include "PromotionImages.h"
 
-#include "promotion/src/UIImage.h"
-#include "promotion/src/XPRImages.h"
-#include "promotion/src/XPRLZMAFile.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/images/UIImage.h"
+#include "promotion/src/images/XPRImages.h"
 
 #include "PngImageWriter.h"
 

@@ -2,10 +2,10 @@
 // a zeroed power-of-two block; bad, cut and oversized pictures give none.
 #include "PromotionImages.h"
 
-#include "promotion/src/UIImage.h"
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRLog.h"
-#include "promotion/src/XPRPng.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/images/UIImage.h"
+#include "promotion/src/images/XPRPng.h"
+#include "promotion/src/util/XPRLog.h"
 
 #include "PngImageWriter.h"
 

@@ -1,6 +1,6 @@
 #include "PromotionFixture.h"
 
-#include "promotion/src/XPRcStr.h"
+#include "promotion/src/texts/XPRcStr.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "PromotionImages.h"
 
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRPng.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/images/XPRPng.h"
 
 #include <GLES/gl.h>
 

@@ -5,7 +5,7 @@
 
 #include "PromotionFixture.h"
 
-#include "promotion/src/UIImage.h"
+#include "promotion/src/images/UIImage.h"
 
 #include "support/EglContext.h"
 

@@ -2,11 +2,11 @@
 // name checks.
 #include "PromotionFixture.h"
 
-#include "promotion/src/XPRFiles.h"
-#include "promotion/src/XPRIBufferReadI.h"
-#include "promotion/src/XPRIFileReadI.h"
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRLog.h"
+#include "promotion/src/files/XPRFiles.h"
+#include "promotion/src/files/XPRIBufferReadI.h"
+#include "promotion/src/files/XPRIFileReadI.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/util/XPRLog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include "PromotionFilesWriter.h"
 #include "PromotionTextsWriter.h"
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRLog.h"
-#include "promotion/src/XPRResLib.h"
-#include "promotion/src/XPRTextFiles.h"
-#include "promotion/src/XPRcStr.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/texts/XPRResLib.h"
+#include "promotion/src/texts/XPRTextFiles.h"
+#include "promotion/src/texts/XPRcStr.h"
+#include "promotion/src/util/XPRLog.h"
 
 #include <gtest/gtest.h>
 

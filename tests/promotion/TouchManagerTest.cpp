@@ -1,5 +1,5 @@
 // The touch manager: zones found by id and by the pointer's positions.
-#include "promotion/src/TouchManager.h"
+#include "promotion/src/touch/TouchManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The promotion utilities: scanner, strings, addresses, easing, triangles,
 // MD5 and the clocks.
-#include "promotion/src/MD5.h"
-#include "promotion/src/NSScanner.h"
-#include "promotion/src/XPRClock.h"
-#include "promotion/src/XPREasing.h"
-#include "promotion/src/XPRGeometry.h"
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRStrings.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/util/MD5.h"
+#include "promotion/src/util/NSScanner.h"
+#include "promotion/src/util/XPRClock.h"
+#include "promotion/src/util/XPREasing.h"
+#include "promotion/src/util/XPRGeometry.h"
+#include "promotion/src/util/XPRStrings.h"
 
 #include "support/TestClock.h"
 

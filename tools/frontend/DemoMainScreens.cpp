@@ -47,8 +47,7 @@ void MainMenu(ScreenMovie& movie)
 {
     ScreenClip& menu = DemoScreen(movie, "MainMenu");
     DemoCommandButton(menu, "btnCareer", 20, 50, "Career", "PushMenu", "CareerMapMenu", 210);
-    // The quick race starts at once on the Game's race set-up.
-    DemoCommandButton(menu, "btnQuickRace", 20, 96, "Quick race", "StartGame", "", 210);
+    DemoCommandButton(menu, "btnQuickRace", 20, 96, "Quick race", "PushMenu", "QR_MainMenu", 210);
     DemoCommandButton(menu, "btnMultiplayer", 20, 142, "Multiplayer", "PushMenu", "GameTypeMenu", 210);
     DemoCommandButton(menu, "btnOptions", 20, 188, "Options", "PushMenu", "AllOptionsMenu", 210);
     DemoCommandButton(menu, "btnProfiles", 20, 234, "Profiles", "PushMenu", "Load_ProfileMenu", 210);

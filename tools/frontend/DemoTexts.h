@@ -28,4 +28,8 @@ const std::vector<DemoText>& DemoMainScreenTexts();
 // The texts of the option screens (controls, camera, credits).
 const std::vector<DemoText>& DemoOptionsScreenTexts();
 
+// The texts of the quick race's screens: the modes' titles, the race length
+// and the locked class's note.
+const std::vector<DemoText>& DemoQuickRaceScreenTexts();
+
 } // namespace tools

@@ -1,11 +1,12 @@
 #include "promotion/src/cXPR.h"
 
-#include "promotion/src/TouchManager.h"
-#include "promotion/src/XPRClock.h"
-#include "promotion/src/XPRFiles.h"
-#include "promotion/src/XPRGame.h"
-#include "promotion/src/XPRMemory.h"
-#include "promotion/src/XPRTextFiles.h"
+#include "promotion/src/drawing/Graphics2D.h"
+#include "promotion/src/files/XPRFiles.h"
+#include "promotion/src/records/XPRGame.h"
+#include "promotion/src/texts/XPRTextFiles.h"
+#include "promotion/src/touch/TouchManager.h"
+#include "promotion/src/util/XPRClock.h"
+#include "promotion/src/util/XPRMemory.h"
 
 #include <cstring>
 
@@ -40,7 +41,7 @@ cXPR* cXPR::Create(const char* dataFolder, const char* saveFolder, int unused)
     cXPR* controller = new (NEW_XPR) cXPR(dataFolder, saveFolder);
     if (!controller)
         return nullptr;
-    if (!controller->m_touchManager)
+    if (!controller->m_graphics || !controller->m_touchManager)
     {
         delete controller;
         return nullptr;
@@ -52,12 +53,19 @@ cXPR::cXPR(const char* dataFolder, const char* saveFolder)
     : m_dataDir(dataFolder ? dataFolder : ""), m_saveDir(saveFolder ? saveFolder : "")
 {
     s_xprInstance = this;
+    m_graphics.reset(Graphics2D::Create());
     m_touchManager.reset(new (NEW_XPR) TouchManager());
     setState(kStateFinished);
 }
 
+bool IsMessagePanelShown()
+{
+    return s_xprInstance && s_xprInstance->m_panelOpen && s_xprInstance->m_panelPainted;
+}
+
 cXPR::~cXPR()
 {
+    m_graphics.reset();
     m_touchManager.reset();
     if (s_xprInstance == this)
     {

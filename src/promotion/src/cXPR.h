@@ -9,7 +9,7 @@
 // change them directly.
 #pragma once
 
-#include "promotion/src/XPRStrings.h"
+#include "promotion/src/util/XPRStrings.h"
 
 #include <array>
 #include <cstddef>
@@ -20,6 +20,7 @@
 namespace xpr
 {
 
+class Graphics2D;
 class TouchManager;
 class XPRGame;
 class XPRLZMAFile;
@@ -43,13 +44,13 @@ public:
 
     // A new controller for the two folders (kept as given: no trailing slash
     // is added; null reads as ""); the integer has no effect. It becomes
-    // s_xprInstance, has a touch manager and is in state -2. Null when an
-    // allocation fails (nothing is left behind).
+    // s_xprInstance, has a drawing layer and a touch manager and is in state
+    // -2. Null when an allocation fails (nothing is left behind).
     static cXPR* Create(const char* dataFolder, const char* saveFolder, int unused);
-    // Frees the touch manager and the game records; when it is the live
-    // controller also the font maps and the pack index, and s_xprInstance
-    // becomes null. What the states allocated is freed by the unloading state
-    // before.
+    // Frees the drawing layer, the touch manager and the game records; when
+    // it is the live controller also the font maps and the pack index, and
+    // s_xprInstance becomes null. What the states allocated is freed by the
+    // unloading state before.
     ~cXPR();
     cXPR(const cXPR&) = delete;
     cXPR& operator=(const cXPR&) = delete;
@@ -169,6 +170,9 @@ public:
     std::string m_dataDir;      // the data folder as given, without a trailing '/'
     std::string m_saveDir;      // the save folder as given
     bool m_backPressed = false; // set by the back key, read by the pages, cleared by every update
+    // The drawing layer, made by the constructor; everything 2D of the module
+    // draws through it. Holds no GL objects.
+    std::unique_ptr<Graphics2D> m_graphics;
     std::unique_ptr<TouchManager> m_touchManager; // null once the unloading state freed it
     double m_stateStartTime = 0.0;                // s (CFAbsoluteTimeGetCurrent) at the last setState
     int m_nextState = kStateFinished;             // the state the next update enters
@@ -206,6 +210,10 @@ public:
     bool m_shotsPending = false;  // a screenshot load was asked and has not run
     bool m_pagesNeedGame = false; // the pages are to be given the game of the loaded shots
 
+    // The message panel (opened by a link request without a link text).
+    bool m_panelOpen = false;
+    bool m_panelPainted = false; // the open panel was drawn this frame: the rest draws dimmed
+
 private:
     // One row of the current-list table: the page in front's list, its
     // count, its entry in m_coverIndex and the game index on it.
@@ -226,5 +234,10 @@ private:
 
 // The one live controller: set by its creation, null before and after.
 extern cXPR* s_xprInstance;
+
+// The live controller's message panel is open and has been drawn: the drawing
+// layer and the covers then draw at half brightness. False without a
+// controller.
+bool IsMessagePanelShown();
 
 } // namespace xpr

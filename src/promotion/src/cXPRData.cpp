@@ -4,11 +4,11 @@
 #include "promotion/src/cXPR.h"
 
 #include "app/AppLog.h"
-#include "promotion/src/XPRConfigFile.h"
-#include "promotion/src/XPRFiles.h"
-#include "promotion/src/XPRGame.h"
-#include "promotion/src/XPRLZMAFile.h"
-#include "promotion/src/XPRLog.h"
+#include "promotion/src/files/XPRConfigFile.h"
+#include "promotion/src/files/XPRFiles.h"
+#include "promotion/src/files/XPRLZMAFile.h"
+#include "promotion/src/records/XPRGame.h"
+#include "promotion/src/util/XPRLog.h"
 
 #include <cstdio>
 #include <cstring>

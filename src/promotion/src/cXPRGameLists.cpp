@@ -1,7 +1,7 @@
 // The controller's ordered game lists, the current list of the page in front
 // and the screenshots its current game needs.
-#include "promotion/src/XPRGame.h"
 #include "promotion/src/cXPR.h"
+#include "promotion/src/records/XPRGame.h"
 
 namespace xpr
 {

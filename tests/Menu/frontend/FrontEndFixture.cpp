@@ -24,6 +24,7 @@
 #include "gameswf/character.h"
 #include "gameswf/geometry.h"
 #include "gameswf/sprite_instance.h"
+#include "support/TextTables.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,12 +64,7 @@ std::vector<tools::TextTable> Tables(bool identifiers)
 
 std::unique_ptr<StringPack> Pack(const std::vector<std::u16string>& strings)
 {
-    tools::TextTable table;
-    table.strings = strings;
-    MemoryFile file(tools::WriteTextTable(table));
-    auto pack = std::make_unique<StringPack>();
-    pack->Load(&file, static_cast<int>(tools::TextTableText(table).size()), StringPack::kModeRead);
-    return pack;
+    return testsupport::LoadedTexts(strings);
 }
 } // namespace
 

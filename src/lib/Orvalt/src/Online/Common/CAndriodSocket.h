@@ -20,7 +20,6 @@ class CAndriodSocket : public OrvaltSocket
 public:
     static constexpr int kHostCacheSize = 4;
     static constexpr int kMaxHostNameLength = 1023; // longer names are refused
-    static constexpr uint32_t kLookupTimeoutMs = 10000;
     static constexpr uint32_t kConnectTimeoutMs = 30000;
     static constexpr int kBindPortTries = 64; // ports Bind tries, from the one asked for upwards
 

@@ -34,10 +34,20 @@ public:
         XSOCKET_SELECT_WRITE = 1,
     };
 
-    // m_state values shared with the HTTP exchange.
-    static constexpr int kStateIdle = 0;
+    // m_state values of the HTTP exchange.
+    static constexpr int kStateIdle = 0;      // nothing started
+    static constexpr int kStateResolving = 1; // looking the host up, then creating the socket
+    static constexpr int kStateConnecting = 2;
+    static constexpr int kStateSending = 3;
+    static constexpr int kStateReceiving = 4;
+    static constexpr int kStateBodyComplete = 5; // the body is whole; handed on by the next Run
+    static constexpr int kStateDone = 6;         // the reply went to the observer
     static constexpr int kStateError = 7;
     static constexpr int kStateCancelled = 8;
+    // A lookup not answered within this (ms, from the start of the wait) fails.
+    static constexpr uint32_t kLookupTimeoutMs = 10000;
+    // The most bytes sent, and received, in one Run.
+    static constexpr int kMaxBytesPerStep = 2048;
     // m_nConnectStep values.
     static constexpr int kConnectNotStarted = 0;
     static constexpr int kConnectInProgress = 1;
@@ -62,9 +72,20 @@ public:
     virtual int GetLocalIP(char* out) = 0;
 
     // The HTTP exchange, one step per frame (m_state 0 to 8).
-    // Start: clears the receive buffer, forgets the host entry, marks the
-    // descriptor as none and sets state 1.
+    // Start: clears the receive buffer, forgets the host entry, closes the
+    // descriptor an unfinished exchange still holds, resets the connect step
+    // and the reply, and sets state 1 (the lookup's 10 s count from here).
     virtual void Start();
+    // One step, at most one change of state: resolve (10 s), create, connect
+    // (30 s, in Connect), send at most kMaxBytesPerStep bytes of the observer's
+    // request after a zero-time-out Select, receive at most kMaxBytesPerStep
+    // bytes after one. The reply's body ends at its Content-Length (any letter
+    // case), at the 0-size chunk when "Transfer-Encoding: chunked" says so, or
+    // when the server closes; then the socket is closed and the body goes to
+    // the observer (SetResponseData), whatever the HTTP status. A reply past
+    // orvalt_http::kMaxReplyBytes, a failed step or a receive error is state 7
+    // (the observer hears SetResponseLen(0) after a failed receive). States 0,
+    // 6, 7 and 8 do nothing (0, 7 and 8 trace it).
     virtual void Run();
     // In states 0, 6 and 7 nothing; otherwise state 8, connect step 0, closed.
     virtual void Cancel();
@@ -97,6 +118,11 @@ public:
     virtual int SetBroadcast() = 0;
     virtual int SendBroadcast(const char* data, int length, int port) = 0;
 
+    // Decodes the chunked body in m_reply in place, as far as its chunks are
+    // whole and well-formed (a cut or malformed coding keeps what came before
+    // it). True when the coding was complete.
+    bool ParseChunkedContent();
+
     // Takes over a descriptor (the old one is not closed).
     void SetSocket(int descriptor) { m_socket = descriptor; }
     int GetSocketType() const { return m_nSocketType; }
@@ -121,6 +147,7 @@ public:
     std::string m_reply;       // reply bytes received so far
     bool m_bHeaderPending;     // the reply's header has not been seen whole yet
     bool m_bLengthKnown;       // the header gave a Content-Length
+    bool m_bChunked;           // the header named the chunked coding (it wins over a length)
     int m_nContentLength;      // body bytes announced, -1 when unknown
     int m_nBytesSent;          // request bytes sent so far
     uint32_t m_nConnectedTime; // ms (QV_API_GET_TIME) when the connection was made
@@ -129,4 +156,13 @@ public:
     int m_nLookupBusy;         // non-zero while this socket waits for its lookup
     uint32_t m_nConnectStart;  // ms when the non-blocking connect was issued
     uint32_t m_nLookupStart;   // ms when the socket began waiting for its lookup
+
+private:
+    // The steps of Run in states 3 and 4.
+    void RunSend();
+    void RunReceive();
+    // Closes the socket, hands m_reply to the observer, state 6.
+    void Deliver();
+    // Traces why, closes the socket, drops the reply, state 7.
+    void Fail(const char* why);
 };

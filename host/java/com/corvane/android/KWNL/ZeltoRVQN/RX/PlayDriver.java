@@ -14,12 +14,14 @@ import java.util.concurrent.Executors;
 /**
  * Plays the game's main road as a player would, on the renderer thread of
  * {@link HostMain}: intro, legal notice, title (a tap), the front end (a tap
- * on its quick-race button), the race loader, the race (a tap on the HUD's
+ * on the main menu's quick-race button, then on the quick-race screen's start
+ * button), the race loader, the race (a tap on the HUD's
  * continue button, then the accelerator held down and the phone tilted to
- * steer towards the road ahead), the race's end menu (a tap on its quit
- * button) and the front end again. What it sees comes from {@link PlayProbe};
- * every input goes through the library's touch and accelerometer entry
- * points from an input thread, as the phone's are.
+ * steer towards the road ahead), the race's end menu (a tap on its replay
+ * button), the replay under its bar (paused, played on, stopped: the end menu
+ * again), the end menu's quit button and the front end again. What it sees
+ * comes from {@link PlayProbe}; every input goes through the library's touch
+ * and accelerometer entry points from an input thread, as the phone's are.
  *
  * It prints each state it passes through with its frame number, writes a
  * PNG every N frames with an index of them (frames.txt) and, at the end, a
@@ -78,6 +80,7 @@ final class PlayDriver {
     private static final int STATE_KIND_INGAME_MENU = 6;
     private static final int RACE_RACING = 8;  // the scene's race states
     private static final int RACE_COUNTED = 11;
+    private static final int RACE_REPLAY = 13;
 
     // TARMIQ_PLAY_TRACE set: a line every 10 frames of racing with what the driver saw and did.
     private static final boolean TRACE = System.getenv("TARMIQ_PLAY_TRACE") != null;
@@ -111,6 +114,17 @@ final class PlayDriver {
     private boolean visited = false; // its PNG is written; on the way back
     private int routeStep = 0;       // the step of its way to tap next
     private String noRoute;          // a screen the driver knows no way to
+
+    /** The replay of the race, from the end menu and back to it. */
+    private enum ReplayStep {
+        NONE,      // not asked for yet
+        REQUESTED, // the end menu's replay button tapped; the replay plays
+        PAUSING,   // its pause button tapped
+        RESUMING,  // its play button tapped
+        STOPPED,   // its stop button tapped: the end menu again
+    }
+    private ReplayStep replayStep = ReplayStep.NONE;
+    private int[] lastReplay; // the replay as last seen, null outside it
 
     PlayDriver(Options options, long surface) {
         this.options = options;
@@ -195,8 +209,17 @@ final class PlayDriver {
             screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
         }
         float[] race = "GS_Run".equals(name) || kind == STATE_KIND_INGAME_MENU ? PlayProbe.race() : null;
+        // A replay moves the cars as recorded: the race's result is as it
+        // was before it. Under the race state it plays with its bar.
+        int[] replaying = race != null ? PlayProbe.replay() : null;
+        int[] replay = "GS_Run".equals(name) ? replaying : null;
+        if (replay != null) {
+            screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
+        }
         if (race != null) {
             raced = true;
+        }
+        if (race != null && replaying == null) {
             lastRace = race;
             int[] ranks = PlayProbe.ranks();
             if (ranks != null) {
@@ -205,7 +228,7 @@ final class PlayDriver {
         }
         int state = race != null ? (int) race[PlayProbe.RACE_STATE] : raceState;
         boolean over = raced && state >= RACE_COUNTED;
-        label = labelOf(name, screen, over);
+        label = replay != null ? "replay" : labelOf(name, screen, over);
         String now = label + " (" + name + (screen != null ? " " + screen : "") + ", kind " + kind + ")";
         if (!now.equals(place)) {
             place = now;
@@ -216,6 +239,7 @@ final class PlayDriver {
         if (label.equals("race end")) {
             raceEnded = true;
         }
+        observeReplay(frame, replay);
         if (race == null) {
             return;
         }
@@ -236,6 +260,20 @@ final class PlayDriver {
                              + (int) race[PlayProbe.PLAYER_RANK]);
         }
         playerLap = lap;
+    }
+
+    /** Prints the replay's pause and play as they change. */
+    private void observeReplay(int frame, int[] replay) {
+        int[] last = lastReplay;
+        lastReplay = replay;
+        if (replay == null) {
+            return;
+        }
+        boolean paused = replay[PlayProbe.REPLAY_PAUSED] != 0;
+        if (last == null || (last[PlayProbe.REPLAY_PAUSED] != 0) != paused) {
+            print(frame, "  replay: " + (paused ? "paused at" : "playing from") + " frame "
+                             + replay[PlayProbe.REPLAY_HEAD] + " of " + replay[PlayProbe.REPLAY_FRAMES]);
+        }
     }
 
     private void print(int frame, String what) {
@@ -277,6 +315,7 @@ final class PlayDriver {
                            + (int) race[PlayProbe.RACE_CARS];
             case 11: return "counted";
             case 12: return "end menu";
+            case RACE_REPLAY: return "replay";
             default: return null;
         }
     }
@@ -314,7 +353,7 @@ final class PlayDriver {
                 if (options.until == Until.VISITS) {
                     visitScreens(frame, waited);
                 } else if (waited && !raceEnded) {
-                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "MainMenu.btnQuickRace");
+                    tapRouteStep(frame, VisitRoutes.QUICK_RACE, PlayProbe.screen(PlayProbe.MOVIE_FRONT_END));
                 }
                 break;
             case "race":
@@ -332,7 +371,19 @@ final class PlayDriver {
             case "race end":
                 letGo();
                 if (waited && options.until == Until.FRONT_END) {
-                    tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnQuit");
+                    if (replayStep == ReplayStep.NONE) {
+                        if (tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnReplay")) {
+                            replayStep = ReplayStep.REQUESTED;
+                        }
+                    } else {
+                        tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnQuit");
+                    }
+                }
+                break;
+            case "replay":
+                letGo();
+                if (waited) {
+                    replayBar(frame);
                 }
                 break;
             default:
@@ -378,7 +429,9 @@ final class PlayDriver {
         }
         if (VisitRoutes.inRace(target)) {
             // The in-race menus open over a race, which starts from the main menu.
-            tapClip(frame, PlayProbe.MOVIE_FRONT_END, "MainMenu".equals(top) ? "MainMenu.btnQuickRace" : top + ".btnBack");
+            if (!tapRouteStep(frame, VisitRoutes.QUICK_RACE, top) && !"MainMenu".equals(top)) {
+                tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
+            }
             return;
         }
         tapStep(frame, PlayProbe.MOVIE_FRONT_END, top, route, "MainMenu");
@@ -460,6 +513,53 @@ final class PlayDriver {
         visited = false;
         routeStep = 0;
     }
+
+
+    /** Taps the furthest step of the route on the top screen; false when the route does not pass it. */
+    private boolean tapRouteStep(int frame, List<String> route, String top) {
+        if (top == null) {
+            return false;
+        }
+        for (int i = route.size() - 1; i >= 0; i--) {
+            String step = route.get(i);
+            if (step.startsWith(top + ".")) {
+                tapClip(frame, PlayProbe.MOVIE_FRONT_END, step);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** One step on the replay's bar: pause once it plays, play on, then stop. */
+    private void replayBar(int frame) {
+        int[] r = lastReplay;
+        if (r == null) {
+            return;
+        }
+        boolean paused = r[PlayProbe.REPLAY_PAUSED] != 0;
+        int head = r[PlayProbe.REPLAY_HEAD];
+        switch (replayStep) {
+            case REQUESTED:
+                if (!paused && head > 0 && tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "ReplayMenu.btnPause")) {
+                    replayStep = ReplayStep.PAUSING;
+                }
+                break;
+            case PAUSING:
+                if (paused && tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "ReplayMenu.btnPlay")) {
+                    replayStep = ReplayStep.RESUMING;
+                }
+                break;
+            case RESUMING:
+                if (!paused && tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "ReplayMenu.btnStop")) {
+                    print(frame, "  replay: stopped at frame " + head + " of " + r[PlayProbe.REPLAY_FRAMES]);
+                    replayStep = ReplayStep.STOPPED;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
 
     private void drive(int frame, boolean waited) {
         float[] race = PlayProbe.race();

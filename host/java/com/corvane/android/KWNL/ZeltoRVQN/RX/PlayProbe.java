@@ -46,6 +46,16 @@ public final class PlayProbe {
     /** Per car: rank * 2 + 1 when finished (rank 0: unranked); null without a race. */
     public static native int[] ranks();
 
+    /** Indexes of {@link #replay()}. */
+    public static final int REPLAY_PLAYING = 0;
+    public static final int REPLAY_PAUSED = 1;
+    public static final int REPLAY_END_REACHED = 2;
+    public static final int REPLAY_HEAD = 3;   // frames from the recording's start
+    public static final int REPLAY_FRAMES = 4; // frames recorded
+
+    /** The replay (indexes REPLAY_PLAYING..REPLAY_FRAMES), null outside one. */
+    public static native int[] replay();
+
     /** The current clear colour, 0xRRGGBBAA. */
     public static native int clearColour();
 }

@@ -22,6 +22,10 @@ final class VisitRoutes {
     private static final List<String> OPTIONS = List.of("MainMenu.btnOptions");
     private static final List<String> RACE_OPTIONS = List.of("PauseMenu.btnOptions");
     private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
+    private static final List<String> QUICK_RACE_SET_UP = List.of("MainMenu.btnQuickRace");
+
+    /** The way from the main menu to the start of a quick race. */
+    static final List<String> QUICK_RACE = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
 
     private static final Map<String, List<String>> ROUTES = Map.ofEntries(
         Map.entry("Exit_Menu", List.of("MainMenu.btnExit")),
@@ -42,6 +46,10 @@ final class VisitRoutes {
         Map.entry("AccelerometerMenu", then(OPTIONS, "AllOptionsMenu.btnTilt")),
         Map.entry("CreditsMenu", then(OPTIONS, "AllOptionsMenu.btnCredits")),
         Map.entry("InfoMenu", then(OPTIONS, "AllOptionsMenu.btnInfo")),
+        Map.entry("QR_MainMenu", QUICK_RACE_SET_UP),
+        Map.entry("QR_ModeMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnMode")),
+        Map.entry("QR_ClassMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnClass")),
+        Map.entry("TrackSelectionMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnTrack")),
         // The information screen's tap sequence (its default setting) unlocks "btnDebug".
         Map.entry("DebugMenu", then(then(OPTIONS, "AllOptionsMenu.btnInfo"), "InfoMenu.btnCheat2",
                                     "InfoMenu.btnCheat1", "InfoMenu.btnCheat2", "InfoMenu.btnCheat1",
@@ -62,7 +70,10 @@ final class VisitRoutes {
     static final String LEAVE_RACE = "PauseMenu.btnLeave";
 
     /** Screens left by another clip than their "btnBack". */
-    private static final Map<String, String> LEAVE = Map.of("Exit_Menu", "Exit_Menu.btnExitNo");
+    private static final Map<String, String> LEAVE = Map.of(
+        "Exit_Menu", "Exit_Menu.btnExitNo",
+        // Its choose button commits the track and goes back to the quick race.
+        "TrackSelectionMenu", "TrackSelectionMenu.TrackSelectionScreen.btnChooseTrack");
 
     /** The taps from the main menu (or the pause menu) to the screen, null when the driver knows no way there. */
     static List<String> route(String target) {

@@ -1,0 +1,82 @@
+// libFuzzer target of the service replies: the input is handed to a plain web
+// component and to the server configuration as the reply of a finished
+// request and parsed (OnUpdateParse). The observer reads every rest it is
+// given, whole. The configuration's cache goes to a folder that cannot be
+// written, so a complete configuration is parsed and its save refused.
+#include "app/StoragePaths.h"
+#include "lib/Orvalt/src/Online/Common/OrvaltHttp.h"
+#include "lib/Orvalt/src/Online/Common/OrvaltObserver.h"
+#include "lib/Orvalt/src/Online/Common/OrvaltSereverConfig.h"
+#include "lib/Orvalt/src/Online/Common/OrvaltWebComponent.h"
+#include "platform/LogSink.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+class PlainComponent : public OrvaltWebComponent
+{
+public:
+    PlainComponent()
+    {
+        LoadConfig();
+        CreateRequester();
+    }
+};
+
+class ReadingObserver : public OrvaltObserver
+{
+public:
+    void OnNetworkError() override {}
+    void OnRequestTimeout(int) override {}
+    void OnRequestSuccess(int, char* rest, int length) override
+    {
+        if (length < 0 || (!rest && length != 0))
+            std::abort();
+        for (int i = 0; i < length; ++i)
+            sum += static_cast<unsigned char>(rest[i]);
+    }
+    void OnRequestFailure(int, int) override {}
+    unsigned sum = 0;
+};
+
+void Parse(OrvaltWebComponent& component, const uint8_t* data, size_t size)
+{
+    std::vector<char> reply(data, data + size);
+    component.GetRequester()->SetResponseData(reply.data(), static_cast<int>(reply.size()));
+    component.OnUpdateParse();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = []
+    {
+        platform::SetLogCapture([](const char*, const char*, void*) {}, nullptr, false);
+        setenv("TARMIQ_ASSET_DIR", "/nonexistent/orvalt-fuzz/", 1);
+        InitStoragePaths();
+        return true;
+    }();
+    (void)ready;
+    if (size > (1 << 16))
+        return 0;
+    ReadingObserver observer;
+    OrvaltSereverConfig::ResetStatics();
+    {
+        PlainComponent plain;
+        plain.RegisterObserver(&observer);
+        Parse(plain, data, size);
+        OrvaltSereverConfig config;
+        config.RegisterObserver(&observer);
+        Parse(config, data, size);
+        for (const auto& pair : OrvaltSereverConfig::s_urlMap)
+            if (pair.first.empty() || pair.second.empty() ||
+                pair.first.size() + pair.second.size() + 5 > OrvaltSereverConfig::kCacheLineSize)
+                std::abort();
+    }
+    OrvaltSereverConfig::ResetStatics();
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include "DemoRewardScreens.h"
+
+#include "CarScreenClips.h"
+#include "DemoScreenStyle.h"
+
+#include "Avm1Assembler.h"
+
+#include <string>
+
+namespace tools
+{
+namespace
+{
+const SwfRgba kNoPlate{0, 0, 0, 0};
+
+ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int width, bool visible = true)
+{
+    ScreenClip& field = parent.Text(name, x, y, "");
+    field.width = width;
+    field.height = 20;
+    field.textHeight = 16;
+    field.color = kDemoTextColour;
+    field.visible = visible;
+    return field;
+}
+
+// The class and event texts every reward screen shows.
+void EventTexts(ScreenClip& panel)
+{
+    Field(panel, "txtEventTile", 20, 44, 300);
+    Field(panel, "txtCarClass", 340, 44, 120);
+}
+
+ScreenClip& Area(ScreenClip& parent, const std::string& name, int x, int y, int width, int height)
+{
+    ScreenClip& area = parent.Clip(name, x, y);
+    area.plate = true;
+    area.width = width;
+    area.height = height;
+    area.color = kNoPlate;
+    return area;
+}
+
+// The route of a screen's "btnContinue": the next screen whose "_root"
+// member says it has something to show, else the end of the rewards.
+std::vector<uint8_t> Route(const std::vector<std::pair<std::string, std::string>>& next)
+{
+    Avm1Assembler a;
+    for (size_t i = 0; i < next.size(); ++i)
+        a.PushString("_root")
+            .GetVariable()
+            .PushString(next[i].first)
+            .GetMember()
+            .PushString("True")
+            .Equals2()
+            .If("to" + std::to_string(i));
+    a.FsCommand("LeaveRewardScreen", "").Jump("done");
+    for (size_t i = 0; i < next.size(); ++i)
+        a.Label("to" + std::to_string(i)).FsCommand("ChangeToMenu", next[i].second).Jump("done");
+    a.Label("done");
+    return a.Take();
+}
+
+void ContinueButton(ScreenClip& screen, const std::vector<std::pair<std::string, std::string>>& next)
+{
+    ScreenClip& button = DemoButton(screen, "btnContinue", 260, 274, "Continue", 200, 36);
+    for (ScreenLabel& l : button.labels)
+        if (l.name == "released")
+            l.actions = Route(next);
+}
+
+void PrizeScreen(ScreenMovie& m)
+{
+    ScreenClip& screen = DemoScreen(m, "FirstEventsScreen");
+    SingleCarClips car;
+    car.x = 260;
+    car.y = 80;
+    car.width = 200;
+    car.height = 120;
+    AddSingleCarClips(screen, car);
+    ScreenClip& events = screen.Clip("screen_events");
+    EventTexts(events);
+    Field(events, "txtPrizeTitle", 20, 80, 220, false);
+    Field(events, "txtCongrats", 20, 104, 220, false);
+    Field(events.Clip("myMoney", 20, 150).Clip("moneyAnim"), "txtCredits", 0, 0, 200);
+    Field(events.Clip("money", 20, 180).Clip("moneyAnim"), "txtCredits", 0, 0, 200);
+    ScreenClip& prizes = events.Clip("Prizes", 20, 216);
+    prizes.Labels({"BronzeCup", "SilverCup", "GoldCup", "Others", "LicenseC", "LicenseB", "LicenseA", "LicenseS"});
+    ContinueButton(screen, {{"isCarWon", "secondEventsScreen"}, {"isTrackWon", "ThirdEventsScreen"}});
+}
+
+void CarScreen(ScreenMovie& m)
+{
+    ScreenClip& screen = DemoScreen(m, "secondEventsScreen");
+    ScreenClip& award = screen.Clip("screen_award");
+    EventTexts(award);
+    Field(award, "txtPrizeTitle", 20, 240, 300);
+    SingleCarClips car;
+    car.preview = "RenderCar";
+    car.x = 40;
+    car.y = 72;
+    car.width = 400;
+    car.height = 160;
+    AddSingleCarClips(award, car);
+    ContinueButton(screen, {{"isTrackWon", "ThirdEventsScreen"}});
+}
+
+void TrackScreen(ScreenMovie& m)
+{
+    ScreenClip& screen = DemoScreen(m, "ThirdEventsScreen");
+    ScreenClip& award = screen.Clip("screen_award");
+    EventTexts(award);
+    Field(award, "txtPrizeTitle", 20, 240, 300);
+    Area(award, "RenderBackground", 20, 72, 280, 160);
+    Area(award, "RenderTrack", 320, 72, 140, 140);
+    DemoButton(screen, "btnBackEvent", 260, 274, "Next", 200, 36);
+}
+} // namespace
+
+ScreenMovie DemoRewardScreensMovie()
+{
+    ScreenMovie m;
+    PrizeScreen(m);
+    CarScreen(m);
+    TrackScreen(m);
+    return m;
+}
+
+} // namespace tools
