@@ -13,6 +13,10 @@
 #include "Menu/options/AccelerometerMenu.h"
 #include "Menu/options/CameraMenu.h"
 #include "Menu/options/ControlsMenu.h"
+#include "Menu/options/CreditsMenu.h"
+#include "Menu/options/DebugMenu.h"
+#include "Menu/options/InfoMenu.h"
+#include "Menu/options/LanguageMenu.h"
 #include "Menu/options/SoundsMenu.h"
 
 #include <gmock/gmock.h>
@@ -53,7 +57,11 @@ TEST_F(InRaceMenusTest, LoaderTableBuildsTheTwentyScreensInOrder)
     ScreenOf<ControlsMenu>("ControlsMenu");
     ScreenOf<CameraMenu>("CameraMenu");
     ScreenOf<AccelerometerMenu>("AccelerometerMenu");
-    for (const char* plain : {"DriveAidsMenu", "CreditsMenu", "AllOptionsMenu", "DebugMenu"})
+    ScreenOf<LanguageMenu>("LanguageMenu");
+    ScreenOf<CreditsMenu>("CreditsMenu");
+    ScreenOf<InfoMenu>("InfoMenu");
+    ScreenOf<DebugMenu>("DebugMenu");
+    for (const char* plain : {"DriveAidsMenu", "AllOptionsMenu"})
         EXPECT_EQ(typeid(*movie->GetState(plain)), typeid(AbstractMenu)) << plain;
 }
 

@@ -80,9 +80,9 @@ std::string InfoMenu::SocialLink(const InfoMenuSettings& s)
 void InfoMenu::GotFocus()
 {
     m_nTapIndex = 0;
+    // Shown once unlocked, also when the other movie's screen was unlocked.
     const Game* game = g_pMainGameClass;
-    if (!game || !game->m_bDebugUnlocked)
-        OptionScreens::SetVisible(*this, kDebugButton, false);
+    OptionScreens::SetVisible(*this, kDebugButton, game && game->m_bDebugUnlocked);
     AbstractMenu::GotFocus();
 }
 

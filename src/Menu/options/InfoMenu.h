@@ -25,7 +25,7 @@ public:
     ~InfoMenu() override;
 
     // The sequence restarts; "InfoMenu.btnDebug" is hidden while the debug
-    // screens are locked; then the base's GotFocus.
+    // screens are locked and shown once they are; then the base's GotFocus.
     void GotFocus() override;
     // A click on "btnTwitter" opens the link; while locked, each release is a
     // tap of the sequence (1 on "btnCheat1", 2 on "btnCheat2", 0 elsewhere).

@@ -9,6 +9,10 @@
 #include "Menu/options/AllOptionsMenu.h"
 #include "Menu/options/CameraMenu.h"
 #include "Menu/options/ControlsMenu.h"
+#include "Menu/options/CreditsMenu.h"
+#include "Menu/options/DebugMenu.h"
+#include "Menu/options/InfoMenu.h"
+#include "Menu/options/LanguageMenu.h"
 #include "Menu/options/OptionScreens.h"
 #include "Menu/options/SoundsMenu.h"
 #include "career/ProfileManager.h"
@@ -28,8 +32,8 @@ class FrontEndOptionsTest : public frontendtest::FrontEndTest
 protected:
     std::vector<std::string> ScreenNames() const override
     {
-        return {"MainMenu",     "AllOptionsMenu", "SoundsMenu",
-                "ControlsMenu", "CameraMenu",     "AccelerometerMenu"};
+        return {"MainMenu",          "AllOptionsMenu", "SoundsMenu",  "ControlsMenu", "CameraMenu",
+                "AccelerometerMenu", "LanguageMenu",   "CreditsMenu", "InfoMenu",     "DebugMenu"};
     }
     bool ClipVisible(const std::string& path) const { return Visible(path.c_str()); }
 };
@@ -41,6 +45,10 @@ TEST_F(FrontEndOptionsTest, TheLoaderBuildsTheOptionScreensOnTheirClasses)
     EXPECT_EQ(typeid(*State("ControlsMenu")), typeid(ControlsMenu));
     EXPECT_EQ(typeid(*State("CameraMenu")), typeid(CameraMenu));
     EXPECT_EQ(typeid(*State("AccelerometerMenu")), typeid(AccelerometerMenu));
+    EXPECT_EQ(typeid(*State("LanguageMenu")), typeid(LanguageMenu));
+    EXPECT_EQ(typeid(*State("CreditsMenu")), typeid(CreditsMenu));
+    EXPECT_EQ(typeid(*State("InfoMenu")), typeid(InfoMenu));
+    EXPECT_EQ(typeid(*State("DebugMenu")), typeid(DebugMenu));
     // The front end's player stays hidden: there is no music library.
     Push("SoundsMenu");
     EXPECT_FALSE(Visible("SoundsMenu.TabBig2"));
