@@ -78,34 +78,12 @@ TEST(CreditsBuilderTest, TheVersionIsTheFilesFirst32BytesUpToANul)
     EXPECT_EQ(CreditsMenu::ReadVersion(nullptr), "");
 }
 
-class CreditsScreenTest : public InRaceOptionsTest
-{
-protected:
-    // The texts of the fixture with the credits' ten texts in their place.
-    void WriteCredits(const std::map<int, std::string>& credits)
-    {
-        std::vector<tools::TextTable> tables(tools::kTextPackTables);
-        for (int table : {66, 67})
-            for (int i = 0; i < 256; ++i)
-            {
-                const int id = table << kTableShift | i;
-                const auto found = credits.find(id);
-                const std::string s = found != credits.end() ? found->second : T(id);
-                tables[table].strings.emplace_back(s.begin(), s.end());
-            }
-        folders->WriteAsset("UK.bar", tools::WriteTextPack(tables));
-        delete game->m_pStringManager;
-        game->m_pStringManager = new StringManager();
-        game->m_pStringManager->SetPackNeeded(66, true);
-        game->m_pStringManager->SetPackNeeded(67, true);
-        ASSERT_EQ(game->m_pStringManager->RefreshPacks(1), StringManager::kRefreshOk);
-    }
-};
+using CreditsScreenTest = InRaceOptionsTest;
 
 TEST_F(CreditsScreenTest, ShowSetsTheCreditsWithTheAssetFoldersVersionAndPlaysTheCreditsMusic)
 {
     const std::string names(280, 'n'); // the ten texts joined are far over 256 units
-    WriteCredits({{68751, "Demo %v\n"}, {68752, "+Team\n"}, {68753, names}});
+    WriteTexts({{68751, "Demo %v\n"}, {68752, "+Team\n"}, {68753, names}});
     const std::string version = "3.1.4";
     folders->WriteAsset("Version.txt", std::vector<uint8_t>(version.begin(), version.end()));
     game->m_nMusicTrack = 147; // the race's music before the screen
