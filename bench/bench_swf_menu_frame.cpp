@@ -5,6 +5,14 @@
 // a frame next to the runs of draws that share texture, wrap and blend mode
 // (the fewest draw calls the batching can reach: the goal is equal), and the
 // frame's time.
+//
+// With the test support built, a second case plays the game itself on the
+// demo data at the phone's 800 x 480: through the title and the main menu's
+// quick-race button to the quick-race screen, whose demo car turns on its
+// garage backdrop; then one host render call per iteration. Reports frames
+// per second and the game's own time per frame apart from the rasterisation
+// (wall and thread CPU time of the render call; the glFinish after it is the
+// driver's).
 #include "MenuMovieWriter.h"
 #include "support/EglContext.h"
 
@@ -22,6 +30,23 @@
 
 #include <cstdio>
 #include <memory>
+
+#ifdef TARMIQ_MAKE_DEMO_DATA
+#include "support/TempFolders.h"
+
+#include "Menu/CarRenderingMenu.h"
+#include "Menu/MenuFX.h"
+#include "Menu/frontend/QR_MainMenu.h"
+#include "app/AppShell.h"
+#include "game/Game.h"
+#include "game/gxGameState.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+#endif
 
 namespace
 {
@@ -229,6 +254,131 @@ void BM_MenuFramePlain(benchmark::State& state)
 }
 BENCHMARK(BM_MenuFrameBufferedCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MenuFramePlain)->Unit(benchmark::kMicrosecond);
+
+#ifdef TARMIQ_MAKE_DEMO_DATA
+constexpr int kPhoneWidth = 800, kPhoneHeight = 480;
+constexpr int kMaxRoadFrames = 3000;                       // host render calls to reach the car
+constexpr int kSettleFrames = 30;                          // the screen's fade in, the car's first turns
+constexpr auto kHostFrame = std::chrono::milliseconds(16); // the host's pace on the way there
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool TopIsMenu()
+{
+    const gxGameState* s = g_pMainGameClass ? g_pMainGameClass->CurrentState() : nullptr;
+    return s && s->isKindOf(STATE_KIND_MENU);
+}
+
+// The way to the quick-race screen with its car loaded, as a player takes it;
+// an empty answer when the car is shown, else what stopped it.
+std::string PlayToTheCarScreen()
+{
+    bool tapped = false, pushed = false;
+    for (int f = 0; f < kMaxRoadFrames; ++f)
+    {
+        Game* game = g_pMainGameClass;
+        if (!game)
+            return "no game";
+        if (game->CurrentState() == game->m_pErrorState)
+            return "the game went to its error state";
+        MenuFX* menus = game->m_pMainMenuFX;
+        MenuFX::State* top = menus ? menus->GetCurrentState() : nullptr;
+        if (TopIsMenu() && top && dynamic_cast<QR_MainMenu*>(top))
+        {
+            if (CarRenderingMenu::s_pRenderCars && !CarRenderingMenu::DoesCarRequireLoading(0))
+            {
+                for (int settle = 0; settle < kSettleFrames; ++settle)
+                    appUpdate();
+                return "";
+            }
+        }
+        else if (TopIsMenu() && top && !pushed)
+        {
+            menus->OnFSCommand("PushMenu", "QR_MainMenu"); // the main menu's quick-race button
+            pushed = true;
+        }
+        else if (TopIsMenu() && !top && !tapped)
+        {
+            // The title: a touch opens the front end.
+            appOnTouch(1, kPhoneWidth / 2, kPhoneHeight / 2, 0);
+            appOnTouch(0, kPhoneWidth / 2, kPhoneHeight / 2, 0);
+            tapped = true;
+        }
+        appUpdate();
+        std::this_thread::sleep_for(kHostFrame);
+    }
+    return "the quick-race screen's car was not shown";
+}
+
+void BM_CarScreenFrame800x480(benchmark::State& state)
+{
+    static testsupport::EglContext egl(kPhoneWidth, kPhoneHeight);
+    static testsupport::TempFolders folders;
+    if (!egl.Ok())
+    {
+        state.SkipWithError("no headless EGL context");
+        return;
+    }
+    const std::string write =
+        std::string(TARMIQ_MAKE_DEMO_DATA) + " " + folders.Assets() + " " + folders.Saves() + " > /dev/null";
+    if (std::system(write.c_str()) != 0)
+    {
+        state.SkipWithError("the demo data cannot be written");
+        return;
+    }
+    setenv("TARMIQ_ASSET_DIR", folders.Assets().c_str(), 1);
+    setenv("TARMIQ_SAVE_DIR", folders.Saves().c_str(), 1);
+    // The SWF player's hooks are the game's from here on.
+    gameswf::register_fontfile_callback(nullptr);
+    gameswf::set_render_handler(nullptr);
+    if (appInit() != 1) // as GameRenderer.nativeInit starts it
+    {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    g_appAlive = 1;
+    SetScreenSize(kPhoneHeight, kPhoneWidth);
+    const std::string stopped = PlayToTheCarScreen();
+    if (!stopped.empty())
+    {
+        state.SkipWithError(stopped.c_str());
+        return;
+    }
+    glFinish();
+
+    double gameSeconds = 0.0, gameCpuSeconds = 0.0, rasterSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = ThreadCpuSeconds();
+        appUpdate();
+        const double cpuEnd = ThreadCpuSeconds();
+        const auto rendered = std::chrono::steady_clock::now();
+        glFinish();
+        const auto finished = std::chrono::steady_clock::now();
+        gameSeconds += std::chrono::duration<double>(rendered - start).count();
+        gameCpuSeconds += cpuEnd - cpu;
+        rasterSeconds += std::chrono::duration<double>(finished - rendered).count();
+        state.SetIterationTime(std::chrono::duration<double>(finished - start).count());
+    }
+    const MenuFX* menus = g_pMainGameClass ? g_pMainGameClass->m_pMainMenuFX : nullptr;
+    if (!menus || !dynamic_cast<QR_MainMenu*>(menus->GetCurrentState()))
+        state.SkipWithError("the quick-race screen was left during the timed frames");
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = frames > 0 ? frames / (gameSeconds + rasterSeconds) : 0.0;
+    state.counters["game_ms"] = frames > 0 ? 1000.0 * gameSeconds / frames : 0.0;
+    state.counters["game_cpu_ms"] = frames > 0 ? 1000.0 * gameCpuSeconds / frames : 0.0;
+    state.counters["raster_ms"] = frames > 0 ? 1000.0 * rasterSeconds / frames : 0.0;
+    // The game stays started: its destruction ends the process (as the host's quit does).
+}
+// Last: it hands the SWF player's hooks to the game for good.
+BENCHMARK(BM_CarScreenFrame800x480)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

@@ -3,9 +3,9 @@
 // request and parsed (OnUpdateParse). The observer reads every rest it is
 // given, whole. The configuration's cache goes to a folder that cannot be
 // written, so a complete configuration is parsed and its save refused.
+#include "ReadingObserver.h"
 #include "app/StoragePaths.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltHttp.h"
-#include "lib/Orvalt/src/Online/Common/OrvaltObserver.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltSereverConfig.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltWebComponent.h"
 #include "platform/LogSink.h"
@@ -25,22 +25,6 @@ public:
         LoadConfig();
         CreateRequester();
     }
-};
-
-class ReadingObserver : public OrvaltObserver
-{
-public:
-    void OnNetworkError() override {}
-    void OnRequestTimeout(int) override {}
-    void OnRequestSuccess(int, char* rest, int length) override
-    {
-        if (length < 0 || (!rest && length != 0))
-            std::abort();
-        for (int i = 0; i < length; ++i)
-            sum += static_cast<unsigned char>(rest[i]);
-    }
-    void OnRequestFailure(int, int) override {}
-    unsigned sum = 0;
 };
 
 void Parse(OrvaltWebComponent& component, const uint8_t* data, size_t size)

@@ -1,5 +1,6 @@
 #include "career/ArchiveContainer.h"
 
+#include "Lib3D/Sprite.h"
 #include "app/AppLog.h"
 #include "app/StoragePaths.h"
 #include "career/StringManager.h"
@@ -80,6 +81,18 @@ BaseFile* OpenAssetFile(const char* name)
     if (!name || !GetAssetFilePath(path, sizeof(path), name))
         return nullptr;
     return BaseFile::Open(path);
+}
+
+bool LoadArchiveSprite(BaseFile& file, const ArchiveContainer& index, int entry, Sprite& sprite,
+                       int archiveIndex)
+{
+    const unsigned size = index.EntrySize(entry);
+    if (size == 0 || !index.SeekToEntry(file, entry))
+        return false;
+    const long start = index.EntryStart(entry);
+    if (sprite.loadSprite(&file, archiveIndex) < 0)
+        return false;
+    return static_cast<long>(file.ftell()) - start <= static_cast<long>(size);
 }
 
 bool ReadArchiveText(BaseFile& file, const ArchiveContainer& index, int entry, StringPack& pack)

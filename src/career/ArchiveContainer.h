@@ -7,6 +7,7 @@
 #include <vector>
 
 class BaseFile;
+class Sprite;
 class StringPack;
 
 class ArchiveContainer
@@ -43,6 +44,12 @@ BaseFile* OpenAssetFile(const char* name);
 // offset[2] - offset[1]) into pack, unloaded first. False (pack unloaded) when
 // the entry cannot be read.
 bool ReadArchiveText(BaseFile& file, const ArchiveContainer& index, int entry, StringPack& pack);
+
+// Loads the sprite record of entry `entry` into sprite. False when the entry is
+// empty (the archive has no such sprite), the record cannot be read or it runs
+// past the end of its entry into the next one.
+bool LoadArchiveSprite(BaseFile& file, const ArchiveContainer& index, int entry, Sprite& sprite,
+                       int archiveIndex);
 
 // The entry of language 1..7 among texts that follow entry base (base +
 // language); -1 (failed check) for another language.

@@ -136,8 +136,7 @@ bool CarManager::ReadCarArchive(BaseFile& file, CarDesc& car, int language)
     auto loadSprite = [&](int entry, std::unique_ptr<Sprite>& sprite)
     {
         sprite.reset(new (std::nothrow) Sprite());
-        if (sprite &&
-            (!container.SeekToEntry(file, entry) || sprite->loadSprite(&file, kFirstSpriteArchive) < 0))
+        if (sprite && !LoadArchiveSprite(file, container, entry, *sprite, kFirstSpriteArchive))
             sprite.reset();
     };
     loadSprite(kBrandLogoEntry, car.m_pBrandLogo);
@@ -175,8 +174,7 @@ bool CarManager::LoadSprite(int index, int entry, std::unique_ptr<Sprite>& sprit
     if (!file)
         return false;
     std::unique_ptr<Sprite> loaded(new (std::nothrow) Sprite());
-    bool ok =
-        loaded && container.SeekToEntry(*file, entry) && loaded->loadSprite(file, kFirstSpriteArchive) >= 0;
+    const bool ok = loaded && LoadArchiveSprite(*file, container, entry, *loaded, kFirstSpriteArchive);
     BaseFile::Close(file);
     if (ok)
         sprite = std::move(loaded);

@@ -86,8 +86,8 @@ bool TrackManager::LoadTrack(const char* name, TrackDesc& track)
         return false;
     }
     track.m_pMenuSprite.reset(new (std::nothrow) Sprite());
-    if (track.m_pMenuSprite && (!container.SeekToEntry(*file, kMenuSpriteEntry) ||
-                                track.m_pMenuSprite->loadSprite(file, kSpriteArchiveIndex) < 0))
+    if (track.m_pMenuSprite &&
+        !LoadArchiveSprite(*file, container, kMenuSpriteEntry, *track.m_pMenuSprite, kSpriteArchiveIndex))
         track.m_pMenuSprite.reset();
     track.m_pTexts.reset(new (std::nothrow) StringPack());
     if (track.m_pTexts)
@@ -138,8 +138,7 @@ bool TrackManager::LoadMenuSprite(int index)
     if (!file)
         return false;
     std::unique_ptr<Sprite> sprite(new (std::nothrow) Sprite());
-    const bool ok = sprite && container.SeekToEntry(*file, kMenuSpriteEntry) &&
-                    sprite->loadSprite(file, kSpriteArchiveIndex) >= 0;
+    const bool ok = sprite && LoadArchiveSprite(*file, container, kMenuSpriteEntry, *sprite, kSpriteArchiveIndex);
     BaseFile::Close(file);
     if (ok)
         m_tracks[index].m_pMenuSprite = std::move(sprite);

@@ -9,6 +9,7 @@
 #include "support/TempFolders.h"
 
 #include "ArchiveContainerWriter.h"
+#include "SpriteRecordWriter.h"
 #include "TrackArchiveWriter.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,43 @@ TEST_F(TrackDatabase, LeavesMalformedArchivesOut)
     EXPECT_EQ(tracks.GetTrackID(1), 6);
     EXPECT_EQ(MenuOrder(), (std::vector<int>{0, 1}));
     EXPECT_EQ(FailedChecks(), 3);
+}
+
+// The menu sprite is read from its own entry only: an empty entry is no
+// sprite (not the minimap's record that follows it), and a record cut short
+// is refused, not completed from the next entry.
+TEST_F(TrackDatabase, ReadsTheMenuSpriteFromItsOwnEntryOnly)
+{
+    tools::SpriteRecord sprite;
+    sprite.textureId = 7;
+    sprite.modules = {{0, 0, 16, 8}};
+    sprite.frameModules = {{0, 0, 0, 0}};
+    sprite.frames = {{1, 0}};
+    const std::vector<uint8_t> whole = tools::WriteSpriteRecord(sprite);
+    std::vector<uint8_t> cut = whole;
+    cut.resize(cut.size() - 6);
+    struct Case
+    {
+        const char* file;
+        std::vector<uint8_t> menuSprite;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"a_whole.ba2", whole, true},
+        {"b_empty.ba2", {}, false},
+        {"c_cut.ba2", cut, false},
+    };
+    for (const Case& c : cases)
+    {
+        tools::TrackArchiveSpec track;
+        track.menuSprite = c.menuSprite;
+        track.minimap = whole; // a sprite record right behind the menu sprite's entry
+        folders.WriteAsset(c.file, Padded(tools::WriteTrackArchive(track)));
+    }
+    ASSERT_EQ(tracks.Init(), 0);
+    ASSERT_EQ(tracks.GetTrackCount(), 3);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(tracks.m_tracks[i].m_pMenuSprite != nullptr, cases[i].loaded) << cases[i].file;
 }
 
 TEST_F(TrackDatabase, ReleasesAndReloadsMenuTexts)

@@ -139,6 +139,35 @@ bool OrvaltService::Unlisten()
     return Command("unlisten");
 }
 
+OrvaltService::Account OrvaltService::AddAccount(const std::string& name, const std::string& password,
+                                                 const std::string& country)
+{
+    Account account;
+    std::string reply;
+    if (!Command("account " + name + " " + password + " " + country, &reply))
+        return account;
+    const size_t blank = reply.find(' ');
+    account.uid = reply.substr(0, blank);
+    account.number = blank == std::string::npos ? std::string() : reply.substr(blank + 1);
+    return account;
+}
+
+bool OrvaltService::Friend(const std::string& a, const std::string& b)
+{
+    return Command("friend " + a + " " + b);
+}
+
+bool OrvaltService::Score(int l, int t, const std::string& name, int score)
+{
+    return Command("score " + std::to_string(l) + " " + std::to_string(t) + " " + name + " " +
+                   std::to_string(score));
+}
+
+bool OrvaltService::Lobby(const std::string& address)
+{
+    return Command("lobby " + address);
+}
+
 int OrvaltService::Number(const std::string& command)
 {
     std::string reply;

@@ -40,6 +40,18 @@ public:
     bool Clear();
     bool Unlisten();
 
+    // The service's model (service mode, ids with no answer set).
+    struct Account
+    {
+        std::string uid;    // "" when the command failed
+        std::string number; // the account's user number
+    };
+    Account AddAccount(const std::string& name, const std::string& password,
+                       const std::string& country = "fr");
+    bool Friend(const std::string& a, const std::string& b);
+    bool Score(int l, int t, const std::string& name, int score);
+    bool Lobby(const std::string& address);
+
     int Count();                   // requests recorded; -1 when the command failed
     int Connections();             // connections accepted
     int Open();                    // connections the client has not closed

@@ -24,8 +24,57 @@ query). The blob is decoded with the 64-character table a-z A-Z 0-9 _ -
 last whole byte are dropped). The text is split at "|" (a last field may lack
 it); field 1 is the function id. The reply is the text the test set for that
 id, sent with "HTTP/1.1 200 OK", a Content-Length and "Connection: close",
-and then the connection is closed. An id with no answer set gets
-"f|<fid>|r|e|9999|".
+and then the connection is closed. An id with no answer set is answered by
+the service's own small model (below) when it is one of the model's ids, and
+with "f|<fid>|r|e|9999|" otherwise.
+
+The model keeps accounts, logins, messages, scores and friends, made by the
+requests themselves and by the commands "account", "friend", "score" and
+"lobby". A request's pairs are the fields after "f|<fid>|", taken two by two
+(the first of a repeated key counts). "u" is the account's user id, except
+for 11 and 15, which carry its name. An account's user id is "U" and 8 hex
+digits, its number 100 and up; a t value is 7 digits. Replies (after
+"f|<fid>|r|s|" unless an error "f|<fid>|r|e|<code>|" is named):
+  11 register     u, p, e, c: a new account; a name already taken is error
+                  48 followed by "u|<a free name>|"; a field missing error 2
+  15 login        u (name), p: "u|<uid>|t|<t>|un|<name>|n|<number>|gct|1|",
+                  always all three of un, n and gct in that order; a new t
+                  value each time; unknown name or wrong password error 3
+  16 keep-alive   logged-in uid: "1|<t>|" with a new t value; else error 4
+  17 logout       logged-in uid: "" and logged out; else error 4
+  107, 108        logged-in uid (108 also needs cn): the lobby address, with
+                  no "|" after it (the "lobby" command sets it, default
+                  "127.0.0.1:1"); else error 4 (2 without cn)
+  83 push         "push.test|2195|feedback.test|2196|cert.pem|key.pem|keypw|"
+  95 products     "<i>^1^Tarmiq|<i>^2^Tarmiq Rally" (i: the request's "i")
+  Every further id needs the uid of an account (else error 4).
+  77 send message t, l (title), o (text) and un (a name) or n (a number, or a
+                  name): ""; an unknown recipient error 6, a field missing 2
+  74 counts       six records, one per type bit 1 .. 32: "<bit>^<all>^
+                  <unread>^<read>|" over the inbox, bits outside the "t"
+                  list (when given) counting 0
+  75 inbox        "<all>|<n>|<a>|" then n records "<id>^<type>^<title>^
+                  <sender name>^<sender number>^<created>^<read 0/1>|" of
+                  the inbox (newest first, types in "t" when given, from
+                  index a, at most c when c > 0)
+  76 read         m: the text, no "|" after it, and the message is read;
+                  not in the inbox error 5
+  78 delete       m: "" and gone from the inbox; error 5
+  91 sent count   "<n>|"
+  92 sent list    "<all>|<n>|<a>|" then "<id>^<title>^<numbers>^<names>^
+                  <created>|" (a, c as for 75)
+  93, 94          read and delete a sent message, as for 76 and 78
+  0 high score    s, with l (default 0) and t: the best score counts;
+                  "<l>|<t>|<best>|<position>|" (position from 1)
+  12 ranking      with "x" or "c": a general ranking of board l (default 0)
+                  and t, page p from 1 (0 counts as 1), 10 rows a page;
+                  "c|1" adds countries. Header "y|<pos>|<name>|[<country>|]
+                  <score>|" when the player has a score, else "n|"; then
+                  rows "<pos>|<name>|[<country>|]<score>|"
+  12 friends      without "x" and "c": the same over the player and the
+                  friends, without countries, answered as fid 8888
+  13 around       up to 2 rows each side of the player: "<pos>|<name>|
+                  <score>|"; "" when the player has no score
 
 Raw mode plays a reply script: the one set with "script", for every
 connection until another is set. Its parts are sent one after the other: the
@@ -57,6 +106,12 @@ Commands:
   clear                     forgets the records and the answers
   unlisten                  closes the listening socket: later connects are
                             refused
+  account <name> <password> [<country>]
+                            model: a new account (country default "fr");
+                            "ok <uid> <number>"
+  friend <name> <name>      model: the two accounts are friends
+  score <l> <t> <name> <n>  model: sets the account's score on board l, t
+  lobby <address>           model: the address 107 and 108 answer
 """
 import socket
 import sys
@@ -80,6 +135,218 @@ state = {
     "open": 0,
     "waiting": [],     # raw connections with parts left: [conn, parts, end]
 }
+
+# The service model (see the docstring); used under the lock.
+model = {
+    "accounts": {},    # name -> account dict
+    "by_uid": {},      # uid -> name
+    "sessions": {},    # uid -> t value of the login
+    "friends": {},     # name -> set of names
+    "messages": [],    # dicts: id, type, title, text, sender, recipient, read, in_inbox, in_sent
+    "scores": {},      # (l, t) -> {name: score}
+    "lobby": "127.0.0.1:1",
+    "next_t": 7300001,
+}
+ROWS_PER_PAGE = 10
+AROUND_ROWS = 2
+PUSH_SETTINGS = "push.test|2195|feedback.test|2196|cert.pem|key.pem|keypw|"
+
+
+def new_account(name, password, country="fr", email=""):
+    n = len(model["accounts"]) + 1
+    account = {"name": name, "password": password, "country": country, "email": email,
+               "uid": "U%08x" % (0x5A17C3 * n & 0xFFFFFFFF), "number": str(99 + n)}
+    model["accounts"][name] = account
+    model["by_uid"][account["uid"]] = name
+    model["friends"].setdefault(name, set())
+    return account
+
+
+def new_t():
+    t = model["next_t"]
+    model["next_t"] += 7919
+    return t
+
+
+def pairs_of(fields):
+    pairs = {}
+    for i in range(2, len(fields) - 1, 2):
+        pairs.setdefault(fields[i], fields[i + 1])
+    return pairs
+
+
+def type_bits(pairs):
+    """The set of type bits in "t", or None when the request has none."""
+    if "t" not in pairs:
+        return None
+    return {int(b) for b in pairs["t"].split(",") if b.strip().lstrip("-").isdigit()}
+
+
+def number(pairs, key, default=0):
+    value = pairs.get(key, "")
+    return int(value) if value.lstrip("-").isdigit() else default
+
+
+def board(pairs):
+    return model["scores"].setdefault((pairs.get("l", "0"), pairs.get("t", "0")), {})
+
+
+def ranked(scores, names=None):
+    """[(position, name, score)], best first; positions over the whole board."""
+    order = sorted(scores.items(), key=lambda item: (-item[1], item[0]))
+    return [(i + 1, name, score) for i, (name, score) in enumerate(order) if names is None or name in names]
+
+
+def ranking_text(rows, me, countries):
+    def row(position, name, score):
+        country = model["accounts"][name]["country"] + "|" if countries else ""
+        return "%d|%s|%s%d|" % (position, name, country, score)
+    own = [r for r in rows if r[1] == me]
+    header = "y|%d|%s|%s%d|" % (own[0][0], me, model["accounts"][me]["country"] + "|" if countries else "",
+                                own[0][2]) if own else "n|"
+    return header, "".join(row(*r) for r in rows)
+
+
+def model_reply(fid, pairs):
+    ok = "f|%d|r|s|" % fid
+    error = "f|%d|r|e|%%d|" % fid
+    accounts = model["accounts"]
+    if fid == 11:
+        if any(not pairs.get(k) for k in ("u", "p", "e", "c")):
+            return error % 2
+        name = pairs["u"]
+        if name in accounts:
+            n = 2
+            while "%s%d" % (name, n) in accounts:
+                n += 1
+            return error % 48 + "u|%s%d|" % (name, n)
+        new_account(name, pairs["p"], pairs["c"], pairs["e"])
+        return ok
+    if fid == 15:
+        account = accounts.get(pairs.get("u"))
+        if account is None or account["password"] != pairs.get("p"):
+            return error % 3
+        t = new_t()
+        model["sessions"][account["uid"]] = t
+        return ok + "u|%s|t|%d|un|%s|n|%s|gct|1|" % (account["uid"], t, account["name"], account["number"])
+    if fid == 83:
+        return ok + PUSH_SETTINGS
+    if fid == 95:
+        i = pairs.get("i", "0")
+        return ok + "%s^1^Tarmiq|%s^2^Tarmiq Rally" % (i, i)
+    uid = pairs.get("u")
+    me = model["by_uid"].get(uid)
+    if fid in (16, 17, 107, 108):
+        if uid not in model["sessions"]:
+            return error % 4
+        if fid == 16:
+            model["sessions"][uid] = new_t()
+            return ok + "1|%d|" % model["sessions"][uid]
+        if fid == 17:
+            del model["sessions"][uid]
+            return ok
+        if fid == 108 and not pairs.get("cn"):
+            return error % 2
+        return ok + model["lobby"]
+    if fid not in MODEL_FIDS - {11, 15, 16, 17, 83, 95, 107, 108}:
+        return None
+    if me is None:
+        return error % 4
+    messages = model["messages"]
+    if fid == 77:
+        if any(not pairs.get(k) for k in ("t", "l", "o")):
+            return error % 2
+        if "un" in pairs:
+            to = pairs["un"] if pairs["un"] in accounts else None
+        else:
+            wanted = pairs.get("n")
+            to = next((a["name"] for a in accounts.values() if a["number"] == wanted),
+                      wanted if wanted in accounts else None)
+        if to is None:
+            return error % 6
+        messages.append({"id": len(messages) + 1, "type": number(pairs, "t"), "title": pairs["l"],
+                         "text": pairs["o"], "sender": me, "recipient": to, "read": 0,
+                         "in_inbox": True, "in_sent": True})
+        return ok
+    inbox = [m for m in reversed(messages) if m["recipient"] == me and m["in_inbox"]]
+    sent = [m for m in reversed(messages) if m["sender"] == me and m["in_sent"]]
+    if fid == 74:
+        bits = type_bits(pairs)
+        records = ""
+        for r in range(6):
+            bit = 1 << r
+            of_type = [m for m in inbox if m["type"] == bit] if bits is None or bit in bits else []
+            unread = len([m for m in of_type if not m["read"]])
+            records += "%d^%d^%d^%d|" % (bit, len(of_type), unread, len(of_type) - unread)
+        return ok + records
+    if fid in (75, 92):
+        bits = type_bits(pairs) if fid == 75 else None
+        chosen = [m for m in (inbox if fid == 75 else sent) if bits is None or m["type"] in bits]
+        first = max(number(pairs, "a"), 0)
+        count = number(pairs, "c")
+        page = chosen[first:first + count] if count > 0 else chosen[first:]
+        text = "%d|%d|%d|" % (len(chosen), len(page), first)
+        for m in page:
+            created = str(1300000000 + m["id"])
+            if fid == 75:
+                sender = accounts[m["sender"]]
+                text += "%d^%d^%s^%s^%s^%s^%d|" % (m["id"], m["type"], m["title"], sender["name"],
+                                                    sender["number"], created, m["read"])
+            else:
+                to = accounts[m["recipient"]]
+                text += "%d^%s^%s^%s^%s|" % (m["id"], m["title"], to["number"], to["name"], created)
+        return ok + text
+    if fid in (76, 78, 93, 94):
+        box = inbox if fid in (76, 78) else sent
+        wanted = number(pairs, "m", -1)
+        found = next((m for m in box if m["id"] == wanted), None)
+        if found is None:
+            return error % 5
+        if fid == 76:
+            found["read"] = 1
+        if fid in (76, 93):
+            return ok + found["text"]
+        found["in_inbox" if fid == 78 else "in_sent"] = False
+        return ok
+    if fid == 91:
+        return ok + "%d|" % len(sent)
+    scores = board(pairs)
+    if fid == 0:
+        if "s" not in pairs:
+            return error % 2
+        scores[me] = max(scores.get(me, number(pairs, "s")), number(pairs, "s"))
+        position = next(r[0] for r in ranked(scores) if r[1] == me)
+        return ok + "%s|%s|%d|%d|" % (pairs.get("l", "0"), pairs.get("t", "0"), scores[me], position)
+    if fid == 12 and ("x" in pairs or "c" in pairs):
+        rows = ranked(scores)
+        page = max(number(pairs, "p"), 1)
+        header, _ = ranking_text(rows, me, pairs.get("c") == "1")
+        _, text = ranking_text(rows[(page - 1) * ROWS_PER_PAGE:page * ROWS_PER_PAGE], me, pairs.get("c") == "1")
+        return ok + header + text
+    if fid == 12:
+        header, text = ranking_text(ranked(scores, {me} | model["friends"].get(me, set())), me, False)
+        return "f|8888|r|s|" + header + text
+    if fid == 13:
+        rows = ranked(scores)
+        own = next((i for i, r in enumerate(rows) if r[1] == me), None)
+        if own is None:
+            return ok
+        return ok + "".join("%d|%s|%d|" % r for r in rows[max(own - AROUND_ROWS, 0):own + AROUND_ROWS + 1])
+    return None
+
+
+MODEL_FIDS = {0, 11, 12, 13, 15, 16, 17, 74, 75, 76, 77, 78, 83, 91, 92, 93, 94, 95, 107, 108}
+
+
+def default_reply(record):
+    """The model's reply to a request that has no answer set, or the fallback."""
+    fid = record["fid"]
+    text = record.get("text")
+    if text is not None and fid is not None and fid.isdigit() and int(fid) in MODEL_FIDS:
+        reply = model_reply(int(fid), pairs_of(text.split("|")))
+        if reply is not None:
+            return reply
+    return "f|%s|r|e|%d|" % (fid, NO_ANSWER_CODE)
 
 
 def decode_blob(blob):
@@ -199,7 +466,9 @@ def serve(conn):
             reply = None
             if mode == "service" and record["fid"] not in state["silent"]:
                 fid = record["fid"]
-                reply = state["answers"].get(fid, "f|%s|r|e|%d|" % (fid, NO_ANSWER_CODE))
+                reply = state["answers"].get(fid)
+                if reply is None:
+                    reply = default_reply(record)
         if mode == "service":
             if reply is not None:
                 payload = reply.encode("utf-8")
@@ -318,6 +587,29 @@ def command(words, line):
         return "ok"
     if name == "unlisten":
         close_now(listener)
+        return "ok"
+    if name == "account" and len(words) in (3, 4):
+        with lock:
+            if words[1] in model["accounts"]:
+                return "error account exists"
+            account = new_account(words[1], words[2], *words[3:])
+        return "ok %s %s" % (account["uid"], account["number"])
+    if name == "friend" and len(words) == 3:
+        with lock:
+            if words[1] not in model["accounts"] or words[2] not in model["accounts"]:
+                return "error no such account"
+            model["friends"][words[1]].add(words[2])
+            model["friends"][words[2]].add(words[1])
+        return "ok"
+    if name == "score" and len(words) == 5:
+        with lock:
+            if words[3] not in model["accounts"]:
+                return "error no such account"
+            model["scores"].setdefault((words[1], words[2]), {})[words[3]] = int(words[4])
+        return "ok"
+    if name == "lobby" and len(words) == 2:
+        with lock:
+            model["lobby"] = words[1]
         return "ok"
     return "error unknown command " + name
 

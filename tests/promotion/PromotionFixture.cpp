@@ -20,6 +20,14 @@ std::u16string Text(const uint16_t* text)
     return s;
 }
 
+std::unique_ptr<uint16_t[]> NewText(const std::u16string& text)
+{
+    std::unique_ptr<uint16_t[]> copy(new uint16_t[text.size() + 1]);
+    std::copy(text.begin(), text.end(), copy.get());
+    copy[text.size()] = 0;
+    return copy;
+}
+
 void PromotionFixture::SetIdentity(const char* language, int languages)
 {
     ClearIdentity();

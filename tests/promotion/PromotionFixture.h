@@ -21,6 +21,8 @@ namespace promotiontest
 
 // A UTF-16 text of the module as a std::u16string ("(none)" for null).
 std::u16string Text(const uint16_t* text);
+// A new[] UTF-16 text of the module (as a label or a page owns it).
+std::unique_ptr<uint16_t[]> NewText(const std::u16string& text);
 
 class PromotionFixture : public ::testing::Test
 {

@@ -2,12 +2,17 @@
 
 #include "promotion/src/drawing/Graphics2D.h"
 #include "promotion/src/files/XPRFiles.h"
+#include "promotion/src/fonts/ASpriteFont.h"
+#include "promotion/src/pages/cGameInformation.h"
 #include "promotion/src/records/XPRGame.h"
+#include "promotion/src/sprites/ASpriteXPR.h"
 #include "promotion/src/texts/XPRTextFiles.h"
 #include "promotion/src/touch/TouchManager.h"
 #include "promotion/src/util/XPRClock.h"
 #include "promotion/src/util/XPRMemory.h"
+#include "promotion/src/widgets/UITabBarController.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace xpr
@@ -24,6 +29,31 @@ namespace
 {
 constexpr const char* kFontMapJP = "FontMapping_JP.map";
 constexpr const char* kFontMapKR = "FontMapping_KR.map";
+constexpr const char* kHudSprite = "xpr_hud";
+constexpr const char* kFontNames[] = {"font_hud", "font_title", "font_info", "sub_title"};
+constexpr int kSpacingJP = 0;
+constexpr int kSpacingKR = 1;
+constexpr int kSpacingLatinTitle = -1;
+
+// The member that holds the font of a slot (cXPR::kFontHud ...), null for
+// another number; const for a const controller.
+template <typename Controller>
+auto FontSlot(Controller& controller, int font) -> decltype(&controller.m_fontHud)
+{
+    switch (font)
+    {
+    case cXPR::kFontHud:
+        return &controller.m_fontHud;
+    case cXPR::kFontTitle:
+        return &controller.m_fontTitle;
+    case cXPR::kFontInfo:
+        return &controller.m_fontInfo;
+    case cXPR::kFontSubTitle:
+        return &controller.m_fontSubTitle;
+    default:
+        return nullptr;
+    }
+}
 
 void LoadFontMap(const char* name, ACHAR*& map, int& size)
 {
@@ -65,6 +95,17 @@ bool IsMessagePanelShown()
 
 cXPR::~cXPR()
 {
+    // The widgets first, then what they borrow: the fonts and the sprite
+    // (which borrow the drawing layer).
+    m_tabBar.reset();
+    m_gameInfo.reset();
+    m_paintedView = nullptr;
+    m_selectedView = nullptr;
+    m_fontHud.reset();
+    m_fontTitle.reset();
+    m_fontInfo.reset();
+    m_fontSubTitle.reset();
+    m_hudSprite.reset();
     m_graphics.reset();
     m_touchManager.reset();
     if (s_xprInstance == this)
@@ -98,6 +139,50 @@ bool cXPR::CreateGameRecords()
             return false;
     }
     return true;
+}
+
+bool cXPR::LoadHudSprite()
+{
+    if (m_hudSprite)
+        return true;
+    m_hudSprite.reset(new (NEW_XPR) ASpriteXPR());
+    if (!m_hudSprite)
+        return false;
+    m_hudSprite->setGraphics(m_graphics.get());
+    const bool loaded = m_hudSprite->loadSprite(kHudSprite, m_dataDir.c_str(), true) == ASpriteXPR::kLoaded;
+    m_hudSprite->SetCurrAnimation(kLoadingAnimation, 0);
+    return loaded;
+}
+
+ASpriteFont* cXPR::Font(int font) const
+{
+    const std::unique_ptr<ASpriteFont>* slot = FontSlot(*this, font);
+    return slot ? slot->get() : nullptr;
+}
+
+bool cXPR::LoadFont(int font)
+{
+    std::unique_ptr<ASpriteFont>* found = FontSlot(*this, font);
+    if (!found)
+        return false;
+    std::unique_ptr<ASpriteFont>& slot = *found;
+    if (slot)
+        return true;
+    slot.reset(new (NEW_XPR) ASpriteFont());
+    if (!slot)
+        return false;
+    slot->setGraphics(m_graphics.get());
+    const bool japanese = ASpriteFont::IsJapanese();
+    const bool korean = ASpriteFont::IsKorean();
+    char name[32];
+    std::snprintf(name, sizeof(name), "%s%s", kFontNames[font], japanese ? "_jp" : korean ? "_kr" : "");
+    if (japanese)
+        slot->m_charSpacing = kSpacingJP;
+    else if (korean)
+        slot->m_charSpacing = kSpacingKR;
+    else if (font == kFontTitle)
+        slot->m_charSpacing = kSpacingLatinTitle;
+    return slot->loadFont(name, m_dataDir.c_str()) == ASpriteFont::kLoaded;
 }
 
 void cXPR::LoadFontMaps()

@@ -20,8 +20,13 @@
 namespace xpr
 {
 
+class ASpriteFont;
+class ASpriteXPR;
+class cGameInformation;
 class Graphics2D;
 class TouchManager;
+class UITabBarController;
+class UIViewController;
 class XPRGame;
 class XPRLZMAFile;
 
@@ -39,6 +44,61 @@ public:
     static constexpr int kStateCoverAnimating = 7;
     static constexpr int kStateUnloading = 9;
 
+    // Frames of the interface sprite "xpr_hud".
+    static constexpr int m_newIcon = 0;
+    static constexpr int m_screenshotBackgroundImage = 1;
+    static constexpr int m_bsTabIcon = 2;
+    static constexpr int m_bigBoxImage = 3;
+    static constexpr int m_unselectedCheck = 4;
+    static constexpr int m_feedbackTabIcon = 5;
+    static constexpr int m_fyTabIcon = 6;
+    static constexpr int m_backButtonImage = 7;
+    static constexpr int m_buyButtonImage = 8;
+    static constexpr int m_iconHolderImage = 9;
+    static constexpr int m_selectedCheck = 10;
+    static constexpr int m_arrowUpImage = 11;
+    static constexpr int m_wnTabIcon = 12;
+    static constexpr int m_catalogTabIcon = 13;
+    static constexpr int m_OkButtonImage = 14;
+    static constexpr int kStarFull = 0; // indices into m_ratingStar
+    static constexpr int kStarHalf = 1;
+    static constexpr int kStarEmpty = 2;
+    static constexpr int m_ratingStar[3] = {15, 17, 16}; // full, half, empty
+    static constexpr int m_sendButtonImage = 18;
+    static constexpr int m_star = 19;
+    static constexpr int m_header = 20;
+    static constexpr int m_videoButtonImage = 21;
+    static constexpr int m_screenshotBackgroundImageP = 22;
+    static constexpr int m_selectionImage = 23;
+    static constexpr int m_line = 24;
+    static constexpr int m_bgImage = 25;
+    static constexpr int m_TabBG = 26;
+    static constexpr int m_TabBTN = 27;
+    static constexpr int m_BS_selected = 28;
+    static constexpr int m_FB_selected = 29;
+    static constexpr int m_FY_selected = 30;
+    static constexpr int m_WN_selected = 31;
+    static constexpr int m_CAT_selected = 32;
+    static constexpr int m_Table_Cell = 33;
+    static constexpr int kRankFrame = 35; // rank marks 1 .. 9 of the BS page: frames 35 .. 43
+    static constexpr int kRankFrames = 9;
+    static constexpr int kPanelFrame = 44; // the message panel, normal and pressed
+    static constexpr int kPanelPressedFrame = 45;
+    static constexpr int kLoadingAnimation = 0;
+
+    // Touch-zone ids of the widgets; the pages register further ones.
+    static constexpr int kZoneBack = 1;
+    static constexpr int kZoneVideo = 2;
+    static constexpr int kZoneBuy = 3;
+    static constexpr int kZoneFirstTab = 4; // tabs 0 .. 3: zones 4 .. 7
+    static constexpr int kZoneInfoScroll = 9;
+
+    // The four fonts, in the order the allocation loads them (LoadFont).
+    static constexpr int kFontHud = 0;
+    static constexpr int kFontTitle = 1;
+    static constexpr int kFontInfo = 2;
+    static constexpr int kFontSubTitle = 3;
+
     static constexpr int kMaxGames = 100;               // game records, and the most a configuration gives
     static constexpr size_t kUnpackBufferSize = 524288; // the scratch buffer, bytes
 
@@ -47,7 +107,9 @@ public:
     // s_xprInstance, has a drawing layer and a touch manager and is in state
     // -2. Null when an allocation fails (nothing is left behind).
     static cXPR* Create(const char* dataFolder, const char* saveFolder, int unused);
-    // Frees the drawing layer, the touch manager and the game records; when
+    // Frees the tab bar, the pages, the fonts, the interface sprite (their
+    // GL textures: on the renderer thread), the drawing layer, the touch
+    // manager and the game records; when
     // it is the live controller also the font maps and the pack index, and
     // s_xprInstance becomes null. What the states allocated is freed by the
     // unloading state before.
@@ -64,6 +126,21 @@ public:
     // The 100 empty game records (the first step of allocation step 7); false
     // when one cannot be allocated (those made stay, the rest are null).
     bool CreateGameRecords();
+
+    // Unless the interface sprite exists: makes it, binds it to the drawing
+    // layer, loads "xpr_hud" with its atlas from the data folder and selects
+    // animation 0, frame 0. True when the sprite loaded (or already existed).
+    bool LoadHudSprite();
+    // Unless the font exists: makes and loads it (kFontHud "font_hud",
+    // kFontTitle "font_title", kFontInfo "font_info", kFontSubTitle
+    // "sub_title"), bound to the drawing layer; for the language code "JP"
+    // the name takes "_jp" and the character spacing is 0, for "KR" "_kr"
+    // and 1; otherwise the title font's spacing is -1. True when the font
+    // loaded (or already existed); a refused font stays, empty, and draws
+    // nothing.
+    bool LoadFont(int font);
+    // The font of the slot, null when not made.
+    ASpriteFont* Font(int font) const;
 
     // --- the module's small files, all in the data folder ---
 
@@ -174,8 +251,15 @@ public:
     // draws through it. Holds no GL objects.
     std::unique_ptr<Graphics2D> m_graphics;
     std::unique_ptr<TouchManager> m_touchManager; // null once the unloading state freed it
-    double m_stateStartTime = 0.0;                // s (CFAbsoluteTimeGetCurrent) at the last setState
-    int m_nextState = kStateFinished;             // the state the next update enters
+    // The interface sprite "xpr_hud" (LoadHudSprite) and the four fonts
+    // (LoadFont); owned, null until made. Widgets borrow them.
+    std::unique_ptr<ASpriteXPR> m_hudSprite;
+    std::unique_ptr<ASpriteFont> m_fontTitle;
+    std::unique_ptr<ASpriteFont> m_fontSubTitle;
+    std::unique_ptr<ASpriteFont> m_fontHud;
+    std::unique_ptr<ASpriteFont> m_fontInfo;
+    double m_stateStartTime = 0.0;    // s (CFAbsoluteTimeGetCurrent) at the last setState
+    int m_nextState = kStateFinished; // the state the next update enters
     int m_state = kStateFinished;
     int m_step = 0;          // step of the allocation, loading and unloading states
     int m_reinitCount = 0;   // games downloaded since the last reload
@@ -203,6 +287,21 @@ public:
     std::array<XPRGame*, kMaxGames> m_listOther = {}; // priority 0, in order
     int m_listOtherCount = 0;
     int m_coverIndex[3] = {}; // current cover of the WN, BS and FY lists (kPageWN, kPageBS, kPageFY)
+
+    // The view painted this frame (null: none, and the browse state then
+    // re-centres the covers of the page in front) and the tab page in front
+    // (null while the game information page is shown). Borrowed.
+    UIViewController* m_paintedView = nullptr;
+    UIViewController* m_selectedView = nullptr;
+    // The game information page (owned; null until made) and the tab bar
+    // (owned; null until made), whose slots borrow the tab pages.
+    std::unique_ptr<cGameInformation> m_gameInfo;
+    std::unique_ptr<UITabBarController> m_tabBar;
+    int m_selectedTab = 0; // the tab bar's selected index, copied every update
+
+    // Cover dragging.
+    bool m_dragActive = false; // a press in the lower half drags the covers; the tab bar's show ends it
+    int m_dragOffset = 0;      // logical units
 
     // Screenshot bookkeeping of the browse state.
     int m_shotsGameIndex = -1;    // index in the current list whose shots were loaded last, -1 none

@@ -2,6 +2,7 @@
 
 #include "promotion/src/util/XPRMemory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace xpr
@@ -101,6 +102,30 @@ char* initWithCString(const char* text)
     if (copy)
         std::memcpy(copy, text, n + 1);
     return copy;
+}
+
+ACHAR* CopyText(const ACHAR* text)
+{
+    if (!text)
+        return nullptr;
+    const size_t n = static_cast<size_t>(m_wcslen(text));
+    ACHAR* copy = new (NEW_XPR) ACHAR[n + 1];
+    if (copy)
+        std::copy(text, text + n + 1, copy);
+    return copy;
+}
+
+ACHAR* WidenText(const char* text)
+{
+    if (!text)
+        return nullptr;
+    const size_t n = std::strlen(text);
+    ACHAR* wide = new (NEW_XPR) ACHAR[n + 1];
+    if (!wide)
+        return nullptr;
+    for (size_t i = 0; i <= n; ++i)
+        wide[i] = static_cast<unsigned char>(text[i]);
+    return wide;
 }
 
 ACHAR* bufferToACHAR(const uint8_t* bytes, int length)

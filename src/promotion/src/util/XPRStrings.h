@@ -16,6 +16,13 @@ class UIImage;
 int m_wcslen(const ACHAR* text);
 // A new zero-terminated copy; null for a null or empty text.
 char* initWithCString(const char* text);
+// A new copy of a UTF-16 text (with its zero unit); null for a null text or a
+// failed allocation.
+ACHAR* CopyText(const ACHAR* text);
+// A new UTF-16 text of a single-byte one, each byte widened as an unsigned
+// character (so 233 stays 233, the é of Latin-1); null for a null text or a
+// failed allocation.
+ACHAR* WidenText(const char* text);
 // A new zero-terminated UTF-16 string of length / 2 + 1 units from length
 // bytes of UTF-16LE (an odd last byte is dropped); null for null bytes, a
 // negative length or a failed allocation.

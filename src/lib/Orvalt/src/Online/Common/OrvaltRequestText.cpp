@@ -60,6 +60,35 @@ OrvaltRequestText& OrvaltRequestText::AddOptional(const char* key, const char* v
     return *this;
 }
 
+OrvaltRequestText& OrvaltRequestText::AddPairs(const char* pairs)
+{
+    if (!pairs)
+    {
+        Refuse("missing value");
+        return *this;
+    }
+    const size_t length = std::strlen(pairs);
+    size_t separators = 0;
+    for (size_t i = 0; i < length; ++i)
+        separators += pairs[i] == kSeparator ? 1 : 0;
+    if (length > 0 && (pairs[length - 1] != kSeparator || separators % 2 != 0))
+    {
+        Refuse("pairs not whole");
+        return *this;
+    }
+    if (!IsValid())
+        return *this;
+    orvalt_internal::BoundedText out(m_text + m_nLength, sizeof(m_text) - static_cast<size_t>(m_nLength));
+    out.Put(pairs, length);
+    if (!out.Ok())
+    {
+        Refuse("too long");
+        return *this;
+    }
+    m_nLength += static_cast<int>(out.Length());
+    return *this;
+}
+
 void OrvaltRequestText::PutField(const char* field)
 {
     if (!IsValid())

@@ -41,9 +41,14 @@ public:
     }
     // "key|value|" only when a value is given (not null, not "").
     OrvaltRequestText& AddOptional(const char* key, const char* value);
+    // A row of whole pairs written elsewhere ("k1|v1|k2|v2|", or ""), appended
+    // as it is. Anything else (null, an odd number of fields, a last field
+    // without its "|") makes the text invalid ("pairs not whole").
+    OrvaltRequestText& AddPairs(const char* pairs);
 
     bool IsValid() const { return m_reason == nullptr; }
-    // "" while valid; else "missing value", "separator in a field" or "too long".
+    // "" while valid; else "missing value", "separator in a field",
+    // "pairs not whole" or "too long".
     const char* Reason() const { return m_reason ? m_reason : ""; }
     // The text ("" once invalid).
     const char* GetText() const { return m_text; }
