@@ -3,6 +3,7 @@
 // request and parsed (OnUpdateParse). The observer reads every rest it is
 // given, whole. The configuration's cache goes to a folder that cannot be
 // written, so a complete configuration is parsed and its save refused.
+#include "FuzzReply.h"
 #include "ReadingObserver.h"
 #include "app/StoragePaths.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltHttp.h"
@@ -26,13 +27,6 @@ public:
         CreateRequester();
     }
 };
-
-void Parse(OrvaltWebComponent& component, const uint8_t* data, size_t size)
-{
-    std::vector<char> reply(data, data + size);
-    component.GetRequester()->SetResponseData(reply.data(), static_cast<int>(reply.size()));
-    component.OnUpdateParse();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -52,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         PlainComponent plain;
         plain.RegisterObserver(&observer);
-        Parse(plain, data, size);
+        ParseReply(plain, data, size);
         OrvaltSereverConfig config;
         config.RegisterObserver(&observer);
-        Parse(config, data, size);
+        ParseReply(config, data, size);
         for (const auto& pair : OrvaltSereverConfig::s_urlMap)
             if (pair.first.empty() || pair.second.empty() ||
                 pair.first.size() + pair.second.size() + 5 > OrvaltSereverConfig::kCacheLineSize)

@@ -4,6 +4,7 @@
 // of the components' reply ids and the status ("s" or "e"), the rest is the
 // reply's data. After each parse every accessor is read over everything the
 // component holds, and the limits of its buffers and lists are checked.
+#include "FuzzReply.h"
 #include "ReadingObserver.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltHttp.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltLeaderboard.h"
@@ -45,9 +46,7 @@ void Read(const char* text, size_t limit)
 
 void Parse(OrvaltWebComponent& component, const std::string& reply)
 {
-    std::vector<char> bytes(reply.begin(), reply.end());
-    component.GetRequester()->SetResponseData(bytes.data(), static_cast<int>(bytes.size()));
-    component.OnUpdateParse();
+    ParseReply(component, reply.data(), reply.size());
 }
 
 void ReadLogin(const OrvaltLogin& login)

@@ -1,6 +1,7 @@
 #include "InGameMenusMovie.h"
 
 #include "Avm1Assembler.h"
+#include "DriveAidClips.h"
 #include "OptionScreenClips.h"
 
 #include <algorithm>
@@ -247,6 +248,7 @@ bool AddOptionScreen(ScreenMovie& m, const std::string& name, bool commands)
         AddOptionsHub(m,
                       {{"btnSounds", "Sounds", "SoundsMenu"},
                        {"btnControls", "Controls", "ControlsMenu"},
+                       {"btnDriveAids", "Driving aids", "DriveAidsMenu"},
                        {"btnCamera", "Camera", "CameraMenu"},
                        {"btnTilt", "Tilt calibration", "AccelerometerMenu"},
                        {"btnLanguage", "Language", "LanguageMenu"},
@@ -320,6 +322,8 @@ ScreenMovie InGameMenusMovie(bool commands)
             EndMenu(screen, commands);
         else if (name == "ReplayMenu")
             ReplayBar(screen);
+        else if (name == "DriveAidsMenu")
+            AddDriveAidsOptionClips(screen);
     }
     return m;
 }

@@ -468,6 +468,27 @@ public final class RoadTest {
         return heading >= MIN_TEXT_PIXELS ? null : "the headings hold " + heading + " pixels of their colour";
     }
 
+    /**
+     * The brand's car carousel: the demo car stands in the middle crop (stage
+     * 160..320 x 40..160), so across its middle rows many pixels differ from
+     * the crop's left edge, where only the backdrop shows.
+     */
+    private static String demoCarInCrop(BufferedImage png) {
+        int differ = 0;
+        int all = 0;
+        for (int y = 80; y < 140; y += 2) {
+            int edge = stageColour(png, 164, y);
+            for (int x = 200; x < 280; x += 2) {
+                all++;
+                int rgb = stageColour(png, x, y);
+                if (!near(rgb, edge >> 16 & 0xFF, edge >> 8 & 0xFF, edge & 0xFF)) {
+                    differ++;
+                }
+            }
+        }
+        return differ * 5 > all ? null : "no car in the middle crop (" + differ + " of " + all + " pixels)";
+    }
+
     private static final Visit[] VISITS = {
         new Visit("AllOptionsMenu", png -> null),
         new Visit("ControlsMenu", RoadTest::controlsTexts),
@@ -481,6 +502,9 @@ public final class RoadTest {
         new Visit("BestTimesMenu", png -> null),
         new Visit("Exit_Menu", png -> null),
         new Visit("TrackSelectionMenu", png -> null),
+        new Visit("BrandSelectionMenu", png -> null),
+        new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
+        new Visit("DriveAidsFinalMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
@@ -514,6 +538,13 @@ public final class RoadTest {
               "visits: the track's choice goes back to QR_MainMenu in " + tops);
         check(run.log.contains("I/CORVANE: Track chosen: 0, variant 0, weather 0"),
               "visits: the demo track is chosen");
+        // The car carousel is reached through the brand pages and its use
+        // button goes back to the quick race.
+        int cars = tops.indexOf("ManyCarSelectionMenu");
+        check(cars > 0 && tops.get(cars - 1).equals("BrandSelectionMenu"),
+              "visits: ManyCarSelectionMenu is reached from BrandSelectionMenu in " + tops);
+        check(cars > 0 && cars + 1 < tops.size() && tops.get(cars + 1).equals("QR_MainMenu"),
+              "visits: the car's use goes back to QR_MainMenu in " + tops);
         // Each screen shows its own panel, not the one it was reached from.
         check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
                                                                         + panels);

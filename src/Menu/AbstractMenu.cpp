@@ -278,6 +278,14 @@ void AbstractMenu::PaintFittedAnimation(Sprite* sprite, const gameswf::render_st
     PaintFitted(sprite, state, paint);
 }
 
+void AbstractMenu::PaintFittedFrame(Sprite* sprite, const gameswf::render_state& state, int frame)
+{
+    FittedPaint paint;
+    paint.frame = frame < 0 ? 0 : frame;
+    paint.sizeFrame = paint.frame;
+    PaintFitted(sprite, state, paint);
+}
+
 void AbstractMenu::Update()
 {
     Game* game = g_pMainGameClass;

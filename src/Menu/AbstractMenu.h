@@ -99,6 +99,9 @@ public:
     // clip's transparency. Nothing for a null sprite or a clip without size.
     static void PaintFittedAnimation(Sprite* sprite, const gameswf::render_state& state, int slot,
                                      int sizeFrame);
+    // Paints the sprite's frame fitted into the clip as PaintFittedAnimation
+    // does (module 0 of that frame gives the size). Nothing for a null sprite.
+    static void PaintFittedFrame(Sprite* sprite, const gameswf::render_state& state, int frame);
     // Paints the sprite's frame at scale with its top-left corner at the
     // clip's, with the clip's transparency. Nothing for a null sprite.
     static void PaintClipFrame(Sprite* sprite, const gameswf::render_state& state, int frame, float scale);

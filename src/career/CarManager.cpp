@@ -488,6 +488,13 @@ int CarManager::GetCarBrandIndex(int brandId) const
     return GetCarBrandIndex(brandId, GetCurrentClassFilter());
 }
 
+int CarManager::GetBrandFirstCar(int brandId) const
+{
+    if (brandId < 0 || brandId >= static_cast<int>(m_firstCarOfBrand.size()))
+        return -1;
+    return m_firstCarOfBrand[static_cast<size_t>(brandId)];
+}
+
 int CarManager::GetCarBrandCount(int classFilter) const
 {
     return static_cast<int>(BrandList(classFilter).size());

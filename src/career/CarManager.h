@@ -117,6 +117,9 @@ public:
     int GetCarBrandID(int position, int classFilter) const;
     int GetCarBrandIndex(int brandId, int classFilter) const;
     int GetHighestBrandId() const { return m_nHighestBrand; }
+    // The first listed car of a brand (the car whose logo stands for the
+    // brand); -1 for a brand without listed cars or outside 0..highest.
+    int GetBrandFirstCar(int brandId) const;
 
     // --- texts; out holds kTextSize characters (longer texts are cut) ---
     void WriteCarModelStringShort(int index, unsigned short* out, bool highlight) const;

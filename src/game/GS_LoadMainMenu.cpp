@@ -28,12 +28,16 @@
 #include "Menu/frontend/Load_ProfileMenu.h"
 #include "Menu/frontend/MainMenu.h"
 #include "Menu/frontend/RacingResultsMenu.h"
+#include "Menu/frontend/BrandSelectionMenu.h"
+#include "Menu/frontend/ManyCarSelectionMenu.h"
+#include "Menu/frontend/QR_DriveAidsFinalMenu.h"
 #include "Menu/options/AccelerometerMenu.h"
 #include "Menu/options/AllOptionsMenu.h"
 #include "Menu/options/CameraMenu.h"
 #include "Menu/options/ControlsMenu.h"
 #include "Menu/options/CreditsMenu.h"
 #include "Menu/options/DebugMenu.h"
+#include "Menu/options/DriveAidsMenu.h"
 #include "Menu/options/InfoMenu.h"
 #include "Menu/options/LanguageMenu.h"
 #include "Menu/options/SoundsMenu.h"
@@ -112,6 +116,7 @@ enum class ScreenBase
     Info,
     Debug,
     QuickRace, // the quick-race set-up, mode, class, time-attack, ghost and track screens
+    CarChoice, // the brand, car and driving-aid screens of a race's set-up
 };
 
 struct ScreenEntry
@@ -129,11 +134,11 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"CareerMapMenu", ScreenBase::Abstract},
     {"QR_ModeMenu", ScreenBase::QuickRace},
     {"QR_MainMenu", ScreenBase::QuickRace},
-    {"DriveAidsFinalMenu", ScreenBase::Abstract},
+    {"DriveAidsFinalMenu", ScreenBase::CarChoice},
     {"QR_ClassMenu", ScreenBase::QuickRace},
     {"SoundsMenu", ScreenBase::Sounds},
     {"ControlsMenu", ScreenBase::Controls},
-    {"DriveAidsMenu", ScreenBase::Abstract},
+    {"DriveAidsMenu", ScreenBase::CarChoice},
     {"CarSelectionMenu", ScreenBase::ViewCar},
     {"TrackSelectionMenu", ScreenBase::QuickRace},
     {"CameraMenu", ScreenBase::Camera},
@@ -167,10 +172,10 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"LobbyMenu", ScreenBase::Abstract},
     {"JoinMenu", ScreenBase::Abstract},
     {"DebugMenu", ScreenBase::Debug},
-    {"ManyCarSelectionMenu", ScreenBase::CarRendering},
+    {"ManyCarSelectionMenu", ScreenBase::CarChoice},
     {"TestCenterMenu", ScreenBase::CarRendering},
     {"PaintShopMenu", ScreenBase::CarRendering},
-    {"BrandSelectionMenu", ScreenBase::Abstract},
+    {"BrandSelectionMenu", ScreenBase::CarChoice},
     {"AllOptionsMenu", ScreenBase::AllOptions},
     {"InfoMenu", ScreenBase::Info},
     {"VornelLoginMenu", ScreenBase::Abstract},
@@ -191,6 +196,17 @@ MenuFXState* CreateQuickRaceScreen(const char* name)
     if (std::strcmp(name, "GhostTypeMenu") == 0)
         return new (std::nothrow) GhostTypeMenu(name);
     return new (std::nothrow) TrackSelectionMenu(name);
+}
+
+MenuFXState* CreateCarChoiceScreen(const char* name)
+{
+    if (std::strcmp(name, "BrandSelectionMenu") == 0)
+        return new (std::nothrow) BrandSelectionMenu(name);
+    if (std::strcmp(name, "ManyCarSelectionMenu") == 0)
+        return new (std::nothrow) ManyCarSelectionMenu(name);
+    if (std::strcmp(name, "DriveAidsFinalMenu") == 0)
+        return new (std::nothrow) QR_DriveAidsFinalMenu(name);
+    return new (std::nothrow) DriveAidsMenu(name);
 }
 
 bool ManagersExist()
@@ -241,6 +257,8 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return new (std::nothrow) ChampionshipMenu(e.name);
     if (e.base == ScreenBase::QuickRace)
         return CreateQuickRaceScreen(e.name);
+    if (e.base == ScreenBase::CarChoice)
+        return CreateCarChoiceScreen(e.name);
     switch (e.base)
     {
     case ScreenBase::MainMenu:

@@ -13,6 +13,7 @@
 #include "Menu/options/ControlsMenu.h"
 #include "Menu/options/CreditsMenu.h"
 #include "Menu/options/DebugMenu.h"
+#include "Menu/options/DriveAidsMenu.h"
 #include "Menu/options/InfoMenu.h"
 #include "Menu/options/LanguageMenu.h"
 #include "Menu/options/SoundsMenu.h"
@@ -41,6 +42,7 @@ enum class ScreenClass
     Credits,
     Info,
     Debug,
+    DriveAids,
 };
 
 struct ScreenEntry
@@ -57,7 +59,7 @@ constexpr ScreenEntry kScreens[InGameMenuScreens::kCount] = {
     {"PauseMenuMulti", ScreenClass::PauseMulti},
     {"AnalyzerMenu", ScreenClass::InGame},
     {"ReplayMenu", ScreenClass::Replay},
-    {"DriveAidsMenu", ScreenClass::Abstract},
+    {"DriveAidsMenu", ScreenClass::DriveAids},
     {"ControlsMenu", ScreenClass::Controls},
     {"CameraMenu", ScreenClass::Camera},
     {"SoundsMenu", ScreenClass::Sounds},
@@ -119,6 +121,8 @@ MenuFXState* InGameMenuScreens::Create(int i)
         return new (std::nothrow) InfoMenu(e.name);
     case ScreenClass::Debug:
         return new (std::nothrow) DebugMenu(e.name);
+    case ScreenClass::DriveAids:
+        return new (std::nothrow) DriveAidsMenu(e.name);
     default:
         return new (std::nothrow) AbstractMenu(e.name);
     }

@@ -15,9 +15,12 @@
 #include "Menu/options/ControlsMenu.h"
 #include "Menu/options/CreditsMenu.h"
 #include "Menu/options/DebugMenu.h"
+#include "Menu/options/DriveAidsMenu.h"
 #include "Menu/options/InfoMenu.h"
 #include "Menu/options/LanguageMenu.h"
 #include "Menu/options/SoundsMenu.h"
+#include "career/CGameSettings.h"
+#include "game/CSingleton.h"
 
 #include <gmock/gmock.h>
 
@@ -61,8 +64,35 @@ TEST_F(InRaceMenusTest, LoaderTableBuildsTheTwentyScreensInOrder)
     ScreenOf<CreditsMenu>("CreditsMenu");
     ScreenOf<InfoMenu>("InfoMenu");
     ScreenOf<DebugMenu>("DebugMenu");
-    for (const char* plain : {"DriveAidsMenu", "AllOptionsMenu"})
+    ScreenOf<DriveAidsMenu>("DriveAidsMenu");
+    for (const char* plain : {"AllOptionsMenu"})
         EXPECT_EQ(typeid(*movie->GetState(plain)), typeid(AbstractMenu)) << plain;
+}
+
+TEST_F(InRaceMenusTest, TheAidScreenInARaceResetsTheCarsAidsAndStepsTheRaceCamera)
+{
+    Scene* scene = NewRace(2, Scene::kStateRacing);
+    CGameSettings& settings = *CSingleton<CGameSettings>::GetInstance();
+    settings.m_nCameraView = 3;
+    for (int k = 0; k < 2; ++k)
+        scene->m_cars[k]->m_aidGrip[0] = 123.f;
+    movie->PushMenu("DriveAidsMenu");
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NE(scene->m_cars[k]->m_aidGrip[0], 123.f) << k; // re-initialised from the settings
+    EXPECT_EQ(Text("DriveAidsMenu.Selector2.txtSelectorType"), T(DriveAidsMenu::kCameraViewText + 3));
+
+    gameswf::character* arrow = movie->Find("DriveAidsMenu.Selector2.btnRightArrow");
+    ASSERT_NE(arrow, nullptr);
+    RenderFX::Event e;
+    e.character = arrow;
+    e.name = arrow->get_name().c_str();
+    e.type = RenderFX::RELEASE;
+    movie->GetState("DriveAidsMenu")->OnEvent(e);
+    EXPECT_EQ(settings.m_nCameraView, 4);
+    ASSERT_NE(scene->m_pCamera, nullptr);
+    EXPECT_EQ(scene->m_pCamera->m_nView, 4);
+    EXPECT_EQ(Text("DriveAidsMenu.Selector2.txtSelectorType"), T(DriveAidsMenu::kCameraViewText + 4));
+    movie->PopMenu();
 }
 
 TEST(InGameRule, RaceSuccessOverModeEventAndMission)

@@ -2,7 +2,8 @@
 // service, a configuration pointing at it, a test clock, a log capture and one
 // component of the kind under test; a component whose GETs are kept instead
 // of sent (the exact request texts, no network); and feeding a reply from
-// memory to a component's parser.
+// memory to a component's parser. OrvaltServiceTest adds the user id kUid and
+// requests sent to the service for real, checked by what the service decoded.
 #pragma once
 
 #include "OrvaltService.h"
@@ -101,3 +102,92 @@ protected:
 };
 
 } // namespace orvalt_test
+
+// The service-component fixture with the user id kUid set, for tables of
+// requests sent to the service itself (the text it decoded, the method it
+// saw) and of refusals, and replies handed over in memory.
+template <class Component> class OrvaltServiceTest : public orvalt_test::ServiceComponentTest<Component>
+{
+protected:
+    using Base = orvalt_test::ServiceComponentTest<Component>;
+    static constexpr const char* kUid = "8812";
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->component)
+            this->component->SetUID(kUid);
+    }
+
+    // What one send came to.
+    struct Sent
+    {
+        int result = -1;     // the send operation's return
+        std::string text;    // the request text the service decoded, "" when none came
+        std::string method;  // "GET" or "POST", "" when none came
+    };
+
+    // Runs send; when it went, updates the component until it is idle again.
+    Sent Send(const std::function<int()>& send)
+    {
+        Sent sent;
+        const int before = this->service.Count();
+        sent.result = send();
+        if (this->component->IsEnabled())
+        {
+            EXPECT_TRUE(orvalt_test::PumpUntil(*this->component, [&] { return !this->component->IsEnabled(); }));
+        }
+        if (this->service.Count() > before)
+        {
+            sent.text = this->service.Text(before);
+            sent.method = this->service.Field(before, "method");
+        }
+        return sent;
+    }
+
+    // A table of requests, each with the text the service must receive and its method.
+    struct Request
+    {
+        std::function<int()> send;
+        std::string text;
+        const char* method = "GET";
+    };
+    void ExpectSent(const std::vector<Request>& requests)
+    {
+        for (const Request& r : requests)
+        {
+            SCOPED_TRACE(r.text);
+            const Sent sent = Send(r.send);
+            EXPECT_EQ(sent.result, 1);
+            EXPECT_EQ(sent.text, r.text);
+            EXPECT_EQ(sent.method, r.method);
+        }
+    }
+
+    // A table of requests the component must refuse: 0, nothing sent, and
+    // what the observer hears instead.
+    struct Refusal
+    {
+        const char* name;
+        std::function<int()> send;
+        std::vector<std::string> heard;
+    };
+    void ExpectRefusals(const std::vector<Refusal>& refusals)
+    {
+        for (const Refusal& r : refusals)
+        {
+            SCOPED_TRACE(r.name);
+            this->observer.calls.clear();
+            const Sent sent = Send(r.send);
+            EXPECT_EQ(sent.result, 0);
+            EXPECT_EQ(sent.text, "");
+            EXPECT_EQ(this->observer.calls, r.heard);
+        }
+    }
+
+    // Hands text to the component as the rest of a success reply of fid.
+    void Reply(int fid, const std::string& text)
+    {
+        orvalt_test::FeedReply(*this->component, "f|" + std::to_string(fid) + "|r|s|" + text);
+    }
+};

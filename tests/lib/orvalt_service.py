@@ -76,6 +76,11 @@ digits, its number 100 and up; a t value is 7 digits. Replies (after
   13 around       up to 2 rows each side of the player: "<pos>|<name>|
                   <score>|"; "" when the player has no score
 
+The users and friends (orvalt_users.py, whose docstring gives every reply and
+error code) answer the ids 14, 50 to 54, 57 to 69, 72, 73, 81, 82, 97 and 110
+from a store of their own, over users keyed by user id (commands "user",
+"profile", "played", "whois").
+
 Raw mode plays a reply script: the one set with "script", for every
 connection until another is set. Its parts are sent one after the other: the
 first as soon as the request is read, each further one only when the test
@@ -112,11 +117,23 @@ Commands:
   friend <name> <name>      model: the two accounts are friends
   score <l> <t> <name> <n>  model: sets the account's score on board l, t
   lobby <address>           model: the address 107 and 108 answer
+  user <uid> <name> <password>
+                            users: makes (or replaces) a user
+  profile <uid> <key> <value>
+                            users: sets one value of a user (the keys are
+                            listed in orvalt_users.py)
+  played <uid> <id> <trophies> <name>
+                            users: appends a game to its game list
+  whois <uid> <key>         users: "ok <value>" of one value of a user
+                            (lists joined by ",")
+"clear" leaves the accounts and users as they are.
 """
 import socket
 import sys
 import threading
 import urllib.parse
+
+import orvalt_users
 
 ALPHABET = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"
 INDEX = {c: i for i, c in enumerate(ALPHABET)}
@@ -468,6 +485,8 @@ def serve(conn):
                 fid = record["fid"]
                 reply = state["answers"].get(fid)
                 if reply is None:
+                    reply = orvalt_users.reply(record["text"])
+                if reply is None:
                     reply = default_reply(record)
         if mode == "service":
             if reply is not None:
@@ -588,6 +607,10 @@ def command(words, line):
     if name == "unlisten":
         close_now(listener)
         return "ok"
+    with lock:
+        users = orvalt_users.command(words, line)
+    if users is not None:
+        return users
     if name == "account" and len(words) in (3, 4):
         with lock:
             if words[1] in model["accounts"]:

@@ -24,6 +24,10 @@ ScreenMovie DemoFrontEndMovie();
 // The families; each adds its screens to the movie.
 void AddDemoMainScreens(ScreenMovie& movie);
 void AddDemoQuickRaceScreens(ScreenMovie& movie);
+// The brand, car and pre-race aid screens of a race's set-up (written after the quick race's screen).
+void AddDemoCarChoiceScreens(ScreenMovie& movie);
+// The driving-aid option screen (written after the options hub).
+void AddDemoDriveAidsScreen(ScreenMovie& movie);
 void AddDemoCareerScreens(ScreenMovie& movie);
 void AddDemoGarageScreens(ScreenMovie& movie);
 void AddDemoOptionsScreens(ScreenMovie& movie);

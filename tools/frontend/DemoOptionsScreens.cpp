@@ -3,11 +3,18 @@
 #include "DemoFrontEnd.h"
 #include "DemoScreenStyle.h"
 #include "DemoTexts.h"
-
+#include "DriveAidClips.h"
 #include "OptionScreenClips.h"
 
 namespace tools
 {
+
+void AddDemoDriveAidsScreen(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "DriveAidsMenu");
+    AddDriveAidsOptionClips(screen);
+    DemoBackButton(screen);
+}
 
 void AddDemoOptionsScreens(ScreenMovie& movie)
 {
@@ -30,8 +37,9 @@ void AddDemoOptionsScreens(ScreenMovie& movie)
     AddCreditsScreen(movie);
     AddInfoScreen(movie, true);
     AddDebugScreen(movie);
+    AddDemoDriveAidsScreen(movie);
     // Screens whose own clips are not written yet.
-    for (const char* name : {"DriveAidsMenu", "SpeedUnitsMenu", "VisualsMenu", "HelpMenu"})
+    for (const char* name : {"SpeedUnitsMenu", "VisualsMenu", "HelpMenu"})
         DemoPlainScreen(movie, name);
 }
 

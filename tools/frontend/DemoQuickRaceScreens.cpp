@@ -119,7 +119,7 @@ void AddSetUpScreen(ScreenMovie& movie)
         {"btnMode", "Mode", "QR_ModeMenu"},
         {"btnClass", "Class", "QR_ClassMenu"},
         {"btnTrack", "Track", "TrackSelectionMenu"},
-        {"btnCar", "Car", "CarSelectionMenu"},
+        {"btnCar", "Car", "BrandSelectionMenu"},
     };
     int x = 150;
     for (const auto& c : choices)
@@ -132,7 +132,7 @@ void AddSetUpScreen(ScreenMovie& movie)
     // After a race the quick race's screen is the only one stacked: back goes
     // down to the main menu whatever lies below.
     DemoCommandButton(screen, "btnBack", 20, 274, "Back", "PopToMenu", "MainMenu", 120, 36);
-    DemoCommandButton(screen, "btnStart", 300, 274, "Start the race", "StartGame", "QR_MainMenu", 160, 36);
+    DemoCommandButton(screen, "btnStart", 300, 274, "Start the race", "PushMenu", "DriveAidsFinalMenu", 160, 36);
 }
 
 void AddModeScreen(ScreenMovie& movie)
@@ -280,6 +280,12 @@ const std::vector<DemoText>& DemoQuickRaceScreenTexts()
         {68624, u"Licence test"},
         {68740, u"Length: %s"},
         {67736, u"No invitation in this class yet"},
+        {68640, u"Beginner"},
+        {68641, u"Easy"},
+        {68642, u"Medium"},
+        {68643, u"Expert"},
+        {68644, u"Rally"},
+        {68645, u"Custom"},
     };
     return kTexts;
 }
@@ -293,8 +299,8 @@ void AddDemoQuickRaceScreens(ScreenMovie& movie)
     AddTimeAttackScreen(movie, "GhostTypeMenu");
     AddTrackScreen(movie);
     // Screens whose own clips are not written yet.
-    for (const char* name : {"BrandSelectionMenu", "ManyCarSelectionMenu", "CarSelectionMenu", "DriveAidsFinalMenu"})
-        DemoPlainScreen(movie, name);
+    AddDemoCarChoiceScreens(movie);
+    DemoPlainScreen(movie, "CarSelectionMenu");
 }
 
 } // namespace tools

@@ -60,6 +60,16 @@ OrvaltRequestText& OrvaltRequestText::AddOptional(const char* key, const char* v
     return *this;
 }
 
+OrvaltRequestText& OrvaltRequestText::Unterminated()
+{
+    if (IsValid() && !m_unterminated && m_nLength > 0 && m_text[m_nLength - 1] == kSeparator)
+    {
+        m_text[--m_nLength] = '\0';
+        m_unterminated = true;
+    }
+    return *this;
+}
+
 OrvaltRequestText& OrvaltRequestText::AddPairs(const char* pairs)
 {
     if (!pairs)
@@ -78,6 +88,8 @@ OrvaltRequestText& OrvaltRequestText::AddPairs(const char* pairs)
     }
     if (!IsValid())
         return *this;
+    if (length > 0)
+        PutBackSeparator();
     orvalt_internal::BoundedText out(m_text + m_nLength, sizeof(m_text) - static_cast<size_t>(m_nLength));
     out.Put(pairs, length);
     if (!out.Ok())
@@ -89,10 +101,20 @@ OrvaltRequestText& OrvaltRequestText::AddPairs(const char* pairs)
     return *this;
 }
 
+void OrvaltRequestText::PutBackSeparator()
+{
+    if (!m_unterminated)
+        return;
+    m_text[m_nLength++] = kSeparator;
+    m_text[m_nLength] = '\0';
+    m_unterminated = false;
+}
+
 void OrvaltRequestText::PutField(const char* field)
 {
     if (!IsValid())
         return;
+    PutBackSeparator();
     if (std::strchr(field, kSeparator))
     {
         Refuse("separator in a field");

@@ -55,8 +55,14 @@ public:
     int GetLength() const { return m_nLength; }
     // The number after the kind, whatever the text's validity.
     int GetFunctionID() const { return m_nFid; }
+    // Takes back the "|" that ends the text, for the requests whose last value
+    // ends the text without one ("...|k|<key>"). A later Add puts it back
+    // before its key. Nothing on an invalid text.
+    OrvaltRequestText& Unterminated();
 
 private:
+    // The "|" Unterminated took back, before anything else is written.
+    void PutBackSeparator();
     void PutField(const char* field);
     void PutField(long long value);
     void Refuse(const char* reason);
@@ -65,4 +71,5 @@ private:
     int m_nLength = 0;
     int m_nFid;
     const char* m_reason = nullptr; // a literal, null while valid
+    bool m_unterminated = false;    // the final "|" was taken back
 };

@@ -24,8 +24,11 @@ final class VisitRoutes {
     private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
     private static final List<String> QUICK_RACE_SET_UP = List.of("MainMenu.btnQuickRace");
 
+    private static final List<String> AID_PRESETS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
+    private static final List<String> BRANDS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnCar");
+
     /** The way from the main menu to the start of a quick race. */
-    static final List<String> QUICK_RACE = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
+    static final List<String> QUICK_RACE = then(AID_PRESETS, "DriveAidsFinalMenu.btnStart");
 
     private static final Map<String, List<String>> ROUTES = Map.ofEntries(
         Map.entry("Exit_Menu", List.of("MainMenu.btnExit")),
@@ -50,6 +53,10 @@ final class VisitRoutes {
         Map.entry("QR_ModeMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnMode")),
         Map.entry("QR_ClassMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnClass")),
         Map.entry("TrackSelectionMenu", then(QUICK_RACE_SET_UP, "QR_MainMenu.btnTrack")),
+        Map.entry("DriveAidsFinalMenu", AID_PRESETS),
+        Map.entry("BrandSelectionMenu", BRANDS),
+        // The first logo of the first page: the demo car's brand.
+        Map.entry("ManyCarSelectionMenu", then(BRANDS, "BrandSelectionMenu.AllBrands.btnBrand7")),
         // The information screen's tap sequence (its default setting) unlocks "btnDebug".
         Map.entry("DebugMenu", then(then(OPTIONS, "AllOptionsMenu.btnInfo"), "InfoMenu.btnCheat2",
                                     "InfoMenu.btnCheat1", "InfoMenu.btnCheat2", "InfoMenu.btnCheat1",
@@ -60,6 +67,7 @@ final class VisitRoutes {
         Map.entry("AllOptionsMenu", RACE_OPTIONS),
         Map.entry("SoundsMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnSounds")),
         Map.entry("ControlsMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnControls")),
+        Map.entry("DriveAidsMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnDriveAids")),
         Map.entry("CameraMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnCamera")),
         Map.entry("AccelerometerMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnTilt")),
         Map.entry("LanguageMenu", then(RACE_OPTIONS, "AllOptionsMenu.btnLanguage")),
@@ -73,7 +81,9 @@ final class VisitRoutes {
     private static final Map<String, String> LEAVE = Map.of(
         "Exit_Menu", "Exit_Menu.btnExitNo",
         // Its choose button commits the track and goes back to the quick race.
-        "TrackSelectionMenu", "TrackSelectionMenu.TrackSelectionScreen.btnChooseTrack");
+        "TrackSelectionMenu", "TrackSelectionMenu.TrackSelectionScreen.btnChooseTrack",
+        // Its use button takes the car and goes back to the quick race.
+        "ManyCarSelectionMenu", "ManyCarSelectionMenu.btnUse");
 
     /** The taps from the main menu (or the pause menu) to the screen, null when the driver knows no way there. */
     static List<String> route(String target) {
