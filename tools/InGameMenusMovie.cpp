@@ -245,16 +245,7 @@ void ReplayBar(ScreenClip& replay)
 bool AddOptionScreen(ScreenMovie& m, const std::string& name, bool commands)
 {
     if (name == "AllOptionsMenu")
-        AddOptionsHub(m,
-                      {{"btnSounds", "Sounds", "SoundsMenu"},
-                       {"btnControls", "Controls", "ControlsMenu"},
-                       {"btnDriveAids", "Driving aids", "DriveAidsMenu"},
-                       {"btnCamera", "Camera", "CameraMenu"},
-                       {"btnTilt", "Tilt calibration", "AccelerometerMenu"},
-                       {"btnLanguage", "Language", "LanguageMenu"},
-                       {"btnCredits", "Credits", "CreditsMenu"},
-                       {"btnInfo", "Information", "InfoMenu"}},
-                      commands, false);
+        AddOptionsHub(m, OptionsHubPages(), commands, false);
     else if (name == "SoundsMenu")
         AddSoundsScreen(m, true);
     else if (name == "ControlsMenu")

@@ -364,6 +364,21 @@ ScreenClip& AddDebugScreen(ScreenMovie& movie)
     return screen;
 }
 
+const std::vector<OptionsHubPage>& OptionsHubPages()
+{
+    static const std::vector<OptionsHubPage> kPages = {
+        {"btnSounds", "Sounds", "SoundsMenu"},
+        {"btnControls", "Controls", "ControlsMenu"},
+        {"btnDriveAids", "Driving aids", "DriveAidsMenu"},
+        {"btnCamera", "Camera", "CameraMenu"},
+        {"btnTilt", "Tilt calibration", "AccelerometerMenu"},
+        {"btnLanguage", "Language", "LanguageMenu"},
+        {"btnCredits", "Credits", "CreditsMenu"},
+        {"btnInfo", "Information", "InfoMenu"},
+    };
+    return kPages;
+}
+
 ScreenClip& AddOptionsHub(ScreenMovie& movie, const std::vector<OptionsHubPage>& pages, bool commands,
                           bool tutorial)
 {

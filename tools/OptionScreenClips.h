@@ -69,5 +69,8 @@ struct OptionsHubPage
 };
 ScreenClip& AddOptionsHub(ScreenMovie& movie, const std::vector<OptionsHubPage>& pages, bool commands,
                           bool tutorial);
+// The pages of both movies' hubs: sounds, controls, driving aids, camera,
+// tilt, language, credits and information.
+const std::vector<OptionsHubPage>& OptionsHubPages();
 
 } // namespace tools

@@ -19,16 +19,7 @@ void AddDemoDriveAidsScreen(ScreenMovie& movie)
 void AddDemoOptionsScreens(ScreenMovie& movie)
 {
     // A screen pushed over another comes later, so that it is drawn over it.
-    AddOptionsHub(movie,
-                  {{"btnSounds", "Sounds", "SoundsMenu"},
-                   {"btnControls", "Controls", "ControlsMenu"},
-                   {"btnDriveAids", "Driving aids", "DriveAidsMenu"},
-                   {"btnCamera", "Camera", "CameraMenu"},
-                   {"btnTilt", "Tilt calibration", "AccelerometerMenu"},
-                   {"btnLanguage", "Language", "LanguageMenu"},
-                   {"btnCredits", "Credits", "CreditsMenu"},
-                   {"btnInfo", "Information", "InfoMenu"}},
-                  true, true);
+    AddOptionsHub(movie, OptionsHubPages(), true, true);
     AddSoundsScreen(movie, false);
     AddControlsScreen(movie);
     AddCameraScreen(movie);
