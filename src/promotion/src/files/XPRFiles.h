@@ -67,4 +67,11 @@ bool DemoIconFileName(const char* demoCode, char* out, size_t size);
 bool DemoTitleFileName(const char* demoCode, const char* languageCode, char* out, size_t size);
 bool DemoDescriptionFileName(const char* demoCode, const char* languageCode, char* out, size_t size);
 
+// The downloaded configuration "XPRCFG_<lang>_<locale>" (old: with "_old"
+// after it) and a game's mark "<code>_<lang>.save". False (out empty) when a
+// code is not two (language, locale) or four (game) letters or digits, or
+// the name does not fit.
+bool ConfigFileName(const char* languageCode, const char* locale, bool old, char* out, size_t size);
+bool MarkFileName(const char* gameCode, const char* languageCode, char* out, size_t size);
+
 } // namespace xpr
