@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +181,7 @@ struct DemoTexts
 };
 
 constexpr const char* kIdentifierPack = "ID.bar"; // field paths, not texts
+constexpr const char* kDemoVersion = "1.1.3 demo";  // "Version.txt": the credits show it
 
 const DemoTexts kDemoTexts[] = {
     {kIdentifierPack, u"txtClickToContinue", u"txtLoading", u"txtGeneralTips.field", u"trackText"},
@@ -210,6 +212,7 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     if (texts.pack != std::string(kIdentifierPack))
     {
         tools::AddDemoTexts(tables, tools::DemoMainScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoOptionsScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoQuickRaceScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoCareerScreenTexts());
     }
@@ -294,6 +297,7 @@ int main(int argc, char** argv)
         {"RewardsMenu.swf", tools::DemoRewardsMovie()},
         {"Hud_In_Game.swf", tools::WriteHudInGameMovie()},
         {"HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true))},
+        {"Version.txt", std::vector<uint8_t>(kDemoVersion, kDemoVersion + std::strlen(kDemoVersion))},
         {"oconf.bar", DemoOnlineConfig()},
     };
     auto write = [&folder](const std::string& name, const std::vector<uint8_t>& bytes) {

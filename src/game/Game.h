@@ -458,6 +458,9 @@ public:
     uint8_t m_bAccelReleasedOnce = 0;     // the accelerator was released: its next press restarts key 8
     uint8_t m_bPauseRequested = 0;        // a pause menu was queued by a notification or resume
     uint8_t m_bSoundScreen = 0;           // set by the in-race menu state for its sound screen
+    // The phone's music library was interrupted: the sound screen applies its
+    // play state again when hidden. Nothing sets it without such a library.
+    uint8_t m_bMusicLibraryInterrupted = 0;
     // 0 while the pre-race driving-aid screen is up; the finish bar clears it
     // when shown and sets it again when destroyed. The option screens read it.
     uint8_t m_bAidsScreenLeft = 1;

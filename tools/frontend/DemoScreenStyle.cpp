@@ -89,6 +89,25 @@ ScreenClip& DemoBackButton(ScreenClip& screen)
     return DemoCommandButton(screen, "btnBack", 20, 274, "Back", "PopMenu", "", 120, 36);
 }
 
+ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y, int width, int height,
+                      const std::string& text)
+{
+    ScreenClip& field = parent.Text(name, x, y, text);
+    field.width = width;
+    field.height = height;
+    field.textHeight = height - 4;
+    field.color = kDemoTextColour;
+    return field;
+}
+
+std::vector<uint8_t> DemoShowChild(const std::string& child, bool visible)
+{
+    Avm1Assembler a;
+    a.PushString(child).GetVariable();
+    a.PushString("_visible").PushBool(visible).SetMember();
+    return a.Take();
+}
+
 ScreenClip& DemoPlainScreen(ScreenMovie& movie, const std::string& name)
 {
     ScreenClip& screen = DemoScreen(movie, name);

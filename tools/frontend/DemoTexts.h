@@ -25,6 +25,9 @@ void AddDemoTexts(std::vector<TextTable>& tables, const std::vector<DemoText>& t
 // (and of the cash texts and units they show).
 const std::vector<DemoText>& DemoMainScreenTexts();
 
+// The texts of the option screens (controls, camera, credits).
+const std::vector<DemoText>& DemoOptionsScreenTexts();
+
 // The texts of the quick race's screens: the modes' titles, the race length
 // and the locked class's note.
 const std::vector<DemoText>& DemoQuickRaceScreenTexts();
