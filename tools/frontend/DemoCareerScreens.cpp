@@ -28,7 +28,7 @@ constexpr SwfRgba kLocked{60, 60, 60, 210};
 
 ScreenClip& Line(ScreenClip& parent, const std::string& name, int x, int y, int w, bool html = false)
 {
-    return DemoField(parent, name, x, y, w, 10, html);
+    return DemoField(parent, name, x, y, w, 14, "", html);
 }
 
 // A restriction line's icon clip: one label per kind.

@@ -24,9 +24,7 @@ constexpr SwfRgba kPanelColour{20, 20, 40, 160};
 ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int w, const std::string& text = "",
                   bool html = false, int textHeight = 14)
 {
-    ScreenClip& field = DemoField(parent, name, x, y, w, textHeight, html);
-    field.text = text;
-    return field;
+    return DemoField(parent, name, x, y, w, textHeight + 4, text, html);
 }
 
 // A transparent clip of that size where a display callback draws.

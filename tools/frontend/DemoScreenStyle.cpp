@@ -62,18 +62,6 @@ ScreenClip& DemoCommandButton(ScreenClip& parent, const std::string& name, int x
     return button;
 }
 
-ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y, int w, int textHeight,
-                      bool html)
-{
-    ScreenClip& field = parent.Text(name, x, y, "");
-    field.width = w;
-    field.height = textHeight + 4;
-    field.textHeight = textHeight;
-    field.html = html;
-    field.color = kDemoTextColour;
-    return field;
-}
-
 ScreenClip& DemoPlate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h, SwfRgba colour)
 {
     ScreenClip& plate = parent.Clip(name, x, y);
@@ -90,12 +78,13 @@ ScreenClip& DemoBackButton(ScreenClip& screen)
 }
 
 ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y, int width, int height,
-                      const std::string& text)
+                      const std::string& text, bool html)
 {
     ScreenClip& field = parent.Text(name, x, y, text);
     field.width = width;
     field.height = height;
     field.textHeight = height - 4;
+    field.html = html;
     field.color = kDemoTextColour;
     return field;
 }
