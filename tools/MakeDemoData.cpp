@@ -211,6 +211,7 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     {
         tools::AddDemoTexts(tables, tools::DemoMainScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoQuickRaceScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoMultiplayerScreenTexts());
     }
     return tools::WriteTextPack(tables);
 }

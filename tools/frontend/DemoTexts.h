@@ -29,4 +29,7 @@ const std::vector<DemoText>& DemoMainScreenTexts();
 // and the locked class's note.
 const std::vector<DemoText>& DemoQuickRaceScreenTexts();
 
+// The texts of the multiplayer screens: the disconnection pop-up's messages.
+const std::vector<DemoText>& DemoMultiplayerScreenTexts();
+
 } // namespace tools

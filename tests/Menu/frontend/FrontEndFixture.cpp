@@ -57,6 +57,8 @@ std::vector<tools::TextTable> Tables(bool identifiers)
     for (int id = kStatisticsTexts[0]; id <= kStatisticsTexts[1]; ++id)
         texts.push_back({id, TestText(id)});
     texts.push_back({67757, kLongDefaultName});
+    for (const tools::DemoText& t : tools::DemoMultiplayerScreenTexts())
+        texts.push_back(t);
     tools::AddDemoTexts(tables, texts);
     return tables;
 }
@@ -77,6 +79,14 @@ std::string Utf8(const std::u16string& text)
 tools::ScreenMovie FrontEndTest::FrontEndMovie() const
 {
     return tools::DemoFrontEndMovie();
+}
+
+bool FrontEndTest::RegistersScreen(const char* name) const
+{
+    for (const char* s : kScreens)
+        if (std::strcmp(s, name) == 0)
+            return true;
+    return false;
 }
 
 void FrontEndTest::SetUp()
@@ -117,9 +127,8 @@ void FrontEndTest::SetUp()
 
     std::vector<MenuFXState*> screens;
     for (int i = 0; i < GS_LoadMainMenu::kMainMenuScreens; ++i)
-        for (const char* name : kScreens)
-            if (std::strcmp(GS_LoadMainMenu::ScreenName(i), name) == 0)
-                screens.push_back(GS_LoadMainMenu::CreateScreen(i));
+        if (RegistersScreen(GS_LoadMainMenu::ScreenName(i)))
+            screens.push_back(GS_LoadMainMenu::CreateScreen(i));
     game->m_nMainMenuScreens = static_cast<int>(screens.size());
     game->m_mainMenuScreens = new MenuFXState*[screens.size()];
     std::copy(screens.begin(), screens.end(), game->m_mainMenuScreens);

@@ -32,6 +32,8 @@ protected:
 
     // The movie the fixture loads.
     virtual tools::ScreenMovie FrontEndMovie() const;
+    // Whether the fixture registers the main-menu loader's screen of that name.
+    virtual bool RegistersScreen(const char* name) const;
 
     // A catalogue track (index = the order of the calls) named name.
     int AddTrack(const std::u16string& name, signed char availability);
