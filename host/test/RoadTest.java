@@ -470,6 +470,7 @@ public final class RoadTest {
         new Visit("BrandSelectionMenu", png -> null),
         new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
         new Visit("DriveAidsFinalMenu", png -> null),
+        new Visit("HostMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
