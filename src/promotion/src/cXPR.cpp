@@ -4,6 +4,7 @@
 #include "promotion/src/drawing/Graphics2D.h"
 #include "promotion/src/files/XPRFiles.h"
 #include "promotion/src/fonts/ASpriteFont.h"
+#include "promotion/src/pages/CatalogViewController.h"
 #include "promotion/src/pages/cGameInformation.h"
 #include "promotion/src/records/XPRGame.h"
 #include "promotion/src/sprites/ASpriteXPR.h"
@@ -11,6 +12,7 @@
 #include "promotion/src/touch/TouchManager.h"
 #include "promotion/src/util/XPRClock.h"
 #include "promotion/src/util/XPRMemory.h"
+#include "promotion/src/widgets/UILabel.h"
 #include "promotion/src/widgets/UITabBarController.h"
 
 #include <cstdio>
@@ -100,6 +102,9 @@ cXPR::~cXPR()
     // (which borrow the drawing layer).
     m_tabBar.reset();
     m_gameInfo.reset();
+    m_catalog.reset();
+    m_panelTitle.reset();
+    m_panelText.reset();
     m_paintedView = nullptr;
     m_selectedView = nullptr;
     m_fontHud.reset();

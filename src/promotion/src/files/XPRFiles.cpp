@@ -226,3 +226,14 @@ bool MarkFileName(const char* gameCode, const char* languageCode, char* out, siz
 }
 
 } // namespace xpr
+
+namespace xpr
+{
+
+bool RemoveDataFile(const char* name)
+{
+    char path[kPathSize];
+    return GetFileName(name, 0, path, sizeof(path)) && std::remove(path) == 0;
+}
+
+} // namespace xpr

@@ -59,6 +59,10 @@ bool IsValidRecordFileName(const char* name);
 // A demo file name: 1..48 characters as above.
 bool IsValidDemoFileName(const char* name);
 
+// Removes the data-folder file of that name; false when it could not be
+// removed (or no path can be formed).
+bool RemoveDataFile(const char* name);
+
 // The names of a demo's files in the data folder: its icon "<demo>_icon.png",
 // its title "<demo>_gametitle_<lang>.txt" and description
 // "<demo>_gamedescription_<lang>.txt". False (out empty) when the demo code
