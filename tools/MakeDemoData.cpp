@@ -215,6 +215,7 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
         tools::AddDemoTexts(tables, tools::DemoOptionsScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoQuickRaceScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoCareerScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoMultiplayerScreenTexts());
     }
     return tools::WriteTextPack(tables);
 }

@@ -42,6 +42,10 @@
 #include "Menu/options/InfoMenu.h"
 #include "Menu/options/LanguageMenu.h"
 #include "Menu/options/SoundsMenu.h"
+#include "Menu/multiplayer/GameTypeMenu.h"
+#include "Menu/multiplayer/HostMenu.h"
+#include "Menu/multiplayer/JoinMenu.h"
+#include "Menu/multiplayer/ServerTypeMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -118,6 +122,7 @@ enum class ScreenBase
     Debug,
     QuickRace, // the quick-race set-up, mode, class, time-attack, ghost and track screens
     CarChoice, // the brand, car and driving-aid screens of a race's set-up
+    Multiplayer, // the multiplayer type, server type, host and join screens
 };
 
 struct ScreenEntry
@@ -167,11 +172,11 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"TunningMenu", ScreenBase::Own},
     {"BuyCarMenu", ScreenBase::ViewCar},
     {"CarDealerMenu", ScreenBase::CarRendering},
-    {"GameTypeMenu", ScreenBase::Abstract},
-    {"ServerTypeMenu", ScreenBase::Abstract},
-    {"HostMenu", ScreenBase::Abstract},
+    {"GameTypeMenu", ScreenBase::Multiplayer},
+    {"ServerTypeMenu", ScreenBase::Multiplayer},
+    {"HostMenu", ScreenBase::Multiplayer},
     {"LobbyMenu", ScreenBase::Abstract},
-    {"JoinMenu", ScreenBase::Abstract},
+    {"JoinMenu", ScreenBase::Multiplayer},
     {"DebugMenu", ScreenBase::Debug},
     {"ManyCarSelectionMenu", ScreenBase::CarChoice},
     {"TestCenterMenu", ScreenBase::CarRendering},
@@ -208,6 +213,17 @@ MenuFXState* CreateCarChoiceScreen(const char* name)
     if (std::strcmp(name, "DriveAidsFinalMenu") == 0)
         return new (std::nothrow) QR_DriveAidsFinalMenu(name);
     return new (std::nothrow) DriveAidsMenu(name);
+}
+
+MenuFXState* CreateMultiplayerScreen(const char* name)
+{
+    if (std::strcmp(name, "GameTypeMenu") == 0)
+        return new (std::nothrow) GameTypeMenu(name);
+    if (std::strcmp(name, "ServerTypeMenu") == 0)
+        return new (std::nothrow) ServerTypeMenu(name);
+    if (std::strcmp(name, "HostMenu") == 0)
+        return new (std::nothrow) HostMenu(name);
+    return new (std::nothrow) JoinMenu(name);
 }
 
 bool ManagersExist()
@@ -260,6 +276,8 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return CreateQuickRaceScreen(e.name);
     if (e.base == ScreenBase::CarChoice)
         return CreateCarChoiceScreen(e.name);
+    if (e.base == ScreenBase::Multiplayer)
+        return CreateMultiplayerScreen(e.name);
     switch (e.base)
     {
     case ScreenBase::MainMenu:

@@ -494,6 +494,7 @@ public:
     uint8_t m_bRaceResumeByte = 0;         // cleared by the main-menu loader and the race state's Resume
     uint8_t m_bTouchInvalidation = 0;     // set by Resume; next frame releases queued touches
     int m_nMPType = MP_NONE;
+    uint8_t m_bBluetoothAvailable = 0;           // the multiplayer type screen offers Bluetooth
     NetworkManager* m_pNetworkManager = nullptr; // owned, null in single player
 
     int m_nRaceEndValue = 0;              // read by the race end

@@ -35,5 +35,7 @@ const std::vector<DemoText>& DemoQuickRaceScreenTexts();
 // The texts of the career screens: the events' classes, categories, types,
 // restrictions and units, and the events tutorial.
 const std::vector<DemoText>& DemoCareerScreenTexts();
+// The texts of the multiplayer screens: the disconnection pop-up's messages.
+const std::vector<DemoText>& DemoMultiplayerScreenTexts();
 
 } // namespace tools

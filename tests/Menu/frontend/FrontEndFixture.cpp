@@ -58,6 +58,8 @@ std::vector<tools::TextTable> Tables(bool identifiers)
     for (int id = kStatisticsTexts[0]; id <= kStatisticsTexts[1]; ++id)
         texts.push_back({id, TestText(id)});
     texts.push_back({67757, kLongDefaultName});
+    for (const tools::DemoText& t : tools::DemoMultiplayerScreenTexts())
+        texts.push_back(t);
     tools::AddDemoTexts(tables, texts);
     return tables;
 }

@@ -41,6 +41,9 @@ final class VisitRoutes {
         Map.entry("BestTimesMenu", List.of("MainMenu.btnBestTimes")),
         Map.entry("CareerMapMenu", List.of("MainMenu.btnCareer")),
         Map.entry("GameTypeMenu", List.of("MainMenu.btnMultiplayer")),
+        // The local network's buttons of a device without Bluetooth.
+        Map.entry("ServerTypeMenu", List.of("MainMenu.btnMultiplayer", "GameTypeMenu.btnWireless2")),
+        Map.entry("HostMenu", List.of("MainMenu.btnMultiplayer", "GameTypeMenu.btnWireless2", "ServerTypeMenu.btnHost2")),
         Map.entry("AllOptionsMenu", OPTIONS),
         Map.entry("SoundsMenu", then(OPTIONS, "AllOptionsMenu.btnSounds")),
         Map.entry("ControlsMenu", then(OPTIONS, "AllOptionsMenu.btnControls")),
