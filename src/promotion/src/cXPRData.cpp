@@ -29,7 +29,6 @@ constexpr const char* kIdentityFile = "xprdata";
 constexpr const char* kConfigFile = "XPRConfig";
 constexpr const char* kOldConfigFormat = "XPRCFG_%s_%s_old";
 constexpr const char* kPriceStateFormat = "priceUpdate_%s_%s";
-constexpr const char* kMarkFormat = "%s_%s.save";
 constexpr const char* kDemoFile = "demodata";
 constexpr const char* kFirstRunFile = "first_run";
 constexpr const char* kFirstRunText = "peace";
@@ -203,8 +202,7 @@ void cXPR::savePricesStates()
         if (text.size() + piece.size() <= kPriceStateMax)
             text += piece;
         char mark[kNameSize];
-        game->m_marked =
-            FormatPath(mark, sizeof(mark), kMarkFormat, game->m_code, s_xprDataLang) && fileExists(mark);
+        game->m_marked = MarkFileName(game->m_code, mark, sizeof(mark)) && fileExists(mark);
     }
     char name[kNameSize];
     if (FormatPath(name, sizeof(name), kPriceStateFormat, s_xprDataLang, s_xprDataLocale))

@@ -200,3 +200,25 @@ bool DemoDescriptionFileName(const char* demoCode, const char* languageCode, cha
 }
 
 } // namespace xpr
+
+namespace xpr
+{
+
+bool MarkFileName(const char* code, char* out, size_t size)
+{
+    if (!IsValidGameCode(code))
+    {
+        if (out && size > 0)
+            out[0] = '\0';
+        return false;
+    }
+    return FormatPath(out, size, "%s_%s.save", code, cXPR::s_xprDataLang);
+}
+
+bool RemoveDataFile(const char* name)
+{
+    char path[kPathSize];
+    return GetFileName(name, 0, path, sizeof(path)) && std::remove(path) == 0;
+}
+
+} // namespace xpr

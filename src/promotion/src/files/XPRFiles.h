@@ -59,6 +59,14 @@ bool IsValidRecordFileName(const char* name);
 // A demo file name: 1..48 characters as above.
 bool IsValidDemoFileName(const char* name);
 
+// A game's mark file "<code>_<lang>.save" (the module language's code):
+// false (out empty) for a code that is not a game code or a name that does
+// not fit.
+bool MarkFileName(const char* code, char* out, size_t size);
+// Removes the data-folder file of that name; false when it could not be
+// removed (or no path can be formed).
+bool RemoveDataFile(const char* name);
+
 // The names of a demo's files in the data folder: its icon "<demo>_icon.png",
 // its title "<demo>_gametitle_<lang>.txt" and description
 // "<demo>_gamedescription_<lang>.txt". False (out empty) when the demo code
