@@ -307,24 +307,29 @@ TEST_F(CoverFlow, AnEmptyListDrawsTheLoadingAnimationAndTheCatalogueNothing)
     m_xpr->m_listWNCount = promotiontest::kCoverGames;
     PaintCovers();
     EXPECT_FALSE(promotiontest::SameRgb(PixelAtLogical(166.f, 246.f), loading));
-    EXPECT_TRUE(promotiontest::ShowsCover(PixelAtLogical(160.f, 240.f), GameOfSlot(2)));
+    LogicalPoint middle{};
+    ASSERT_TRUE(SeenCentre(2, middle));
 
     xpr::UIViewController catalogue;
     m_xpr->m_selectedView = &catalogue;
     m_xpr->m_paintedView = &catalogue;
     PaintCovers();
-    EXPECT_TRUE(promotiontest::SameRgb(PixelAtLogical(160.f, 240.f), {0, 0, 0, 255}));
+    EXPECT_TRUE(promotiontest::SameRgb(PixelAtLogical(middle.x, middle.y), {0, 0, 0, 255}));
+    EXPECT_TRUE(promotiontest::SameRgb(PixelAtLogical(166.f, 246.f), {0, 0, 0, 255}));
     m_xpr->m_selectedView = m_xpr->m_paintedView = nullptr;
 }
 
 TEST_F(CoverFlow, AMissingCoverIsNotDrawnNorTapped)
 {
-    xpr::XPRGame* game = m_xpr->GetGameList()[2];
-    game->SetSplash(nullptr);
     PaintCovers();
-    EXPECT_FALSE(promotiontest::ShowsCover(PixelAtLogical(160.f, 240.f), GameOfSlot(2)));
-    Send(Event(Touch_XPR::kPress, 160, 240, 160));
-    Send(Event(Touch_XPR::kRelease, 160, 240, 160));
+    LogicalPoint middle{};
+    ASSERT_TRUE(SeenCentre(2, middle));
+    m_xpr->GetGameList()[2]->SetSplash(nullptr);
+    PaintCovers();
+    EXPECT_FALSE(SeenCentre(2, middle));
+    const int x = static_cast<int>(middle.x), y = static_cast<int>(middle.y);
+    Send(Event(Touch_XPR::kPress, x, y, x));
+    Send(Event(Touch_XPR::kRelease, x, y, x));
     EXPECT_FALSE(m_xpr->m_gameInfo->m_visible);
     EXPECT_EQ(Current(), 2);
 }

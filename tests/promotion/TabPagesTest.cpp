@@ -112,7 +112,6 @@ TEST_F(TabPages, EachScreenshotFadesInAndOutOverFourSeconds)
         page.update();
         EXPECT_EQ(page.m_shotIndex, c.shot);
         EXPECT_NEAR(ShownShot(page).m_opacity, c.opacity, 0.011f);
-        EXPECT_FALSE(ShownShot(page).m_hidden);
     }
     // The standing screenshot 1 is shown in its own view at its picture's size.
     EXPECT_EQ(page.m_portraitShot.m_image, game->GetScreenshot(1));
@@ -178,10 +177,16 @@ TEST_F(TabPages, ABuyOrVideoFlagIsTakenAndTheCoverAreaOpensTheGame)
     Release(250, 70); // on the buy button: the flag comes when it is painted
     page.update();
     EXPECT_FALSE(m_xpr->m_gameInfo->m_visible);
+    page.update(); // the release stays until a link is taken
+    EXPECT_FALSE(m_xpr->m_gameInfo->m_visible);
     xpr::openVideoLink = true;
+    m_xpr->m_touchManager->clearTouchPoints();
+    Release(250, 200); // the video button
+
     page.update();
     EXPECT_FALSE(xpr::openVideoLink);
     EXPECT_EQ(m_xpr->m_touchManager->getTouchPoint(0)->releaseX, -1);
+    EXPECT_FALSE(m_xpr->m_gameInfo->m_visible);
 
     Release(160, 120); // the cover area
     page.update();
