@@ -299,10 +299,9 @@ void cXPR::handleTouch(const Touch_XPR& touch)
             }
         if (current >= 0 && current < count && hit(current))
         {
-            if (touch.value == 1 && m_paintedView)
-                for (WhatsNewViewController* page : {m_pageWN.get(), m_pageBS.get(), m_pageFY.get()})
-                    if (page && page == m_paintedView)
-                        page->openGameInformation();
+            if (touch.value == 1)
+                if (WhatsNewViewController* page = WhatsNewViewController::PaintedPage())
+                    page->openGameInformation();
             return;
         }
         for (int i = std::min(current, count) - 1; i >= 0; --i)

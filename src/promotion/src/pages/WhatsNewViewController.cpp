@@ -32,7 +32,8 @@ constexpr CGRect kPortraitShotRect = {32.f, 58.f, 130.f, 170.f};
 constexpr CGRect kNameRect = {10.f, 238.f, 300.f, 26.f};
 constexpr CGRect kTitleRect = {80.f, 1.f, 230.f, 25.f};
 
-// Texts of the interface table.
+// Texts of the interface table: the tab captions, also the titles of the
+// selected tabs 1 (text 1) and 2 (text 3); text 10 titles the others.
 constexpr int kTextFY = 1;
 constexpr int kTextWN = 3;
 constexpr int kTextBS = 9;
@@ -250,14 +251,21 @@ void WhatsNewViewController::openGameInformation()
         xpr->m_tabBar->show();
 }
 
-void WhatsNewViewController::openGameInformation2()
+WhatsNewViewController* WhatsNewViewController::PaintedPage()
 {
     cXPR* xpr = s_xprInstance;
     if (!xpr || !xpr->m_paintedView)
-        return;
+        return nullptr;
     for (WhatsNewViewController* page : {xpr->m_pageWN.get(), xpr->m_pageBS.get(), xpr->m_pageFY.get()})
         if (page && page == xpr->m_paintedView)
-            page->openGameInformation();
+            return page;
+    return nullptr;
+}
+
+void WhatsNewViewController::openGameInformation2()
+{
+    if (WhatsNewViewController* page = PaintedPage())
+        page->openGameInformation();
 }
 
 float WhatsNewViewController::ShotOpacity(double t)

@@ -70,6 +70,9 @@ public:
     // openGameInformation of the controller's painted view, if it is a page
     // of this kind.
     void openGameInformation2();
+    // The controller's painted view when it is the WN, BS or FY page, else
+    // null.
+    static WhatsNewViewController* PaintedPage();
     // One slideshow step (only with a game).
     void changeScreen();
     // The slideshow (every 50 ms), the buttons enabled while no cover drag
