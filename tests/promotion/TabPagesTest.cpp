@@ -72,6 +72,11 @@ TEST_F(TabPages, EachTypeHasItsCaptionIconsAndTitle)
         EXPECT_EQ(page.m_back.m_enabled, c.star); // the BS page only
     }
 
+    // Entering the browse state enables the BS page's back button.
+    m_xpr->m_pageBS->m_back.m_enabled = false;
+    m_xpr->setState(cXPR::kStateBrowse);
+    EXPECT_TRUE(m_xpr->m_pageBS->m_back.m_enabled);
+
     // The title by the selected tab, the name of the game in front.
     struct Title
     {
