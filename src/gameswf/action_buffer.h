@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gameswf/array.h"
+#include "gameswf/as_value.h"
 #include "gameswf/ref_counted.h"
 #include "gameswf/tu_string.h"
 
@@ -23,7 +24,7 @@ public:
 class constant_pool : public ref_counted
 {
 public:
-    array<tu_string> m_strings;
+    array<as_value> m_strings; // strings only
 };
 
 } // namespace gameswf

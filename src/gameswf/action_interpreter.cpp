@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace gameswf
 {
@@ -268,7 +269,7 @@ class as_super : public as_object
 public:
     as_super(const as_value& this_value, as_object* home) : m_this(this_value), m_home(home) {}
 
-    bool get_member(const tu_string& name, as_value* out) override
+    bool get_member(const as_name& name, as_value* out) override
     {
         as_object* start = m_home ? m_home->get_proto() : nullptr;
         as_object* self = m_this.to_object();
@@ -322,20 +323,27 @@ private:
     smart_ptr<as_object> m_found_in;
 };
 
-// One running script or function call.
+// One running script or function call. The scope chain, innermost last:
+// the function's defining chain (m_outer), its activation, the with-objects.
 struct frame_context
 {
     as_global* m_global = nullptr;
+    value_stack* m_stack = nullptr; // the global's operand stack
     int m_version = kDefaultVersion;
     smart_ptr<action_buffer> m_code;
     smart_ptr<constant_pool> m_pool;
-    array<as_value> m_scope; // outermost first: a function's defining chain and its activation, with-objects
+    const array<as_value>* m_outer = nullptr; // the running function's chain (it is held); null in frame code
+    array<as_value> m_with;                   // with-objects, outermost first
     bool m_is_function = false;
     as_value m_target;          // what the timeline actions act on (SetTarget changes it)
     as_value m_original_target; // the target at entry (SetTarget "" returns to it)
     as_value m_this;
-    smart_ptr<as_object> m_activation; // a function's locals; null in frame code
-    array<as_value> m_registers;
+    // A function's locals, made when the first one is defined or a closure
+    // captures them (an object without members finds nothing in the chain);
+    // always null in frame code.
+    smart_ptr<as_object> m_activation;
+    size_t m_register_base = 0; // this run's registers in the global's register file
+    size_t m_register_count = 0;
     as_script_function* m_function = nullptr;
     as_object* m_home = nullptr; // where the running method was found (super starts above it)
     as_value m_return;
@@ -346,14 +354,19 @@ struct frame_context
 
 // ---- stack ----
 
-void push(frame_context& ctx, as_value v)
+[[gnu::always_inline]] inline void push(frame_context& ctx, const as_value& v)
 {
-    ctx.m_global->m_stack.push_back(std::move(v));
+    ctx.m_stack->push_back(v);
 }
 
-as_value pop(frame_context& ctx)
+[[gnu::always_inline]] inline void push(frame_context& ctx, as_value&& v)
 {
-    array<as_value>& stack = ctx.m_global->m_stack;
+    ctx.m_stack->push_back(std::move(v));
+}
+
+[[gnu::always_inline]] inline as_value pop(frame_context& ctx)
+{
+    value_stack& stack = *ctx.m_stack;
     if (stack.size() <= ctx.m_stack_base)
         return as_value();
     as_value v = std::move(stack.back());
@@ -361,12 +374,113 @@ as_value pop(frame_context& ctx)
     return v;
 }
 
-as_value& top(frame_context& ctx)
+// Drops the top value.
+[[gnu::always_inline]] inline void drop(frame_context& ctx)
 {
-    array<as_value>& stack = ctx.m_global->m_stack;
+    value_stack& stack = *ctx.m_stack;
+    if (stack.size() > ctx.m_stack_base)
+        stack.pop_back();
+}
+
+[[gnu::always_inline]] inline as_value& top(frame_context& ctx)
+{
+    value_stack& stack = *ctx.m_stack;
     if (stack.size() <= ctx.m_stack_base)
         stack.emplace_back();
     return stack.back();
+}
+
+// The two top values in place (b under a) when the stack holds them; null
+// when it does not (the slow path pops undefined for what is missing).
+[[gnu::always_inline]] inline bool top_two(frame_context& ctx, as_value** a, as_value** b)
+{
+    value_stack& stack = *ctx.m_stack;
+    if (stack.size() < ctx.m_stack_base + 2)
+        return false;
+    *a = &stack.back();
+    *b = *a - 1;
+    return true;
+}
+
+// ---- registers ----
+
+// Register r of this run; null when the run has no such register.
+[[gnu::always_inline]] inline as_value* get_register(frame_context& ctx, size_t r)
+{
+    if (r >= ctx.m_register_count)
+        return nullptr;
+    return &ctx.m_global->m_registers[ctx.m_register_base + r];
+}
+
+// Takes count registers (undefined) from the global's register file.
+void open_registers(frame_context& ctx, size_t count)
+{
+    value_stack& file = ctx.m_global->m_registers;
+    ctx.m_register_base = file.size();
+    ctx.m_register_count = count;
+    file.resize(file.size() + count);
+}
+
+// Gives the run's registers back (what they held is released).
+void close_registers(frame_context& ctx)
+{
+    value_stack& file = ctx.m_global->m_registers;
+    if (file.size() >= ctx.m_register_base)
+        file.resize(ctx.m_register_base);
+    ctx.m_register_count = 0;
+}
+
+// ---- scope chain ----
+
+// The activation of a function run, made on first use.
+as_object* activation_of(frame_context& ctx)
+{
+    if (!ctx.m_activation)
+        ctx.m_activation = new as_object();
+    return ctx.m_activation.get_ptr();
+}
+
+// Calls visit(o) for each object of the scope chain, innermost first, until
+// one answers true; whether one did.
+template <class F> bool walk_scope(frame_context& ctx, F&& visit)
+{
+    for (size_t i = ctx.m_with.size(); i-- > 0;)
+    {
+        as_object* o = ctx.m_with[i].to_object();
+        if (o && visit(o))
+            return true;
+    }
+    if (ctx.m_activation && visit(ctx.m_activation.get_ptr()))
+        return true;
+    if (ctx.m_outer)
+        for (size_t i = ctx.m_outer->size(); i-- > 0;)
+        {
+            as_object* o = (*ctx.m_outer)[i].to_object();
+            if (o && visit(o))
+                return true;
+        }
+    return false;
+}
+
+// The whole chain, outermost first (what a function defined here keeps).
+array<as_value> capture_scope(frame_context& ctx)
+{
+    array<as_value> chain;
+    if (ctx.m_is_function)
+    {
+        activation_of(ctx);
+        chain.reserve((ctx.m_outer ? ctx.m_outer->size() : 0) + 1 + ctx.m_with.size());
+        if (ctx.m_outer)
+            chain.insert(chain.end(), ctx.m_outer->begin(), ctx.m_outer->end());
+        chain.push_back(as_value(ctx.m_activation.get_ptr()));
+    }
+    else
+    {
+        chain.reserve(1 + ctx.m_with.size());
+        chain.push_back(ctx.m_target);
+    }
+    chain.insert(chain.end(), ctx.m_with.begin(), ctx.m_with.end());
+    return chain;
 }
 
 // A count popped from the stack (arguments, elements): 0 for what is no
@@ -382,25 +496,88 @@ int pop_count(frame_context& ctx, int limit)
     return static_cast<int>(c);
 }
 
-array<as_value> pop_args(frame_context& ctx)
+// The arguments of a call popped from the stack (the first on top): a few
+// are kept in place, more on the heap.
+class call_args
 {
-    int count = pop_count(ctx, kMaxInitCount);
-    array<as_value> args;
-    args.reserve(static_cast<size_t>(count));
-    while (count-- > 0)
-        args.push_back(pop(ctx));
-    return args;
-}
+public:
+    explicit call_args(frame_context& ctx)
+    {
+        m_count = pop_count(ctx, kMaxInitCount);
+        value_stack& stack = *ctx.m_stack;
+        if (m_count > kInline)
+        {
+            m_heap.resize(static_cast<size_t>(m_count));
+            for (int i = 0; i < m_count; ++i)
+            {
+                m_heap[static_cast<size_t>(i)] = std::move(stack.back());
+                stack.pop_back();
+            }
+            m_data = m_heap.data();
+            return;
+        }
+        // Only the values there are get made (and unmade) in place.
+        as_value* out = inline_values();
+        for (int i = 0; i < m_count; ++i)
+        {
+            new (&out[i]) as_value(std::move(stack.back()));
+            stack.pop_back();
+        }
+        m_data = out;
+    }
+    ~call_args()
+    {
+        if (m_count <= kInline)
+            for (int i = 0; i < m_count; ++i)
+                inline_values()[i].~as_value();
+    }
+    call_args(const call_args&) = delete;
+    call_args& operator=(const call_args&) = delete;
+
+    const as_value* data() const { return m_data; }
+    int size() const { return m_count; }
+    const as_value* begin() const { return m_data; }
+    const as_value* end() const { return m_data + m_count; }
+
+private:
+    static constexpr int kInline = 8;
+    as_value* inline_values() { return reinterpret_cast<as_value*>(m_inline); }
+    alignas(as_value) unsigned char m_inline[kInline * sizeof(as_value)];
+    array<as_value> m_heap;
+    const as_value* m_data = nullptr;
+    int m_count = 0;
+};
 
 // ---- helpers ----
 
-// The text of a name operand, without a copy when it is a string.
-const tu_string& name_text(const as_value& v, tu_string& scratch)
+// The name a value gives as a member or variable name: a string's own text,
+// or its conversion kept in scratch.
+as_name name_of(const as_value& v, tu_string& scratch)
 {
     if (v.is_string())
-        return v.get_string();
+        return as_name(v.get_string_rep());
     scratch = v.to_string();
+    return as_name(scratch);
+}
+
+// The text of a name (scratch keeps a copy when it has no shared text).
+const tu_string& text_of(const as_name& name, tu_string& scratch)
+{
+    if (name.rep())
+        return name.rep()->text();
+    scratch = name.str();
     return scratch;
+}
+
+// Whether a name is a path ("." ":" "/") rather than a plain name.
+bool is_path_name(const as_name& name)
+{
+    if (name.rep())
+        return name.rep()->is_path();
+    for (char c : name)
+        if (c == '.' || c == ':' || c == '/')
+            return true;
+    return false;
 }
 
 sprite_instance* as_sprite(const as_value& v)
@@ -415,7 +592,7 @@ character* root_movie_of(character* from)
     return r ? r->get_root_movie() : nullptr;
 }
 
-as_value make_array(const array<as_value>& items)
+as_value make_array(const call_args& items)
 {
     smart_ptr<as_array> a = new_array();
     for (const as_value& v : items)
@@ -433,7 +610,7 @@ smart_ptr<as_object> member_holder(frame_context& ctx, const as_value& v)
     return smart_ptr<as_object>(wrap_primitive(v));
 }
 
-bool get_member_of(frame_context& ctx, const as_value& object, const tu_string& name, as_value* out)
+bool get_member_of(frame_context& ctx, const as_value& object, const as_name& name, as_value* out)
 {
     smart_ptr<as_object> o = member_holder(ctx, object);
     return o && o->get_member(name, out);
@@ -445,10 +622,9 @@ as_object* scope_base(frame_context& ctx)
 {
     if (!ctx.m_is_function)
         return ctx.m_target.to_object();
-    for (size_t i = ctx.m_scope.size(); i-- > 0;)
-        if (character* ch = ctx.m_scope[i].to_character())
-            return ch;
-    return ctx.m_target.to_object();
+    as_object* base = nullptr;
+    walk_scope(ctx, [&](as_object* o) { return (base = o->to_character()) != nullptr; });
+    return base ? base : ctx.m_target.to_object();
 }
 
 character* target_clip(frame_context& ctx)
@@ -458,7 +634,7 @@ character* target_clip(frame_context& ctx)
     return nullptr;
 }
 
-as_value get_variable(frame_context& ctx, const tu_string& name);
+as_value get_variable(frame_context& ctx, const as_name& name);
 
 // A path with "." "/" or ":" read as a variable; false when it is none.
 bool get_path_variable(frame_context& ctx, const tu_string& path, as_value* out)
@@ -511,23 +687,23 @@ bool get_path_variable(frame_context& ctx, const tu_string& path, as_value* out)
     return false;
 }
 
-as_value get_variable(frame_context& ctx, const tu_string& name)
+as_value get_variable(frame_context& ctx, const as_name& name)
 {
     as_value v;
-    if (!name.empty() && name.find_first_of(".:/") != tu_string::npos && get_path_variable(ctx, name, &v))
-        return v;
+    if (is_path_name(name))
+    {
+        tu_string scratch;
+        if (get_path_variable(ctx, text_of(name, scratch), &v))
+            return v;
+    }
     if (name.size() == 4 && name == "this")
         return ctx.m_this;
     if (name.size() == 7 && name == "_global")
         return as_value(static_cast<as_object*>(ctx.m_global));
     if (name.size() == 5 && ctx.m_is_function && name == "super")
         return as_value(static_cast<as_object*>(new as_super(ctx.m_this, ctx.m_home)));
-    for (size_t i = ctx.m_scope.size(); i-- > 0;)
-    {
-        as_object* o = ctx.m_scope[i].to_object();
-        if (o && o->get_member(name, &v))
-            return v;
-    }
+    if (walk_scope(ctx, [&](as_object* o) { return o->get_member(name, &v); }))
+        return v;
     if (!ctx.m_is_function)
     {
         if (as_object* t = ctx.m_target.to_object())
@@ -572,53 +748,54 @@ as_object* path_holder(frame_context& ctx, const tu_string& path, tu_string* mem
     return holder.to_object();
 }
 
-void set_variable(frame_context& ctx, const tu_string& name, const as_value& value)
+void set_variable(frame_context& ctx, const as_name& name, const as_value& value)
 {
-    if (name.find_first_of(".:/") != tu_string::npos)
+    if (is_path_name(name))
     {
-        tu_string member;
-        smart_ptr<as_object> holder = path_holder(ctx, name, &member);
+        tu_string scratch, member;
+        smart_ptr<as_object> holder = path_holder(ctx, text_of(name, scratch), &member);
         if (holder)
             holder->set_member(member, value);
         return;
     }
-    for (size_t i = ctx.m_scope.size(); i-- > 0;)
-    {
-        as_object* o = ctx.m_scope[i].to_object();
-        if (!o)
-            continue;
-        if (o->to_character())
-        {
-            o->set_member(name, value); // a timeline: the base of the chain
-            return;
-        }
-        as_value existing;
-        if (o->has_own_property(name) || (o != ctx.m_activation.get_ptr() && o->get_member(name, &existing)))
-        {
-            o->set_member(name, value);
-            return;
-        }
-    }
-    if (as_object* base = scope_base(ctx))
-        base->set_member(name, value);
+    smart_ptr<as_object> holder; // the setter may drop the chain's last reference
+    walk_scope(ctx,
+               [&](as_object* o)
+               {
+                   // A timeline is the base of the chain; other objects take the
+                   // name when they have it (the activation only as its own).
+                   as_value existing;
+                   if (o->to_character() || o->has_own_property(name) ||
+                       (o != ctx.m_activation.get_ptr() && o->get_member(name, &existing)))
+                       holder = o;
+                   return holder.get_ptr() != nullptr;
+               });
+    if (!holder)
+        holder = scope_base(ctx);
+    if (holder)
+        holder->set_member(name, value);
 }
 
-void define_local(frame_context& ctx, const tu_string& name, const as_value& value)
+void define_local(frame_context& ctx, const as_name& name, const as_value& value)
 {
-    if (ctx.m_activation)
-        ctx.m_activation->set_own(name, value);
+    if (ctx.m_is_function)
+        activation_of(ctx)->set_own(name, value);
     else if (as_object* base = scope_base(ctx))
         base->set_member(name, value);
 }
 
-bool delete_variable(frame_context& ctx, const tu_string& name)
+bool delete_variable(frame_context& ctx, const as_name& name)
 {
-    for (size_t i = ctx.m_scope.size(); i-- > 0;)
+    as_object* holder = nullptr;
+    const auto has_it = [&](as_object* o)
     {
-        as_object* o = ctx.m_scope[i].to_object();
-        if (o && o->has_own_property(name))
-            return o->delete_member(name);
-    }
+        if (!o->has_own_property(name))
+            return false;
+        holder = o;
+        return true;
+    };
+    if (walk_scope(ctx, has_it))
+        return holder->delete_member(name);
     if (as_object* base = scope_base(ctx))
         if (base->has_own_property(name))
             return base->delete_member(name);
@@ -634,7 +811,7 @@ struct callee
     smart_ptr<as_object> m_home;
 };
 
-as_object* find_owner(as_object* o, const tu_string& name)
+as_object* find_owner(as_object* o, const as_name& name)
 {
     int steps = 0;
     for (as_object* p = o; p && steps < as_object::kMaxChainLength; p = p->get_proto(), ++steps)
@@ -655,7 +832,7 @@ void report_throw_at_top(as_global& g)
 
 // Calls f: a fresh stack region and registers each time.
 as_value invoke(frame_context* caller, const as_value& function, const as_value& this_value,
-                const array<as_value>& args, as_object* home, bool is_new = false)
+                const call_args& args, as_object* home, bool is_new = false)
 {
     as_function* f = function.to_function();
     if (!f)
@@ -663,7 +840,7 @@ as_value invoke(frame_context* caller, const as_value& function, const as_value&
     smart_ptr<as_function> hold(f);
     as_value hold_this = this_value;
     as_value result;
-    fn_call call(&result, this_value.to_object(), args.data(), static_cast<int>(args.size()));
+    fn_call call(&result, this_value.to_object(), args.data(), args.size());
     call.m_home = home;
     call.m_callee = f;
     call.m_is_new = is_new;
@@ -672,14 +849,14 @@ as_value invoke(frame_context* caller, const as_value& function, const as_value&
     return result;
 }
 
-smart_ptr<as_object> construct(frame_context& ctx, const as_value& ctor, const array<as_value>& args)
+smart_ptr<as_object> construct(frame_context& ctx, const as_value& ctor, const call_args& args)
 {
     as_function* f = ctor.to_function();
     if (!f)
         return smart_ptr<as_object>();
     smart_ptr<as_function> hold(f);
     (void)ctx;
-    const as_value made = f->construct(args.data(), static_cast<int>(args.size()), f->get_prototype());
+    const as_value made = f->construct(args.data(), args.size(), f->get_prototype());
     return made.to_object();
 }
 
@@ -860,8 +1037,8 @@ bool push_values(frame_context& ctx, record_reader& in)
             break;
         case 4:
         {
-            const size_t reg = in.u8();
-            push(ctx, reg < ctx.m_registers.size() ? ctx.m_registers[reg] : as_value());
+            const as_value* reg = get_register(ctx, in.u8());
+            push(ctx, reg ? *reg : as_value());
             break;
         }
         case 5:
@@ -884,8 +1061,8 @@ bool push_values(frame_context& ctx, record_reader& in)
         case 9:
         {
             const size_t index = type == 8 ? in.u8() : in.u16();
-            const array<tu_string>* pool = ctx.m_pool ? &ctx.m_pool->m_strings : nullptr;
-            push(ctx, pool && index < pool->size() ? as_value((*pool)[index]) : as_value());
+            const array<as_value>* pool = ctx.m_pool ? &ctx.m_pool->m_strings : nullptr;
+            push(ctx, pool && index < pool->size() ? (*pool)[index] : as_value());
             break;
         }
         default:
@@ -933,14 +1110,7 @@ bool define_function(frame_context& ctx, int op, record_reader& in, size_t code_
     f->m_pool = ctx.m_pool;
     f->m_version = ctx.m_version;
     f->m_global = ctx.m_global;
-    if (ctx.m_is_function)
-        f->m_scope = ctx.m_scope;
-    else
-    {
-        f->m_scope.reserve(ctx.m_scope.size() + 1);
-        f->m_scope.push_back(ctx.m_target);
-        f->m_scope.insert(f->m_scope.end(), ctx.m_scope.begin(), ctx.m_scope.end());
-    }
+    f->m_scope = capture_scope(ctx);
     f->m_target = ctx.m_is_function && ctx.m_function ? ctx.m_function->m_target : ctx.m_target;
     if (ctx.m_is_function && !f->m_target.to_character())
         f->m_target = ctx.m_target;
@@ -982,11 +1152,11 @@ status do_with(frame_context& ctx, record_reader& in, size_t block_start, size_t
     smart_ptr<as_object> holder = member_holder(ctx, object);
     if (!holder)
         return run_nested(ctx, body, body + size, block_start, block_end, next);
-    ctx.m_scope.push_back(as_value(holder.get_ptr()));
-    const size_t depth = ctx.m_scope.size();
+    ctx.m_with.push_back(as_value(holder.get_ptr()));
+    const size_t depth = ctx.m_with.size();
     const status s = run_nested(ctx, body, body + size, block_start, block_end, next);
-    if (ctx.m_scope.size() >= depth)
-        ctx.m_scope.resize(depth - 1);
+    if (ctx.m_with.size() >= depth)
+        ctx.m_with.resize(depth - 1);
     return s;
 }
 
@@ -1022,8 +1192,8 @@ status do_try(frame_context& ctx, record_reader& in, size_t block_start, size_t 
         g.m_exception = as_value();
         if (catch_in_register)
         {
-            if (static_cast<size_t>(catch_register) < ctx.m_registers.size())
-                ctx.m_registers[static_cast<size_t>(catch_register)] = exception;
+            if (as_value* reg = get_register(ctx, static_cast<size_t>(catch_register)))
+                *reg = exception;
         }
         else
             define_local(ctx, catch_name, exception);
@@ -1406,7 +1576,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
         const int count = in.u16();
         smart_ptr<constant_pool> pool = new constant_pool;
         for (int i = 0; i < count && in.ok(); ++i)
-            pool->m_strings.push_back(in.string());
+            pool->m_strings.push_back(as_value(in.string()));
         if (!in.ok())
         {
             log_msg("error: bad ConstantPool record\n");
@@ -1451,9 +1621,9 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     do
     {
         {
-            const size_t reg = in.u8();
-            if (in.ok() && reg < ctx.m_registers.size())
-                ctx.m_registers[reg] = top(ctx);
+            as_value* reg = get_register(ctx, in.u8());
+            if (in.ok() && reg)
+                *reg = top(ctx);
             break;
         }
 
@@ -1461,31 +1631,42 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     return STATUS_NORMAL;
 }
 
-// ACTION_GET_VARIABLE
-[[gnu::noinline]] status action_get_variable(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+// GetMember with the member's name already off the stack.
+[[gnu::noinline]] void get_member_named(frame_context& ctx, const as_name& name)
 {
-    do
+    // The popped value may hold the object's only reference.
+    const as_value object = pop(ctx);
+    as_value v;
+    if (!get_member_of(ctx, object, name, &v))
+        v = as_value();
+    push(ctx, std::move(v));
+}
+
+// ACTION_GET_VARIABLE
+[[gnu::noinline]] void get_variable_action(frame_context& ctx)
+{
+    const as_value name = pop(ctx);
+    if (name.is_string())
     {
-        const as_value name = pop(ctx);
-        tu_string scratch;
-        push(ctx, get_variable(ctx, name_text(name, scratch)));
-        break;
-    } while (false);
-    return STATUS_NORMAL;
+        push(ctx, get_variable(ctx, as_name(name.get_string_rep())));
+        return;
+    }
+    const tu_string text = name.to_string();
+    push(ctx, get_variable(ctx, text));
 }
 
 // ACTION_SET_VARIABLE
-[[gnu::noinline]] status action_set_variable(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+[[gnu::noinline]] void set_variable_action(frame_context& ctx)
 {
-    do
+    const as_value value = pop(ctx);
+    const as_value name = pop(ctx);
+    if (name.is_string())
     {
-        const as_value value = pop(ctx);
-        const as_value name = pop(ctx);
-        tu_string scratch;
-        set_variable(ctx, name_text(name, scratch), value);
-        break;
-    } while (false);
-    return STATUS_NORMAL;
+        set_variable(ctx, as_name(name.get_string_rep()), value);
+        return;
+    }
+    const tu_string text = name.to_string();
+    set_variable(ctx, text, value);
 }
 
 // ACTION_DEFINE_LOCAL
@@ -1508,10 +1689,11 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     do
     {
         const tu_string name = pop(ctx).to_string();
-        if (ctx.m_activation)
+        if (ctx.m_is_function)
         {
-            if (!ctx.m_activation->has_own_property(name))
-                ctx.m_activation->set_own(name, as_value());
+            as_object* activation = activation_of(ctx);
+            if (!activation->has_own_property(name))
+                activation->set_own(name, as_value());
         }
         else if (as_object* base = scope_base(ctx))
         {
@@ -1551,22 +1733,11 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 }
 
 // ACTION_GET_MEMBER
-[[gnu::noinline]] status action_get_member(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
+[[gnu::noinline]] void get_member_action(frame_context& ctx)
 {
-    do
-    {
-        const as_value name_value = pop(ctx);
-        tu_string scratch;
-        const tu_string& name = name_text(name_value, scratch);
-        // The popped value may hold the object's only reference.
-        const as_value object = pop(ctx);
-        as_value v;
-        if (!get_member_of(ctx, object, name, &v))
-            v = as_value();
-        push(ctx, std::move(v));
-        break;
-    } while (false);
-    return STATUS_NORMAL;
+    const as_value name_value = pop(ctx);
+    tu_string scratch;
+    get_member_named(ctx, name_of(name_value, scratch));
 }
 
 // ACTION_SET_MEMBER
@@ -1577,7 +1748,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
         const as_value value = pop(ctx);
         const as_value name_value = pop(ctx);
         tu_string scratch;
-        const tu_string& name = name_text(name_value, scratch);
+        const as_name name = name_of(name_value, scratch);
         const as_value object = pop(ctx);
         if (as_object* o = object.to_object())
             o->set_member(name, value);
@@ -1647,7 +1818,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     do
     {
         const tu_string name = pop(ctx).to_string();
-        const array<as_value> args = pop_args(ctx);
+        const call_args args(ctx);
         const as_value ctor = get_variable(ctx, name);
         smart_ptr<as_object> made = construct(ctx, ctor, args);
         if (!made && !g.m_throwing)
@@ -1666,7 +1837,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     {
         const as_value method = pop(ctx);
         const as_value object = pop(ctx);
-        const array<as_value> args = pop_args(ctx);
+        const call_args args(ctx);
         as_value ctor = object;
         const tu_string name = method.is_undefined() ? tu_string() : method.to_string();
         if (!name.empty() && !get_member_of(ctx, object, name, &ctor))
@@ -1713,7 +1884,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     do
     {
         const as_value ctor = pop(ctx);
-        const array<as_value> interfaces = pop_args(ctx);
+        const call_args interfaces(ctx);
         as_function* f = ctor.to_function();
         if (as_object* proto = f ? f->get_prototype() : nullptr)
             proto->set_own("__interfaces__", make_array(interfaces), PROP_DONT_ENUM);
@@ -1769,29 +1940,31 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     return STATUS_NORMAL;
 }
 
+// CallFunction with the function's name already off the stack.
+[[gnu::noinline]] void call_function_named(frame_context& ctx, const as_value& name_value)
+{
+    tu_string scratch;
+    const as_name name = name_of(name_value, scratch);
+    const call_args args(ctx);
+    const as_value function = get_variable(ctx, name);
+    as_value r;
+    if (function.to_function())
+    {
+        as_value self = ctx.m_this;
+        r = invoke(&ctx, function, self, args, nullptr);
+    }
+    else if (!ctx.m_target.to_object() ||
+             !ctx.m_target.to_object()->call_native_method(name, args.data(), args.size(), &r))
+        log_msg("error: '%s' is not a function\n", name.c_str());
+    push(ctx, std::move(r));
+}
+
 // ACTION_CALL_FUNCTION
 [[gnu::noinline]] status action_call_function(frame_context& ctx, record_reader&, int, size_t, size_t,
                                               size_t&)
 {
-    do
-    {
-        const as_value name_value = pop(ctx);
-        tu_string scratch;
-        const tu_string& name = name_text(name_value, scratch);
-        const array<as_value> args = pop_args(ctx);
-        const as_value function = get_variable(ctx, name);
-        as_value r;
-        if (function.to_function())
-        {
-            as_value self = ctx.m_this;
-            r = invoke(&ctx, function, self, args, nullptr);
-        }
-        else if (!ctx.m_target.to_object() || !ctx.m_target.to_object()->call_native_method(
-                                                  name, args.data(), static_cast<int>(args.size()), &r))
-            log_msg("error: '%s' is not a function\n", name.c_str());
-        push(ctx, r);
-        break;
-    } while (false);
+    const as_value name_value = pop(ctx);
+    call_function_named(ctx, name_value);
     return STATUS_NORMAL;
 }
 
@@ -1802,7 +1975,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     {
         const as_value method = pop(ctx);
         const as_value object = pop(ctx);
-        const array<as_value> args = pop_args(ctx);
+        const call_args args(ctx);
         as_value r;
         const tu_string name = method.is_undefined() ? tu_string() : method.to_string();
         as_super* super = dynamic_cast<as_super*>(object.to_object());
@@ -1837,8 +2010,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
                 const as_value self = object.is_object() ? object : as_value(holder.get_ptr());
                 r = invoke(&ctx, function, self, args, find_owner(holder.get_ptr(), name));
             }
-            else if (!holder ||
-                     !holder->call_native_method(name, args.data(), static_cast<int>(args.size()), &r))
+            else if (!holder || !holder->call_native_method(name, args.data(), args.size(), &r))
                 log_msg("error: no method '%s'\n", name.c_str());
         }
         push(ctx, r);
@@ -2226,10 +2398,394 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     return STATUS_NORMAL;
 }
 
+// Every action the loop below does not do itself: its record (length bytes
+// after the header at pc) is read here. next is where the script goes on.
+[[gnu::noinline]] status run_action(frame_context& ctx, int op, size_t pc, size_t length, size_t start,
+                                    size_t end, size_t& next)
+{
+    as_global& g = *ctx.m_global;
+    record_reader in(ctx.m_code->m_code.data() + pc + 3, length, ctx.m_version < 6);
+    status result = STATUS_NORMAL;
+    switch (op)
+    {
+    // ---- timeline ----
+    case ACTION_NEXT_FRAME:
+    case ACTION_PREV_FRAME:
+        result = action_next_frame(ctx, in, op, start, end, next);
+        break;
+    case ACTION_PLAY:
+    case ACTION_STOP:
+        result = action_play(ctx, in, op, start, end, next);
+        break;
+    case ACTION_GOTO_FRAME:
+        result = action_goto_frame(ctx, in, op, start, end, next);
+        break;
+    case ACTION_GOTO_LABEL:
+        result = action_goto_label(ctx, in, op, start, end, next);
+        break;
+    case ACTION_GOTO_FRAME2:
+        result = action_goto_frame2(ctx, in, op, start, end, next);
+        break;
+    case ACTION_WAIT_FOR_FRAME:
+    case ACTION_WAIT_FOR_FRAME2:
+        result = action_wait_for_frame(ctx, in, op, start, end, next);
+        break;
+    case ACTION_SET_TARGET:
+    case ACTION_SET_TARGET2:
+        result = action_set_target(ctx, in, op, start, end, next);
+        break;
+    case ACTION_CALL:
+        call_frame(ctx, pop(ctx));
+        break;
+    case ACTION_TOGGLE_QUALITY:
+    case ACTION_STOP_SOUNDS:
+        break; // no quality switch and no sounds of the player's own
+    case ACTION_GET_PROPERTY:
+    case ACTION_SET_PROPERTY:
+        result = action_get_property(ctx, in, op, start, end, next);
+        break;
+    case ACTION_CLONE_SPRITE:
+        result = action_clone_sprite(ctx, in, op, start, end, next);
+        break;
+    case ACTION_REMOVE_SPRITE:
+        result = action_remove_sprite(ctx, in, op, start, end, next);
+        break;
+    case ACTION_START_DRAG:
+        result = action_start_drag(ctx, in, op, start, end, next);
+        break;
+    case ACTION_END_DRAG:
+        result = action_end_drag(ctx, in, op, start, end, next);
+        break;
+    case ACTION_GET_URL:
+        result = action_get_url(ctx, in, op, start, end, next);
+        break;
+    case ACTION_GET_URL2:
+        result = action_get_url2(ctx, in, op, start, end, next);
+        break;
+    case ACTION_TARGET_PATH:
+        result = action_target_path(ctx, in, op, start, end, next);
+        break;
+    // ---- stack ----
+    case ACTION_PUSH:
+        result = action_push(ctx, in, op, start, end, next);
+        break;
+    case ACTION_CONSTANT_POOL:
+        result = action_constant_pool(ctx, in, op, start, end, next);
+        break;
+    case ACTION_POP:
+        pop(ctx);
+        break;
+    case ACTION_PUSH_DUPLICATE:
+        result = action_push_duplicate(ctx, in, op, start, end, next);
+        break;
+    case ACTION_STACK_SWAP:
+        result = action_stack_swap(ctx, in, op, start, end, next);
+        break;
+    case ACTION_STORE_REGISTER:
+        result = action_store_register(ctx, in, op, start, end, next);
+        break;
+    // ---- variables and members ----
+    case ACTION_DEFINE_LOCAL:
+        result = action_define_local(ctx, in, op, start, end, next);
+        break;
+    case ACTION_DEFINE_LOCAL2:
+        result = action_define_local2(ctx, in, op, start, end, next);
+        break;
+    case ACTION_DELETE:
+        result = action_delete(ctx, in, op, start, end, next);
+        break;
+    case ACTION_DELETE2:
+        result = action_delete2(ctx, in, op, start, end, next);
+        break;
+    case ACTION_SET_MEMBER:
+        result = action_set_member(ctx, in, op, start, end, next);
+        break;
+    case ACTION_INIT_ARRAY:
+        result = action_init_array(ctx, in, op, start, end, next);
+        break;
+    case ACTION_INIT_OBJECT:
+        result = action_init_object(ctx, in, op, start, end, next);
+        break;
+    case ACTION_ENUMERATE:
+    case ACTION_ENUMERATE2:
+        result = action_enumerate(ctx, in, op, start, end, next);
+        break;
+    case ACTION_NEW_OBJECT:
+        result = action_new_object(ctx, in, op, start, end, next);
+        break;
+    case ACTION_NEW_METHOD:
+        result = action_new_method(ctx, in, op, start, end, next);
+        break;
+    case ACTION_INSTANCE_OF:
+        result = action_instance_of(ctx, in, op, start, end, next);
+        break;
+    case ACTION_CAST_OP:
+        result = action_cast_op(ctx, in, op, start, end, next);
+        break;
+    case ACTION_IMPLEMENTS_OP:
+        result = action_implements_op(ctx, in, op, start, end, next);
+        break;
+    case ACTION_EXTENDS:
+        result = action_extends(ctx, in, op, start, end, next);
+        break;
+    case ACTION_TYPE_OF:
+        result = action_type_of(ctx, in, op, start, end, next);
+        break;
+    // ---- functions ----
+    case ACTION_DEFINE_FUNCTION:
+    case ACTION_DEFINE_FUNCTION2:
+        result = action_define_function(ctx, in, op, start, end, next);
+        break;
+    case ACTION_CALL_FUNCTION:
+        result = action_call_function(ctx, in, op, start, end, next);
+        break;
+    case ACTION_CALL_METHOD:
+        result = action_call_method(ctx, in, op, start, end, next);
+        break;
+    case ACTION_RETURN:
+        ctx.m_return = pop(ctx);
+        return STATUS_RETURN;
+
+    // ---- control ----
+    case ACTION_JUMP:
+    case ACTION_IF:
+        result = action_jump(ctx, in, op, start, end, next);
+        break;
+    case ACTION_WITH:
+        result = action_with(ctx, in, op, start, end, next);
+        break;
+    case ACTION_TRY:
+        result = action_try(ctx, in, op, start, end, next);
+        break;
+    case ACTION_THROW:
+        g.m_exception = pop(ctx);
+        g.m_throwing = true;
+        return STATUS_THROW;
+
+    // ---- comparisons and logic ----
+    case ACTION_NOT:
+        push(ctx, truth(ctx, !pop(ctx).to_bool()));
+        break;
+    case ACTION_AND:
+    case ACTION_OR:
+    {
+        const bool a = pop(ctx).to_bool(), b = pop(ctx).to_bool();
+        push(ctx, truth(ctx, op == ACTION_AND ? a && b : a || b));
+        break;
+    }
+    case ACTION_EQUALS2:
+    case ACTION_STRICT_EQUALS:
+        result = action_equals2(ctx, in, op, start, end, next);
+        break;
+    case ACTION_EQUALS:
+    {
+        const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
+        push(ctx, truth(ctx, b == a));
+        break;
+    }
+    case ACTION_LESS:
+    {
+        const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
+        push(ctx, truth(ctx, b < a));
+        break;
+    }
+    case ACTION_LESS2:
+        result = action_less2(ctx, in, op, start, end, next);
+        break;
+    case ACTION_GREATER:
+        result = action_greater(ctx, in, op, start, end, next);
+        break;
+    case ACTION_STRING_EQUALS:
+        result = action_string_equals(ctx, in, op, start, end, next);
+        break;
+    case ACTION_STRING_LESS:
+    case ACTION_STRING_GREATER:
+        result = action_string_less(ctx, in, op, start, end, next);
+        break;
+    // ---- arithmetic ----
+    case ACTION_ADD2:
+        result = action_add2(ctx, in, op, start, end, next);
+        break;
+    case ACTION_ADD:
+    case ACTION_SUBTRACT:
+    case ACTION_MULTIPLY:
+    case ACTION_DIVIDE:
+    case ACTION_MODULO:
+        result = action_add(ctx, in, op, start, end, next);
+        break;
+    case ACTION_INCREMENT:
+    case ACTION_DECREMENT:
+        result = action_increment(ctx, in, op, start, end, next);
+        break;
+    case ACTION_BIT_AND:
+    case ACTION_BIT_OR:
+    case ACTION_BIT_XOR:
+    case ACTION_BIT_LSHIFT:
+    case ACTION_BIT_RSHIFT:
+    case ACTION_BIT_URSHIFT:
+        result = action_bit_and(ctx, in, op, start, end, next);
+        break;
+    case ACTION_TO_INTEGER:
+        result = action_to_integer(ctx, in, op, start, end, next);
+        break;
+    case ACTION_TO_NUMBER:
+        result = action_to_number(ctx, in, op, start, end, next);
+        break;
+    case ACTION_TO_STRING:
+        result = action_to_string(ctx, in, op, start, end, next);
+        break;
+    // ---- strings ----
+    case ACTION_STRING_ADD:
+        result = action_string_add(ctx, in, op, start, end, next);
+        break;
+    case ACTION_STRING_LENGTH:
+    case ACTION_MB_STRING_LENGTH:
+        result = action_string_length(ctx, in, op, start, end, next);
+        break;
+    case ACTION_STRING_EXTRACT:
+    case ACTION_MB_STRING_EXTRACT:
+        result = action_string_extract(ctx, in, op, start, end, next);
+        break;
+    case ACTION_CHAR_TO_ASCII:
+    case ACTION_MB_CHAR_TO_ASCII:
+        result = action_char_to_ascii(ctx, in, op, start, end, next);
+        break;
+    case ACTION_ASCII_TO_CHAR:
+    case ACTION_MB_ASCII_TO_CHAR:
+        result = action_ascii_to_char(ctx, in, op, start, end, next);
+        break;
+    // ---- misc ----
+    case ACTION_TRACE:
+        result = action_trace(ctx, in, op, start, end, next);
+        break;
+    case ACTION_GET_TIME:
+        result = action_get_time(ctx, in, op, start, end, next);
+        break;
+    case ACTION_RANDOM_NUMBER:
+        result = action_random_number(ctx, in, op, start, end, next);
+        break;
+    default:
+        result = action_unknown(ctx, in, op, start, end, next);
+        break;
+    }
+    return result;
+}
+
+// The number of two numbers on top of the stack in place of them, by op.
+[[gnu::always_inline]] inline bool numbers_in_place(frame_context& ctx, int op)
+{
+    as_value *a, *b;
+    if (!top_two(ctx, &a, &b) || !a->is_number() || !b->is_number())
+        return false;
+    const double x = a->get_number(), y = b->get_number();
+    switch (op)
+    {
+    case ACTION_ADD:
+    case ACTION_ADD2:
+        *b = as_value(y + x);
+        break;
+    case ACTION_SUBTRACT:
+        *b = as_value(y - x);
+        break;
+    case ACTION_MULTIPLY:
+        *b = as_value(y * x);
+        break;
+    case ACTION_DIVIDE:
+        if (x == 0.0 && ctx.m_version < 5)
+            return false; // "#ERROR#"
+        *b = as_value(y / x);
+        break;
+    case ACTION_LESS2:
+        *b = std::isnan(x) || std::isnan(y) ? as_value() : as_value(y < x);
+        break;
+    case ACTION_GREATER:
+        *b = std::isnan(x) || std::isnan(y) ? as_value() : as_value(x < y);
+        break;
+    case ACTION_EQUALS2:
+    case ACTION_STRICT_EQUALS:
+        *b = as_value(y == x);
+        break;
+    default:
+        return false;
+    }
+    ctx.m_stack->pop_back();
+    return true;
+}
+
+// Push: constants, numbers, registers and the rest; an item it does not
+// read itself goes to push_values with what is left of the record.
+[[gnu::always_inline]] inline bool push_record(frame_context& ctx, const uint8_t* p, size_t length)
+{
+    const uint8_t* end = p + length;
+    const array<as_value>* pool = ctx.m_pool ? &ctx.m_pool->m_strings : nullptr;
+    while (p < end)
+    {
+        const uint8_t type = p[0];
+        if (type == 8 && end - p >= 2)
+        {
+            const size_t index = p[1];
+            if (pool && index < pool->size())
+                push(ctx, (*pool)[index]);
+            else
+                push(ctx, as_value());
+            p += 2;
+        }
+        else if (type == 7 && end - p >= 5)
+        {
+            const uint32_t bits = p[1] | p[2] << 8 | p[3] << 16 | static_cast<uint32_t>(p[4]) << 24;
+            push(ctx, as_value(static_cast<double>(static_cast<int32_t>(bits))));
+            p += 5;
+        }
+        else if (type == 4 && end - p >= 2)
+        {
+            if (const as_value* reg = get_register(ctx, p[1]))
+                push(ctx, *reg);
+            else
+                push(ctx, as_value());
+            p += 2;
+        }
+        else
+        {
+            record_reader in(p, static_cast<size_t>(end - p), ctx.m_version < 6);
+            return push_values(ctx, in);
+        }
+    }
+    return true;
+}
+
+// The pool index of a Push record of one constant (8- or 16-bit).
+inline size_t fused_pool_index(const uint8_t* code, size_t pc, size_t length)
+{
+    return length == 2 ? code[pc + 4] : static_cast<size_t>(code[pc + 4] | code[pc + 5] << 8);
+}
+
+// The action (GetVariable, GetMember, CallFunction) that takes the one
+// constant a Push record at pc pushes as its name, when it follows at next
+// inside the block and would pass the loop's checks; else 0.
+inline int fused_name_action(frame_context& ctx, const uint8_t* code, size_t pc, size_t length, size_t next,
+                             size_t end)
+{
+    if (next >= end || !ctx.m_pool)
+        return 0;
+    const uint8_t type = code[pc + 3];
+    if (!((length == 2 && type == 8) || (length == 3 && type == 9)))
+        return 0;
+    const int following = code[next];
+    if (following != ACTION_GET_VARIABLE && following != ACTION_GET_MEMBER && following != ACTION_CALL_FUNCTION)
+        return 0;
+    if (fused_pool_index(code, pc, length) >= ctx.m_pool->m_strings.size())
+        return 0;
+    const as_global& g = *ctx.m_global;
+    if (g.m_action_count >= s_max_actions || ctx.m_stack->size() + 1 - ctx.m_stack_base > kMaxStackSize)
+        return 0;
+    return following;
+}
+
 status run_block(frame_context& ctx, size_t start, size_t end)
 {
     as_global& g = *ctx.m_global;
     const uint8_t* code = ctx.m_code->m_code.data();
+    const size_t code_size = ctx.m_code->m_code.size();
     size_t pc = start;
     while (pc < end)
     {
@@ -2241,304 +2797,138 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             g.m_aborting = true;
             return STATUS_STOP;
         }
-        if (g.m_stack.size() - ctx.m_stack_base > kMaxStackSize)
+        if (ctx.m_stack->size() - ctx.m_stack_base > kMaxStackSize)
         {
             log_msg("error: ActionScript stack overflow, stopped\n");
             g.m_aborting = true;
             return STATUS_STOP;
         }
         const int op = code[pc];
-        if (op == ACTION_END)
-            return STATUS_NORMAL;
-        size_t length = 0;
         size_t next = pc + 1;
-        if (op >= 0x80)
+        status result = STATUS_NORMAL;
+        if (op < 0x80)
+        {
+            switch (op)
+            {
+            case ACTION_END:
+                return STATUS_NORMAL;
+            case ACTION_ADD:
+            case ACTION_SUBTRACT:
+            case ACTION_MULTIPLY:
+            case ACTION_DIVIDE:
+            case ACTION_ADD2:
+            case ACTION_LESS2:
+            case ACTION_GREATER:
+            case ACTION_EQUALS2:
+            case ACTION_STRICT_EQUALS:
+                if (!numbers_in_place(ctx, op))
+                    result = run_action(ctx, op, pc, 0, start, end, next);
+                break;
+            case ACTION_NOT:
+            {
+                as_value& v = top(ctx); // to_bool runs no script
+                v = truth(ctx, !v.to_bool());
+                break;
+            }
+            case ACTION_POP:
+                drop(ctx);
+                break;
+            case ACTION_INCREMENT:
+            case ACTION_DECREMENT:
+            {
+                as_value& v = top(ctx);
+                if (v.is_number())
+                    v = as_value(v.get_number() + (op == ACTION_INCREMENT ? 1.0 : -1.0));
+                else
+                    result = run_action(ctx, op, pc, 0, start, end, next);
+                break;
+            }
+            case ACTION_GET_VARIABLE:
+                get_variable_action(ctx);
+                break;
+            case ACTION_SET_VARIABLE:
+                set_variable_action(ctx);
+                break;
+            case ACTION_GET_MEMBER:
+                get_member_action(ctx);
+                break;
+            case ACTION_RETURN:
+                ctx.m_return = pop(ctx);
+                return STATUS_RETURN;
+            default:
+                result = run_action(ctx, op, pc, 0, start, end, next);
+                break;
+            }
+        }
+        else
         {
             if (end - pc < 3)
             {
                 log_msg("error: action record cut at %zu\n", pc);
                 return STATUS_STOP;
             }
-            length = code[pc + 1] | code[pc + 2] << 8;
+            const size_t length = code[pc + 1] | code[pc + 2] << 8;
             if (end - pc - 3 < length)
             {
                 log_msg("error: action record 0x%02X longer than its buffer\n", op);
                 return STATUS_STOP;
             }
             next = pc + 3 + length;
-        }
-        record_reader in(code + pc + 3, length, ctx.m_version < 6);
-        status result = STATUS_NORMAL;
-        switch (op)
-        {
-        // ---- timeline ----
-        case ACTION_NEXT_FRAME:
-        case ACTION_PREV_FRAME:
-            result = action_next_frame(ctx, in, op, start, end, next);
-            break;
-        case ACTION_PLAY:
-        case ACTION_STOP:
-            result = action_play(ctx, in, op, start, end, next);
-            break;
-        case ACTION_GOTO_FRAME:
-            result = action_goto_frame(ctx, in, op, start, end, next);
-            break;
-        case ACTION_GOTO_LABEL:
-            result = action_goto_label(ctx, in, op, start, end, next);
-            break;
-        case ACTION_GOTO_FRAME2:
-            result = action_goto_frame2(ctx, in, op, start, end, next);
-            break;
-        case ACTION_WAIT_FOR_FRAME:
-        case ACTION_WAIT_FOR_FRAME2:
-            result = action_wait_for_frame(ctx, in, op, start, end, next);
-            break;
-        case ACTION_SET_TARGET:
-        case ACTION_SET_TARGET2:
-            result = action_set_target(ctx, in, op, start, end, next);
-            break;
-        case ACTION_CALL:
-            call_frame(ctx, pop(ctx));
-            break;
-        case ACTION_TOGGLE_QUALITY:
-        case ACTION_STOP_SOUNDS:
-            break; // no quality switch and no sounds of the player's own
-        case ACTION_GET_PROPERTY:
-        case ACTION_SET_PROPERTY:
-            result = action_get_property(ctx, in, op, start, end, next);
-            break;
-        case ACTION_CLONE_SPRITE:
-            result = action_clone_sprite(ctx, in, op, start, end, next);
-            break;
-        case ACTION_REMOVE_SPRITE:
-            result = action_remove_sprite(ctx, in, op, start, end, next);
-            break;
-        case ACTION_START_DRAG:
-            result = action_start_drag(ctx, in, op, start, end, next);
-            break;
-        case ACTION_END_DRAG:
-            result = action_end_drag(ctx, in, op, start, end, next);
-            break;
-        case ACTION_GET_URL:
-            result = action_get_url(ctx, in, op, start, end, next);
-            break;
-        case ACTION_GET_URL2:
-            result = action_get_url2(ctx, in, op, start, end, next);
-            break;
-        case ACTION_TARGET_PATH:
-            result = action_target_path(ctx, in, op, start, end, next);
-            break;
-        // ---- stack ----
-        case ACTION_PUSH:
-            result = action_push(ctx, in, op, start, end, next);
-            break;
-        case ACTION_CONSTANT_POOL:
-            result = action_constant_pool(ctx, in, op, start, end, next);
-            break;
-        case ACTION_POP:
-            pop(ctx);
-            break;
-        case ACTION_PUSH_DUPLICATE:
-            result = action_push_duplicate(ctx, in, op, start, end, next);
-            break;
-        case ACTION_STACK_SWAP:
-            result = action_stack_swap(ctx, in, op, start, end, next);
-            break;
-        case ACTION_STORE_REGISTER:
-            result = action_store_register(ctx, in, op, start, end, next);
-            break;
-        // ---- variables and members ----
-        case ACTION_GET_VARIABLE:
-            result = action_get_variable(ctx, in, op, start, end, next);
-            break;
-        case ACTION_SET_VARIABLE:
-            result = action_set_variable(ctx, in, op, start, end, next);
-            break;
-        case ACTION_DEFINE_LOCAL:
-            result = action_define_local(ctx, in, op, start, end, next);
-            break;
-        case ACTION_DEFINE_LOCAL2:
-            result = action_define_local2(ctx, in, op, start, end, next);
-            break;
-        case ACTION_DELETE:
-            result = action_delete(ctx, in, op, start, end, next);
-            break;
-        case ACTION_DELETE2:
-            result = action_delete2(ctx, in, op, start, end, next);
-            break;
-        case ACTION_GET_MEMBER:
-            result = action_get_member(ctx, in, op, start, end, next);
-            break;
-        case ACTION_SET_MEMBER:
-            result = action_set_member(ctx, in, op, start, end, next);
-            break;
-        case ACTION_INIT_ARRAY:
-            result = action_init_array(ctx, in, op, start, end, next);
-            break;
-        case ACTION_INIT_OBJECT:
-            result = action_init_object(ctx, in, op, start, end, next);
-            break;
-        case ACTION_ENUMERATE:
-        case ACTION_ENUMERATE2:
-            result = action_enumerate(ctx, in, op, start, end, next);
-            break;
-        case ACTION_NEW_OBJECT:
-            result = action_new_object(ctx, in, op, start, end, next);
-            break;
-        case ACTION_NEW_METHOD:
-            result = action_new_method(ctx, in, op, start, end, next);
-            break;
-        case ACTION_INSTANCE_OF:
-            result = action_instance_of(ctx, in, op, start, end, next);
-            break;
-        case ACTION_CAST_OP:
-            result = action_cast_op(ctx, in, op, start, end, next);
-            break;
-        case ACTION_IMPLEMENTS_OP:
-            result = action_implements_op(ctx, in, op, start, end, next);
-            break;
-        case ACTION_EXTENDS:
-            result = action_extends(ctx, in, op, start, end, next);
-            break;
-        case ACTION_TYPE_OF:
-            result = action_type_of(ctx, in, op, start, end, next);
-            break;
-        // ---- functions ----
-        case ACTION_DEFINE_FUNCTION:
-        case ACTION_DEFINE_FUNCTION2:
-            result = action_define_function(ctx, in, op, start, end, next);
-            break;
-        case ACTION_CALL_FUNCTION:
-            result = action_call_function(ctx, in, op, start, end, next);
-            break;
-        case ACTION_CALL_METHOD:
-            result = action_call_method(ctx, in, op, start, end, next);
-            break;
-        case ACTION_RETURN:
-            ctx.m_return = pop(ctx);
-            return STATUS_RETURN;
-
-        // ---- control ----
-        case ACTION_JUMP:
-        case ACTION_IF:
-            result = action_jump(ctx, in, op, start, end, next);
-            break;
-        case ACTION_WITH:
-            result = action_with(ctx, in, op, start, end, next);
-            break;
-        case ACTION_TRY:
-            result = action_try(ctx, in, op, start, end, next);
-            break;
-        case ACTION_THROW:
-            g.m_exception = pop(ctx);
-            g.m_throwing = true;
-            return STATUS_THROW;
-
-        // ---- comparisons and logic ----
-        case ACTION_NOT:
-            push(ctx, truth(ctx, !pop(ctx).to_bool()));
-            break;
-        case ACTION_AND:
-        case ACTION_OR:
-        {
-            const bool a = pop(ctx).to_bool(), b = pop(ctx).to_bool();
-            push(ctx, truth(ctx, op == ACTION_AND ? a && b : a || b));
-            break;
-        }
-        case ACTION_EQUALS2:
-        case ACTION_STRICT_EQUALS:
-            result = action_equals2(ctx, in, op, start, end, next);
-            break;
-        case ACTION_EQUALS:
-        {
-            const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
-            push(ctx, truth(ctx, b == a));
-            break;
-        }
-        case ACTION_LESS:
-        {
-            const double a = pop(ctx).to_number(), b = pop(ctx).to_number();
-            push(ctx, truth(ctx, b < a));
-            break;
-        }
-        case ACTION_LESS2:
-            result = action_less2(ctx, in, op, start, end, next);
-            break;
-        case ACTION_GREATER:
-            result = action_greater(ctx, in, op, start, end, next);
-            break;
-        case ACTION_STRING_EQUALS:
-            result = action_string_equals(ctx, in, op, start, end, next);
-            break;
-        case ACTION_STRING_LESS:
-        case ACTION_STRING_GREATER:
-            result = action_string_less(ctx, in, op, start, end, next);
-            break;
-        // ---- arithmetic ----
-        case ACTION_ADD2:
-            result = action_add2(ctx, in, op, start, end, next);
-            break;
-        case ACTION_ADD:
-        case ACTION_SUBTRACT:
-        case ACTION_MULTIPLY:
-        case ACTION_DIVIDE:
-        case ACTION_MODULO:
-            result = action_add(ctx, in, op, start, end, next);
-            break;
-        case ACTION_INCREMENT:
-        case ACTION_DECREMENT:
-            result = action_increment(ctx, in, op, start, end, next);
-            break;
-        case ACTION_BIT_AND:
-        case ACTION_BIT_OR:
-        case ACTION_BIT_XOR:
-        case ACTION_BIT_LSHIFT:
-        case ACTION_BIT_RSHIFT:
-        case ACTION_BIT_URSHIFT:
-            result = action_bit_and(ctx, in, op, start, end, next);
-            break;
-        case ACTION_TO_INTEGER:
-            result = action_to_integer(ctx, in, op, start, end, next);
-            break;
-        case ACTION_TO_NUMBER:
-            result = action_to_number(ctx, in, op, start, end, next);
-            break;
-        case ACTION_TO_STRING:
-            result = action_to_string(ctx, in, op, start, end, next);
-            break;
-        // ---- strings ----
-        case ACTION_STRING_ADD:
-            result = action_string_add(ctx, in, op, start, end, next);
-            break;
-        case ACTION_STRING_LENGTH:
-        case ACTION_MB_STRING_LENGTH:
-            result = action_string_length(ctx, in, op, start, end, next);
-            break;
-        case ACTION_STRING_EXTRACT:
-        case ACTION_MB_STRING_EXTRACT:
-            result = action_string_extract(ctx, in, op, start, end, next);
-            break;
-        case ACTION_CHAR_TO_ASCII:
-        case ACTION_MB_CHAR_TO_ASCII:
-            result = action_char_to_ascii(ctx, in, op, start, end, next);
-            break;
-        case ACTION_ASCII_TO_CHAR:
-        case ACTION_MB_ASCII_TO_CHAR:
-            result = action_ascii_to_char(ctx, in, op, start, end, next);
-            break;
-        // ---- misc ----
-        case ACTION_TRACE:
-            result = action_trace(ctx, in, op, start, end, next);
-            break;
-        case ACTION_GET_TIME:
-            result = action_get_time(ctx, in, op, start, end, next);
-            break;
-        case ACTION_RANDOM_NUMBER:
-            result = action_random_number(ctx, in, op, start, end, next);
-            break;
-        default:
-            result = action_unknown(ctx, in, op, start, end, next);
-            break;
+            switch (op)
+            {
+            case ACTION_PUSH:
+                if (const int fused = fused_name_action(ctx, code, pc, length, next, end))
+                {
+                    // One constant that the next action takes as a name: the
+                    // two run here, counted and checked as two actions.
+                    const as_value name = ctx.m_pool->m_strings[fused_pool_index(code, pc, length)];
+                    ++g.m_action_count;
+                    ++next;
+                    if (fused == ACTION_GET_VARIABLE)
+                        push(ctx, get_variable(ctx, as_name(name.get_string_rep())));
+                    else if (fused == ACTION_GET_MEMBER)
+                        get_member_named(ctx, as_name(name.get_string_rep()));
+                    else
+                        call_function_named(ctx, name);
+                    break;
+                }
+                if (!push_record(ctx, code + pc + 3, length))
+                {
+                    log_msg("error: bad Push record\n");
+                    return STATUS_STOP;
+                }
+                break;
+            case ACTION_JUMP:
+            case ACTION_IF:
+            {
+                if (length < 2)
+                    return STATUS_STOP;
+                if (op == ACTION_IF && !pop(ctx).to_bool())
+                    break;
+                const int16_t offset = static_cast<int16_t>(code[pc + 3] | code[pc + 4] << 8);
+                const long target = static_cast<long>(next) + offset;
+                if (target < 0 || static_cast<size_t>(target) > code_size)
+                {
+                    log_msg("error: branch outside its action buffer\n");
+                    return STATUS_STOP;
+                }
+                if (static_cast<size_t>(target) < start || static_cast<size_t>(target) > end)
+                {
+                    ctx.m_branch_target = static_cast<size_t>(target);
+                    return STATUS_BRANCH;
+                }
+                next = static_cast<size_t>(target);
+                break;
+            }
+            case ACTION_STORE_REGISTER:
+                if (length >= 1)
+                    if (as_value* reg = get_register(ctx, code[pc + 3]))
+                        *reg = top(ctx);
+                break;
+            default:
+                result = run_action(ctx, op, pc, length, start, end, next);
+                break;
+            }
         }
         if (result != STATUS_NORMAL)
             return result;
@@ -2604,17 +2994,19 @@ void run_frame_code(sprite_instance* target, action_buffer* code, size_t start, 
     vm_scope scope(g, version);
     frame_context ctx;
     ctx.m_global = g;
+    ctx.m_stack = &g->m_stack;
     ctx.m_version = version;
     ctx.m_code = code;
     ctx.m_target = as_value(static_cast<as_object*>(target));
     ctx.m_original_target = ctx.m_target;
     ctx.m_this = self ? as_value(self) : ctx.m_target;
-    ctx.m_registers.resize(kFrameRegisterCount);
+    open_registers(ctx, kFrameRegisterCount);
     ctx.m_stack_base = g->m_stack.size();
     const status s = run_block(ctx, start, start + length);
     if (s == STATUS_BRANCH)
         log_msg("error: branch outside its action buffer\n");
     g->m_stack.resize(ctx.m_stack_base);
+    close_registers(ctx);
 }
 
 } // namespace
@@ -2673,6 +3065,7 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
 
     frame_context ctx;
     ctx.m_global = g;
+    ctx.m_stack = &g->m_stack;
     ctx.m_version = f.m_version;
     ctx.m_code = f.m_code;
     ctx.m_pool = f.m_pool;
@@ -2684,10 +3077,8 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
     if (!ctx.m_target.to_character())
         ctx.m_target = fn.m_this && fn.m_this->to_character() ? as_value(fn.m_this) : as_value();
     ctx.m_original_target = ctx.m_target;
-    ctx.m_scope = f.m_scope;
-    ctx.m_activation = new as_object();
-    ctx.m_scope.push_back(as_value(ctx.m_activation.get_ptr()));
-    ctx.m_registers.resize(f.m_function2 ? static_cast<size_t>(f.m_register_count) : kFrameRegisterCount);
+    ctx.m_outer = &f.m_scope;
+    open_registers(ctx, f.m_function2 ? static_cast<size_t>(f.m_register_count) : kFrameRegisterCount);
     ctx.m_stack_base = g->m_stack.size();
 
     const uint16_t flags = f.m_function2 ? f.m_flags : 0;
@@ -2703,14 +3094,13 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
         arguments->set_own("caller", fn.m_caller ? as_value(fn.m_caller) : as_value::null_value(),
                            PROP_DONT_ENUM);
     }
-    as_object* activation = ctx.m_activation.get_ptr();
     if (f.m_function2)
     {
         size_t reg = 1;
         const auto preload = [&](const as_value& v)
         {
-            if (reg < ctx.m_registers.size())
-                ctx.m_registers[reg] = v;
+            if (as_value* r = get_register(ctx, reg))
+                *r = v;
             ++reg;
         };
         character* target = ctx.m_target.to_character();
@@ -2728,19 +3118,20 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
         if (flags & PRELOAD_GLOBAL)
             preload(as_value(static_cast<as_object*>(g)));
         if (!(flags & PRELOAD_ARGUMENTS) && !(flags & SUPPRESS_ARGUMENTS))
-            activation->set_own("arguments", as_value(static_cast<as_object*>(arguments.get_ptr())));
+            activation_of(ctx)->set_own("arguments", as_value(static_cast<as_object*>(arguments.get_ptr())));
         for (size_t i = 0; i < f.m_params.size(); ++i)
         {
             const as_value& a = fn.arg(static_cast<int>(i));
-            const size_t r = static_cast<size_t>(f.m_params[i].m_register);
-            if (r != 0 && r < ctx.m_registers.size())
-                ctx.m_registers[r] = a;
+            as_value* r = f.m_params[i].m_register != 0 ? get_register(ctx, f.m_params[i].m_register) : nullptr;
+            if (r)
+                *r = a;
             else
-                activation->set_own(f.m_params[i].m_name, a);
+                activation_of(ctx)->set_own(f.m_params[i].m_name, a);
         }
     }
     else
     {
+        as_object* activation = activation_of(ctx);
         activation->set_own("arguments", as_value(static_cast<as_object*>(arguments.get_ptr())));
         for (size_t i = 0; i < f.m_params.size(); ++i)
             activation->set_own(f.m_params[i].m_name, fn.arg(static_cast<int>(i)));
@@ -2752,6 +3143,7 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
     else if (s == STATUS_BRANCH)
         log_msg("error: branch outside its function\n");
     g->m_stack.resize(ctx.m_stack_base);
+    close_registers(ctx);
     --g->m_call_depth;
 }
 

@@ -333,7 +333,7 @@ size_t slice_position(const as_value& v, size_t size, size_t fallback)
 
 as_array::as_array(as_object* proto) : as_object(proto) {}
 
-long as_array::parse_index(const tu_string& name)
+long as_array::parse_index(const as_name& name)
 {
     if (name.empty() || name.size() > 9 || (name.size() > 1 && name[0] == '0'))
         return -1;
@@ -354,7 +354,7 @@ void as_array::resize(double length)
     m_elements.resize(static_cast<size_t>(std::fmin(length, static_cast<double>(kMaxLength))));
 }
 
-bool as_array::get_member(const tu_string& name, as_value* out)
+bool as_array::get_member(const as_name& name, as_value* out)
 {
     const long index = parse_index(name);
     if (index >= 0 && index < size())
@@ -370,7 +370,7 @@ bool as_array::get_member(const tu_string& name, as_value* out)
     return as_object::get_member(name, out);
 }
 
-bool as_array::set_member(const tu_string& name, const as_value& value)
+bool as_array::set_member(const as_name& name, const as_value& value)
 {
     const long index = parse_index(name);
     if (index >= 0 && index < kMaxLength)
@@ -388,7 +388,7 @@ bool as_array::set_member(const tu_string& name, const as_value& value)
     return as_object::set_member(name, value);
 }
 
-bool as_array::delete_member(const tu_string& name)
+bool as_array::delete_member(const as_name& name)
 {
     const long index = parse_index(name);
     if (index >= 0 && index < size())
@@ -399,7 +399,7 @@ bool as_array::delete_member(const tu_string& name)
     return as_object::delete_member(name);
 }
 
-bool as_array::has_own_property(const tu_string& name)
+bool as_array::has_own_property(const as_name& name)
 {
     const long index = parse_index(name);
     if (index >= 0 && index < size())

@@ -23,16 +23,16 @@ public:
     // Grows with undefined or cuts; at most kMaxLength.
     void resize(double length);
 
-    bool get_member(const tu_string& name, as_value* out) override;
-    bool set_member(const tu_string& name, const as_value& value) override;
-    bool delete_member(const tu_string& name) override;
-    bool has_own_property(const tu_string& name) override;
+    bool get_member(const as_name& name, as_value* out) override;
+    bool set_member(const as_name& name, const as_value& value) override;
+    bool delete_member(const as_name& name) override;
+    bool has_own_property(const as_name& name) override;
     void enumerate(array<tu_string>& names) override;
     void visit_refs(gc_visitor& visitor) override;
     void clear_refs() override;
 
     // The element index a member name denotes ("0", "17"); -1 when none.
-    static long parse_index(const tu_string& name);
+    static long parse_index(const as_name& name);
 
     static constexpr long kMaxLength = 1 << 22; // elements; larger indices are plain members
 

@@ -24,7 +24,7 @@ as_function::as_function()
         set_proto(g->get_function_proto());
 }
 
-bool as_function::get_member(const tu_string& name, as_value* out)
+bool as_function::get_member(const as_name& name, as_value* out)
 {
     if (name == "prototype" && !find_own(name))
         get_prototype();

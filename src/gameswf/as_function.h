@@ -46,7 +46,7 @@ public:
     as_function();
 
     as_function* to_function() override { return this; }
-    bool get_member(const tu_string& name, as_value* out) override;
+    bool get_member(const as_name& name, as_value* out) override;
 
     virtual void call(const fn_call& fn) = 0;
     // new F(args): an object with F.prototype as __proto__, initialised by the

@@ -236,6 +236,8 @@ void as_global::visit_refs(gc_visitor& visitor)
     }
     for (const as_value& v : m_stack)
         v.visit(visitor);
+    for (const as_value& v : m_registers)
+        v.visit(visitor);
     m_exception.visit(visitor);
 }
 
@@ -247,6 +249,7 @@ void as_global::clear_refs()
     m_registered_classes.clear();
     m_timers.clear();
     m_stack.clear();
+    m_registers.clear();
     m_exception = as_value();
 }
 

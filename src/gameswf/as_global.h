@@ -10,6 +10,7 @@
 #include "gameswf/as_function.h"
 #include "gameswf/as_object.h"
 #include "gameswf/smart_ptr.h"
+#include "gameswf/value_stack.h"
 
 #include <cstdint>
 #include <map>
@@ -136,7 +137,8 @@ public:
     double random();
 
     // The interpreter's state for this player.
-    array<as_value> m_stack; // operands of every running script, one region per run
+    value_stack m_stack;     // operands of every running script, one region per run
+    value_stack m_registers; // registers of every running script, one region per run
     int m_call_depth = 0;    // nested function calls
     int m_run_depth = 0;     // nested runs of any kind
     long m_action_count = 0; // actions since the outermost run began

@@ -13,11 +13,16 @@ namespace gameswf
 
 namespace
 {
-const tu_string kProtoName = "__proto__";
+constexpr char kProtoName[] = "__proto__";
 
-bool same_name(const tu_string& a, const tu_string& b)
+bool same_name(const tu_string& a, const as_name& b)
 {
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+bool is_proto_name(const as_name& name)
+{
+    return name.size() == sizeof(kProtoName) - 1 && name == kProtoName;
 }
 } // namespace
 
@@ -50,20 +55,15 @@ as_object::~as_object()
         gc_untrack(this);
 }
 
-as_property* as_object::find_own(const tu_string& name)
+as_property* as_object::find_own_ignoring_case(const as_name& name)
 {
-    auto it = m_members.find(name);
-    if (it != m_members.end())
-        return &it->second;
     if (names_case_sensitive())
         return nullptr;
-    for (auto& entry : m_members)
-        if (same_name(entry.first, name))
-            return &entry.second;
-    return nullptr;
+    as_members::entry* e = m_members.find_ignoring_case(name);
+    return e ? &e->m_property : nullptr;
 }
 
-bool as_object::get_own_value(const tu_string& name, as_value* out) const
+bool as_object::get_own_value(const as_name& name, as_value* out) const
 {
     as_property* p = const_cast<as_object*>(this)->find_own(name);
     if (!p || p->is_accessor())
@@ -72,46 +72,53 @@ bool as_object::get_own_value(const tu_string& name, as_value* out) const
     return true;
 }
 
-void as_object::set_own(const tu_string& name, const as_value& value, uint8_t flags)
+void as_object::set_own(const as_name& name, const as_value& value, uint8_t flags)
 {
     if (as_property* p = find_own(name))
     {
+        if (p->is_accessor())
+            --m_accessor_count;
         p->m_value = value;
         p->m_getter = nullptr;
         p->m_setter = nullptr;
         p->m_flags = flags;
         return;
     }
-    as_property& p = m_members[name];
+    as_property& p = m_members.insert(name).m_property;
     p.m_value = value;
     p.m_flags = flags;
     p.m_order = m_next_order++;
 }
 
-void as_object::add_accessor(const tu_string& name, as_function* getter, as_function* setter, uint8_t flags)
+void as_object::add_accessor(const as_name& name, as_function* getter, as_function* setter, uint8_t flags)
 {
     as_property* p = find_own(name);
     if (!p)
     {
-        p = &m_members[name];
+        p = &m_members.insert(name).m_property;
         p->m_order = m_next_order++;
     }
+    if (p->is_accessor())
+        --m_accessor_count;
     p->m_value = as_value();
     p->m_getter = getter;
     p->m_setter = setter;
     p->m_flags = flags;
+    if (p->is_accessor())
+        ++m_accessor_count;
 }
 
 void as_object::clear_members()
 {
     // The values may hold the last references to objects that reach back here.
-    as_member_map members;
+    as_members members;
     members.swap(m_members);
+    m_accessor_count = 0;
     array<watcher> watchers;
     watchers.swap(m_watchers);
 }
 
-void as_object::change_flags(const tu_string& name, uint8_t set, uint8_t clear)
+void as_object::change_flags(const as_name& name, uint8_t set, uint8_t clear)
 {
     if (as_property* p = find_own(name))
         p->m_flags = static_cast<uint8_t>((p->m_flags & ~clear) | set);
@@ -120,7 +127,7 @@ void as_object::change_flags(const tu_string& name, uint8_t set, uint8_t clear)
 void as_object::change_all_flags(uint8_t set, uint8_t clear)
 {
     for (auto& entry : m_members)
-        entry.second.m_flags = static_cast<uint8_t>((entry.second.m_flags & ~clear) | set);
+        entry.m_property.m_flags = static_cast<uint8_t>((entry.m_property.m_flags & ~clear) | set);
 }
 
 void as_object::set_proto(as_object* proto)
@@ -138,22 +145,14 @@ bool as_object::has_in_chain(const as_object* o) const
     return false;
 }
 
-bool as_object::read_own(const tu_string& name, as_object* this_object, as_value* out)
+bool as_object::read_accessor(const as_property& p, as_object* this_object, as_value* out)
 {
-    as_property* p = find_own(name);
-    if (!p)
-        return false;
-    if (p->is_accessor())
-    {
-        smart_ptr<as_function> getter = p->m_getter;
-        *out = call_accessor(getter.get_ptr(), this_object, nullptr);
-    }
-    else
-        *out = p->m_value;
+    smart_ptr<as_function> getter = p.m_getter;
+    *out = call_accessor(getter.get_ptr(), this_object, nullptr);
     return true;
 }
 
-bool as_object::lookup_chain(const tu_string& name, as_object* this_object, as_value* out)
+bool as_object::lookup_chain(const as_name& name, as_object* this_object, as_value* out)
 {
     int steps = 0;
     for (as_object* p = m_proto.get_ptr(); p && steps < kMaxChainLength; p = p->m_proto.get_ptr(), ++steps)
@@ -162,9 +161,9 @@ bool as_object::lookup_chain(const tu_string& name, as_object* this_object, as_v
     return false;
 }
 
-bool as_object::lookup(const tu_string& name, as_object* this_object, as_value* out)
+bool as_object::lookup(const as_name& name, as_object* this_object, as_value* out)
 {
-    if (name == kProtoName)
+    if (is_proto_name(name))
     {
         if (!m_proto)
             return false;
@@ -176,14 +175,34 @@ bool as_object::lookup(const tu_string& name, as_object* this_object, as_value* 
     return lookup_chain(name, this_object, out);
 }
 
-bool as_object::get_member(const tu_string& name, as_value* out)
+bool as_object::get_member(const as_name& name, as_value* out)
 {
     return lookup(name, this, out);
 }
 
-bool as_object::set_through_accessor(const tu_string& name, const as_value& value, bool* refused)
+bool as_object::chain_has_accessors() const
 {
-    as_property* p = find_own(name);
+    int steps = 0;
+    for (const as_object* o = m_proto.get_ptr(); o && steps < kMaxChainLength; o = o->m_proto.get_ptr(), ++steps)
+        if (o->m_accessor_count > 0)
+            return true;
+    return false;
+}
+
+bool as_object::set_through_accessor(const as_property& p, const as_value& value)
+{
+    smart_ptr<as_function> setter = p.m_setter;
+    if (!setter)
+        return false; // read-only
+    call_accessor(setter.get_ptr(), this, &value);
+    return true;
+}
+
+bool as_object::set_through_inherited_accessor(const as_name& name, const as_value& value, bool* refused)
+{
+    if (!chain_has_accessors())
+        return false;
+    as_property* p = nullptr;
     int steps = 0;
     for (as_object* o = m_proto.get_ptr(); !p && o && steps < kMaxChainLength;
          o = o->m_proto.get_ptr(), ++steps)
@@ -192,44 +211,44 @@ bool as_object::set_through_accessor(const tu_string& name, const as_value& valu
         if (p && !p->is_accessor())
             return false; // a plain inherited member is shadowed by an own one
     }
-    if (!p || !p->is_accessor())
+    if (!p)
         return false;
-    smart_ptr<as_function> setter = p->m_setter;
-    *refused = !setter;
-    if (setter)
-        call_accessor(setter.get_ptr(), this, &value);
+    *refused = !set_through_accessor(*p, value);
     return true;
 }
 
-bool as_object::set_member(const tu_string& name, const as_value& value)
+bool as_object::set_member(const as_name& name, const as_value& value)
 {
-    if (name == kProtoName)
+    if (is_proto_name(name))
     {
         set_proto(value.to_object());
         return true;
     }
-    bool refused = false;
-    if (set_through_accessor(name, value, &refused))
-        return !refused;
-    if (as_property* p = find_own(name))
+    as_property* p = find_own(name);
+    if (p && p->is_accessor())
+        return set_through_accessor(*p, value);
+    if (!p)
     {
-        if (p->m_flags & PROP_READ_ONLY)
-            return false;
-        if (m_watchers.empty())
-            p->m_value = value;
-        else
-        {
-            const as_value stored = watched_value(name, value);
-            if (as_property* q = find_own(name)) // the watcher may have changed the members
-                q->m_value = stored;
-        }
+        bool refused = false;
+        if (set_through_inherited_accessor(name, value, &refused))
+            return !refused;
+        set_own(name, m_watchers.empty() ? value : watched_value(name, value));
         return true;
     }
-    set_own(name, m_watchers.empty() ? value : watched_value(name, value));
+    if (p->m_flags & PROP_READ_ONLY)
+        return false;
+    if (m_watchers.empty())
+        p->m_value = value;
+    else
+    {
+        const as_value stored = watched_value(name, value);
+        if (as_property* q = find_own(name)) // the watcher may have changed the members
+            q->m_value = stored;
+    }
     return true;
 }
 
-as_object::watcher* as_object::find_watcher(const tu_string& name)
+as_object::watcher* as_object::find_watcher(const as_name& name)
 {
     for (watcher& w : m_watchers)
         if (w.m_name == name || (!names_case_sensitive() && same_name(w.m_name, name)))
@@ -237,7 +256,7 @@ as_object::watcher* as_object::find_watcher(const tu_string& name)
     return nullptr;
 }
 
-as_value as_object::watched_value(const tu_string& name, const as_value& value)
+as_value as_object::watched_value(const as_name& name, const as_value& value)
 {
     watcher* w = find_watcher(name);
     if (!w || w->m_running || !w->m_callback)
@@ -247,7 +266,8 @@ as_value as_object::watched_value(const tu_string& name, const as_value& value)
     const as_value user = w->m_user;
     as_value old;
     get_own_value(name, &old);
-    const as_value args[4] = {as_value(name), old, value, user};
+    const as_value args[4] = {name.rep() ? as_value(const_cast<string_rep*>(name.rep())) : as_value(name.str()),
+                              old, value, user};
     w->m_running = true;
     as_value result;
     fn_call call(&result, this, args, 4);
@@ -259,7 +279,7 @@ as_value as_object::watched_value(const tu_string& name, const as_value& value)
     return result;
 }
 
-bool as_object::watch(const tu_string& name, as_function* callback, const as_value& user)
+bool as_object::watch(const as_name& name, as_function* callback, const as_value& user)
 {
     if (!callback)
         return false;
@@ -270,14 +290,14 @@ bool as_object::watch(const tu_string& name, as_function* callback, const as_val
         return true;
     }
     watcher w;
-    w.m_name = name;
+    w.m_name = name.str();
     w.m_callback = callback;
     w.m_user = user;
     m_watchers.push_back(std::move(w));
     return true;
 }
 
-bool as_object::unwatch(const tu_string& name)
+bool as_object::unwatch(const as_name& name)
 {
     for (size_t i = 0; i < m_watchers.size(); ++i)
         if (m_watchers[i].m_name == name ||
@@ -290,23 +310,24 @@ bool as_object::unwatch(const tu_string& name)
     return false;
 }
 
-bool as_object::delete_member(const tu_string& name)
+bool as_object::delete_member(const as_name& name)
 {
-    auto it = m_members.find(name);
-    if (it == m_members.end() && !names_case_sensitive())
-        it = std::find_if(m_members.begin(), m_members.end(),
-                          [&](const auto& entry) { return same_name(entry.first, name); });
-    if (it == m_members.end() || (it->second.m_flags & PROP_DONT_DELETE))
+    as_members::entry* e = m_members.find(name);
+    if (!e && !names_case_sensitive())
+        e = m_members.find_ignoring_case(name);
+    if (!e || (e->m_property.m_flags & PROP_DONT_DELETE))
         return false;
     // The value may hold the last reference to something that reaches back here.
-    as_property gone = std::move(it->second);
-    m_members.erase(it);
+    as_property gone;
+    m_members.erase(e, &gone);
+    if (gone.is_accessor())
+        --m_accessor_count;
     return true;
 }
 
-bool as_object::has_own_property(const tu_string& name)
+bool as_object::has_own_property(const as_name& name)
 {
-    if (name == kProtoName)
+    if (is_proto_name(name))
         return m_proto.get_ptr() != nullptr;
     return find_own(name) != nullptr;
 }
@@ -320,10 +341,10 @@ void as_object::enumerate(array<tu_string>& names)
         array<std::pair<uint32_t, const tu_string*>> own;
         for (const auto& entry : o->m_members)
         {
-            if (!seen.insert(entry.first).second)
+            if (!seen.insert(entry.name()).second)
                 continue;
-            if (!(entry.second.m_flags & PROP_DONT_ENUM))
-                own.emplace_back(entry.second.m_order, &entry.first);
+            if (!(entry.m_property.m_flags & PROP_DONT_ENUM))
+                own.emplace_back(entry.m_property.m_order, &entry.name());
         }
         std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& entry : own)
@@ -331,7 +352,7 @@ void as_object::enumerate(array<tu_string>& names)
     }
 }
 
-bool as_object::call_native_method(const tu_string&, const as_value*, int, as_value*)
+bool as_object::call_native_method(const as_name&, const as_value*, int, as_value*)
 {
     return false;
 }
@@ -340,11 +361,12 @@ void as_object::visit_refs(gc_visitor& visitor)
 {
     for (const auto& entry : m_members)
     {
-        entry.second.m_value.visit(visitor);
-        if (entry.second.m_getter)
-            visitor.visit(entry.second.m_getter.get_ptr());
-        if (entry.second.m_setter)
-            visitor.visit(entry.second.m_setter.get_ptr());
+        const as_property& p = entry.m_property;
+        p.m_value.visit(visitor);
+        if (p.m_getter)
+            visitor.visit(p.m_getter.get_ptr());
+        if (p.m_setter)
+            visitor.visit(p.m_setter.get_ptr());
     }
     if (m_proto)
         visitor.visit(m_proto.get_ptr());
@@ -358,8 +380,9 @@ void as_object::visit_refs(gc_visitor& visitor)
 
 void as_object::clear_refs()
 {
-    as_member_map members;
+    as_members members;
     members.swap(m_members);
+    m_accessor_count = 0;
     smart_ptr<as_object> proto = std::move(m_proto);
     m_proto = nullptr;
     array<watcher> watchers;

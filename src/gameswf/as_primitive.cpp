@@ -88,7 +88,7 @@ void boolean_to_string(const fn_call& fn)
 }
 } // namespace
 
-bool as_primitive_object::get_member(const tu_string& name, as_value* out)
+bool as_primitive_object::get_member(const as_name& name, as_value* out)
 {
     if (m_value.is_string() && name == "length")
     {

@@ -17,7 +17,7 @@ public:
 
     const as_value& get_value() const { return m_value; }
     void set_value(const as_value& v) { m_value = v; }
-    bool get_member(const tu_string& name, as_value* out) override; // "length" of a string
+    bool get_member(const as_name& name, as_value* out) override; // "length" of a string
 
 private:
     as_value m_value; // a string, number or boolean

@@ -74,28 +74,30 @@ bool is_decimal(const char* s, const char* end)
 }
 } // namespace
 
-as_value::as_value(const char* v)
+as_value::as_value(const char* v) : m_type(UNDEFINED), m_bits(0)
 {
     if (v)
     {
         m_type = STRING;
-        m_string = v;
+        m_string = string_rep::make(v, std::strlen(v));
     }
 }
 
-as_value::as_value(as_object* v)
+as_value::as_value(as_object* v) : m_type(NULLTYPE), m_bits(0)
 {
     if (!v)
-        m_type = NULLTYPE;
-    else if (v->to_character())
+        return;
+    if (v->to_character())
     {
         m_type = CHARACTER;
-        m_clip = v;
+        m_clip = v->get_weak_proxy();
+        m_clip->add_ref();
     }
     else
     {
         m_type = OBJECT;
         m_object = v;
+        v->add_ref();
     }
 }
 
@@ -106,16 +108,6 @@ as_value as_value::null_value()
     return v;
 }
 
-as_value::type as_value::get_type() const
-{
-    if (m_type == CHARACTER)
-    {
-        const as_object* clip = m_clip.get_ptr();
-        if (!clip || !static_cast<const character*>(clip)->is_reachable())
-            return UNDEFINED;
-    }
-    return m_type;
-}
 
 tu_string as_value::number_to_string(double v)
 {
@@ -251,13 +243,13 @@ tu_string as_value::to_string() const
     case NUMBER:
         return number_to_string(m_number);
     case STRING:
-        return m_string;
+        return m_string->text();
     case CHARACTER:
-        return m_clip.get_ptr()->to_character()->get_target_path();
+        return live_clip()->to_character()->get_target_path();
     case OBJECT:
     {
         as_value out;
-        if (!m_object->to_function() && call_conversion(m_object.get_ptr(), "toString", &out))
+        if (!m_object->to_function() && call_conversion(m_object, "toString", &out))
             return out.to_string();
         return m_object->to_function() ? "[type Function]" : "[object Object]";
     }
@@ -265,7 +257,7 @@ tu_string as_value::to_string() const
     return "undefined";
 }
 
-double as_value::to_number() const
+double as_value::to_number_other() const
 {
     const int version = get_current_version();
     switch (get_type())
@@ -278,13 +270,13 @@ double as_value::to_number() const
     case NUMBER:
         return m_number;
     case STRING:
-        return string_to_number(m_string, version);
+        return string_to_number(m_string->text(), version);
     case CHARACTER:
         return NAN;
     case OBJECT:
     {
         as_value out;
-        if (call_conversion(m_object.get_ptr(), "valueOf", &out))
+        if (call_conversion(m_object, "valueOf", &out))
             return out.to_number();
         return NAN;
     }
@@ -292,7 +284,7 @@ double as_value::to_number() const
     return NAN;
 }
 
-bool as_value::to_bool() const
+bool as_value::to_bool_other() const
 {
     switch (get_type())
     {
@@ -302,9 +294,9 @@ bool as_value::to_bool() const
         return m_number != 0.0 && !std::isnan(m_number);
     case STRING:
         if (get_current_version() >= 7)
-            return !m_string.empty();
+            return !m_string->text().empty();
         {
-            const double n = string_to_number(m_string, get_current_version());
+            const double n = string_to_number(m_string->text(), get_current_version());
             return n != 0.0 && !std::isnan(n);
         }
     case OBJECT:
@@ -313,18 +305,6 @@ bool as_value::to_bool() const
     default:
         return false;
     }
-}
-
-as_object* as_value::to_object() const
-{
-    if (m_type == OBJECT)
-        return m_object.get_ptr();
-    if (m_type == CHARACTER)
-    {
-        as_object* clip = m_clip.get_ptr();
-        return clip && static_cast<character*>(clip)->is_reachable() ? clip : nullptr;
-    }
-    return nullptr;
 }
 
 character* as_value::to_character() const
@@ -380,7 +360,7 @@ bool as_value::strictly_equals(const as_value& o) const
     case NUMBER:
         return m_number == o.m_number;
     case STRING:
-        return m_string == o.m_string;
+        return m_string == o.m_string || m_string->text() == o.m_string->text();
     default:
         return false;
     }
@@ -413,8 +393,8 @@ bool as_value::equals(const as_value& o) const
 
 void as_value::visit(gc_visitor& visitor) const
 {
-    if (m_type == OBJECT && m_object)
-        visitor.visit(m_object.get_ptr());
+    if (m_type == OBJECT)
+        visitor.visit(m_object);
 }
 
 } // namespace gameswf

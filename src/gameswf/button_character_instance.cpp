@@ -132,10 +132,14 @@ void button_character_instance::display(display_context& context)
 
 void button_character_instance::advance()
 {
-    array<smart_ptr<character>> children = m_children;
-    for (auto& ch : children)
+    root* r = get_root();
+    character_stack own;
+    character_snapshot children(r ? r->get_snapshot_stack() : own);
+    for (auto& ch : m_children)
         if (ch)
-            ch->advance();
+            children.add(ch.get_ptr());
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->advance();
 }
 
 rect button_character_instance::get_bound() const
@@ -217,7 +221,7 @@ void button_character_instance::on_button_event(uint32_t event)
     }
 }
 
-bool button_character_instance::call_native_method(const tu_string& name, const as_value*, int,
+bool button_character_instance::call_native_method(const as_name& name, const as_value*, int,
                                                    as_value* result)
 {
     *result = as_value();
@@ -243,7 +247,7 @@ void button_character_instance::on_removed()
             ch->on_removed();
 }
 
-bool button_character_instance::get_property(const tu_string& name, as_value* out)
+bool button_character_instance::get_property(const as_name& name, as_value* out)
 {
     if (name == "enabled")
     {
@@ -253,7 +257,7 @@ bool button_character_instance::get_property(const tu_string& name, as_value* ou
     return character::get_property(name, out);
 }
 
-bool button_character_instance::set_property(const tu_string& name, const as_value& value)
+bool button_character_instance::set_property(const as_name& name, const as_value& value)
 {
     if (name == "enabled")
     {

@@ -43,12 +43,12 @@ public:
     // The handler names of the events ("onPress", "onRelease", ...) run the
     // button's transition when the button has no member of that name (the
     // game's events call them).
-    bool call_native_method(const tu_string& name, const as_value* args, int arg_count,
+    bool call_native_method(const as_name& name, const as_value* args, int arg_count,
                             as_value* result) override;
 
 protected:
-    bool get_property(const tu_string& name, as_value* out) override;
-    bool set_property(const tu_string& name, const as_value& value) override;
+    bool get_property(const as_name& name, as_value* out) override;
+    bool set_property(const as_name& name, const as_value& value) override;
 
 private:
     uint8_t state_bit() const;

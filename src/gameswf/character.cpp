@@ -216,14 +216,14 @@ character* character::get_topmost_mouse_entity(float x, float y)
     return hit_test_local(lx, ly) ? this : nullptr;
 }
 
-bool character::get_member(const tu_string& name, as_value* out)
+bool character::get_member(const as_name& name, as_value* out)
 {
     if (get_property(name, out))
         return true;
     return as_object::get_member(name, out);
 }
 
-bool character::set_member(const tu_string& name, const as_value& value)
+bool character::set_member(const as_name& name, const as_value& value)
 {
     if (set_property(name, value))
         return true;
@@ -232,7 +232,7 @@ bool character::set_member(const tu_string& name, const as_value& value)
     return as_object::set_member(name, value);
 }
 
-bool character::is_read_only_property(const tu_string& name)
+bool character::is_read_only_property(const as_name& name)
 {
     return name == "_target" || name == "_droptarget" || name == "_url" || name == "_xmouse" ||
            name == "_ymouse" || name == "_parent";
@@ -262,7 +262,7 @@ const char* const kBlendModes[] = {"normal",  "normal", "layer",      "multiply"
 constexpr int kBlendModeCount = static_cast<int>(sizeof(kBlendModes) / sizeof(kBlendModes[0]));
 } // namespace
 
-bool character::get_script_property(const tu_string& name, as_value* out)
+bool character::get_script_property(const as_name& name, as_value* out)
 {
     if (name == "filters")
         *out = filters_to_array(get_effect().m_filters);
@@ -278,7 +278,7 @@ bool character::get_script_property(const tu_string& name, as_value* out)
     return true;
 }
 
-bool character::set_script_property(const tu_string& name, const as_value& value)
+bool character::set_script_property(const as_name& name, const as_value& value)
 {
     if (name == "filters")
     {
@@ -323,7 +323,7 @@ bool character::set_script_property(const tu_string& name, const as_value& value
     return true;
 }
 
-bool character::get_property(const tu_string& name, as_value* out)
+bool character::get_property(const as_name& name, as_value* out)
 {
     if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't') &&
         get_script_property(name, out))
@@ -387,7 +387,7 @@ bool character::get_property(const tu_string& name, as_value* out)
     return true;
 }
 
-bool character::set_property(const tu_string& name, const as_value& value)
+bool character::set_property(const as_name& name, const as_value& value)
 {
     if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't') &&
         set_script_property(name, value))

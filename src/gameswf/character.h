@@ -89,8 +89,16 @@ public:
     // Taken off its parent's display list: scripts holding the clip see
     // undefined, except while its own unload handlers run.
     bool is_removed() const { return m_removed; }
-    void set_removed() { m_removed = true; }
-    void set_unloading(bool unloading) { m_unloading = unloading; }
+    void set_removed()
+    {
+        m_removed = true;
+        set_script_reachable(is_reachable());
+    }
+    void set_unloading(bool unloading)
+    {
+        m_unloading = unloading;
+        set_script_reachable(is_reachable());
+    }
     bool is_reachable() const { return !m_removed || m_unloading; }
     // Events of the player's own mouse handling (clip_event.h bits).
     virtual void on_button_event(uint32_t) {}
@@ -154,17 +162,17 @@ public:
     // handling without asking the game's hook.
     virtual bool get_mouse_flag() { return can_handle_mouse_event(); }
 
-    bool get_member(const tu_string& name, as_value* out) override;
-    bool set_member(const tu_string& name, const as_value& value) override;
+    bool get_member(const as_name& name, as_value* out) override;
+    bool set_member(const as_name& name, const as_value& value) override;
 
 protected:
-    static bool is_read_only_property(const tu_string& name);
+    static bool is_read_only_property(const as_name& name);
     // filters, blendMode, transform (SWF 8 properties of every clip).
-    bool get_script_property(const tu_string& name, as_value* out);
-    bool set_script_property(const tu_string& name, const as_value& value);
+    bool get_script_property(const as_name& name, as_value* out);
+    bool set_script_property(const as_name& name, const as_value& value);
     // The clip's own properties; false when name is none of them.
-    virtual bool get_property(const tu_string& name, as_value* out);
-    virtual bool set_property(const tu_string& name, const as_value& value);
+    virtual bool get_property(const as_name& name, as_value* out);
+    virtual bool set_property(const as_name& name, const as_value& value);
     clip_overrides& overrides();
     movie_definition* get_movie() const { return m_movie.get_ptr(); }
     // A clip that plays another definition from now on (a movie loaded into it).

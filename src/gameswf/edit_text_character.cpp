@@ -305,14 +305,25 @@ void edit_text_character::replace_range(int begin, int end, const tu_string& tex
 
 void edit_text_character::set_text(const char* text, bool html)
 {
-    replace_text(text ? text : "", html);
+    if (!text)
+        text = "";
+    replace_text(text, std::strlen(text), html);
     write_variable();
 }
 
 void edit_text_character::replace_text(const tu_string& text_in, bool html)
 {
-    const char* text = text_in.c_str();
-    const tu_string source = text ? text : "";
+    // The text ends at its first NUL.
+    replace_text(text_in.c_str(), std::strlen(text_in.c_str()), html);
+}
+
+void edit_text_character::replace_text(const char* text, size_t size, bool html)
+{
+    const bool nested = m_parsing;
+    tu_string own;
+    tu_string& source = nested ? own : m_source;
+    source.assign(text, size); // text may be one of the field's own strings
+    m_parsing = true;
     m_runs.clear();
     m_is_html = html;
     if (html)
@@ -325,6 +336,7 @@ void edit_text_character::replace_text(const tu_string& text_in, bool html)
         m_html.clear();
         parse_plain(source);
     }
+    m_parsing = nested;
     m_text.clear();
     for (const text_run& r : m_runs)
         append_utf8(m_text, r.m_code);
@@ -360,14 +372,16 @@ void edit_text_character::parse_plain(const tu_string& text)
 
 void edit_text_character::parse_html(const tu_string& text)
 {
-    struct style
+    using style = html_style;
+    // The outermost parse keeps the field's list (nested ones start below
+    // the styles of the parse they run in).
+    array<style> own;
+    array<style>& stack = m_styles.empty() ? m_styles : own;
+    struct release_styles
     {
-        float m_size;
-        rgba m_color;
-        bool m_bold, m_italic;
-        bool m_hidden; // a style sheet's display: none
-    };
-    array<style> stack;
+        array<style>& list;
+        ~release_styles() { list.clear(); }
+    } release{stack};
     stack.push_back({m_format.m_size, m_format.m_color, m_format.m_bold, m_format.m_italic, false});
     const as_style_sheet* sheet = m_style_sheet.get_ptr();
     // The styles of a tag and of its class attribute, over s.
@@ -537,12 +551,9 @@ void edit_text_character::layout()
     };
 
     // Lines: glyph index ranges, with their widths and heights.
-    struct line
-    {
-        size_t m_first, m_end;
-        float m_width, m_ascent, m_descent;
-    };
-    array<line> lines;
+    using line = layout_line;
+    array<line>& lines = m_lines;
+    lines.clear();
     line current{0, 0, 0.f, 0.f, 0.f};
     size_t last_space = SIZE_MAX; // glyph index of the last space on the current line
     float pen = left + m_format.m_indent;
@@ -772,7 +783,7 @@ void edit_text_character::advance()
     update_from_variable();
 }
 
-bool edit_text_character::get_property(const tu_string& name, as_value* out)
+bool edit_text_character::get_property(const as_name& name, as_value* out)
 {
     if (name.empty())
         return false;
@@ -846,7 +857,7 @@ bool edit_text_character::get_property(const tu_string& name, as_value* out)
     return true;
 }
 
-bool edit_text_character::set_property(const tu_string& name, const as_value& value)
+bool edit_text_character::set_property(const as_name& name, const as_value& value)
 {
     if (name.empty())
         return false;

@@ -130,8 +130,8 @@ public:
     static constexpr float kDefaultDescent = 0.2f;
 
 protected:
-    bool get_property(const tu_string& name, as_value* out) override;
-    bool set_property(const tu_string& name, const as_value& value) override;
+    bool get_property(const as_name& name, as_value* out) override;
+    bool set_property(const as_name& name, const as_value& value) override;
 
 private:
     struct text_run
@@ -145,6 +145,7 @@ private:
     void parse_html(const tu_string& text);
     void layout();
     void replace_text(const tu_string& text, bool html); // without the variable
+    void replace_text(const char* text, size_t size, bool html);
     // The clip holding the bound variable and the variable's name there.
     character* variable_holder(tu_string* member);
     void write_variable();
@@ -182,6 +183,26 @@ private:
     int m_selection_begin = 0, m_selection_end = 0; // characters
     smart_ptr<as_style_sheet> m_style_sheet;
     render_cache m_render_cache;
+
+    // Kept from one change of the text to the next for their storage (a
+    // steady field allocates nothing). A change made while one is parsed
+    // (a style sheet's getter may set the text) uses its own.
+    struct html_style
+    {
+        float m_size;
+        rgba m_color;
+        bool m_bold, m_italic;
+        bool m_hidden; // a style sheet's display: none
+    };
+    struct layout_line // glyph index range, with its width and height
+    {
+        size_t m_first, m_end;
+        float m_width, m_ascent, m_descent;
+    };
+    bool m_parsing = false;
+    tu_string m_source;
+    array<html_style> m_styles;
+    array<layout_line> m_lines;
 };
 
 } // namespace gameswf

@@ -5,13 +5,6 @@
 namespace gameswf
 {
 
-void weak_proxy::drop_ref()
-{
-    assert(m_ref_count > 0);
-    if (--m_ref_count == 0)
-        delete this;
-}
-
 ref_counted::~ref_counted()
 {
     assert(m_ref_count == 0);
@@ -22,11 +15,10 @@ ref_counted::~ref_counted()
     }
 }
 
-void ref_counted::drop_ref() const
+void ref_counted::destroy() const
 {
-    assert(m_ref_count > 0);
-    if (--m_ref_count == 0)
-        delete this;
+    assert(m_ref_count == 0);
+    delete this;
 }
 
 weak_proxy* ref_counted::get_weak_proxy() const
@@ -34,6 +26,7 @@ weak_proxy* ref_counted::get_weak_proxy() const
     if (!m_weak_proxy)
     {
         m_weak_proxy = new weak_proxy;
+        m_weak_proxy->m_object = const_cast<ref_counted*>(this);
         m_weak_proxy->add_ref();
     }
     return m_weak_proxy;

@@ -4,8 +4,12 @@
 
 #include "gameswf/swf_allocator.h"
 
+#include <cassert>
+
 namespace gameswf
 {
+
+class ref_counted;
 
 // Shared between an object and its weak pointers; lives until the last of
 // them lets go.
@@ -13,13 +17,22 @@ class weak_proxy : public swf_allocated
 {
 public:
     void add_ref() { ++m_ref_count; }
-    void drop_ref(); // deletes the proxy at 0
+    void drop_ref() // deletes the proxy at 0
+    {
+        assert(m_ref_count > 0);
+        if (--m_ref_count == 0)
+            delete this;
+    }
     bool is_alive() const { return m_alive; }
     void notify_object_died() { m_alive = false; }
+    // The object while alive (null once it has died).
+    ref_counted* get_object() const { return m_alive ? m_object : nullptr; }
 
 private:
+    friend class ref_counted;
     int m_ref_count = 0; // the object (while alive) and every weak pointer
     bool m_alive = true;
+    ref_counted* m_object = nullptr; // not owned
 };
 
 // Objects start with a count of 0; smart_ptr holds one reference each and the
@@ -34,12 +47,19 @@ public:
     virtual ~ref_counted();
 
     void add_ref() const { ++m_ref_count; }
-    void drop_ref() const;
+    void drop_ref() const
+    {
+        assert(m_ref_count > 0);
+        if (--m_ref_count == 0)
+            destroy();
+    }
     int get_ref_count() const { return m_ref_count; }
     // The proxy of this object, created on first use (held by the object).
     weak_proxy* get_weak_proxy() const;
 
 private:
+    void destroy() const; // deletes the object (its count is 0)
+
     mutable int m_ref_count = 0;
     mutable weak_proxy* m_weak_proxy = nullptr; // owned reference, null until a weak pointer asks
 };

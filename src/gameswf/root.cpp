@@ -175,8 +175,7 @@ void root::step_clips()
 {
     // The clips of the step, newest first; clips gone from the stage leave
     // the order for good (nothing puts a clip back).
-    array<smart_ptr<sprite_instance>> clips;
-    clips.reserve(m_frame_order.size());
+    character_snapshot clips(m_snapshots);
     size_t kept = 0;
     for (size_t i = 0; i < m_frame_order.size(); ++i)
     {
@@ -187,10 +186,13 @@ void root::step_clips()
     }
     m_frame_order.resize(kept);
     for (size_t i = kept; i-- > 0;)
-        clips.emplace_back(m_frame_order[i].get_ptr());
-    for (auto& clip : clips)
+        clips.add(m_frame_order[i].get_ptr());
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        sprite_instance* clip = clips[i]->to_sprite();
         if (clip->is_on_stage())
             clip->advance();
+    }
 }
 
 bool root::push_action(queued_action&& action)
@@ -420,14 +422,18 @@ void root::buffer_text(edit_text_character* field)
 void root::flush_buffered_text()
 {
     render_handler* handler = get_render_handler();
-    array<smart_ptr<edit_text_character>> fields;
+    // Fields buffered while these draw wait for the next flush; the two
+    // lists trade places each time and keep their storage.
+    array<smart_ptr<edit_text_character>>& fields = m_drawing_text;
     fields.swap(m_buffered_text);
-    if (!handler)
-        return;
-    m_flushing_text = true;
-    for (auto& field : fields)
-        field->draw_text(*handler);
-    m_flushing_text = false;
+    if (handler)
+    {
+        m_flushing_text = true;
+        for (size_t i = 0; i < fields.size(); ++i)
+            fields[i]->draw_text(*handler);
+        m_flushing_text = false;
+    }
+    fields.clear();
 }
 
 void root::notify_mouse_state(int x, int y, int buttons)

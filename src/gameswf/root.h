@@ -10,6 +10,7 @@
 
 #include "gameswf/array.h"
 #include "gameswf/as_global.h"
+#include "gameswf/character_snapshot.h"
 #include "gameswf/loading/load_request.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/ref_counted.h"
@@ -146,6 +147,8 @@ public:
     bool is_flushing_text() const { return m_flushing_text; }
     void buffer_text(edit_text_character* field);
     void flush_buffered_text();
+    // The stack the clips' frame steps take their snapshots of children on.
+    character_stack& get_snapshot_stack() { return m_snapshots; }
 
     void set_glyph_source(glyph_source* source) { m_glyph_source = source; }
     glyph_source* get_glyph_source() const { return m_glyph_source; }
@@ -209,6 +212,8 @@ private:
     bool m_text_buffering = false;
     bool m_flushing_text = false;
     array<smart_ptr<edit_text_character>> m_buffered_text;
+    array<smart_ptr<edit_text_character>> m_drawing_text; // the fields a flush draws; kept for its storage
+    character_stack m_snapshots;
     glyph_source* m_glyph_source = nullptr; // not owned
     weak_ptr<player> m_player;
     void* m_userdata = nullptr; // not owned

@@ -126,7 +126,7 @@ character* sprite_instance::get_child(int index) const
     return index >= 0 && index < m_display_list.size() ? m_display_list.get(index) : nullptr;
 }
 
-character* sprite_instance::get_child_by_name(const tu_string& name) const
+character* sprite_instance::get_child_by_name(const as_name& name) const
 {
     if (name.empty())
         return nullptr;
@@ -144,12 +144,12 @@ character* sprite_instance::get_child_by_name(const tu_string& name) const
     return nullptr;
 }
 
-void sprite_instance::set_local(const tu_string& name, const as_value& value)
+void sprite_instance::set_local(const as_name& name, const as_value& value)
 {
     set_own(name, value);
 }
 
-bool sprite_instance::get_local(const tu_string& name, as_value* out) const
+bool sprite_instance::get_local(const as_name& name, as_value* out) const
 {
     return get_own_value(name, out);
 }
@@ -651,7 +651,7 @@ character* sprite_instance::replace_child(character* child, character_def* def)
     return fresh.get_ptr();
 }
 
-bool sprite_instance::get_member(const tu_string& name, as_value* out)
+bool sprite_instance::get_member(const as_name& name, as_value* out)
 {
     if (get_property(name, out))
         return true;
@@ -667,7 +667,7 @@ bool sprite_instance::get_member(const tu_string& name, as_value* out)
     return lookup_chain(name, this, out);
 }
 
-bool sprite_instance::has_own_property(const tu_string& name)
+bool sprite_instance::has_own_property(const as_name& name)
 {
     return as_object::has_own_property(name) || get_child_by_name(name) != nullptr;
 }
@@ -683,7 +683,7 @@ void sprite_instance::enumerate(array<tu_string>& names)
     }
 }
 
-bool sprite_instance::get_property(const tu_string& name, as_value* out)
+bool sprite_instance::get_property(const as_name& name, as_value* out)
 {
     if (name.empty() ||
         (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' && name[0] != 'b'))
@@ -704,7 +704,7 @@ bool sprite_instance::get_property(const tu_string& name, as_value* out)
     return true;
 }
 
-bool sprite_instance::set_property(const tu_string& name, const as_value& value)
+bool sprite_instance::set_property(const as_name& name, const as_value& value)
 {
     if (name.empty() ||
         (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' && name[0] != 'b'))
@@ -719,7 +719,7 @@ bool sprite_instance::set_property(const tu_string& name, const as_value& value)
     return character::set_property(name, value);
 }
 
-bool sprite_instance::call_native_method(const tu_string& name, const as_value* args, int arg_count,
+bool sprite_instance::call_native_method(const as_name& name, const as_value* args, int arg_count,
                                          as_value* result)
 {
     *result = as_value();

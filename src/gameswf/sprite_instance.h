@@ -21,7 +21,7 @@ class place_object_tag;
 struct frame_slot; // what a run of frames does at one depth (sprite_timeline.cpp)
 class shape_character_def;
 
-class sprite_instance : public character
+class sprite_instance final : public character
 {
 public:
     enum play_state
@@ -68,12 +68,12 @@ public:
 
     int get_child_count() const { return m_display_list.size(); }
     character* get_child(int index) const; // display-list order; null outside
-    character* get_child_by_name(const tu_string& name) const;
+    character* get_child_by_name(const as_name& name) const;
     const display_list& get_display_list() const { return m_display_list; }
 
     // ActionScript variables of the clip (no property or child lookup).
-    void set_local(const tu_string& name, const as_value& value);
-    bool get_local(const tu_string& name, as_value* out) const;
+    void set_local(const as_name& name, const as_value& value);
+    bool get_local(const as_name& name, as_value* out) const;
 
     void* get_userdata() override;
     void set_userdata(void* user) override;
@@ -145,17 +145,17 @@ public:
     // one of this sprite's children.
     character* replace_child(character* child, character_def* def);
 
-    bool get_member(const tu_string& name, as_value* out) override;
-    bool has_own_property(const tu_string& name) override;
+    bool get_member(const as_name& name, as_value* out) override;
+    bool has_own_property(const as_name& name) override;
     void enumerate(array<tu_string>& names) override;
-    bool call_native_method(const tu_string& name, const as_value* args, int arg_count,
+    bool call_native_method(const as_name& name, const as_value* args, int arg_count,
                             as_value* result) override;
 
     static constexpr int kDepthOffset = 16384; // SWF depth of ActionScript depth 0
 
 protected:
-    bool get_property(const tu_string& name, as_value* out) override;
-    bool set_property(const tu_string& name, const as_value& value) override;
+    bool get_property(const as_name& name, as_value* out) override;
+    bool set_property(const as_name& name, const as_value& value) override;
 
 private:
     bool is_root_movie() const;

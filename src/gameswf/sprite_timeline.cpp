@@ -11,6 +11,7 @@
 #include "gameswf/sprite_instance.h"
 
 #include "gameswf/action_interpreter.h"
+#include "gameswf/character_snapshot.h"
 #include "gameswf/drawing/canvas_pen.h"
 #include "gameswf/execute_tag.h"
 #include "gameswf/movie_definition.h"
@@ -443,14 +444,14 @@ void sprite_instance::advance()
         show_frame(m_current_frame + 1 < get_frame_count() ? m_current_frame + 1 : 0, true);
     // Texts and buttons move on with the clip that holds them; clips have
     // their own turn.
-    array<smart_ptr<character>> children;
-    children.reserve(m_display_list.size());
+    character_stack own;
+    character_snapshot children(r ? r->get_snapshot_stack() : own);
     for (int i = 0; i < m_display_list.size(); ++i)
         if (!m_display_list.get(i)->to_sprite())
-            children.emplace_back(m_display_list.get(i));
-    for (auto& child : children)
-        if (child->get_parent() == this)
-            child->advance();
+            children.add(m_display_list.get(i));
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->get_parent() == this)
+            children[i]->advance();
 }
 
 } // namespace gameswf

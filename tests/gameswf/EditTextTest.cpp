@@ -134,8 +134,11 @@ TEST(EditTextTest, PlainTextWrapsAtSpacesAndDraws)
                                                   "tri 0000ffff 6"}));
     // Text buffering draws every text after the rest of the movie.
     m.root->set_text_buffering(true);
-    EXPECT_EQ(m.Draw(), (std::vector<std::string>{"tri 0000ffff 6", "bitmap ffffff7f 0 400",
-                                                  "bitmap ffffff7f 200 400"}));
+    // Each frame draws its own buffered texts once: none is left over from the frame before.
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(m.Draw(), (std::vector<std::string>{"tri 0000ffff 6", "bitmap ffffff7f 0 400",
+                                                      "bitmap ffffff7f 200 400"}))
+            << "frame " << frame;
     // Without a glyph source the field still lays out but draws nothing.
     m.root->set_glyph_source(nullptr);
     m.field->set_text("abc", false);

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace gameswf
 {
@@ -266,11 +267,11 @@ void loaded_bytes(const fn_call& fn)
     fn.result(fn.this_ptr() && fn.this_ptr()->get_own_value("__bytes__", &v) ? v : as_value(0));
 }
 
-int level_of_name(const tu_string& name)
+int level_of_name(const as_name& name)
 {
     constexpr char kLevelPrefix[] = "_level";
     constexpr size_t kPrefix = sizeof(kLevelPrefix) - 1;
-    if (name.size() <= kPrefix || name.compare(0, kPrefix, kLevelPrefix) != 0)
+    if (name.size() <= kPrefix || std::memcmp(name.c_str(), kLevelPrefix, kPrefix) != 0)
         return -1;
     int level = 0;
     for (size_t i = kPrefix; i < name.size(); ++i)

@@ -4,6 +4,7 @@
 // Every load is done at the start of the root's next frame (load_request.h).
 #pragma once
 
+#include "gameswf/as_name.h"
 #include "gameswf/as_value.h"
 #include "gameswf/tu_string.h"
 
@@ -15,7 +16,7 @@ class as_object;
 class character;
 
 // N of a level's name "_levelN"; -1 for any other name.
-int level_of_name(const tu_string& name);
+int level_of_name(const as_name& name);
 // The folder a load asked for by a clip is relative to: its movie's, else
 // its player's work directory, else the asset folder ("").
 tu_string load_base_folder(character* asking);

@@ -27,8 +27,8 @@ class as_xml_node : public as_object
 public:
     explicit as_xml_node(as_object* proto) : as_object(proto) {}
 
-    bool get_member(const tu_string& name, as_value* out) override;
-    bool set_member(const tu_string& name, const as_value& value) override;
+    bool get_member(const as_name& name, as_value* out) override;
+    bool set_member(const as_name& name, const as_value& value) override;
     void visit_refs(gc_visitor& visitor) override;
     void clear_refs() override;
 
@@ -151,7 +151,7 @@ void as_xml_node::write(tu_string& out, int depth) const
         out += "</" + m_name.get_string() + ">";
 }
 
-bool as_xml_node::get_member(const tu_string& name, as_value* out)
+bool as_xml_node::get_member(const as_name& name, as_value* out)
 {
     if (name.empty())
         return as_object::get_member(name, out);
@@ -209,7 +209,7 @@ bool as_xml_node::get_member(const tu_string& name, as_value* out)
     return as_object::get_member(name, out);
 }
 
-bool as_xml_node::set_member(const tu_string& name, const as_value& value)
+bool as_xml_node::set_member(const as_name& name, const as_value& value)
 {
     if (name == "nodeName")
     {

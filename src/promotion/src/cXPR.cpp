@@ -1,5 +1,6 @@
 #include "promotion/src/cXPR.h"
 
+#include "promotion/src/download/XPRUpdater.h"
 #include "promotion/src/drawing/Graphics2D.h"
 #include "promotion/src/files/XPRFiles.h"
 #include "promotion/src/fonts/ASpriteFont.h"

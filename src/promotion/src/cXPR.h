@@ -32,6 +32,7 @@ class UIViewController;
 class XPRGame;
 class XPRLZMAFile;
 class WhatsNewViewController;
+class XPRUpdater;
 
 class cXPR
 {
@@ -384,6 +385,10 @@ public:
     int m_wantedShotsIndex = 0;   // index in the current list to load shots for
     bool m_shotsPending = false;  // a screenshot load was asked and has not run
     bool m_pagesNeedGame = false; // the pages are to be given the game of the loaded shots
+
+    // The downloader, made by the allocation state (null before); cancelled
+    // and destroyed by the unloading state.
+    std::unique_ptr<XPRUpdater> m_updater;
 
     // The message panel (opened by a link request without a link text).
     bool m_panelOpen = false;

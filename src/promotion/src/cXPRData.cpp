@@ -27,7 +27,6 @@ namespace
 {
 constexpr const char* kIdentityFile = "xprdata";
 constexpr const char* kConfigFile = "XPRConfig";
-constexpr const char* kOldConfigFormat = "XPRCFG_%s_%s_old";
 constexpr const char* kPriceStateFormat = "priceUpdate_%s_%s";
 constexpr const char* kDemoFile = "demodata";
 constexpr const char* kFirstRunFile = "first_run";
@@ -158,7 +157,7 @@ void cXPR::setPriceUpdatedValues()
 {
     char oldName[kNameSize];
     const bool haveOld =
-        FormatPath(oldName, sizeof(oldName), kOldConfigFormat, s_xprDataLang, s_xprDataLocale) &&
+        ConfigFileName(s_xprDataLang, s_xprDataLocale, true, oldName, sizeof(oldName)) &&
         fileExists(oldName);
     const char* name = haveOld ? oldName : kConfigFile;
     XPRLZMAFile* file = openFile(name);
@@ -202,7 +201,8 @@ void cXPR::savePricesStates()
         if (text.size() + piece.size() <= kPriceStateMax)
             text += piece;
         char mark[kNameSize];
-        game->m_marked = MarkFileName(game->m_code, mark, sizeof(mark)) && fileExists(mark);
+        game->m_marked =
+            MarkFileName(game->m_code, s_xprDataLang, mark, sizeof(mark)) && fileExists(mark);
     }
     char name[kNameSize];
     if (FormatPath(name, sizeof(name), kPriceStateFormat, s_xprDataLang, s_xprDataLocale))

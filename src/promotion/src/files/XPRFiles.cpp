@@ -199,20 +199,30 @@ bool DemoDescriptionFileName(const char* demoCode, const char* languageCode, cha
     return DemoFileName(out, size, kDemoDescriptionFormat, demoCode, languageCode);
 }
 
-} // namespace xpr
-
-namespace xpr
+namespace
 {
-
-bool MarkFileName(const char* code, char* out, size_t size)
+bool IsShortCode(const char* code)
 {
-    if (!IsValidGameCode(code))
-    {
-        if (out && size > 0)
-            out[0] = '\0';
+    return code && IsAsciiAlnum(code[0]) && IsAsciiAlnum(code[1]) && code[2] == '\0';
+}
+} // namespace
+
+bool ConfigFileName(const char* languageCode, const char* locale, bool old, char* out, size_t size)
+{
+    if (out && size)
+        out[0] = '\0';
+    if (!IsShortCode(languageCode) || !IsShortCode(locale))
         return false;
-    }
-    return FormatPath(out, size, "%s_%s.save", code, cXPR::s_xprDataLang);
+    return FormatPath(out, size, old ? "XPRCFG_%s_%s_old" : "XPRCFG_%s_%s", languageCode, locale);
+}
+
+bool MarkFileName(const char* gameCode, const char* languageCode, char* out, size_t size)
+{
+    if (out && size)
+        out[0] = '\0';
+    if (!IsValidGameCode(gameCode) || !IsShortCode(languageCode))
+        return false;
+    return FormatPath(out, size, "%s_%s.save", gameCode, languageCode);
 }
 
 bool RemoveDataFile(const char* name)

@@ -59,10 +59,6 @@ bool IsValidRecordFileName(const char* name);
 // A demo file name: 1..48 characters as above.
 bool IsValidDemoFileName(const char* name);
 
-// A game's mark file "<code>_<lang>.save" (the module language's code):
-// false (out empty) for a code that is not a game code or a name that does
-// not fit.
-bool MarkFileName(const char* code, char* out, size_t size);
 // Removes the data-folder file of that name; false when it could not be
 // removed (or no path can be formed).
 bool RemoveDataFile(const char* name);
@@ -74,5 +70,12 @@ bool RemoveDataFile(const char* name);
 bool DemoIconFileName(const char* demoCode, char* out, size_t size);
 bool DemoTitleFileName(const char* demoCode, const char* languageCode, char* out, size_t size);
 bool DemoDescriptionFileName(const char* demoCode, const char* languageCode, char* out, size_t size);
+
+// The downloaded configuration "XPRCFG_<lang>_<locale>" (old: with "_old"
+// after it) and a game's mark "<code>_<lang>.save". False (out empty) when a
+// code is not two (language, locale) or four (game) letters or digits, or
+// the name does not fit.
+bool ConfigFileName(const char* languageCode, const char* locale, bool old, char* out, size_t size);
+bool MarkFileName(const char* gameCode, const char* languageCode, char* out, size_t size);
 
 } // namespace xpr

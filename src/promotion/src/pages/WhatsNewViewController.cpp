@@ -233,7 +233,7 @@ void WhatsNewViewController::openGameInformation()
     m_game->m_priceChanged = false;
 
     char mark[kPathSize];
-    if (MarkFileName(m_game->GetCode(), mark, sizeof(mark)) && fileExists(mark))
+    if (MarkFileName(m_game->GetCode(), cXPR::s_xprDataLang, mark, sizeof(mark)) && fileExists(mark))
         RemoveDataFile(mark);
     xpr->savePricesStates();
 
