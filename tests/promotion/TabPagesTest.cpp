@@ -8,6 +8,7 @@
 #include "promotion/src/pages/cGameInformation.h"
 #include "promotion/src/records/XPRGame.h"
 #include "promotion/src/touch/TouchManager.h"
+#include "promotion/src/touch/TouchZone.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,11 @@ TEST_F(TabPages, ABuyOrVideoFlagIsTakenAndTheCoverAreaOpensTheGame)
     Release(160, 120); // the cover area
     page.update();
     EXPECT_TRUE(m_xpr->m_gameInfo->m_visible);
-    EXPECT_EQ(m_xpr->m_touchManager->getTouchZoneCount(), 0);
+    EXPECT_EQ(m_xpr->m_gameInfo->m_game, page.m_game);
+    EXPECT_STREQ(m_xpr->m_gameInfo->m_from, "WN&ctg=INFO");
+    const xpr::TouchManager& touches = *m_xpr->m_touchManager;
+    for (int i = 0; i < touches.getTouchZoneCount(); ++i) // the page's zones were cleared
+        EXPECT_NE(touches.getTouchZone(i)->id, WhatsNewViewController::kZoneCoverArea);
 }
 
 TEST_F(TabPages, TheBSPageDrawsTheRankOfTheFirstNineGames)

@@ -5,6 +5,7 @@
 #include "promotion/src/files/XPRFiles.h"
 #include "promotion/src/fonts/ASpriteFont.h"
 #include "promotion/src/pages/WhatsNewViewController.h"
+#include "promotion/src/pages/CatalogViewController.h"
 #include "promotion/src/pages/cGameInformation.h"
 #include "promotion/src/records/XPRGame.h"
 #include "promotion/src/sprites/ASpriteXPR.h"
@@ -12,6 +13,7 @@
 #include "promotion/src/touch/TouchManager.h"
 #include "promotion/src/util/XPRClock.h"
 #include "promotion/src/util/XPRMemory.h"
+#include "promotion/src/widgets/UILabel.h"
 #include "promotion/src/widgets/UITabBarController.h"
 
 #include <cstdio>
@@ -104,6 +106,9 @@ cXPR::~cXPR()
     m_pageWN.reset();
     m_pageBS.reset();
     m_pageFY.reset();
+    m_catalog.reset();
+    m_panelTitle.reset();
+    m_panelText.reset();
     m_paintedView = nullptr;
     m_selectedView = nullptr;
     m_fontHud.reset();

@@ -23,10 +23,12 @@ namespace xpr
 
 class ASpriteFont;
 class ASpriteXPR;
+class CatalogViewController;
 class cGameInformation;
 class Graphics2D;
 class TouchManager;
 struct Touch_XPR;
+class UILabel;
 class UITabBarController;
 class UIViewController;
 class XPRGame;
@@ -392,7 +394,41 @@ public:
 
     // The message panel (opened by a link request without a link text).
     bool m_panelOpen = false;
-    bool m_panelPainted = false; // the open panel was drawn this frame: the rest draws dimmed
+    bool m_panelPainted = false;           // the open panel was drawn this frame: the rest draws dimmed
+    int m_panelOffset = 0;                 // how far the panel has slid up, 0 .. kPanelSlide
+    bool m_panelClosing = false;           // its button was released on: it slides down and closes
+    std::unique_ptr<UILabel> m_panelTitle; // made by the first opening, owned
+    std::unique_ptr<UILabel> m_panelText;
+
+    // The catalogue page (owned; null until made).
+    std::unique_ptr<CatalogViewController> m_catalog;
+
+    // --- links and the message panel (cXPRPanel.cpp) ---
+
+    static constexpr int kUrlVideo = 0; // openUrl flags
+    static constexpr int kUrlBuy = 1;
+    static constexpr int kShortestVideoLink = 11; // a video link shorter than this is not opened
+    static constexpr size_t kLinkSize = 512;      // a link must fit this buffer with its zero
+    static constexpr int kPanelSlide = 140;       // the open panel's offset
+    static constexpr int kPanelStep = 14;         // offset change per drawn frame
+
+    // With a link: asks the host to show it in the browser; a video link
+    // (flag 0) only when it is longer than 10 characters; a link that does not
+    // fit kLinkSize is not opened (one log line, without the link). Without a
+    // link: opens the message panel. Links are never logged.
+    void openUrl(const char* link, int flag);
+    // Sets the open flag, clears the closing flag and the offset, and makes the
+    // two labels once (title text 12, sub-title font; text 19, title font;
+    // both centred).
+    void OpenMessagePanel();
+    // Draws the open panel (after everything else, once a frame): it slides
+    // up 14 units a frame to 140, then shows frame 45 while the pointer is on
+    // its button band (x 11 .. 469, y strictly between 560 and 620 less the
+    // offset; else frame 44); a release on the band closes it, sliding down 14
+    // a frame, and at 0 the touch points are cleared and the panel is closed
+    // (nothing is drawn that frame). Sets m_panelPainted once drawn. Nothing
+    // while closed or without the interface sprite.
+    void paintMessagePanel();
 
 private:
     // One row of the current-list table: the page in front's list, its

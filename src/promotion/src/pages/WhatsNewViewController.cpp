@@ -3,6 +3,7 @@
 #include "promotion/src/cXPR.h"
 #include "promotion/src/files/XPRFiles.h"
 #include "promotion/src/images/UIImage.h"
+#include "promotion/src/pages/CatalogViewController.h"
 #include "promotion/src/pages/cGameInformation.h"
 #include "promotion/src/records/XPRGame.h"
 #include "promotion/src/sprites/ASpriteXPR.h"
@@ -45,6 +46,9 @@ struct TypeLook
     int icon;    // frames on the tab bar
     int selectedIcon;
 };
+// Where the player came from, handed to the links and the information page.
+constexpr const char* kFrom[3] = {"WN&ctg=INFO", "BS&ctg=INFO", "FY&ctg=INFO"};
+
 constexpr TypeLook kLooks[3] = {
     {kTextWN, cXPR::m_wnTabIcon, cXPR::m_WN_selected},
     {kTextBS, cXPR::m_bsTabIcon, cXPR::m_BS_selected},
@@ -230,12 +234,19 @@ void WhatsNewViewController::openGameInformation()
             other->ReleaseScreenshots();
     }
     m_game->LoadScreenshots();
+    if (xpr->m_gameInfo)
+    {
+        xpr->m_gameInfo->setGame(m_game);
+        xpr->m_gameInfo->setFrom(kFrom[m_type]);
+    }
     m_game->m_priceChanged = false;
 
     char mark[kPathSize];
     if (MarkFileName(m_game->GetCode(), cXPR::s_xprDataLang, mark, sizeof(mark)) && fileExists(mark))
         RemoveDataFile(mark);
     xpr->savePricesStates();
+    if (xpr->m_catalog)
+        xpr->m_catalog->loadIconList();
 
     if (TouchManager* touches = xpr->m_touchManager.get())
     {
@@ -333,6 +344,8 @@ void WhatsNewViewController::update()
     }
     if (openBuyLink)
     {
+        if (m_game)
+            m_game->OpenBuyLink(kFrom[m_type]);
         openBuyLink = false;
         clearPoints();
     }
@@ -340,6 +353,8 @@ void WhatsNewViewController::update()
         return; // the button raises the flag when it is painted
     if (openVideoLink)
     {
+        if (m_game)
+            m_game->OpenVideoLink(kFrom[m_type]);
         openVideoLink = false;
         clearPoints();
     }

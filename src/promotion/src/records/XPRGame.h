@@ -150,6 +150,15 @@ public:
     // The screenshot part of LoadScreenshots over a record open at its start.
     void ReadScreenshots(XPRLZMAFile& file, ImageUse use = ImageUse::Upload);
 
+    // --- the links (XPRGameLink.h) ---
+
+    // The buy link (flag 1) and the video link (flag 0) of the game, handed to
+    // the controller's openUrl; nothing without a controller. from names the
+    // page the player came from ("WN&ctg=INFO", ...); the link has no key for
+    // it.
+    void OpenBuyLink(const char* from);
+    void OpenVideoLink(const char* from);
+
     // --- the pack index of "textures" (module-wide; the live controller's
     // destructor frees it) ---
 
