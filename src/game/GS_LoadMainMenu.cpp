@@ -11,6 +11,7 @@
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/ViewCarMenu.h"
 #include "Menu/frontend/CarSelectionMenu.h"
+#include "Menu/frontend/EventsMenu.h"
 #include "Menu/frontend/GhostTypeMenu.h"
 #include "Menu/frontend/QR_ClassMenu.h"
 #include "Menu/frontend/QR_MainMenu.h"
@@ -31,7 +32,16 @@
 #include "Menu/frontend/BrandSelectionMenu.h"
 #include "Menu/frontend/ManyCarSelectionMenu.h"
 #include "Menu/frontend/QR_DriveAidsFinalMenu.h"
+#include "Menu/options/AccelerometerMenu.h"
+#include "Menu/options/AllOptionsMenu.h"
+#include "Menu/options/CameraMenu.h"
+#include "Menu/options/ControlsMenu.h"
+#include "Menu/options/CreditsMenu.h"
+#include "Menu/options/DebugMenu.h"
 #include "Menu/options/DriveAidsMenu.h"
+#include "Menu/options/InfoMenu.h"
+#include "Menu/options/LanguageMenu.h"
+#include "Menu/options/SoundsMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -97,6 +107,15 @@ enum class ScreenBase
     BestTimes, // the statistics and best-times screens
     RacingResults,
     GameStatus,
+    Sounds, // the option screens
+    Controls,
+    Accelerometer,
+    Camera,
+    AllOptions,
+    Language,
+    Credits,
+    Info,
+    Debug,
     QuickRace, // the quick-race set-up, mode, class, time-attack, ghost and track screens
     CarChoice, // the brand, car and driving-aid screens of a race's set-up
 };
@@ -118,18 +137,18 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"QR_MainMenu", ScreenBase::QuickRace},
     {"DriveAidsFinalMenu", ScreenBase::CarChoice},
     {"QR_ClassMenu", ScreenBase::QuickRace},
-    {"SoundsMenu", ScreenBase::Abstract},
-    {"ControlsMenu", ScreenBase::Abstract},
+    {"SoundsMenu", ScreenBase::Sounds},
+    {"ControlsMenu", ScreenBase::Controls},
     {"DriveAidsMenu", ScreenBase::CarChoice},
     {"CarSelectionMenu", ScreenBase::ViewCar},
     {"TrackSelectionMenu", ScreenBase::QuickRace},
-    {"CameraMenu", ScreenBase::Abstract},
-    {"LanguageMenu", ScreenBase::Abstract},
+    {"CameraMenu", ScreenBase::Camera},
+    {"LanguageMenu", ScreenBase::Language},
     {"SpeedUnitsMenu", ScreenBase::SpeedUnits},
     {"VisualsMenu", ScreenBase::Visuals},
-    {"AccelerometerMenu", ScreenBase::Abstract},
+    {"AccelerometerMenu", ScreenBase::Accelerometer},
     {"HelpMenu", ScreenBase::Help},
-    {"CreditsMenu", ScreenBase::Abstract},
+    {"CreditsMenu", ScreenBase::Credits},
     {"HomeMenu", ScreenBase::CarRendering},
     {"LicenseMenu", ScreenBase::Abstract},
     {"LicenseClassMenu", ScreenBase::Abstract},
@@ -153,13 +172,13 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"HostMenu", ScreenBase::Abstract},
     {"LobbyMenu", ScreenBase::Abstract},
     {"JoinMenu", ScreenBase::Abstract},
-    {"DebugMenu", ScreenBase::Abstract},
+    {"DebugMenu", ScreenBase::Debug},
     {"ManyCarSelectionMenu", ScreenBase::CarChoice},
     {"TestCenterMenu", ScreenBase::CarRendering},
     {"PaintShopMenu", ScreenBase::CarRendering},
     {"BrandSelectionMenu", ScreenBase::CarChoice},
-    {"AllOptionsMenu", ScreenBase::Abstract},
-    {"InfoMenu", ScreenBase::Abstract},
+    {"AllOptionsMenu", ScreenBase::AllOptions},
+    {"InfoMenu", ScreenBase::Info},
     {"VornelLoginMenu", ScreenBase::Abstract},
     {"LeaderboardsMenu", ScreenBase::Abstract},
     {"AftermarketSubMenu", ScreenBase::Abstract},
@@ -259,9 +278,29 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return new (std::nothrow) RacingResultsMenu(e.name);
     case ScreenBase::GameStatus:
         return new (std::nothrow) GameStatusMenu(e.name);
+    case ScreenBase::Sounds:
+        return new (std::nothrow) SoundsMenu(e.name);
+    case ScreenBase::Controls:
+        return new (std::nothrow) ControlsMenu(e.name);
+    case ScreenBase::Accelerometer:
+        return new (std::nothrow) AccelerometerMenu(e.name);
+    case ScreenBase::Camera:
+        return new (std::nothrow) CameraMenu(e.name);
+    case ScreenBase::AllOptions:
+        return new (std::nothrow) AllOptionsMenu(e.name);
+    case ScreenBase::Language:
+        return new (std::nothrow) LanguageMenu(e.name);
+    case ScreenBase::Credits:
+        return new (std::nothrow) CreditsMenu(e.name);
+    case ScreenBase::Info:
+        return new (std::nothrow) InfoMenu(e.name);
+    case ScreenBase::Debug:
+        return new (std::nothrow) DebugMenu(e.name);
     default:
         break;
     }
+    if (std::strcmp(e.name, "EventsMenu") == 0)
+        return new (std::nothrow) EventsMenu(e.name);
     return new (std::nothrow) CarRenderingMenu(e.name);
 }
 
