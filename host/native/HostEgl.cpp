@@ -21,6 +21,7 @@ struct HostContext
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLSurface surface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
+    EGLConfig config = nullptr;
     int width = 0;  // pixels
     int height = 0; // pixels
 };
@@ -38,6 +39,21 @@ void Destroy(HostContext* c)
         eglReleaseThread();
     }
     delete c;
+}
+
+// The surface's pbuffer and a new context on the display, made current.
+bool MakeCurrent(HostContext* c)
+{
+    const EGLint pbufferAttribs[] = {EGL_WIDTH, c->width, EGL_HEIGHT, c->height, EGL_NONE};
+    c->surface = eglCreatePbufferSurface(c->display, c->config, pbufferAttribs);
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+    if (c->surface != EGL_NO_SURFACE)
+        c->context = eglCreateContext(c->display, c->config, EGL_NO_CONTEXT, contextAttribs);
+    if (c->context == EGL_NO_CONTEXT || !eglMakeCurrent(c->display, c->surface, c->surface, c->context))
+        return false;
+    glViewport(0, 0, c->width, c->height);
+    return true;
 }
 
 HostContext* Create(int width, int height)
@@ -73,26 +89,25 @@ HostContext* Create(int width, int height)
                                     EGL_DEPTH_SIZE,
                                     24,
                                     EGL_NONE};
-    EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(c->display, configAttribs, &config, 1, &count) || count < 1)
+    if (!eglChooseConfig(c->display, configAttribs, &c->config, 1, &count) || count < 1 || !MakeCurrent(c))
     {
         Destroy(c);
         return nullptr;
     }
-    const EGLint pbufferAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    c->surface = eglCreatePbufferSurface(c->display, config, pbufferAttribs);
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-    if (c->surface != EGL_NO_SURFACE)
-        c->context = eglCreateContext(c->display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (c->context == EGL_NO_CONTEXT || !eglMakeCurrent(c->display, c->surface, c->surface, c->context))
-    {
-        Destroy(c);
-        return nullptr;
-    }
-    glViewport(0, 0, width, height);
     return c;
+}
+
+// A new surface and context in place of the old ones, as after the phone's
+// surface was destroyed: every GL name of the old context is gone.
+bool Recreate(HostContext* c)
+{
+    eglMakeCurrent(c->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(c->display, c->context);
+    eglDestroySurface(c->display, c->surface);
+    c->context = EGL_NO_CONTEXT;
+    c->surface = EGL_NO_SURFACE;
+    return MakeCurrent(c);
 }
 
 // libpng reports errors by a long jump back here; nothing with a destructor
@@ -156,6 +171,13 @@ Java_com_corvane_android_KWNL_ZeltoRVQN_RX_HostEgl_writePng(JNIEnv* env, jclass,
     const bool ok = WritePng(*c, chars);
     env->ReleaseStringUTFChars(path, chars);
     return ok ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_HostEgl_recreate(JNIEnv*, jclass,
+                                                                                                    jlong handle)
+{
+    auto* c = reinterpret_cast<HostContext*>(handle);
+    return c && Recreate(c) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_HostEgl_destroy(JNIEnv*, jclass,

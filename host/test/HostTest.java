@@ -77,6 +77,8 @@ public final class HostTest {
             checkMissingRun(missing);
             Run quit = runChild(base, "quit", null);
             checkQuitRun(quit);
+            Run quitThread = runChild(base, "quitthread", null);
+            checkQuitThreadRun(quitThread);
             Run menu = runChild(base, "menu", null);
             checkMenuRun(menu);
             Run failed = runHostMain(base, "nostart");
@@ -239,6 +241,16 @@ public final class HostTest {
               "quit: the host's exception at start is reported");
     }
 
+    private static void checkQuitThreadRun(Run run) {
+        check(run.exitCode == 0, "quitthread: exit code " + run.exitCode + " (the quit ends the process with 0)");
+        checkCommon(run, "quitthread");
+        check(run.log.contains(MARK + "quit from another thread"), "quitthread: reached the quit");
+        check(!run.log.contains(MARK + "after quit") && !run.log.contains(MARK + "still running"),
+              "quitthread: the quit ended the process");
+        check(run.log.stream().noneMatch(l -> l.startsWith(MARK + "frames ran after the quit")),
+              "quitthread: no frame ran after the quit");
+    }
+
     private static void checkMenuRun(Run run) {
         check(run.exitCode == 0, "menu: exit code " + run.exitCode);
         checkCommon(run, "menu");
@@ -310,6 +322,7 @@ public final class HostTest {
                     case "main": mainScenario(); break;
                     case "missing": missingScenario(); break;
                     case "quit": quitScenario(); break;
+                    case "quitthread": quitThreadScenario(); break;
                     case "menu": menuScenario(); break;
                     default: failures.add("unknown mode " + mode); break;
                 }
@@ -579,6 +592,56 @@ public final class HostTest {
         if (failures.isEmpty()) {
             mark("done");
         }
+    }
+
+    private static final int QUIT_THREAD_FRAMES = 500;
+    private static final int QUIT_AFTER_FRAMES = 60;
+    private static volatile int framesDrawn = 0;
+    private static volatile boolean quitAsked = false;
+
+    /**
+     * The host's quit from another thread while the renderer thread draws
+     * 500 frames back to back: the quit waits for the frame in progress,
+     * frees the game and ends the process with 0; the frames drawn after it
+     * do no game work (only those that began before the quit reached the
+     * library may run).
+     */
+    private static void quitThreadScenario() {
+        long surface = start();
+        if (surface == 0) {
+            return;
+        }
+        Thread quitter = new Thread(() -> {
+            while (framesDrawn < QUIT_AFTER_FRAMES) {
+                HostMain.sleep(1);
+            }
+            mark("quit from another thread");
+            quitAsked = true;
+            Tarmiq.nativeQuitGame();
+            mark("after quit");
+        }, "QuitThread");
+        quitter.start();
+        // Frames that begin between the flag above and the quit's own start
+        // still run; once one answers 0 (the quit has begun), none may run.
+        boolean stopped = false;
+        int ranAfterQuit = 0;
+        for (int i = 1; i <= QUIT_THREAD_FRAMES; i++) {
+            boolean asked = quitAsked;
+            int ran = GameRenderer.drawFrame();
+            if (asked && ran == 0) {
+                stopped = true;
+            } else if (stopped && ran == 1) {
+                ranAfterQuit++;
+            }
+            framesDrawn = i;
+        }
+        if (ranAfterQuit > 0) {
+            mark("frames ran after the quit: " + ranAfterQuit);
+        }
+        // The quit ends the process on its own thread.
+        HostMain.sleep(10000);
+        mark("still running");
+        failures.add("quitthread: the quit did not end the process");
     }
 
     private static void quitScenario() {

@@ -22,7 +22,11 @@ import javax.imageio.ImageIO;
  * profile saved through the atomic writer, a race frame drawn over its clear
  * colour, the words of the HUD and the front end drawn, and that no sanitizer
  * spoke; then that a missing HUD movie and a truncated car archive stop the
- * road with a log line instead of a crash.
+ * road with a log line instead of a crash, that a GL context made again
+ * mid-race is drawn on, that a damaged profile is replaced by a fresh one that
+ * the game saves (stale temporary files of killed saves removed at the start),
+ * and that a damaged track or race object archive fails the race load once
+ * with a line naming it.
  *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
  * driver's view of the game) and tarmiq.demodata (the demo data writer).
@@ -46,8 +50,10 @@ public final class RoadTest {
     private static final List<String> failures = new ArrayList<>();
 
     /**
-     * Argument "road": the whole road; "faults": the missing HUD movie and the
-     * truncated car archive; "visits": the front-end screens the driver visits.
+     * Argument "road": the whole road; "faults": the missing HUD movie, the
+     * truncated car archive, a GL context made again mid-race, a damaged
+     * profile and damaged race files; "visits": the front-end screens the
+     * driver visits.
      */
     public static void main(String[] args) throws Exception {
         String part = args.length == 1 ? args[0] : "";
@@ -62,6 +68,9 @@ public final class RoadTest {
                 case "faults":
                     checkMissingHud(base);
                     checkTruncatedCar(base);
+                    checkNewContext(base);
+                    checkDamagedProfile(base);
+                    checkDamagedRaceFiles(base);
                     break;
                 default: checkVisits(base); break;
             }
@@ -219,7 +228,7 @@ public final class RoadTest {
         }
 
         Path out = base.resolve("road").resolve("out");
-        checkRaceFrame(out);
+        checkRaceFrame(out, "road", 0);
         checkWords(out);
     }
 
@@ -287,17 +296,17 @@ public final class RoadTest {
      * are drawn (the lower middle of the screen, under the chase camera), most
      * pixels are not the frame's clear colour.
      */
-    private static void checkRaceFrame(Path out) throws IOException {
+    private static void checkRaceFrame(Path out, String mode, int after) throws IOException {
         String chosen = null;
         int clear = 0;
         for (String line : Files.readAllLines(out.resolve("frames.txt"))) {
             String[] f = line.split(" ");
-            if (f.length == 5 && f[2].equals("race") && f[3].equals("8")) {
+            if (f.length == 5 && f[2].equals("race") && f[3].equals("8") && Integer.parseInt(f[1]) > after) {
                 chosen = f[0];
                 clear = (int) Long.parseLong(f[4], 16) >>> 8; // RGB
             }
         }
-        check(chosen != null, "road: a PNG of the racing");
+        check(chosen != null, mode + ": a PNG of the racing after frame " + after);
         if (chosen == null) {
             return;
         }
@@ -317,7 +326,7 @@ public final class RoadTest {
                     }
                 }
             }
-            check(drawn * 10 > all * 9, "road: " + chosen + " region " + Arrays.toString(r) + " drawn at " + drawn
+            check(drawn * 10 > all * 9, mode + ": " + chosen + " region " + Arrays.toString(r) + " drawn at " + drawn
                                             + " of " + all + " pixels over the clear colour "
                                             + Integer.toHexString(clear));
         }
@@ -533,6 +542,94 @@ public final class RoadTest {
               "nohud: the missing movie is logged");
         check(passages(run).stream().anyMatch(p -> p.label.equals("race")), "nohud: the race runs on its empty HUD");
         check(run.out.stream().anyMatch(l -> l.startsWith("The road stopped at frame")), "nohud: the driver says so");
+    }
+
+    private static final Pattern NEW_CONTEXT = Pattern.compile("frame +(\\d+):   a new GL context");
+
+    /** The surface and its GL context made again mid-race: the race is drawn again after it. */
+    private static void checkNewContext(Path base) throws IOException, InterruptedException {
+        HostTest.Run run = play(base, "newcontext", assets -> {}, "--until", "race-end", "--frame-ms", "0",
+                                "--every", "20", "--new-context", "40", "--size", ROAD_SIZE);
+        check(run.exitCode == 0, "newcontext: exit code " + run.exitCode);
+        int at = -1;
+        for (String line : run.out) {
+            Matcher m = NEW_CONTEXT.matcher(line);
+            if (m.matches()) {
+                at = Integer.parseInt(m.group(1));
+            }
+        }
+        check(at > 0, "newcontext: the context was made again");
+        check(run.log.contains("I/CORVANE: A new OpenGL context: the textures and buffers of the old one are"
+                               + " forgotten and made again"),
+              "newcontext: the new context is logged");
+        if (at > 0) {
+            checkRaceFrame(base.resolve("newcontext").resolve("out"), "newcontext", at);
+        }
+    }
+
+    private static final String[] STALE = {"Profile.0.tqs.tmpK1lL3d", "data.sav.tmpQ9w8E7"};
+
+    /**
+     * The demo player's profile cut in half, and two temporary files that
+     * killed saves left, up to the front end: the profile is set aside, a
+     * fresh one in its slot is saved (and, as the unit tests show, saved as
+     * usual from then on); the temporary files are removed at the start.
+     */
+    private static void checkDamagedProfile(Path base) throws IOException, InterruptedException {
+        Path saves = base.resolve("badprofile").resolve("saves");
+        Path profile = saves.resolve("Profile.0.tqs");
+        byte[][] damaged = new byte[1][];
+        HostTest.Run run = play(base, "badprofile", assets -> {
+            byte[] whole = Files.readAllBytes(profile);
+            damaged[0] = Arrays.copyOf(whole, whole.length / 2);
+            Files.write(profile, damaged[0]);
+            for (String name : STALE) {
+                Files.write(saves.resolve(name), new byte[] {1, 2, 3});
+            }
+        }, "--until", "menu", "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
+        check(run.exitCode == 0, "badprofile: exit code " + run.exitCode);
+        check(Files.exists(profile.resolveSibling("Profile.0.tqs.bad"))
+                  && Arrays.equals(Files.readAllBytes(profile.resolveSibling("Profile.0.tqs.bad")), damaged[0]),
+              "badprofile: the damaged profile is kept aside");
+        check(run.log.stream().anyMatch(l -> l.endsWith("Profile.0.tqs: a fresh profile in slot 0")),
+              "badprofile: the fresh profile is logged");
+        check(Files.exists(profile) && !Arrays.equals(Files.readAllBytes(profile), damaged[0]),
+              "badprofile: a fresh profile is saved in the slot");
+        check(run.log.stream().noneMatch(l -> l.contains("no profile is loaded")), "badprofile: every save is made");
+        check(passages(run).stream().anyMatch(p -> "MainMenu".equals(p.screen)), "badprofile: the front end");
+        for (String name : STALE) {
+            check(!Files.exists(saves.resolve(name)), "badprofile: " + name + " is removed");
+            check(run.log.contains("I/CORVANE: removed " + saves.resolve(name) + ", left by a save that did not end"),
+                  "badprofile: the removal of " + name + " is logged");
+        }
+    }
+
+    /**
+     * A race file cut in half: the race load fails once, its line names the
+     * file and the cause, and the game goes back to the front end, where the
+     * road stops (the player does not try again).
+     */
+    private static void checkDamagedRaceFiles(Path base) throws IOException, InterruptedException {
+        String[][] cases = {
+            {"demo_track.ba2", "demo_track.ba2: entry "},
+            {"race.ba5", "race.ba5: object "},
+        };
+        for (String[] c : cases) {
+            String mode = "bad-" + c[0];
+            HostTest.Run run = play(base, mode, assets -> {
+                Path file = assets.resolve(c[0]);
+                try (RandomAccessFile f = new RandomAccessFile(file.toFile(), "rw")) {
+                    f.setLength(f.length() / 2);
+                }
+            }, "--until", "race-end", "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
+            check(run.exitCode == EXIT_ROAD_STOPPED, mode + ": exit code " + run.exitCode + " (the road stops short)");
+            List<String> failed = run.log.stream().filter(l -> l.startsWith("I/CORVANE: Race loading failed")).toList();
+            check(failed.size() == 1, mode + ": one failed race load, not " + failed.size());
+            check(failed.stream().allMatch(l -> l.contains(c[1]) && l.endsWith("; back to the front end")),
+                  mode + ": the failure names the file and the cause: " + failed);
+            check(run.out.stream().anyMatch(l -> l.contains("the race could not be loaded")),
+                  mode + ": the driver says so");
+        }
     }
 
     private static void checkTruncatedCar(Path base) throws IOException, InterruptedException {

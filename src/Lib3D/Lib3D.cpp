@@ -705,6 +705,14 @@ void Lib3D::TempBindTexture2D(int glName)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(glName));
 }
 
+void Lib3D::ForgetContextState()
+{
+    InvaliadateRenderState();
+    ForgetTexBindings();
+    const GXColor fixedClear = {0, 0, 0, 0}; // InitFixedGLState's
+    m_nClearColorCache = PackColor(fixedClear);
+}
+
 void Lib3D::ForgetTexBindings()
 {
     for (int i = 0; i < kTexUnits; ++i)

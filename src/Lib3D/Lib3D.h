@@ -127,6 +127,9 @@ class Lib3D
     // the next setters and SetShader reissue their GL calls; call it after GL
     // state was changed behind the setters. Clear colour and bindings stay cached.
     void InvaliadateRenderState();
+    // A new OpenGL context (after InitFixedGLState on it): the render-state
+    // caches, every texture unit's bind and the clear colour are forgotten.
+    void ForgetContextState();
 
     // Fog (interval in fractions of the device far clip).
     void SetUseFog(bool use) { m_bUseFog = use ? 1 : 0; }

@@ -3,8 +3,11 @@
 #include "Lib3D/ArchivePaths.h"
 #include "Lib3D/CAniObj.h"
 #include "app/AppLog.h"
+#include "app/FileProblem.h"
 #include "game/BaseFile.h"
 #include "game/IFileReadI.h"
+
+#include <cstdio>
 
 ObjectsLibrary* g_pObjLib = nullptr;
 
@@ -13,6 +16,8 @@ namespace
 constexpr const char* kArchivePattern = ".ba5";
 constexpr uint32_t kCountBytes = 2;      // u16 entry count N
 constexpr uint32_t kTableEntryBytes = 8; // u32 record offset, u32 object id
+constexpr const char* kArchiveLeftOut = "its objects are not drawn";
+constexpr const char* kObjectLeftOut = "the object is not drawn";
 } // namespace
 
 ObjectsLibrary::~ObjectsLibrary()
@@ -41,10 +46,11 @@ int ObjectsLibrary::Init()
     m_nArchives = static_cast<int>(m_archivePaths.size());
     for (int i = 0; i < m_nArchives; ++i)
     {
-        BaseFile* file = BaseFile::Open(m_archivePaths[i].c_str());
+        const char* path = m_archivePaths[i].c_str();
+        BaseFile* file = BaseFile::Open(path);
         if (!file)
         {
-            LogFailedCheck();
+            FileProblemCheck(path, "it cannot be opened", kArchiveLeftOut);
             continue;
         }
         const uint32_t n = static_cast<uint32_t>(file->readUShort()) & 0xFFFF;
@@ -52,7 +58,14 @@ int ObjectsLibrary::Init()
         // The last table entry describes no object.
         if (file->HasShortRead() || n < 1 || tableEnd > file->fileSize())
         {
-            LogFailedCheck();
+            char cause[64];
+            if (file->HasShortRead())
+                std::snprintf(cause, sizeof(cause), "shorter than its object count");
+            else if (n < 1)
+                std::snprintf(cause, sizeof(cause), "its object count is 0");
+            else
+                std::snprintf(cause, sizeof(cause), "its table of %u entries is cut short", n);
+            FileProblemCheck(path, cause, kArchiveLeftOut);
             BaseFile::Close(file);
             continue;
         }
@@ -63,6 +76,12 @@ int ObjectsLibrary::Init()
             desc->m_nArchive = i;
             desc->m_nOffset = file->readUInt() + tableEnd;
             desc->m_nId = static_cast<int>(file->readUInt());
+            if (desc->m_nOffset >= file->fileSize())
+            {
+                char cause[64];
+                std::snprintf(cause, sizeof(cause), "object %d begins past the end of the file", desc->m_nId);
+                FileProblemCheck(path, cause, kObjectLeftOut);
+            }
             m_entries.push_back(std::move(desc));
         }
         for (int k = 0; k < kInstanceSlots; ++k)
@@ -132,15 +151,23 @@ CAniObj* ObjectsLibrary::ReadObject(int index)
     IFileReadI* stream = m_stream.For(index, entry.m_nArchive, m_archivePaths[entry.m_nArchive].c_str());
     if (!stream)
         return nullptr;
+    const char* path = m_archivePaths[entry.m_nArchive].c_str();
+    char cause[64];
     if (stream->FSeek(entry.m_nOffset) != 0)
     {
-        LogFailedCheck();
+        std::snprintf(cause, sizeof(cause), "object %d: its record cannot be reached", entry.m_nId);
+        FileProblemCheck(path, cause, kObjectLeftOut);
         return nullptr;
     }
     BaseFile file;
     file.OpenAttached(stream);
     CAniObj* obj = CAniObj::LoadObj(&file, nullptr, 0, nullptr, 0, nullptr, 0, false);
     file.CloseAttached(); // the stream stays kept
+    if (!obj)
+    {
+        std::snprintf(cause, sizeof(cause), "object %d: its record is damaged or cut short", entry.m_nId);
+        LogFileProblem(path, cause, kObjectLeftOut);
+    }
     return obj;
 }
 

@@ -5,6 +5,7 @@
 #include "Lib3D/TextureData.h"
 #include "Lib3D/TextureDesc.h"
 #include "app/AppLog.h"
+#include "app/FileProblem.h"
 #include "app/StoragePaths.h"
 #include "game/IFileReadI.h"
 #include "game/LZMAFile.h"
@@ -12,6 +13,7 @@
 #include "game/MemoryFile.h"
 #include "game/ResourceFileList.h"
 
+#include <cstdio>
 #include <new>
 #include <utility>
 
@@ -23,6 +25,7 @@ constexpr const char* kArchivePattern = ".ba4";
 constexpr unsigned kCountBytes = 2;      // u16 entry count
 constexpr unsigned kTableEntryBytes = 6; // u32 record offset, u16 id
 constexpr float kIndexSlack = 1.5f;      // id index sized to 1.5 x its entries
+constexpr const char* kArchiveLeftOut = "its textures stay blank";
 // Largest unpacked texture record read whole: the header words, the payload
 // length and the largest payload a record may claim.
 constexpr uint64_t kMaxRecordBytes = 12 + static_cast<uint64_t>(Texture::kMaxPayloadBytes);
@@ -71,20 +74,31 @@ int TexturesLibrary::Init()
 
     for (int i = 0; i < m_nArchives; ++i)
     {
-        IFileReadI* reader = IFileReadI::Open(m_archivePaths[i].c_str());
+        const char* path = m_archivePaths[i].c_str();
+        IFileReadI* reader = IFileReadI::Open(path);
         if (!reader)
         {
-            LogFailedCheck();
+            FileProblemCheck(path, "it cannot be opened", kArchiveLeftOut);
             continue;
         }
         uint32_t n = 0;
         const bool haveCount = ReadRaw(reader, kCountBytes, n);
+        const uint64_t fileSize = reader->fileSize();
         const uint64_t tableEnd = kCountBytes + static_cast<uint64_t>(kTableEntryBytes) * n;
         // The last table entry describes no texture: fewer than 2 add nothing.
-        if (!haveCount || n < 2 || tableEnd > static_cast<uint64_t>(reader->fileSize()))
+        if (!haveCount || n < 2 || tableEnd > fileSize)
         {
-            if (!haveCount || tableEnd > static_cast<uint64_t>(reader->fileSize()))
-                LogFailedCheck();
+            char cause[64];
+            if (!haveCount)
+                std::snprintf(cause, sizeof(cause), "shorter than its texture count");
+            else if (n < 2)
+                std::snprintf(cause, sizeof(cause), "its table of %u entries holds no texture", n);
+            else
+                std::snprintf(cause, sizeof(cause), "its table of %u entries is cut short", n);
+            if (!haveCount || tableEnd > fileSize)
+                FileProblemCheck(path, cause, kArchiveLeftOut);
+            else
+                LogFileProblem(path, cause, kArchiveLeftOut);
             IFileReadI::Close(reader);
             continue;
         }
@@ -96,6 +110,12 @@ int TexturesLibrary::Init()
             uint32_t offset = 0, id = 0;
             ReadRaw(reader, 4, offset); // inside the table, checked above
             ReadRaw(reader, 2, id);
+            if (offset + tableEnd >= fileSize)
+            {
+                char cause[64];
+                std::snprintf(cause, sizeof(cause), "texture %u begins past the end of the file", id);
+                FileProblemCheck(path, cause, "it stays blank");
+            }
             auto desc = std::make_unique<TextureDesc>();
             desc->m_nArchive = i;
             desc->m_nOffset = static_cast<uint32_t>(offset + tableEnd);
@@ -147,20 +167,21 @@ void TexturesLibrary::ReadRecord(int index, int flags)
     tex->m_nArchiveId = entry.m_nId;
     IFileReadI* stream = m_stream.Get();
     LZMAFile* packed = Packed();
+    const char* cause = nullptr;
     if (!packed || stream->FSeek(entry.m_nOffset) != 0)
+        cause = "its record cannot be reached";
+    else if (!packed->OpenAttached(stream))
+        cause = "its packed record is cut short";
+    else if (tex->Load(packed, static_cast<unsigned>(flags)) != 0)
+        cause = "its record is damaged or cut short";
+    if (cause)
     {
-        LogFailedCheck();
-        return;
+        char what[96];
+        std::snprintf(what, sizeof(what), "texture %u: %s", entry.m_nId, cause);
+        FileProblemCheck(m_archivePaths[entry.m_nArchive].c_str(), what, "it stays blank");
     }
-    if (!packed->OpenAttached(stream))
-    {
-        LogFailedCheck();
+    if (packed)
         packed->CloseAttached();
-        return;
-    }
-    if (tex->Load(packed, static_cast<unsigned>(flags)) != 0)
-        LogFailedCheck();
-    packed->CloseAttached();
 }
 
 int TexturesLibrary::LoadTextureIdx(int index, bool flush, int flags)

@@ -16,9 +16,12 @@
 #include "promotion/src/XPRAD.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 Game* g_pMainGameClass;
@@ -83,9 +86,31 @@ void Tap(int px, int py, bool mirror = true)
 
 FILE* s_debugFile = nullptr;
 
+// Held by the frame gate for all its work on the Game; the quit takes it to
+// wait for the frame in progress. Never destroyed: a renderer thread may still
+// wait on it while the process exits.
+std::mutex& FrameLock()
+{
+    static std::mutex* lock = new std::mutex();
+    return *lock;
+}
+
+// Set by the quit: from then on no frame starts (any thread reads it).
+std::atomic<bool> s_bQuitting{false};
+// Set while this thread runs the frame gate's work (a quit from inside a frame
+// does not wait for itself).
+thread_local bool t_bInFrame = false;
+
+class FrameScope
+{
+public:
+    FrameScope() { t_bInFrame = true; }
+    ~FrameScope() { t_bInFrame = false; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+};
 // The quit asked for from inside a frame (the quit screen's touch handler):
 // the Game runs on to the end of its frame, then the shell destroys it.
-bool s_bInFrame = false;
 bool s_bExitRequested = false;
 } // namespace
 
@@ -133,10 +158,15 @@ extern "C" int appInit()
     return 1;
 }
 
-extern "C" int appUpdate()
+namespace
 {
-    if (!g_appAlive)
-        return 0;
+// The gate's work under the frame lock: appUpdate's result.
+int RunFrameGate()
+{
+    std::lock_guard<std::mutex> frame(FrameLock());
+    if (s_bQuitting)
+        return 0; // the quit came while this call waited
+    const FrameScope scope;
     if (m_bPauseApp)
     {
         mTimeCallbackFinished = 1;
@@ -157,19 +187,25 @@ extern "C" int appUpdate()
     }
     mTimeCallbackFinished = 0;
     if (g_bGameInitOk && g_pMainGameClass && !g_pMainGameClass->m_bSuspended)
-    {
-        s_bInFrame = true;
         g_pMainGameClass->TimerCallback();
-        s_bInFrame = false;
-    }
     mTimeCallbackFinished = 1;
+    return 1;
+}
+} // namespace
+
+extern "C" int appUpdate()
+{
+    if (!g_appAlive || s_bQuitting)
+        return 0;
+    const int result = RunFrameGate();
+    // A quit asked for during the frame runs now that the frame is over.
     if (s_bExitRequested)
     {
         s_bExitRequested = false;
         appDestroy();
         return 0;
     }
-    return 1;
+    return result;
 }
 
 extern "C" void appPause()
@@ -191,6 +227,12 @@ extern "C" void appResume()
 
 extern "C" void appDestroy()
 {
+    // A quit from another thread waits for the frame in progress; the lock is
+    // kept to the end of the process, so no frame starts after it.
+    s_bQuitting = true;
+    const bool fromFrame = t_bInFrame;
+    if (!fromFrame)
+        FrameLock().lock();
     deinit_mutex();
     if (Game* game = g_pMainGameClass)
     {
@@ -199,13 +241,16 @@ extern "C" void appDestroy()
         delete game;
     }
     platform::ExitProcess(0);
+    // Only a test's exit handler returns here; frames stay stopped.
+    if (!fromFrame)
+        FrameLock().unlock();
 }
 
 extern "C" void nativeExit()
 {
     // Inside a frame the caller is still running on the Game: the frame ends
     // first (appUpdate destroys it then).
-    if (s_bInFrame)
+    if (t_bInFrame)
     {
         s_bExitRequested = true;
         return;
@@ -213,10 +258,29 @@ extern "C" void nativeExit()
     appDestroy();
 }
 
+void appOnNewContext(int lostContext)
+{
+    m_bOGLLostContext = lostContext;
+    if (!lostContext || s_bQuitting)
+        return;
+    InitGL();
+    if (g_pLib3D)
+        g_pLib3D->ForgetContextState();
+    if (g_bGameInitOk && g_pMainGameClass)
+        g_pMainGameClass->OnNewContext();
+    else
+        appDebugLog(kLogTag, "A new OpenGL context before the game started: nothing to reload");
+}
+
 extern "C" void appOnTouch(int action, int x, int y, int pointerId)
 {
     if (action != kTouchPress && action != kTouchMove && action != kTouchRelease)
         return;
+    // On the screen the game uses (the one touches are mirrored on): every
+    // later step (the touch table's 16-bit fields, the movements between
+    // events) stays in range.
+    x = std::clamp(x, 0, std::max(OS_SCREEN_W - 1, 0));
+    y = std::clamp(y, 0, std::max(OS_SCREEN_H - 1, 0));
     if (cGS_XPR::state_xpr)
     {
         // In the module's rotated coordinates; the promotion state hands it
@@ -431,6 +495,6 @@ void appResetShellForTests()
     s_windowHeight = 800;
     width_screen = -1;
     m_bOGLLostContext = 0;
-    s_bInFrame = false;
+    s_bQuitting = false;
     s_bExitRequested = false;
 }

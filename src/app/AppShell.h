@@ -42,17 +42,22 @@ extern float mAccelerometerZ;
 extern int s_windowWidth;        // stored by nativeResize, read by nothing
 extern int s_windowHeight;
 extern int width_screen;         // stored by nativeSetPhone, read by nothing
-extern int m_bOGLLostContext;    // stored by repeated nativeInit, read by nothing
+extern int m_bOGLLostContext;    // the flag of the last repeated nativeInit
 
 extern "C" {
 int appInit();
+// One frame gate, under the shell's frame lock; 0 without a frame (not
+// started, paused, or after the quit).
 int appUpdate();
 void appPause();
 void appResume();
+// The quit, from any thread: waits for the frame in progress (unless called
+// from inside it), frees the Game and ends the process; no frame starts after it.
 void appDestroy();
 // The quit screen's way out: appDestroy at once, or, when called during a
 // frame, once that frame is over (appUpdate then returns 0).
 void nativeExit();
+// x and y are clamped to the game's screen (OS_SCREEN_W x OS_SCREEN_H).
 void appOnTouch(int action, int x, int y, int pointerId);
 int getState(int key);
 void SetScreenSize(int a, int b);
@@ -71,6 +76,11 @@ void FS_Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void S_Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 }
 
+// A repeated GameRenderer.nativeInit: the flag is stored; a set flag means the
+// host made a new OpenGL context, whose fixed state is set and on which the
+// Game forgets the old GL names and reloads (Game::OnNewContext). Renderer
+// thread, between frames.
+void appOnNewContext(int lostContext);
 // The shell's handling of the host's orientation report (nativeSetOrientation).
 void appSetHostOrientation(int o);
 // nativeGetCurrentStateID: may raise the background request; returns 0.

@@ -1,6 +1,7 @@
 #include "app/StoragePaths.h"
 
 #include "app/AppLog.h"
+#include "platform/AtomicFile.h"
 #include "platform/StorageFolders.h"
 
 #include <cstdio>
@@ -82,7 +83,11 @@ bool CreateSaveFolder()
     }
     int error = 0;
     if (platform::MakeFolders(folder, &error))
+    {
+        // Nothing writes yet: a temporary file there is a save a kill cut short.
+        platform::RemoveStaleTemporaries(folder);
         return true;
+    }
     appPrint("the save folder %s cannot be created: %s", folder, std::strerror(error));
     return false;
 }

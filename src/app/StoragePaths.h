@@ -22,8 +22,9 @@ bool InitStoragePaths();
 // function below, before and after InitStoragePaths: false, out empty.
 bool GetSaveFolder(char* out, size_t outSize);
 // Makes the save folder and its parents when they are missing (the start does
-// this). False, with a log line naming the folder and the cause, when it
-// cannot, or when the folder is refused.
+// this), then removes the temporary files that saves cut short by a kill left
+// there (platform::RemoveStaleTemporaries, logged). False, with a log line
+// naming the folder and the cause, when it cannot, or when the folder is refused.
 bool CreateSaveFolder();
 
 // "%s/%s" of the save folder and name into out (outSize bytes), logged under

@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/LZMAFile.h"
 
+#include <cstdio>
 #include <new>
 
 namespace
@@ -22,6 +23,7 @@ constexpr int kTextOffsetsNeeded = 3; // offsets 1 and 2 bound the table's text
 bool ArchiveContainer::ReadIndex(BaseFile& file, int minEntries)
 {
     m_starts.clear();
+    m_error[0] = '\0';
     m_nFileSize = file.fileSize();
     file.ClearShortRead();
     file.fseek(0);
@@ -29,6 +31,12 @@ bool ArchiveContainer::ReadIndex(BaseFile& file, int minEntries)
     const uint64_t dataStart = kCountBytes + static_cast<uint64_t>(kIndexEntryBytes) * count;
     if (file.HasShortRead() || count < minEntries || dataStart > m_nFileSize)
     {
+        if (file.HasShortRead())
+            std::snprintf(m_error, sizeof(m_error), "shorter than its entry count");
+        else if (count < minEntries)
+            std::snprintf(m_error, sizeof(m_error), "%d entries, fewer than %d", count, minEntries);
+        else
+            std::snprintf(m_error, sizeof(m_error), "its index of %d entries is cut short", count);
         LogFailedCheck();
         return false;
     }
@@ -39,6 +47,7 @@ bool ArchiveContainer::ReadIndex(BaseFile& file, int minEntries)
         file.skip(2);
         if (start > m_nFileSize)
         {
+            std::snprintf(m_error, sizeof(m_error), "entry %d begins past the end of the file", e);
             LogFailedCheck();
             return false;
         }
@@ -46,6 +55,7 @@ bool ArchiveContainer::ReadIndex(BaseFile& file, int minEntries)
     }
     if (file.HasShortRead())
     {
+        std::snprintf(m_error, sizeof(m_error), "its index is cut short");
         LogFailedCheck();
         return false;
     }

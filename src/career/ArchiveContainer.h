@@ -17,9 +17,11 @@ public:
     static constexpr int kCountBytes = 2;
 
     // Reads the index from the start of the file. False (failed check logged,
-    // index emptied) for a short index, fewer than minEntries entries or an entry
-    // that begins outside the file.
+    // index emptied, Error() set) for a short index, fewer than minEntries
+    // entries or an entry that begins outside the file.
     bool ReadIndex(BaseFile& file, int minEntries);
+    // Why the last ReadIndex failed ("" after a success).
+    const char* Error() const { return m_error; }
 
     int Count() const { return static_cast<int>(m_starts.size()); }
     // Absolute file offset of entry e; -1 outside 0..Count() - 1.
@@ -33,6 +35,7 @@ public:
 private:
     std::vector<uint32_t> m_starts; // absolute file offsets, each <= m_nFileSize
     uint32_t m_nFileSize = 0;       // bytes of the file the index was read from
+    char m_error[64] = {};          // cause of the last failed ReadIndex, terminated
 };
 
 // A plain BaseFile on a file of the asset folder, or null when it cannot be

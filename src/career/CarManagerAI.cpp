@@ -1,12 +1,14 @@
 // The car manager's AI tables ("AI.bin") and engine sound sets
 // ("EngineSoundSets.bin").
 #include "app/AppLog.h"
+#include "app/FileProblem.h"
 #include "career/ArchiveContainer.h"
 #include "career/CarManager.h"
 #include "game/BaseFile.h"
 #include "game/Memory.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace
 {
@@ -21,6 +23,14 @@ constexpr int kOtherEngineSoundSet = 4;
 int LookupCarId(int id, const void* user)
 {
     return static_cast<const CarManager*>(user)->GetCarIndex(id);
+}
+
+// The set is not loaded: "EngineSoundSets.bin", the cause and what follows.
+void RefuseSoundSet(int set, const char* cause)
+{
+    char outcome[64];
+    std::snprintf(outcome, sizeof(outcome), "the cars of sound set %d have no engine sound", set);
+    FileProblemCheck(kSoundSetsFileName, cause, outcome);
 }
 
 // count records of kSoundRecordInts ints from the file into a new Alloc array.
@@ -56,7 +66,7 @@ int CarManager::GetCarSoundSet(int set, int*& on, int& nOn, int*& off, int& nOff
     BaseFile* file = OpenAssetFile(kSoundSetsFileName);
     if (!file)
     {
-        LogFailedCheck();
+        RefuseSoundSet(set, "it cannot be opened");
         return -1;
     }
     const int result = GetCarSoundSet(*file, set, on, nOn, off, nOff);
@@ -69,25 +79,41 @@ int CarManager::GetCarSoundSet(BaseFile& file, int set, int*& on, int& nOn, int*
     on = off = nullptr;
     nOn = nOff = 0;
     ArchiveContainer container;
-    if (set < 0 || !container.ReadIndex(file, set + 1) || !container.SeekToEntry(file, set))
+    if (set < 0)
     {
         LogFailedCheck();
         return -1;
     }
+    if (!container.ReadIndex(file, set + 1))
+    {
+        RefuseSoundSet(set, container.Error());
+        return -1;
+    }
+    container.SeekToEntry(file, set);
     const int countOn = file.readInt();
     const int countOff = file.readInt();
     const int64_t bytes = (static_cast<int64_t>(countOn) + countOff) * kSoundRecordBytes;
     if (file.HasShortRead() || countOn < kMinOnLoadRecords || countOff < 0 ||
         bytes > static_cast<int64_t>(container.EntrySize(set)))
     {
-        LogFailedCheck();
+        char cause[96];
+        if (file.HasShortRead())
+            std::snprintf(cause, sizeof(cause), "set %d is cut short", set);
+        else
+            std::snprintf(cause, sizeof(cause), "set %d claims %d on-load and %d off-load records", set, countOn,
+                          countOff);
+        RefuseSoundSet(set, cause);
         return -1;
     }
     int* onRecords = ReadRecords(file, countOn);
     int* offRecords = ReadRecords(file, countOff);
     if (file.HasShortRead() || !onRecords || (countOff > 0 && !offRecords))
     {
-        LogFailedCheck();
+        char cause[64];
+        std::snprintf(cause, sizeof(cause), file.HasShortRead() ? "the records of set %d are cut short"
+                                                                  : "no memory for the records of set %d",
+                      set);
+        RefuseSoundSet(set, cause);
         Dealloc(onRecords);
         Dealloc(offRecords);
         return -1;

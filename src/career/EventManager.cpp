@@ -1,6 +1,7 @@
 #include "career/EventManager.h"
 
 #include "app/AppLog.h"
+#include "app/FileProblem.h"
 #include "career/ArchiveContainer.h"
 #include "career/CarDesc.h"
 #include "career/CarSettings.h"
@@ -9,6 +10,8 @@
 #include "game/ResourceFileList.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <new>
 
 EventManager* g_pEventManager = nullptr;
@@ -25,7 +28,25 @@ constexpr int kKinds = 3;
 constexpr int kFirstPartWord = CarDesc::kFirstPartWord;
 constexpr int kLastPartWord = CarDesc::kFirstPartWord + 6;
 constexpr int kCompletionPerEvent = 3;
+constexpr int kMaxPlacePoints = 1000; // championship points of one place, 0..this
 constexpr int kAllPodiumBonus = 5;
+
+const char* NameOf(const EventDesc& event)
+{
+    return event.m_fileName.empty() ? "event archive" : event.m_fileName.c_str();
+}
+
+// The event is refused: its file and the cause logged, false.
+bool Refuse(const EventDesc& event, const char* cause)
+{
+    return FileProblemCheck(NameOf(event), cause, "the event is left out");
+}
+
+// The event is kept, but the cause changed what is used of it.
+void FallBack(const EventDesc& event, const char* cause, const char* outcome)
+{
+    FileProblemCheck(NameOf(event), cause, outcome);
+}
 
 // Bytes from the file position to its end.
 unsigned Remaining(BaseFile& file)
@@ -35,7 +56,7 @@ unsigned Remaining(BaseFile& file)
     return size > pos ? size - pos : 0;
 }
 
-bool ReadLimits(BaseFile& file, int count, int numbers, std::vector<EventLimit>& out)
+bool ReadLimits(BaseFile& file, const EventDesc& event, int count, int numbers, std::vector<EventLimit>& out)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -45,7 +66,10 @@ bool ReadLimits(BaseFile& file, int count, int numbers, std::vector<EventLimit>&
         limit.m_nMax = file.readInt();
         if (limit.m_nNumber < 0 || limit.m_nNumber >= numbers)
         {
-            LogFailedCheck(); // it cannot index a car value or attribute
+            // It cannot index a car value or attribute.
+            char cause[64];
+            std::snprintf(cause, sizeof(cause), "a limit on value %d, not 0..%d", limit.m_nNumber, numbers - 1);
+            FallBack(event, cause, "that limit is left out");
             continue;
         }
         out.push_back(limit);
@@ -61,13 +85,10 @@ bool ReadRestrictions(BaseFile& file, EventDesc& event)
     if (file.HasShortRead() || carLimits < 0 || attributeLimits < 0 || partRules < 0 ||
         static_cast<unsigned>(carLimits + attributeLimits) * kLimitBytes + partRules * kPartRuleBytes >
             Remaining(file))
-    {
-        LogFailedCheck();
-        return false;
-    }
-    if (!ReadLimits(file, carLimits, CarDesc::kDescriptorInts, event.m_carLimits) ||
-        !ReadLimits(file, attributeLimits, CarSettings::kAttributeCount, event.m_attributeLimits))
-        return false;
+        return Refuse(event, "its restrictions are cut short or their counts negative");
+    if (!ReadLimits(file, event, carLimits, CarDesc::kDescriptorInts, event.m_carLimits) ||
+        !ReadLimits(file, event, attributeLimits, CarSettings::kAttributeCount, event.m_attributeLimits))
+        return Refuse(event, "its restrictions are cut short");
     for (int i = 0; i < partRules; ++i)
     {
         EventPartRule rule;
@@ -76,12 +97,15 @@ bool ReadRestrictions(BaseFile& file, EventDesc& event)
         const int word = static_cast<int>(rule.m_nValue >> 16);
         if (word < kFirstPartWord || word > kLastPartWord)
         {
-            LogFailedCheck(); // not one of the seven part words
+            char cause[64];
+            std::snprintf(cause, sizeof(cause), "a part rule on word %d, not %d..%d", word, kFirstPartWord,
+                          kLastPartWord);
+            FallBack(event, cause, "that rule is left out");
             continue;
         }
         event.m_partRules.push_back(rule);
     }
-    return !file.HasShortRead();
+    return !file.HasShortRead() || Refuse(event, "its part rules are cut short");
 }
 
 bool ReadSubEvents(BaseFile& file, EventDesc& event)
@@ -89,29 +113,42 @@ bool ReadSubEvents(BaseFile& file, EventDesc& event)
     const int count = event.m_desc[EventDesc::kSubEventCount];
     if (count < 0 || static_cast<unsigned>(count) > Remaining(file) / kSubEventBytes)
     {
-        LogFailedCheck();
-        return false;
+        char cause[80];
+        std::snprintf(cause, sizeof(cause), "%d sub-events, more than its file holds or negative", count);
+        return Refuse(event, cause);
     }
     event.m_subEvents.resize(count);
-    for (SubEventDesc& sub : event.m_subEvents)
+    for (int i = 0; i < count; ++i)
     {
+        SubEventDesc& sub = event.m_subEvents[i];
         file.skip(1);
         for (int32_t& v : sub.m_ints)
             v = file.readInt();
+        char cause[80];
         const int type = sub.m_ints[SubEventDesc::kRaceType];
         if (type < 0 || type >= kRaceTypes)
-            LogFailedCheck();
+        {
+            std::snprintf(cause, sizeof(cause), "sub-event %d has race type %d, not 0..%d", i, type, kRaceTypes - 1);
+            FallBack(event, cause, "the race runs as its mode allows");
+        }
         int& opponents = sub.m_ints[SubEventDesc::kOpponents];
         if (opponents < 0 || opponents > SubEventDesc::kMaxOpponents)
         {
-            LogFailedCheck();
+            std::snprintf(cause, sizeof(cause), "sub-event %d has %d opponents, not 0..%d", i, opponents,
+                          SubEventDesc::kMaxOpponents);
+            FallBack(event, cause, "the count is clamped");
             opponents = std::clamp(opponents, 0, SubEventDesc::kMaxOpponents);
         }
         for (int k = 0; k < opponents; ++k)
+        {
             if (sub.m_ints[SubEventDesc::kFirstOpponent + SubEventDesc::kOpponentInts * k] == -1)
-                LogFailedCheck();
+            {
+                std::snprintf(cause, sizeof(cause), "sub-event %d names no car for opponent %d", i, k);
+                FallBack(event, cause, "that opponent takes the catalogue's choice");
+            }
+        }
     }
-    return !file.HasShortRead();
+    return !file.HasShortRead() || Refuse(event, "its sub-events are cut short");
 }
 
 int TextEntry(const ArchiveContainer& container, int language)
@@ -165,7 +202,7 @@ int EventManager::Init()
         event.m_fileName = names[i];
         BaseFile* file = OpenAssetFile(names[i]);
         if (!file)
-            LogFailedCheck();
+            Refuse(event, "it cannot be opened");
         else if (ReadEventArchive(*file, event, CurrentTextLanguage()))
             m_events.push_back(std::move(event));
         BaseFile::Close(file);
@@ -186,45 +223,61 @@ bool EventManager::ReadEventArchive(BaseFile& file, EventDesc& event, int langua
 {
     ArchiveContainer container;
     if (!container.ReadIndex(file, kArchiveEntries))
-        return false;
+        return Refuse(event, container.Error());
     if (container.Count() != kArchiveEntries)
-        LogFailedCheck();
+    {
+        char cause[64];
+        std::snprintf(cause, sizeof(cause), "%d entries, not %d", container.Count(), kArchiveEntries);
+        FallBack(event, cause, "the entries past them are not read");
+    }
 
     container.SeekToEntry(file, kDescriptorEntry);
     if (Remaining(file) < kDescriptorBytes)
-    {
-        LogFailedCheck();
-        return false;
-    }
+        return Refuse(event, "its descriptor is cut short");
     file.skip(1);
     for (int32_t& v : event.m_desc)
         v = file.readInt();
     if (file.HasShortRead())
+        return Refuse(event, "its descriptor is cut short");
+    char cause[80];
+    const int category = event.m_desc[EventDesc::kCategory];
+    if (category < 0 || category >= kCategories)
     {
-        LogFailedCheck();
-        return false;
+        std::snprintf(cause, sizeof(cause), "category %d, not 0..%d", category, kCategories - 1);
+        FallBack(event, cause, "the event is in no category's list");
     }
-    if (event.m_desc[EventDesc::kCategory] < 0 || event.m_desc[EventDesc::kCategory] >= kCategories)
-        LogFailedCheck();
-    if (event.m_desc[EventDesc::kKind] < 0 || event.m_desc[EventDesc::kKind] >= kKinds)
-        LogFailedCheck();
+    const int kind = event.m_desc[EventDesc::kKind];
+    if (kind < 0 || kind >= kKinds)
+    {
+        std::snprintf(cause, sizeof(cause), "kind %d, not 0..%d", kind, kKinds - 1);
+        FallBack(event, cause, "it is run as a plain event");
+    }
+    // Championship points: a sum over the sub-events must stay a number.
+    for (int place = 1; place <= SubEventResult::kPlaces; ++place)
+    {
+        int32_t& points = event.m_desc[EventDesc::kPointsBase + place];
+        if (points < 0 || points > kMaxPlacePoints)
+        {
+            std::snprintf(cause, sizeof(cause), "%d points for place %d, not 0..%d", points, place,
+                          kMaxPlacePoints);
+            FallBack(event, cause, "they are clamped");
+            points = std::clamp(points, 0, kMaxPlacePoints);
+        }
+    }
 
     container.SeekToEntry(file, kRestrictionsEntry);
     if (!ReadRestrictions(file, event))
-    {
-        LogFailedCheck();
         return false;
-    }
     container.SeekToEntry(file, kSubEventsEntry);
     if (!ReadSubEvents(file, event))
-    {
-        LogFailedCheck();
         return false;
-    }
 
     event.m_pTexts.reset(new (std::nothrow) StringPack());
-    if (event.m_pTexts)
-        ReadArchiveText(file, container, TextEntry(container, language), *event.m_pTexts);
+    if (event.m_pTexts && !ReadArchiveText(file, container, TextEntry(container, language), *event.m_pTexts))
+    {
+        std::snprintf(cause, sizeof(cause), "its texts of language %d cannot be read", language);
+        FallBack(event, cause, "the event shows no texts");
+    }
     return true;
 }
 
@@ -488,7 +541,7 @@ int EventManager::GetEventRankingPoints(int event, int car) const
         LogFailedCheck();
         return 0;
     }
-    int points = 0;
+    int64_t points = 0;
     for (int s = 0; s < GetSubEventCount(event); ++s)
     {
         const SubEventResult& r = m_subEventResults[event][s];
@@ -499,7 +552,7 @@ int EventManager::GetEventRankingPoints(int event, int car) const
             continue; // no finish recorded (or a damaged save): no points
         points += e->m_desc[EventDesc::kPointsBase + place];
     }
-    return points;
+    return static_cast<int>(std::min<int64_t>(points, INT_MAX));
 }
 
 void EventManager::ComputeEventRankAndPoints(int event)

@@ -1,6 +1,7 @@
 #include "career/MissionManager.h"
 
 #include "app/AppLog.h"
+#include "app/FileProblem.h"
 #include "car/CCar.h"
 #include "career/ArchiveContainer.h"
 #include "career/CGameSettings.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 MissionManager* g_pMissionManager = nullptr;
@@ -26,6 +28,8 @@ namespace
 constexpr const char* kTestArchivePattern = ".ba3";
 constexpr int kRecordEntry = 0;
 constexpr int kTextEntryBase = 0; // text of language L (1..7) is entry L
+constexpr const char* kTestLeftOut = "the test is left out";
+constexpr const char* kNoLicences = "no licence lists a test";
 constexpr int kTimeLimitValues = 3;
 constexpr int kWaypointValues = 4;
 constexpr int kLapTimeStep = 10;        // ms: a lap time counts in whole hundredths
@@ -78,7 +82,7 @@ int MissionManager::Init()
         mission.m_fileName = names[i];
         BaseFile* file = OpenAssetFile(names[i]);
         if (!file)
-            LogFailedCheck();
+            FileProblemCheck(names[i], "it cannot be opened", kTestLeftOut);
         else if (ReadMissionArchive(*file, mission, CurrentTextLanguage()))
             m_missions.push_back(std::move(mission));
         BaseFile::Close(file);
@@ -94,11 +98,16 @@ int MissionManager::Init()
 
 bool MissionManager::ReadMissionArchive(BaseFile& file, MissionDesc& mission, int language)
 {
+    const char* name = mission.m_fileName.empty() ? "licence-test archive" : mission.m_fileName.c_str();
     ArchiveContainer container;
     if (!container.ReadIndex(file, kArchiveEntries))
-        return false;
+        return FileProblemCheck(name, container.Error(), kTestLeftOut);
+    char cause[80];
     if (container.Count() != kArchiveEntries)
-        LogFailedCheck();
+    {
+        std::snprintf(cause, sizeof(cause), "%d entries, not %d", container.Count(), kArchiveEntries);
+        FileProblemCheck(name, cause, "the entries past them are not read");
+    }
     container.SeekToEntry(file, kRecordEntry);
     mission.m_nId = file.readInt();
     mission.m_nTrackId = file.readInt();
@@ -107,32 +116,32 @@ bool MissionManager::ReadMissionArchive(BaseFile& file, MissionDesc& mission, in
     mission.m_nPlayerCarRow = file.readInt();
     const int constraints = file.readUChar() & 0xFF;
     if (file.HasShortRead())
-    {
-        LogFailedCheck();
-        return false;
-    }
+        return FileProblemCheck(name, "its test record is cut short", kTestLeftOut);
     mission.m_constraints.resize(constraints);
-    for (MissionConstraint& c : mission.m_constraints)
+    for (size_t i = 0; i < mission.m_constraints.size(); ++i)
     {
+        MissionConstraint& c = mission.m_constraints[i];
         c.m_nType = static_cast<int8_t>(file.readChar());
         const int values = file.readChar();
         if (file.HasShortRead() || values < 0 || static_cast<unsigned>(values) > Remaining(file) / 4)
         {
-            LogFailedCheck();
-            return false;
+            std::snprintf(cause, sizeof(cause), "constraint %zu of %d is cut short or has %d values", i + 1,
+                          constraints, values);
+            return FileProblemCheck(name, cause, kTestLeftOut);
         }
         c.m_values.resize(values);
         for (int32_t& v : c.m_values)
             v = file.readInt();
     }
     if (file.HasShortRead())
-    {
-        LogFailedCheck();
-        return false;
-    }
+        return FileProblemCheck(name, "its constraints are cut short", kTestLeftOut);
     mission.m_pTexts.reset(new (std::nothrow) StringPack());
-    if (mission.m_pTexts)
-        ReadArchiveText(file, container, ArchiveTextEntry(kTextEntryBase, language), *mission.m_pTexts);
+    if (mission.m_pTexts &&
+        !ReadArchiveText(file, container, ArchiveTextEntry(kTextEntryBase, language), *mission.m_pTexts))
+    {
+        std::snprintf(cause, sizeof(cause), "its texts of language %d cannot be read", language);
+        FileProblemCheck(name, cause, "the test shows no texts");
+    }
     return true;
 }
 
@@ -141,34 +150,60 @@ bool MissionManager::InitLicense()
     BaseFile* file = OpenAssetFile(kLicenseFileName);
     if (!file)
     {
-        LogFailedCheck();
+        FileProblemCheck(kLicenseFileName, "it cannot be opened", kNoLicences);
         for (LicenseDesc& l : m_licenses)
             l = LicenseDesc();
         return false;
     }
     const bool ok = ReadLicenseTable(*file);
     BaseFile::Close(file);
-    return ok;
+    if (!ok)
+        return false;
+    // Every test a licence lists must be one of the catalogue's.
+    for (int licence = 0; licence < kLicenses; ++licence)
+    {
+        const LicenseDesc& l = m_licenses[licence];
+        for (int t = 0; t < l.m_nTestCount; ++t)
+        {
+            if (GetMissionIndex(l.m_testIds[t]) >= 0)
+                continue;
+            char cause[96];
+            std::snprintf(cause, sizeof(cause), "licence %d lists test id %d, which no \".ba3\" archive holds",
+                          licence, l.m_testIds[t]);
+            LogFileProblem(kLicenseFileName, cause, "that test cannot be started");
+        }
+    }
+    return true;
 }
 
 bool MissionManager::ReadLicenseTable(BaseFile& file)
 {
     LicenseDesc table[kLicenses];
     file.ClearShortRead();
-    for (LicenseDesc& l : table)
+    char cause[80];
+    for (int licence = 0; licence < kLicenses; ++licence)
     {
+        LicenseDesc& l = table[licence];
         l.m_nPrizeCar = file.readInt();
         l.m_nValue = file.readInt();
         l.m_nGoldPrizeCar = file.readInt();
         int n = file.readChar();
+        if (file.HasShortRead())
+            break;
         if (n < 0)
         {
-            LogFailedCheck();
+            std::snprintf(cause, sizeof(cause), "licence %d has a test count of %d", licence, n);
+            FileProblemCheck(kLicenseFileName, cause, "it lists no test");
             n = 0;
         }
         const int kept = std::min(n, LicenseDesc::kMaxTests);
         if (kept < n)
-            LogFailedCheck(); // the medals of one licence hold 16 tests
+        {
+            // The medals of one licence hold 16 tests.
+            std::snprintf(cause, sizeof(cause), "licence %d lists %d tests, more than %d", licence, n,
+                          LicenseDesc::kMaxTests);
+            FileProblemCheck(kLicenseFileName, cause, "the first ones are kept");
+        }
         l.m_nTestCount = kept;
         for (int t = 0; t < kept; ++t)
             l.m_testIds[t] = file.readInt();
@@ -178,10 +213,21 @@ bool MissionManager::ReadLicenseTable(BaseFile& file)
     }
     if (file.HasShortRead())
     {
-        LogFailedCheck();
+        FileProblemCheck(kLicenseFileName, "it is cut short", kNoLicences);
         for (LicenseDesc& l : m_licenses)
             l = LicenseDesc();
         return false;
+    }
+    // Zeros may pad the table to the file layer's blocks; anything else after
+    // it is not a table of this game.
+    const unsigned end = file.ftell();
+    bool padding = true;
+    while (padding && file.ftell() < file.fileSize())
+        padding = file.readChar() == 0 && !file.HasShortRead();
+    if (!padding)
+    {
+        std::snprintf(cause, sizeof(cause), "bytes other than padding follow the four licences at %u", end);
+        LogFileProblem(kLicenseFileName, cause, "they are not read");
     }
     for (int i = 0; i < kLicenses; ++i)
         m_licenses[i] = table[i];

@@ -3,6 +3,7 @@
 #include "Menu/MenuFX.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
+#include "app/FileProblem.h"
 #include "app/StoragePaths.h"
 #include "career/CGameSettings.h"
 #include "career/CarDesc.h"
@@ -238,20 +239,45 @@ bool ProfileManager::ParseHeaders(BaseFile& in, ProfileHeaderInfo* headers, int&
     count = n < fit ? n : fit;
     if (count > kProfileSlots)
         count = kProfileSlots;
+    // What the headers hold that this game never writes: taken as far as it
+    // goes, and said (the first such thing).
+    char fallback[96] = {};
+    if (fit < n && fit < kProfileSlots)
+        std::snprintf(fallback, sizeof(fallback), "%d slot headers claimed, %d present", n, fit);
     for (int i = 0; i < count; ++i)
     {
         ProfileHeaderInfo& h = headers[i];
-        h.m_bUsed = static_cast<uint8_t>(in.readUChar()) == 1 ? 1 : 0;
+        const int used = static_cast<uint8_t>(in.readUChar());
+        h.m_bUsed = used == 1 ? 1 : 0;
         in.read(h.m_szFileName, ProfileHeaderInfo::kFileNameSize);
+        const bool terminated = h.m_szFileName[ProfileHeaderInfo::kFileNameSize - 1] == 0;
         h.m_szFileName[ProfileHeaderInfo::kFileNameSize - 1] = 0;
-        in.skip(1);
+        const int pad = in.readUChar() & 0xFF;
         ReadUtf16(in, h.m_name, ProfileHeaderInfo::kNameSize);
         h.m_nCompletion = static_cast<uint8_t>(in.readUChar());
-        in.skip(1);
+        const int pad2 = in.readUChar() & 0xFF;
+        if (fallback[0] || in.HasShortRead())
+            continue;
+        char expected[ProfileHeaderInfo::kFileNameSize];
+        FindNewProfileFilename(expected, i);
+        if (used > 1)
+            std::snprintf(fallback, sizeof(fallback), "slot %d has a used byte of %d", i, used);
+        else if (used == 1 && (!terminated || std::strcmp(h.m_szFileName, expected) != 0))
+            std::snprintf(fallback, sizeof(fallback), "slot %d does not name %s", i, expected);
+        else if (used == 0 && (!terminated || h.m_szFileName[0] != 0))
+            std::snprintf(fallback, sizeof(fallback), "slot %d is not used but names a file", i);
+        else if (pad != 0 || pad2 != 0 || h.m_nCompletion > kPercentMax)
+            std::snprintf(fallback, sizeof(fallback), "slot %d holds bytes this game never writes", i);
     }
-    if (in.HasShortRead() && cause)
-        *cause = "a slot header is cut short";
-    return !in.HasShortRead();
+    if (in.HasShortRead())
+    {
+        if (cause)
+            *cause = "a slot header is cut short";
+        return false;
+    }
+    if (fallback[0])
+        LogFileProblem(kHeadersFileName, fallback, "the slots are taken as far as they can be read");
+    return true;
 }
 
 bool ProfileManager::WriteHeaders(const ProfileHeaderInfo* headers)
@@ -582,7 +608,12 @@ bool ProfileManager::WriteProfile(SaveWriter& out) const
 int ProfileManager::SaveActiveProfile()
 {
     if (!m_bProfileLoaded || !m_pProfileData)
+    {
+        char name[ProfileHeaderInfo::kFileNameSize];
+        FindNewProfileFilename(name, m_nActiveSlot);
+        appPrint("%s is not written: no profile is loaded in slot %d", name, m_nActiveSlot);
         return 0;
+    }
     // The completion goes into the statistics before they are written.
     ComputeActiveProfileCompletionPct();
     char path[kPathSize];
@@ -773,8 +804,10 @@ int ProfileManager::LoadActiveProfile()
         return 1;
     if (m_bDamagedProfile)
     {
-        // The slot's next save starts afresh instead of overwriting it.
+        // The slot's next save starts afresh instead of overwriting it. The
+        // failed parse's short read says nothing about the version word.
         in.fseek(0);
+        in.ClearShortRead();
         const int version = in.readInt();
         char cause[48];
         if (in.HasShortRead())
@@ -786,6 +819,27 @@ int ProfileManager::LoadActiveProfile()
         SetDamagedSaveAside(name, cause);
     }
     return 0;
+}
+
+int ProfileManager::LoadOrStartActiveProfile()
+{
+    if (LoadActiveProfile())
+        return 1;
+    if (IsProfileSlotEmpty(m_nActiveSlot))
+        return 0;
+    // The header names a profile whose file is missing or was set aside.
+    ProfileHeaderInfo header;
+    LoadProfileHeaderInfo(&header, m_nActiveSlot);
+    char file[ProfileHeaderInfo::kFileNameSize];
+    FindNewProfileFilename(file, m_nActiveSlot);
+    const int slot = m_nActiveSlot;
+    if (!CreateNewProfile(header.m_name, slot))
+    {
+        appPrint("%s: no fresh profile could be made in slot %d", file, slot);
+        return 0;
+    }
+    appPrint("%s: a fresh profile in slot %d", file, slot);
+    return 1;
 }
 
 int ProfileManager::LoadProfileFrom(BaseFile& in)

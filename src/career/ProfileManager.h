@@ -62,12 +62,18 @@ public:
     // The smallest n that no header's file name uses (its name into out); 0
     // without a valid "profiles.sav", -1 when it is missing.
     int FindNewProfileFilename(char* out);
-    // 1, or 0 when nothing is loaded or the file cannot be written.
+    // 1, or 0 when nothing is loaded or the file cannot be written (both logged).
     int SaveActiveProfile();
     // 1, or 0 when the slot's header is not used or its file is missing, of
     // another version, short or damaged (the current data stays). A file that
     // exists but cannot be loaded is set aside as "<name>.bad" (DamagedSave.h).
     int LoadActiveProfile();
+    // The start's profile: LoadActiveProfile, and when the slot's header is
+    // used but its file is missing or could not be loaded (set aside), a fresh
+    // profile under the header's name in that slot, saved at once and then as
+    // usual (logged). 1 when a profile is active afterwards, 0 for an empty
+    // slot or when nothing could be written.
+    int LoadOrStartActiveProfile();
     // The same from an open file of the active slot (parsers and fuzzers).
     int LoadProfileFrom(BaseFile& in);
     // Reads the headers of a "profiles.sav" image: exactly kProfileSlots records

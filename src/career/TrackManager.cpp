@@ -1,6 +1,7 @@
 #include "career/TrackManager.h"
 
 #include "app/AppLog.h"
+#include "app/FileProblem.h"
 #include "career/ArchiveContainer.h"
 #include "game/BaseFile.h"
 #include "game/Game.h"
@@ -8,6 +9,7 @@
 #include "game/Random.h"
 #include "game/ResourceFileList.h"
 
+#include <cstdio>
 #include <new>
 
 TrackManager* g_pTrackManager = nullptr;
@@ -35,6 +37,7 @@ constexpr int kWeatherSnow = 2;
 int TrackManager::Init()
 {
     m_tracks.clear();
+    m_leftOut.clear();
     int count = 0;
     char** names = GetResourceFileList(kTrackArchivePattern, count);
     m_tracks.reserve(count > 0 ? count : 0);
@@ -53,6 +56,13 @@ int TrackManager::Init()
     return 0;
 }
 
+bool TrackManager::LeaveOut(const char* name, const char* cause)
+{
+    LogFileProblem(name, cause, "the track is left out");
+    m_leftOut.emplace_back(name, cause);
+    return false;
+}
+
 bool TrackManager::LoadTrack(const char* name, TrackDesc& track)
 {
     track.m_fileName = name;
@@ -60,13 +70,13 @@ bool TrackManager::LoadTrack(const char* name, TrackDesc& track)
     if (!file)
     {
         LogFailedCheck();
-        return false;
+        return LeaveOut(name, "it cannot be opened");
     }
     ArchiveContainer container;
     if (!container.ReadIndex(*file, kTrackArchiveEntries))
     {
         BaseFile::Close(file);
-        return false;
+        return LeaveOut(name, container.Error());
     }
     if (container.Count() != kTrackArchiveEntries)
         LogFailedCheck();
@@ -83,7 +93,7 @@ bool TrackManager::LoadTrack(const char* name, TrackDesc& track)
     {
         LogFailedCheck();
         BaseFile::Close(file);
-        return false;
+        return LeaveOut(name, "its track record is cut short");
     }
     track.m_pMenuSprite.reset(new (std::nothrow) Sprite());
     if (track.m_pMenuSprite &&
@@ -102,13 +112,25 @@ BaseFile* TrackManager::OpenTrackArchive(int index, ArchiveContainer& container)
     if (!IsValid(index))
     {
         LogFailedCheck();
+        // A track asked for that is not in the catalogue: name what was left out.
+        char outcome[64];
+        std::snprintf(outcome, sizeof(outcome), "no track %d is in the catalogue", index);
+        if (!m_leftOut.empty())
+            LogFileProblem(m_leftOut.back().first.c_str(), m_leftOut.back().second.c_str(), outcome);
         return nullptr;
     }
-    BaseFile* file = OpenAssetFile(m_tracks[index].m_fileName.c_str());
+    const char* name = m_tracks[index].m_fileName.c_str();
+    BaseFile* file = OpenAssetFile(name);
     if (!file)
+    {
+        LogFileProblem(name, "it cannot be opened", "its track data is not read");
         return nullptr;
+    }
     if (!container.ReadIndex(*file, kTrackArchiveEntries))
+    {
+        LogFileProblem(name, container.Error(), "its track data is not read");
         BaseFile::Close(file);
+    }
     return file;
 }
 
@@ -318,6 +340,11 @@ BaseFile* TrackManager::OpenLayoutEntry(int index, int layout, int kind) const
         return nullptr;
     }
     return OpenEntry(index, kLayoutEntries * layout + kind);
+}
+
+const char* TrackManager::GetTrackFileName(int index) const
+{
+    return IsValid(index) ? m_tracks[index].m_fileName.c_str() : "";
 }
 
 BaseFile* TrackManager::GetTrackScript(int index, int layout) const

@@ -5,6 +5,8 @@
 
 #include "career/TrackDesc.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 class ArchiveContainer;
@@ -52,9 +54,12 @@ public:
     // stream for rain-or-snow tracks.
     int GetQuickRaceWeather(int index, bool dry) const;
 
+    // The archive's name within the asset folder, "" for a bad index.
+    const char* GetTrackFileName(int index) const;
     // A new BaseFile on the track's archive positioned at the layout's record;
     // the caller closes it with BaseFile::Close. Null (failed check) for a bad
-    // index or layout or an archive that cannot be read.
+    // index or layout or an archive that cannot be read (its name and the
+    // cause logged, LogFileProblem).
     BaseFile* GetTrackScript(int index, int layout) const;
     BaseFile* GetTrackLevel(int index, int layout) const;
     BaseFile* GetTrackCollision(int index, int layout) const;
@@ -75,6 +80,8 @@ private:
     BaseFile* OpenEntry(int index, int entry) const;
     BaseFile* OpenLayoutEntry(int index, int layout, int kind) const;
     bool LoadTexts(TrackDesc& track) const;
+    // Logs the archive left out of the catalogue and records it; false.
+    bool LeaveOut(const char* name, const char* cause);
     bool LoadMenuSprite(int index);
     // Position of a track in the menu order, -1 when absent.
     int MenuPosition(int index) const;
@@ -82,6 +89,9 @@ private:
 public:
     std::vector<TrackDesc> m_tracks; // in the order of the folder listing
     std::vector<int> m_menuOrder;    // track indices in menu order
+    // The archives Init left out (name, cause), for a race that asks for a
+    // track the catalogue lacks.
+    std::vector<std::pair<std::string, std::string>> m_leftOut;
 };
 
 // Created by the main-menu loader, destroyed by Game::FreeAppData.

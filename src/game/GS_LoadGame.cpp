@@ -7,6 +7,7 @@
 #include "Menu/CarRenderingMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
+#include "app/FileProblem.h"
 #include "app/StoragePaths.h"
 #include "career/EventManager.h"
 #include "career/MissionManager.h"
@@ -186,6 +187,8 @@ Sprite* GS_LoadGame::TrackPicture()
 
 int GS_LoadGame::Create()
 {
+    // A failing step names the file problem logged during this load.
+    ClearFileProblem();
     CarRenderingMenu::CancelLoadingThread();
     if (g_pTexLib)
         g_pTexLib->FlushCachedTexturesToVRam();
@@ -349,7 +352,12 @@ void GS_LoadGame::Update(int dt)
         // The race must not run on a scene that failed to load: back to the
         // front end. The stack is cleared with this state in it, so nothing
         // of it is used after the call.
-        appPrint("Race loading failed at step %d: %d", step, result);
+        const std::string problem = LastFileProblem();
+        if (problem.empty())
+            appPrint("Race loading failed at step %d: %d; back to the front end", step, result);
+        else
+            appPrint("Race loading failed at step %d: %d, %s; back to the front end", step, result,
+                     problem.c_str());
         game->quitToMainMenu(false, false);
         return;
     }

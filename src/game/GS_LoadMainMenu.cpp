@@ -490,7 +490,7 @@ int GS_LoadMainMenu::DoLoading(const bool& cancel)
         }
         if (m_bFirstStart)
         {
-            g_pProfileManager->LoadActiveProfile();
+            g_pProfileManager->LoadOrStartActiveProfile();
             if (cancel)
                 return 0;
             if (!ChooseFirstCar())

@@ -140,6 +140,11 @@ public:
     void Suspend();
     void Resume();
     void NotificationPause();
+    // The host made a new OpenGL context (renderer thread, between frames):
+    // the GL names of the old one are forgotten, never deleted, and everything
+    // is reloaded as after a resume (at once, or by the resume when suspended).
+    // Logged.
+    void OnNewContext();
     bool CanResumeBGM();
     void UpdateMusicTrack();
 
@@ -523,9 +528,17 @@ private:
     int LoadFlashMovie(MenuFX*& movie, MenuFXState**& table, int& count, const FlashMovieSpec& spec,
                        const bool& cancel);
     void PushResumeManager(int interruptedKind);
+    // Forgets the GL names of a lost context: textures, SWF images, car models.
+    void ForgetLostContext();
+    // Pops a running resume manager, then pushes one for the state below;
+    // returns that state (null on an empty stack).
+    gxGameState* PushResumeManagerOverCurrent();
     void ResumeInGameMenu(GS_InGameMenuFlash* menu);
     void DeleteRemovedState(gxGameState* s);
     void RemoveTop();
+    // Every push and removal: the stack generation moves on and the touch
+    // table is emptied.
+    void StackChanged();
 
     static int s_nAppExit;                // exit flag, 0; nothing sets it
     std::vector<gxGameState*> m_removedStates; // left the stack during their own call; deleted at frame end

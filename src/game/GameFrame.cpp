@@ -313,32 +313,12 @@ void Game::Resume()
     {
         if (m_pSoundManager)
             m_pSoundManager->pauseBackgroundMusic();
-        if (g_pTexLib)
-            g_pTexLib->OnPause();
-        gameswf_unload_images();
-        if (m_pScene)
-            m_pScene->PrepareInterrupt();
+        ForgetLostContext();
 
         // The time spent in the background is neither a frame nor play time.
         m_nPrevFrameTime = static_cast<int>(GetCurrentTimeMiliseconds());
 
-        if (s && s->isKindOf(STATE_KIND_RESUME))
-        {
-            PopState();
-            s = CurrentState();
-        }
-        int kind = STATE_KIND_MENU;
-        if (s && s->isKindOf(STATE_KIND_RACE))
-            kind = STATE_KIND_RACE;
-        else if (s && s->isKindOf(STATE_KIND_LOADER))
-            kind = STATE_KIND_LOADER;
-        else if (s && s->isKindOf(STATE_KIND_INTRO))
-            kind = STATE_KIND_INTRO;
-        else if (s && s->isKindOf(STATE_KIND_INGAME_MENU))
-            kind = IsScreen(m_pInGameMenuFX, "SoundsMenu") ? STATE_KIND_INGAME_SOUND : STATE_KIND_INGAME_MENU;
-        else if (std::strcmp(MyGetCurrentState(), "XPR_SEC") == 0)
-            kind = STATE_KIND_PROMOTION;
-        PushResumeManager(kind);
+        s = PushResumeManagerOverCurrent();
     }
 
     if (s)
@@ -368,6 +348,49 @@ void Game::Resume()
     m_bSuspended = 0;
     if (m_pSoundManager && m_pSoundManager->isUsingIpod() && m_pSoundManager->getIPodPlayerState() == 3)
         m_pSoundManager->ResumeIpodMusic();
+}
+
+void Game::ForgetLostContext()
+{
+    if (g_pTexLib)
+        g_pTexLib->OnPause();
+    gameswf_unload_images();
+    if (m_pScene)
+        m_pScene->PrepareInterrupt();
+}
+
+gxGameState* Game::PushResumeManagerOverCurrent()
+{
+    gxGameState* s = CurrentState();
+    if (s && s->isKindOf(STATE_KIND_RESUME))
+    {
+        PopState();
+        s = CurrentState();
+    }
+    int kind = STATE_KIND_MENU;
+    if (s && s->isKindOf(STATE_KIND_RACE))
+        kind = STATE_KIND_RACE;
+    else if (s && s->isKindOf(STATE_KIND_LOADER))
+        kind = STATE_KIND_LOADER;
+    else if (s && s->isKindOf(STATE_KIND_INTRO))
+        kind = STATE_KIND_INTRO;
+    else if (s && s->isKindOf(STATE_KIND_INGAME_MENU))
+        kind = IsScreen(m_pInGameMenuFX, "SoundsMenu") ? STATE_KIND_INGAME_SOUND : STATE_KIND_INGAME_MENU;
+    else if (std::strcmp(MyGetCurrentState(), "XPR_SEC") == 0)
+        kind = STATE_KIND_PROMOTION;
+    PushResumeManager(kind);
+    return s;
+}
+
+void Game::OnNewContext()
+{
+    appDebugLog(kLogTag, "A new OpenGL context: the textures and buffers of the old one are forgotten and "
+                         "made again");
+    ForgetLostContext();
+    // While suspended the resume reloads; otherwise the resume manager does it
+    // now, as after a resume.
+    if (!m_bSuspended)
+        PushResumeManagerOverCurrent();
 }
 
 void Game::PushResumeManager(int interruptedKind)

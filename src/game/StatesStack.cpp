@@ -1,4 +1,5 @@
 // The Game's state stack: at most kStateStackSize states above the error state.
+#include "Touchscreen/CTouchScreen.h"
 #include "app/AppLog.h"
 #include "game/Game.h"
 #include "game/gxGameState.h"
@@ -40,12 +41,20 @@ void Game::FlushRemovedStates()
             m_removedStates.push_back(s);
 }
 
+void Game::StackChanged()
+{
+    ++m_nStackGeneration;
+    // Pointers pressed for the state that was on top get no release there: the
+    // next state starts with no pressed pointer.
+    CTouchScreen::ClearEvents();
+}
+
 void Game::RemoveTop()
 {
     gxGameState* s = m_stateStack[m_nStateTop];
     m_stateStack[m_nStateTop] = nullptr;
     --m_nStateTop;
-    ++m_nStackGeneration;
+    StackChanged();
     // Release runs while the state is still in the stack's storage but no longer counted.
     m_stateStack[m_nStateTop + 1] = s;
     if (s)
@@ -70,7 +79,7 @@ int Game::PushState(gxGameState* s)
         return -1;
     }
     ++m_nStateTop;
-    ++m_nStackGeneration;
+    StackChanged();
     m_stateStack[m_nStateTop] = s;
     return s->Create();
 }

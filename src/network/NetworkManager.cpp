@@ -22,6 +22,12 @@ uint32_t ReadLE32(const unsigned char* p)
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// One line naming a refused system message, its sender and why.
+void LogRefused(const char* message, int sender, const char* why)
+{
+    appPrint("%s from player %d refused: %s", message, sender, why);
+}
+
 // Copies a 32-byte name of a message and makes it end at its last byte.
 void CopyReceivedName(char (&out)[NetPlayerSlot::kNameSize], const unsigned char* in)
 {
@@ -289,7 +295,15 @@ int NetworkManager::ProcessRecvPacket(int slot)
         pos += kEntryHeaderSize;
         if (n < 1 || n > length - pos)
             break;
-        if (sequence > peer.lastReceived)
+        const unsigned int ahead = sequence - peer.lastReceived;
+        if (ahead > kSequenceWindow && sequence > peer.lastReceived)
+        {
+            // Not a number the peer can have reached: taking it would drop
+            // every later message as old.
+            appPrint("Data frame entry %u from player %d refused: %u ahead of the last received %u", sequence,
+                     slot, ahead, peer.lastReceived);
+        }
+        else if (sequence > peer.lastReceived)
         {
             message.Clear();
             message.SetData(d + pos, n);
@@ -486,6 +500,10 @@ void NetworkManager::HandlePacket(Packet* packet)
     case MSG_PLAYER_STATUS:
         if (length < 3 || !IsValidSlot(d[1]) || (fromClient && d[1] != sender))
         {
+            LogRefused("Player status", sender,
+                       length < 3                ? "cut short"
+                       : !IsValidSlot(d[1])      ? "no such slot"
+                                                 : "a client's status for another slot");
             LogFailedCheck();
             break;
         }
@@ -549,6 +567,10 @@ void NetworkManager::OnPlayerInfoMessage(Packet& packet, bool fromClient)
     const int infoLength = length - 3;
     if (!IsValidSlot(slot) || (fromClient && slot != packet.GetSender()) || infoLength < kUserInfoSize)
     {
+        LogRefused("Player info", packet.GetSender(),
+                   !IsValidSlot(slot)                             ? "no such slot"
+                   : fromClient && slot != packet.GetSender() ? "a client's info for another slot"
+                                                              : "shorter than a player's info");
         LogFailedCheck();
         return;
     }
@@ -598,6 +620,7 @@ void NetworkManager::OnPlayerLeftMessage(int slot, int sender, bool fromClient)
 {
     if (!IsValidSlot(slot))
     {
+        LogRefused("Player left", sender, "no such slot");
         LogFailedCheck();
         return;
     }
@@ -607,6 +630,7 @@ void NetworkManager::OnPlayerLeftMessage(int slot, int sender, bool fromClient)
         // as for a disconnect, which tells the others.
         if (!fromClient || slot != sender)
         {
+            LogRefused("Player left", sender, "only a client itself may say that it leaves");
             LogFailedCheck();
             return;
         }
@@ -617,6 +641,7 @@ void NetworkManager::OnPlayerLeftMessage(int slot, int sender, bool fromClient)
     // is removed by a message.
     if (slot == 0 || slot == m_nLocalPlayer)
     {
+        LogRefused("Player left", sender, slot == 0 ? "slot 0 is the host" : "the slot is this player's own");
         LogFailedCheck();
         return;
     }
@@ -629,13 +654,47 @@ void NetworkManager::OnPlayerOrderMessage(const unsigned char* body, int length)
 {
     if (length < 1)
     {
+        LogRefused("Player order", 0, "empty");
         LogFailedCheck();
         return;
     }
     const int count = body[0];
     if (count > kMaxPlayers || length != 1 + count * NetPlayerSlot::kNameSize)
     {
+        LogRefused("Player order", 0, count > kMaxPlayers ? "more than 16 players" : "its length is not its count's");
         LogFailedCheck();
+        return;
+    }
+    // Where each named player is now: every name must be a player of this
+    // game, and this device must be among them.
+    int from[kMaxPlayers];
+    bool localNamed = false;
+    for (int i = 0; i < count; ++i)
+    {
+        char name[NetPlayerSlot::kNameSize];
+        CopyReceivedName(name, body + 1 + i * NetPlayerSlot::kNameSize);
+        from[i] = -1;
+        for (int j = 0; j < kMaxPlayers && from[i] < 0; ++j)
+            if (m_players[j].active && std::strncmp(m_players[j].name, name, NetPlayerSlot::kNameSize) == 0)
+                from[i] = j;
+        if (from[i] < 0)
+        {
+            appPrint("Player order from player 0 refused: \"%s\" is not a player of this game", name);
+            return;
+        }
+        for (int k = 0; k < i; ++k)
+        {
+            if (from[k] == from[i])
+            {
+                appPrint("Player order from player 0 refused: \"%s\" is named twice", name);
+                return;
+            }
+        }
+        localNamed = localNamed || from[i] == m_nLocalPlayer;
+    }
+    if (!localNamed)
+    {
+        LogRefused("Player order", 0, "this player is not in it");
         return;
     }
     struct PlayerData
@@ -643,7 +702,6 @@ void NetworkManager::OnPlayerOrderMessage(const unsigned char* body, int length)
         char name[NetPlayerSlot::kNameSize];
         std::vector<unsigned char> info;
         int status;
-        unsigned char active;
     };
     PlayerData old[kMaxPlayers];
     for (int i = 0; i < kMaxPlayers; ++i)
@@ -651,7 +709,6 @@ void NetworkManager::OnPlayerOrderMessage(const unsigned char* body, int length)
         std::memcpy(old[i].name, m_players[i].name, sizeof(old[i].name));
         old[i].info = std::move(m_players[i].info);
         old[i].status = m_players[i].status;
-        old[i].active = m_players[i].active;
     }
     int local = m_nLocalPlayer;
     for (int i = 0; i < kMaxPlayers; ++i)
@@ -663,20 +720,12 @@ void NetworkManager::OnPlayerOrderMessage(const unsigned char* body, int length)
         p.active = 0;
         if (i >= count)
             continue;
-        char name[NetPlayerSlot::kNameSize];
-        CopyReceivedName(name, body + 1 + i * NetPlayerSlot::kNameSize);
-        int from = 0;
-        for (int j = 0; j < kMaxPlayers; ++j)
-            if (std::strncmp(old[j].name, name, NetPlayerSlot::kNameSize) == 0)
-            {
-                from = j;
-                break;
-            }
-        std::memcpy(p.name, old[from].name, sizeof(p.name));
-        p.info = old[from].info;
-        p.status = old[from].status;
+        const PlayerData& was = old[from[i]];
+        std::memcpy(p.name, was.name, sizeof(p.name));
+        p.info = was.info;
+        p.status = was.status;
         p.active = 1;
-        if (from == m_nLocalPlayer)
+        if (from[i] == m_nLocalPlayer)
             local = i;
     }
     m_nLocalPlayer = local;

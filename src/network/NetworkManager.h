@@ -38,6 +38,10 @@ public:
     static constexpr int kMaxDatagram = Packet::kCapacity;
     // Receive loops take at most this many datagrams per socket and update.
     static constexpr int kMaxDatagramsPerUpdate = 64;
+    // A data-frame entry is taken only when its sequence number is at most
+    // this far ahead of the peer's last received one (far more messages than
+    // a peer sends before its time-out); one further ahead is refused, logged.
+    static constexpr unsigned int kSequenceWindow = 1u << 16;
 
     // Connection states (m_nState); game messages travel only in the three
     // connected ones (8, 11, 16).

@@ -231,25 +231,33 @@ void NetworkManagerWLAN::UpdateServerBroadcast(int dtMs)
 void NetworkManagerWLAN::UpdateServerConnectionRequest(int dtMs)
 {
     (void)dtMs;
-    if (m_nJoinSocket < 0)
-        return;
-    const int ready = m_sockets.Poll(m_nJoinSocket);
-    if (ready < 0)
+    // What is queued, up to the per-update cap: junk ahead of a join delays it
+    // by a frame per cap's worth, not a frame per datagram.
+    for (int i = 0; i < kMaxDatagramsPerUpdate && m_nJoinSocket >= 0 && m_nState == STATE_HOSTING; ++i)
     {
-        Log("qqqqq 5");
-        return;
+        const int ready = m_sockets.Poll(m_nJoinSocket);
+        if (ready < 0)
+        {
+            Log("qqqqq 5");
+            return;
+        }
+        if (ready == 0)
+            return;
+        platform::UdpEndpoint from;
+        const int length = m_sockets.ReceiveFrom(m_nJoinSocket, m_datagram, kMaxDatagram, &from);
+        if (length < 0)
+        {
+            Log("qqqqq 6");
+            return;
+        }
+        if (length > kMaxDatagram)
+            continue; // cut: not a datagram of this game
+        HandleJoinDatagram(from, length);
     }
-    if (ready == 0)
-        return;
-    platform::UdpEndpoint from;
-    const int length = m_sockets.ReceiveFrom(m_nJoinSocket, m_datagram, kMaxDatagram, &from);
-    if (length < 0)
-    {
-        Log("qqqqq 6");
-        return;
-    }
-    if (length > kMaxDatagram)
-        return; // cut: not a datagram of this game
+}
+
+void NetworkManagerWLAN::HandleJoinDatagram(const platform::UdpEndpoint& from, int length)
+{
     int pos = 0;
     while (pos < length)
     {
@@ -259,10 +267,9 @@ void NetworkManagerWLAN::UpdateServerConnectionRequest(int dtMs)
         if ((type != MSG_JOIN && type != MSG_JOIN_REPEAT) || length - pos < kJoinRequestSize)
             break;
         const unsigned char* name = m_datagram + pos + 1;
-        if (type == MSG_JOIN_REPEAT)
-            HandleRepeatedJoin(from, name);
-        else
-            HandleJoin(from, name);
+        // A join from an address that holds a slot (a repeated or replayed
+        // request) is answered with that slot again.
+        HandleRepeatedJoin(from, name);
         pos += kJoinRequestSize;
         if (m_nState != STATE_HOSTING)
             break;
@@ -665,7 +672,9 @@ int NetworkManagerWLAN::UpdateClientConnecting(int dtMs)
     const uint32_t slot = GetLE32(m_datagram + 2);
     if (slot < 1 || slot > static_cast<uint32_t>(kMaxClientSlot))
     {
-        LogFailedCheck(); // no car set-up exists for such a slot
+        // Slot 0 is the host's; no car set-up exists above 11.
+        appPrint("Join answer refused: slot %u is not a client slot 1 to %d", slot, kMaxClientSlot);
+        LogFailedCheck();
         return 0;
     }
     host.sendSocket = CreateSocket(0, 0, false);

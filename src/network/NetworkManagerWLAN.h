@@ -74,6 +74,8 @@ public:
     // descriptor, or -1 (nothing left open) on failure.
     int CreateSocket(unsigned long address, int port, bool bind);
     void UpdateServerBroadcast(int dtMs);
+    // Handles the join socket's queued datagrams, at most
+    // kMaxDatagramsPerUpdate per update.
     void UpdateServerConnectionRequest(int dtMs);
     void UpdateClientSearchingServer(int dtMs);
 
@@ -83,7 +85,12 @@ private:
     void ResetSlot(int slot);
     void ResetAllSlots();
     int SendTo(int socket, const void* data, int length, uint32_t address, int port);
+    // The join requests of the datagram in m_datagram, in turn.
+    void HandleJoinDatagram(const platform::UdpEndpoint& from, int length);
+    // A new client in the first free slot, or the full answer.
     void HandleJoin(const platform::UdpEndpoint& from, const unsigned char* name);
+    // The slot of a client at that address answered again (its time left
+    // restarts); a join as HandleJoin when no slot has that address.
     void HandleRepeatedJoin(const platform::UdpEndpoint& from, const unsigned char* name);
     void AnswerFull(const platform::UdpEndpoint& from, const char* failureText);
     void SendJoinRequest(int type, const char* failureText);

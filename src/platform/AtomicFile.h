@@ -48,4 +48,11 @@ private:
     int m_error = 0;                    // errno of the first failure (0: none reported)
 };
 
+// Removes what writers left behind when the process ended before their commit
+// or abort: the regular files of `folder` named "<name>.tmp" followed by six
+// letters or digits (the writer's temporary names). Each removal is logged with
+// the file's path. Call only while no writer is open on the folder (the start).
+// Returns the number of files removed.
+int RemoveStaleTemporaries(const char* folder);
+
 } // namespace platform

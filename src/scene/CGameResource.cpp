@@ -1,10 +1,12 @@
 #include "scene/CGameResource.h"
 
 #include "app/AppLog.h"
+#include "app/FileProblem.h"
 #include "career/TrackManager.h"
 #include "game/BaseFile.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <new>
 
 namespace
@@ -49,6 +51,7 @@ template <typename T> size_t Bytes(int n)
 int CGameResource::Refuse(int code, const char* reason)
 {
     appPrint("Track script refused: %s", reason);
+    m_pRefusal = reason;
     LogFailedCheck();
     CleanUp();
     return code;
@@ -87,8 +90,15 @@ int CGameResource::Load(int track, int variant)
         CleanUp();
         return kErrorHeader;
     }
+    m_pRefusal = nullptr;
     const int result = Load(file);
     BaseFile::Close(file);
+    if (result < 0 && m_pRefusal)
+    {
+        char cause[160];
+        std::snprintf(cause, sizeof(cause), "the track script of layout %d: %s", variant, m_pRefusal);
+        LogFileProblem(g_pTrackManager->GetTrackFileName(track), cause, "the race is not loaded");
+    }
     return result;
 }
 

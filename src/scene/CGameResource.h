@@ -121,7 +121,8 @@ public:
     CGameResource& operator=(const CGameResource&) = delete;
 
     // Opens the layout's script entry through g_pTrackManager, loads it and
-    // closes it. -1 when there is no entry, else Load's result.
+    // closes it. -1 when there is no entry, else Load's result; a refused
+    // script is logged with its archive's name (LogFileProblem).
     int Load(int track, int variant);
     // Frees the previous block, reads the header and the four sections: 0, or
     // -1 (wrong magic, a negative count, a category table that is not
@@ -171,6 +172,7 @@ private:
     };
 
     int Refuse(int code, const char* reason);
+    const char* m_pRefusal = nullptr; // reason of the last refusal (a literal), null none
     bool CheckLayout(const int32_t (&sections)[4], int32_t blockSize) const;
     bool Carve();
     // Reads n 16-bit values into the array of the running total; false when

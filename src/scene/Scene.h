@@ -890,6 +890,10 @@ public:
     // Whether a message may speak about the player: a car of that index, and
     // on a local-network host the message's sender itself.
     bool AcceptsPlayerIndex(const Packet& packet, int index) const;
+    // One line naming the refused message, its sender and why (printf-style).
+    void RefuseMessage(const Packet& packet, const char* why, ...) const __attribute__((format(printf, 3, 4)));
+    // Whether the message has exactly that many bytes; refused (logged) when not.
+    bool HasLength(const Packet& packet, int length) const;
     // A copy of the message, as reliable as it came, to every client.
     void Relay(const Packet& packet);
     void SendTypeOnly(int type);

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -51,6 +52,30 @@ constexpr int kDebugFlagSAB = 3;
 constexpr int kControlEntry = 1 + NetCarControl::kBytes; // index byte and record
 constexpr int kDelayEntry = 3;                           // index byte and 16-bit delay
 constexpr int kResultsFinished = 9;                      // finished byte, time, four bytes
+// What a refusal line calls an in-race message.
+const char* InRaceMessageName(int type)
+{
+    switch (type)
+    {
+    case Scene::kMsgResumeControls:
+        return "resume controls";
+    case Scene::kMsgStartDelays:
+        return "start delays";
+    case Scene::kMsgCarState:
+        return "car state";
+    case Scene::kMsgCarInput:
+        return "car input";
+    case Scene::kMsgPause:
+        return "pause";
+    case Scene::kMsgResume:
+        return "resume";
+    case Scene::kMsgFinished:
+        return "finish";
+    default:
+        return "message";
+    }
+}
+
 // One car's record, sent as its message type and the player's index.
 template <typename Record>
 void SendCarRecord(NetworkManager& network, int type, int player, const Record& record)
@@ -408,16 +433,38 @@ bool Scene::IsCurrentState(int kind) const
 bool Scene::AcceptsPlayerIndex(const Packet& packet, int index) const
 {
     if (!CarOfPlayer(index))
+    {
+        RefuseMessage(packet, "no car races for player %d", index);
         return false;
+    }
     // A local-network host knows who sent each message: a player speaks only
     // for itself. Online every message comes through the relay (sender 0).
     if (IsServer() && !IsOnlineGame() && index != packet.GetSender())
     {
-        appPrint("In-race message %d about player %d from player %d refused", packet.GetData()[0], index,
-                 packet.GetSender());
+        RefuseMessage(packet, "it speaks for player %d", index);
         return false;
     }
     return true;
+}
+
+void Scene::RefuseMessage(const Packet& packet, const char* why, ...) const
+{
+    char reason[160];
+    va_list args;
+    va_start(args, why);
+    std::vsnprintf(reason, sizeof(reason), why, args);
+    va_end(args);
+    const int type = packet.GetLength() > 0 ? packet.GetData()[0] : -1;
+    appPrint("In-race %s (%d) from player %d refused: %s", InRaceMessageName(type), type, packet.GetSender(),
+             reason);
+}
+
+bool Scene::HasLength(const Packet& packet, int length) const
+{
+    if (packet.GetLength() == length)
+        return true;
+    RefuseMessage(packet, "%d bytes, not %d", packet.GetLength(), length);
+    return false;
 }
 
 void Scene::Relay(const Packet& packet)
@@ -499,7 +546,7 @@ bool Scene::StoreCarControl(NetCarControl record, int index)
 
 void Scene::OnResumeControlsMessage(Packet& packet)
 {
-    if (packet.GetLength() != 2 + NetCarControl::kBytes)
+    if (!HasLength(packet, 2 + NetCarControl::kBytes))
         return;
     const int index = packet.ReadU8();
     NetCarControl record;
@@ -575,7 +622,10 @@ void Scene::OnStartDelaysMessage(Packet& packet)
             delay = value;
     }
     if (delay < 0)
+    {
+        RefuseMessage(packet, "no delay for player %d, whose start delay stays -1", local);
         LogFailedCheck();
+    }
     m_nStartDelay = delay;
     m_nRaceState = kStateCountdown;
     m_nStateTimer = delay + kStepTime;
@@ -584,7 +634,7 @@ void Scene::OnStartDelaysMessage(Packet& packet)
 void Scene::OnStreamMessage(Packet& packet, int type)
 {
     const int recordBytes = type == kMsgCarState ? NetCarState::kBytes : NetCarInput::kBytes;
-    if (packet.GetLength() != 2 + recordBytes)
+    if (!HasLength(packet, 2 + recordBytes))
         return;
     const int index = packet.ReadU8();
     if (!AcceptsPlayerIndex(packet, index) || index == LocalPlayer())
@@ -602,14 +652,20 @@ void Scene::OnStreamMessage(Packet& packet, int type)
         input.Read(packet);
         taken = HandleCarInput(&input, index);
     }
+    if (!taken)
+    {
+        RefuseMessage(packet, type == kMsgCarState ? "the state is not finite or off the map"
+                                                   : "the input is not finite");
+        return;
+    }
     // The host passes on only what its own copy of the car took.
-    if (taken && IsServer())
+    if (IsServer())
         Relay(packet);
 }
 
 void Scene::OnPauseMessage(Packet& packet)
 {
-    if (packet.GetLength() != 2)
+    if (!HasLength(packet, 2))
         return;
     const int index = packet.ReadU8();
     if (!AcceptsPlayerIndex(packet, index))
@@ -650,7 +706,7 @@ void Scene::OnPauseMessage(Packet& packet)
 
 void Scene::OnResumeMessage(Packet& packet)
 {
-    if (packet.GetLength() != 2)
+    if (!HasLength(packet, 2))
         return;
     const int index = packet.ReadU8();
     if (!AcceptsPlayerIndex(packet, index))
@@ -771,12 +827,17 @@ void Scene::RefuseResults(int length)
 
 void Scene::OnFinishedMessage(Packet& packet)
 {
-    if (packet.GetLength() != 6)
+    if (!HasLength(packet, 6))
         return;
     const int index = packet.ReadU8();
     const int time = static_cast<int>(packet.ReadU32());
-    if (!AcceptsPlayerIndex(packet, index) || time < 0)
+    if (!AcceptsPlayerIndex(packet, index))
         return;
+    if (time < 0)
+    {
+        RefuseMessage(packet, "a negative race time (%d ms)", time);
+        return;
+    }
     if (IsServer())
         Relay(packet);
     if (index == LocalPlayer())

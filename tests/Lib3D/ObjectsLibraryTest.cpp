@@ -6,6 +6,7 @@
 #include "Lib3D/CAniObj.h"
 #include "Lib3D/Lib3D.h"
 #include "ObjectArchiveWriter.h"
+#include "DamagedArchiveCase.h"
 #include "app/AppLog.h"
 #include "support/LogCapture.h"
 #include "support/TempFolders.h"
@@ -172,6 +173,34 @@ TEST_F(ObjectsLibraryTest, ADamagedRecordLoadsNothingAndCountsNothing)
     EXPECT_GT(log.Count(kLogTag, kFailedCheckText), 0);
     // The good records after it still load.
     EXPECT_NE(lib->LoadObject(kShared), nullptr);
+}
+
+TEST_F(ObjectsLibraryTest, DamagedArchivesNameTheFileTheObjectAndTheCause)
+{
+    const std::vector<uint8_t> whole = tools::WriteBa5Archive({kShared, 2000}, {SquareRecord(), SquareRecord()});
+    std::vector<uint8_t> cutRecord = SquareRecord();
+    cutRecord.resize(cutRecord.size() - 4);
+    const lib3dtest::DamagedArchiveCase cases[] = {
+        {"empty", {}, "shorter than its object count", "its objects are not drawn"},
+        {"a count of 0", {0, 0}, "its object count is 0", "its objects are not drawn"},
+        {"a table past its end", {9, 0, 1, 2, 3, 4}, "its table of 9 entries is cut short",
+         "its objects are not drawn"},
+        {"cut in half", {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)},
+         "object 2000 begins past the end of the file", "the object is not drawn"},
+        {"a record cut short", tools::WriteBa5Archive({kShared}, {cutRecord}),
+         "object 1000: its record is damaged or cut short", "the object is not drawn"},
+    };
+    for (const lib3dtest::DamagedArchiveCase& c : cases)
+    {
+        log.Clear();
+        folders->WriteAsset("race.ba5", c.bytes);
+        Start();
+        for (int id : {kShared, 2000})
+            lib->LoadObject(id);
+        EXPECT_TRUE(log.Contains(kLogTag, lib3dtest::FileProblemLine(folders->AssetPath("race.ba5"), c)))
+            << c.what;
+        lib.reset();
+    }
 }
 
 TEST_F(ObjectsLibraryTest, PreloadMarksAreNotInheritedByPrivateCopies)

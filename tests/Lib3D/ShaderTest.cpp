@@ -252,6 +252,43 @@ TEST(ShaderFileTest, MissingOrBrokenPackedFilesFail)
     EXPECT_EQ(mgr.GetShaderCount(), 6);
 }
 
+TEST(ShaderFileTest, ADamagedPresetFileSaysWhatIsWrongWithIt)
+{
+    testsupport::TempFolders folders;
+    const std::vector<uint8_t> whole = tools::WritePresetFile(Presets());
+    std::vector<uint8_t> other(whole.size());
+    for (size_t i = 0; i < other.size(); ++i)
+        other[i] = static_cast<uint8_t>(i * 37 + 11);
+    std::vector<uint8_t> flipped = whole;
+    for (size_t i = 8; i < flipped.size(); ++i)
+        flipped[i] ^= 0xFF;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"empty", {}, "shaderSettings.bar: shorter than the 8-byte header of a packed record"},
+        {"five bytes", {whole.begin(), whole.begin() + 5},
+         "shaderSettings.bar: shorter than the 8-byte header of a packed record"},
+        {"other bytes", other, "shaderSettings.bar: no preset count (the packed data is damaged or ends before it)"},
+        {"the packed data flipped", flipped,
+         "shaderSettings.bar: no preset count (the packed data is damaged or ends before it)"},
+        {"the packed data cut to its header", {whole.begin(), whole.begin() + 8},
+         "shaderSettings.bar: no preset count (the packed data is damaged or ends before it)"},
+    };
+    for (const Case& c : cases)
+    {
+        testsupport::LogCapture log;
+        folders.WriteAsset("shaderSettings.bar", c.bytes);
+        ShaderMgr mgr;
+        EXPECT_LT(mgr.LoadShaders(), 0) << c.what;
+        EXPECT_FALSE(log.Contains("CORVANE", "Cannot open " + folders.AssetPath("shaderSettings.bar"))) << c.what;
+        EXPECT_TRUE(log.Contains("CORVANE", c.line)) << c.what;
+    }
+}
+
 // --- applying presets on a context ---
 
 // A 64 x 64 headless context and an initialised render core standing in as

@@ -6,6 +6,7 @@
 #include "Lib3D/Texture.h"
 #include "Lib3D/TextureData.h"
 #include "Lib3D/TextureDesc.h"
+#include "DamagedArchiveCase.h"
 #include "RenderCoreFixture.h"
 #include "ReusedNames.h"
 #include "TextureArchiveWriter.h"
@@ -307,6 +308,37 @@ TEST_F(TexturesLibraryTest, NeverLoadBadRecordsAndMissingArchives)
     EXPECT_EQ(lib->GetRefCount(lib->GetTexIdx(100)), 0);
     EXPECT_EQ(lib->GetTextureIdxData(lib->GetTexIdx(100)), nullptr);
     EXPECT_TRUE(log.Contains(kLogTag, kFailedCheckText));
+}
+
+TEST_F(TexturesLibraryTest, DamagedArchivesNameTheFileTheTextureAndTheCause)
+{
+    const std::vector<uint8_t> whole = tools::WriteBa4Archive(
+        {100, 101}, {tools::WriteRGBARecord(8, 8, Solid(8, 8, 255, 0, 0)),
+                     tools::WriteRGBARecord(8, 8, Solid(8, 8, 0, 255, 0))});
+    std::vector<uint8_t> flipped = whole;
+    for (size_t i = 2 + 6 * 3 + 12; i < flipped.size(); ++i)
+        flipped[i] ^= 0x5A; // inside the packed records, past the first header
+    const lib3dtest::DamagedArchiveCase cases[] = {
+        {"empty", {}, "shorter than its texture count", "its textures stay blank"},
+        {"a table past its end", tools::WriteBa4Raw(9, {0, 0}, {500, 501}, {}), "its table of 9 entries is cut short",
+         "its textures stay blank"},
+        {"cut in half", {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)},
+         "texture 101 begins past the end of the file", "it stays blank"},
+        {"packed records flipped", flipped, "texture 100: its record is damaged or cut short", "it stays blank"},
+    };
+    for (const lib3dtest::DamagedArchiveCase& c : cases)
+    {
+        log.Clear();
+        folders->WriteAsset("race.ba4", c.bytes);
+        StartLibrary();
+        for (int id : {100, 101})
+            if (lib->GetTexIdx(id) >= 0)
+                lib->LoadTextureIdx(lib->GetTexIdx(id), false, 0);
+        EXPECT_TRUE(log.Contains(kLogTag, lib3dtest::FileProblemLine(folders->AssetPath("race.ba4"), c)))
+            << c.what;
+        g_pTexLib = nullptr;
+        lib.reset();
+    }
 }
 
 TEST_F(TexturesLibraryTest, PreloadSetAndFlushMarks)

@@ -8,10 +8,16 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,6 +97,39 @@ struct TapCase
     std::vector<std::pair<int, int>> taps; // press and release at each point
     int backgroundRequest;
 };
+
+TEST_F(AppShellTest, ANewContextIsReloadedWhereItArrives)
+{
+    StartApp();
+    game->PushState(NewState("Race", STATE_KIND_RACE));
+    constexpr const char* kLine = "A new OpenGL context: the textures and buffers of the old one are forgotten and "
+                                  "made again";
+    // The same context again: only the flag is stored.
+    appOnNewContext(0);
+    EXPECT_FALSE(game->CurrentState()->isKindOf(STATE_KIND_RESUME));
+    EXPECT_FALSE(log->Contains("CORVANE", kLine));
+
+    ASSERT_TRUE(egl->Recreate());
+    appOnNewContext(1);
+    EXPECT_EQ(m_bOGLLostContext, 1);
+    EXPECT_TRUE(log->Contains("CORVANE", kLine));
+    ASSERT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RESUME));
+    EXPECT_EQ(static_cast<GS_ResumeManager*>(game->CurrentState())->m_nInterruptedKind, STATE_KIND_RACE);
+    // A second one during the reload replaces it: one resume manager over the race.
+    appOnNewContext(1);
+    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RESUME));
+    EXPECT_TRUE(game->ParentState()->isKindOf(STATE_KIND_RACE));
+    for (int i = 0; i < 10 && game->CurrentState()->isKindOf(STATE_KIND_RESUME); ++i)
+        appUpdate();
+    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RACE));
+
+    // While paused the resume reloads.
+    appPause();
+    appOnNewContext(1);
+    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RACE));
+    appResume();
+    EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_KIND_RESUME));
+}
 
 TEST_F(AppShellTest, BackAndMenuKeysTapFixedPoints)
 {
@@ -237,6 +276,37 @@ TEST_F(AppShellTest, TouchesArePointerSafeAndQueued)
     EXPECT_TRUE(log->Contains("CORVANE", "TouchPhaseEnded, x = 11, y = 21, pointerId = 0"));
 }
 
+TEST_F(AppShellTest, TouchesAreClampedToTheGamesScreenAtTheEntry)
+{
+    OS_SCREEN_W = 800;
+    OS_SCREEN_H = 480;
+    struct Case
+    {
+        int x, y;
+        int queuedX, queuedY;
+    };
+    const Case cases[] = {
+        {INT_MAX, 0, 799, 0},     {-5, -7, 0, 0},      {70000, 300, 799, 300},
+        {400, INT_MIN, 400, 0},   {10, 479, 10, 479},  {799, 480, 799, 479},
+        {INT_MIN, INT_MAX, 0, 479},
+    };
+    for (const Case& c : cases)
+    {
+        CTouchScreen::Reset();
+        appOnTouch(1, 10, 10, 0);
+        appOnTouch(2, c.x, c.y, 0);
+        const std::vector<QueuedTouch> queued = QueuedTouches();
+        ASSERT_EQ(queued.size(), 2u);
+        EXPECT_EQ(queued[1], (QueuedTouch{1, c.queuedX, c.queuedY})) << c.x << ", " << c.y;
+        // The move as the frame dispatches it, in the table's 16-bit fields.
+        CTouchScreen::ProcessMouseEventQueue();
+        EXPECT_EQ(CTouchScreen::s_tMouseX, c.queuedX) << c.x;
+        EXPECT_EQ(CTouchScreen::s_tMouseY, c.queuedY) << c.y;
+        EXPECT_EQ(CTouchScreen::s_tMouseDX, c.queuedX - 10) << c.x;
+        appOnTouch(0, c.x, c.y, 0);
+    }
+}
+
 TEST_F(AppShellTest, ScreenSizeKeepsTheLargerSideAsWidth)
 {
     SetScreenSize(480, 800);
@@ -332,7 +402,7 @@ TEST_F(AppShellTest, PhoneLanguageMapsTheHostAnswer)
     EXPECT_TRUE(log->Contains("CORVANE", "and My Language is......  7"));
 }
 
-int s_exitCalls = 0;
+std::atomic<int> s_exitCalls{0};
 void RecordExit(int code)
 {
     EXPECT_EQ(code, 0);
@@ -351,7 +421,47 @@ TEST_F(AppShellTest, DestroyFreesTheGameAndEndsTheProcessEachTime)
     appDestroy();
     platform::SetExitHandler(nullptr);
     EXPECT_EQ(s_exitCalls, 2);
-    EXPECT_EQ(appUpdate(), 1); // alive, but no game work without a Game
+    EXPECT_EQ(appUpdate(), 0); // no frame starts after the quit
+}
+
+TEST_F(AppShellTest, AQuitFromAnotherThreadWaitsForTheFrameInProgress)
+{
+    StartApp();
+    RecordingState* race = NewState("Race");
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> go = release.get_future().share();
+    bool first = true;
+    race->onUpdate = [&]
+    {
+        if (!first)
+            return;
+        first = false;
+        entered.set_value();
+        go.wait();
+    };
+    game->PushState(race);
+    s_exitCalls = 0;
+    platform::SetExitHandler(&RecordExit);
+    std::thread renderer([] { appUpdate(); });
+    entered.get_future().wait();
+    std::thread quit([] { appDestroy(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(s_exitCalls, 0) << "the quit did not wait for the frame";
+    EXPECT_EQ(g_pMainGameClass, game);
+    release.set_value();
+    renderer.join();
+    quit.join();
+    game = nullptr; // freed by the quit
+    platform::SetExitHandler(nullptr);
+    EXPECT_EQ(s_exitCalls, 1);
+    // The frame ended (its render) before the quit freed the state.
+    const auto render = std::find(journal.begin(), journal.end(), "Race: Render");
+    const auto freed = std::find(journal.begin(), journal.end(), "Race: delete");
+    EXPECT_TRUE(render < freed && freed != journal.end());
+    journal.clear();
+    EXPECT_EQ(appUpdate(), 0);
+    EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(AppShellTest, AQuitAskedForDuringAFrameEndsTheProcessAfterTheFrame)
@@ -380,7 +490,7 @@ TEST_F(AppShellTest, AQuitAskedForDuringAFrameEndsTheProcessAfterTheFrame)
     // The frame ran to its end (the state drew) before the Game went.
     EXPECT_THAT(journal, ::testing::ElementsAre("A: Create", "A: Update 16", "after the quit was asked for",
                                                 "A: Render", "A: Release", "A: delete"));
-    EXPECT_EQ(appUpdate(), 1); // nothing left to quit
+    EXPECT_EQ(appUpdate(), 0); // no frame starts after the quit
 }
 
 } // namespace

@@ -211,6 +211,40 @@ TEST_F(AIFiles, ReadsEngineSoundSets)
     EXPECT_EQ(cars.GetCarSoundSet(0, on, nOn, off, nOff), -1);
 }
 
+TEST_F(AIFiles, DamagedEngineSoundSetsNameTheFileAndTheCause)
+{
+    std::vector<tools::SoundSetSpec> sets(2);
+    sets[0].on = {{11, 0, 2000, 3000}, {12, 2500, 4000, 7000}};
+    sets[1].on = {{21, 0, 3000, 6500}};
+    const std::vector<uint8_t> whole = tools::WriteEngineSoundSets(sets);
+    std::vector<uint8_t> counts = whole;
+    counts[2 + 12] = 50; // nOn of set 0
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"empty", {}, "shorter than its entry count"},
+        {"cut in its index", {whole.begin(), whole.begin() + 9}, "its index of 2 entries is cut short"},
+        {"cut in half", {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)},
+         "entry 1 begins past the end of the file"},
+        {"counts past the entry", counts, "set 0 claims 50 on-load and 0 off-load records"},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        folders.WriteAsset("EngineSoundSets.bin", c.bytes);
+        int *on = nullptr, *off = nullptr;
+        int nOn = 0, nOff = 0;
+        EXPECT_EQ(cars.GetCarSoundSet(0, on, nOn, off, nOff), -1) << c.what;
+        EXPECT_TRUE(log.Contains(kLogTag, "EngineSoundSets.bin cannot be used (" + c.cause +
+                                              "): the cars of sound set 0 have no engine sound"))
+            << c.what;
+    }
+}
+
 TEST_F(AIFiles, ChoosesTheSoundSetFromTheEngineType)
 {
     tools::CarArchiveSpec car;

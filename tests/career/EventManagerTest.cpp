@@ -4,6 +4,7 @@
 // career achievements.
 #include "CareerWorld.h"
 
+#include "app/AppLog.h"
 #include "career/CarSetup.h"
 #include "career/EventManager.h"
 #include "game/Game.h"
@@ -132,6 +133,61 @@ TEST_F(CareerEvents, ArchivesLoadInIdOrderAndDamagedOnesAreLeftOut)
     EXPECT_EQ(low, 1);
     ASSERT_TRUE(e.m_pTexts && e.m_pTexts->IsLoaded());
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(e.m_pTexts->GetString(0))), u"Sprint");
+}
+
+TEST_F(CareerEvents, DamagedArchivesNameTheFileAndTheCause)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool loaded;
+        std::string line;
+    };
+    auto archive = [](auto change)
+    {
+        tools::EventArchiveSpec spec;
+        spec.descriptor[0] = 500;
+        spec.subEvents = {tools::SubEventSpec()};
+        change(spec);
+        return TempFolders::PaddedToReadBlock(tools::WriteEventArchive(spec));
+    };
+    const std::vector<uint8_t> whole = archive([](tools::EventArchiveSpec&) {});
+    const Case cases[] = {
+        {"empty", {}, false, "e.ba1 cannot be used (shorter than its entry count): the event is left out"},
+        {"cut in the index", {whole.begin(), whole.begin() + 30}, false,
+         "e.ba1 cannot be used (its index of 10 entries is cut short): the event is left out"},
+        {"far too many sub-events", archive([](tools::EventArchiveSpec& e) { e.subEventCount = 50; }), false,
+         "e.ba1 cannot be used (50 sub-events, more than its file holds or negative): the event is left out"},
+        {"points overflowing a sum",
+         archive([](tools::EventArchiveSpec& e) { e.descriptor[EventDesc::kPointsBase + 1] = 0x7FFFFFFF; }), true,
+         "e.ba1 cannot be used (2147483647 points for place 1, not 0..1000): they are clamped"},
+        {"negative points", archive([](tools::EventArchiveSpec& e) { e.descriptor[EventDesc::kPointsBase + 12] = -4; }),
+         true, "e.ba1 cannot be used (-4 points for place 12, not 0..1000): they are clamped"},
+        {"an unknown category", archive([](tools::EventArchiveSpec& e) { e.descriptor[EventDesc::kCategory] = 9; }),
+         true, "e.ba1 cannot be used (category 9, not 0..3): the event is in no category's list"},
+        {"a limit on no car value", archive([](tools::EventArchiveSpec& e) { e.carLimits = {{50, 0, 1}}; }), true,
+         "e.ba1 cannot be used (a limit on value 50, not 0..49): that limit is left out"},
+    };
+    for (const Case& c : cases)
+    {
+        log->Clear();
+        folders->WriteAsset("e.ba1", c.bytes);
+        EXPECT_EQ(events.Init(), 0) << c.what;
+        EXPECT_EQ(events.m_events.size(), c.loaded ? 1u : 0u) << c.what;
+        EXPECT_TRUE(log->Contains(kLogTag, c.line)) << c.what;
+    }
+    // The clamped points: the championship sums stay numbers.
+    folders->WriteAsset("e.ba1", archive([](tools::EventArchiveSpec& e) {
+        for (int place = 1; place <= 12; ++place)
+            e.descriptor[EventDesc::kPointsBase + place] = 0x7FFFFFFF;
+    }));
+    events.Init();
+    ASSERT_EQ(events.m_events.size(), 1u);
+    EXPECT_EQ(events.m_events[0].m_desc[EventDesc::kPointsBase + 1], 1000);
+    events.m_subEventResults[0][0].m_nResult = 12;
+    events.m_subEventResults[0][0].m_places[0] = 1;
+    EXPECT_EQ(events.GetEventRankingPoints(0, 0), 1000);
 }
 
 TEST_F(CareerEvents, StateOnlyRisesAndPodiumsUnlock)

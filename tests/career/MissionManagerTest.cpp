@@ -3,6 +3,8 @@
 // never fall, the brake-assist override, and the watch over the player's car.
 #include "CareerWorld.h"
 
+#include "app/AppLog.h"
+
 #include "car/CCar.h"
 #include "car/CarControlBase.h"
 #include "career/CGameSettings.h"
@@ -167,6 +169,54 @@ TEST_F(Licences, ArchivesAndTheLicenceTableLoad)
     EXPECT_EQ(missions.GetLicenseTestCount(0), 0);
     std::remove(folders->AssetPath("License.bin").c_str());
     EXPECT_EQ(missions.Init(), -2);
+}
+
+TEST_F(Licences, DamagedArchivesAndLicenceTablesNameTheFileAndTheCause)
+{
+    tools::MissionArchiveSpec test;
+    test.id = 10;
+    const std::vector<uint8_t> archive = TempFolders::PaddedToReadBlock(tools::WriteMissionArchive(test));
+    std::array<tools::LicenceSpec, tools::kLicenceCount> table;
+    table[0].testIds = {10};
+    const std::vector<uint8_t> license = tools::WriteLicenseFile(table);
+    std::vector<uint8_t> other(license.size() + 40);
+    for (size_t i = 0; i < other.size(); ++i)
+        other[i] = static_cast<uint8_t>(i * 29 + 3) & 0x3F; // small counts: the table is read to its end
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> test;    // "t.ba3"
+        std::vector<uint8_t> licence; // "License.bin"
+        std::string line;
+    };
+    const Case cases[] = {
+        {"an empty test archive", {}, license,
+         "t.ba3 cannot be used (shorter than its entry count): the test is left out"},
+        {"a test archive cut in its record", {archive.begin(), archive.begin() + 56}, license,
+         "t.ba3 cannot be used (entry 1 begins past the end of the file): the test is left out"},
+        {"an empty licence table", archive, {},
+         "License.bin cannot be used (it is cut short): no licence lists a test"},
+        {"a licence table cut in half", archive, {license.begin(), license.begin() + license.size() / 2},
+         "License.bin cannot be used (it is cut short): no licence lists a test"},
+        {"a licence table of other bytes", archive, other,
+         "License.bin cannot be used (licence 0 lists 31 tests, more than 16): the first ones are kept"},
+        {"a licence table with other bytes after it", archive,
+         [&] {
+             std::vector<uint8_t> v = license;
+             v.insert(v.end(), {1, 2, 3});
+             return v;
+         }(),
+         "License.bin cannot be used (bytes other than padding follow the four licences at 56): they are not "
+         "read"},
+    };
+    for (const Case& c : cases)
+    {
+        log->Clear();
+        folders->WriteAsset("t.ba3", c.test);
+        folders->WriteAsset("License.bin", c.licence);
+        missions.Init();
+        EXPECT_TRUE(log->Contains(kLogTag, c.line)) << c.what;
+    }
 }
 
 TEST_F(Licences, ConstraintsSetUpTheRaceFromTheValuesGiven)

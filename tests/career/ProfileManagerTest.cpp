@@ -303,6 +303,154 @@ TEST_F(Profiles, TruncatedCorruptOrForeignFilesChangeNothing)
     EXPECT_EQ(pm->GetMoney(), money);
 }
 
+TEST_F(Profiles, ADamagedProfileIsSetAsideWithWhatIsWrongWithIt)
+{
+    pm->Init(3);
+    ASSERT_EQ(pm->CreateNewProfile("A", 0), 1);
+    const std::vector<uint8_t> good = ProfileFile(0);
+    ASSERT_GT(good.size(), 268u);
+    std::vector<uint8_t> version = good;
+    version[0] = 17;
+    std::vector<uint8_t> flipped = good;
+    for (size_t i = 38; i < 42; ++i)
+        flipped[i] ^= 0xFF; // the car count
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"empty", {}, "shorter than its version word"},
+        {"three bytes", {good.begin(), good.begin() + 3}, "shorter than its version word"},
+        {"268 bytes", {good.begin(), good.begin() + 268}, "a record is short or out of range"},
+        {"half", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)},
+         "a record is short or out of range"},
+        {"flipped count", flipped, "a record is short or out of range"},
+        {"other version", version, "version 17, not 34"},
+    };
+    const std::string path = folders.SavePath("Profile.0.tqs");
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        folders.WriteSave("Profile.0.tqs", c.bytes);
+        EXPECT_EQ(pm->LoadActiveProfile(), 0) << c.what;
+        EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (" + c.cause + "): kept as " + path +
+                                              ".bad, starting afresh"))
+            << c.what;
+    }
+    // Any cut that keeps the version word is a short record, wherever it falls.
+    for (size_t cut = 4; cut + 1 < good.size(); cut += 3)
+    {
+        log.Clear();
+        folders.WriteSave("Profile.0.tqs", {good.begin(), good.begin() + static_cast<long>(cut)});
+        EXPECT_EQ(pm->LoadActiveProfile(), 0) << cut;
+        EXPECT_TRUE(log.Contains(kLogTag, path + " cannot be used (a record is short or out of range): kept as " +
+                                              path + ".bad, starting afresh"))
+            << cut;
+    }
+}
+
+TEST_F(Profiles, AUsedSlotWhoseFileCannotBeLoadedStartsAFreshProfileThatIsSaved)
+{
+    pm->Init(3);
+    ASSERT_EQ(pm->CreateNewProfile("Ann", 0), 1);
+    const std::vector<uint8_t> good = ProfileFile(0);
+    const std::string path = folders.SavePath("Profile.0.tqs");
+    struct Case
+    {
+        const char* what;
+        bool present;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"cut in half", true, {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}},
+        {"empty", true, {}},
+        {"missing", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::remove(path.c_str());
+        if (c.present)
+            folders.WriteSave("Profile.0.tqs", c.bytes);
+        log.Clear();
+        // The next start.
+        ProfileManager next;
+        g_pProfileManager = &next;
+        next.Init(3);
+        EXPECT_EQ(next.LoadOrStartActiveProfile(), 1) << c.what;
+        EXPECT_TRUE(next.IsProfileActive()) << c.what;
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(next.GetProfileName())), u"Ann") << c.what;
+        EXPECT_TRUE(log.Contains(kLogTag, "Profile.0.tqs: a fresh profile in slot 0")) << c.what;
+        if (c.present)
+        {
+            EXPECT_EQ(TempFolders::ReadFile(path + ".bad"), c.bytes) << c.what;
+        }
+        // Saved at once and as usual from then on.
+        ProfileManager reader;
+        ASSERT_EQ(reader.LoadActiveProfile(), 1) << c.what;
+        next.AwardCashPrize(1000);
+        ASSERT_EQ(next.SaveActiveProfile(), 1) << c.what;
+        ProfileManager again;
+        ASSERT_EQ(again.LoadActiveProfile(), 1) << c.what;
+        EXPECT_EQ(again.GetMoney(), next.GetMoney()) << c.what;
+        g_pProfileManager = pm.get();
+    }
+}
+
+TEST_F(Profiles, DamagedSlotHeadersSayWhatIsWrongWithThem)
+{
+    pm->Init(3);
+    ASSERT_EQ(pm->CreateNewProfile("Ann", 0), 1);
+    ASSERT_EQ(pm->CreateNewProfile("Bob", 1), 1);
+    const std::vector<uint8_t> good = TempFolders::ReadFile(folders.SavePath("profiles.sav"));
+    ASSERT_EQ(good.size(), 206u);
+    auto flipped = [&](size_t at)
+    {
+        std::vector<uint8_t> v = good;
+        v[at] ^= 0x20;
+        return v;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string cause;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"cut in half", {good.begin(), good.begin() + 103}, "3 slot headers claimed, 1 present", false},
+        {"slot 1's file name flipped", flipped(8 + 66 + 1 + 3), "slot 1 does not name Profile.1.tqs", false},
+        {"slot 0's used byte flipped", flipped(8), "slot 0 has a used byte of 33", false},
+        {"slot 2's file name flipped", flipped(8 + 2 * 66 + 1), "slot 2 is not used but names a file", false},
+        {"slot 1's padding flipped", flipped(8 + 66 + 33), "slot 1 holds bytes this game never writes", false},
+        {"the version flipped", flipped(0), "another version", true},
+    };
+    const std::string path = folders.SavePath("profiles.sav");
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        folders.WriteSave("profiles.sav", c.bytes);
+        std::remove((path + ".bad").c_str());
+        pm->IsProfileSlotEmpty(0);
+        const std::string line = c.setAside ? path + " cannot be used (" + c.cause + ")"
+                                            : "profiles.sav cannot be used (" + c.cause +
+                                                  "): the slots are taken as far as they can be read";
+        EXPECT_TRUE(log.Contains(kLogTag, line)) << c.what;
+        EXPECT_EQ(TempFolders::Exists(path + ".bad"), c.setAside) << c.what;
+    }
+}
+
+TEST_F(Profiles, AnEmptySlotStartsWithoutAProfileAndSaysWhyNothingIsSaved)
+{
+    pm->Init(3);
+    EXPECT_EQ(pm->LoadOrStartActiveProfile(), 0);
+    EXPECT_FALSE(pm->IsProfileActive());
+    EXPECT_FALSE(TempFolders::Exists(folders.SavePath("Profile.0.tqs")));
+    EXPECT_EQ(pm->SaveActiveProfile(), 0);
+    EXPECT_TRUE(log.Contains(kLogTag, "Profile.0.tqs is not written: no profile is loaded in slot 0"));
+}
+
 struct DamagedHeadersCase
 {
     const char* what;

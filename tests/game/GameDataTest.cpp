@@ -1,4 +1,5 @@
 #include "BarIndexWriter.h"
+#include "DemoMenus.h"
 #include "ByteWriter.h"
 #include "app/AppLog.h"
 #include "app/StoragePaths.h"
@@ -236,6 +237,37 @@ TEST_F(GameDataTest, BadSpriteIndexesAreRefused)
     std::remove(folders->AssetPath("sprites.bar").c_str());
     EXPECT_EQ(game->RefreshSprites(), -1); // missing
     EXPECT_TRUE(log->Contains(kLogTag, folders->AssetPath("sprites.bar") + " cannot be read (missing)"));
+}
+
+TEST_F(GameDataTest, ADamagedRewardMovieIsLoggedWithTheFileAndTheCause)
+{
+    const std::vector<uint8_t> whole = tools::DemoRewardsMovie();
+    std::vector<uint8_t> other(whole.size());
+    for (size_t i = 0; i < other.size(); ++i)
+        other[i] = static_cast<uint8_t>(i * 53 + 7);
+    std::vector<uint8_t> longer = whole; // the header claims more than the file holds
+    longer[4] = static_cast<uint8_t>(longer[4] + 1);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"cut in half", {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)}},
+        {"other bytes", other},
+        {"a length past the end", longer},
+    };
+    const std::string path = folders->AssetPath("RewardsMenu.swf");
+    for (const Case& c : cases)
+    {
+        log->Clear();
+        folders->WriteAsset("RewardsMenu.swf", c.bytes);
+        const bool cancel = false;
+        game->LoadFlashReward(cancel);
+        EXPECT_TRUE(log->Contains("CORVANE", "Movie " + path + " cannot be played: ")) << c.what;
+        game->FreeFlashMenus();
+    }
 }
 
 } // namespace

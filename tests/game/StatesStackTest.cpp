@@ -1,5 +1,8 @@
+#include "Touchscreen/CTouchScreen.h"
 #include "game/Game.h"
 #include "support/GameFixture.h"
+
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -113,6 +116,43 @@ TEST_F(StatesStackTest, AStateThatPopsItselfIsDeletedAfterItsUpdateReturns)
     EXPECT_EQ(game->CurrentState(), a);
 }
 
+
+TEST_F(StatesStackTest, EveryChangeOfTheTopLeavesNoPressedPointer)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"push", [&] { game->PushState(NewState("B")); }},
+        {"pop", [&] { game->PopState(); }},
+        {"change", [&] { game->ChangeState(NewState("B")); }},
+        {"clear and push", [&] { game->ClearStateStack(); game->PushState(NewState("B")); }},
+    };
+    for (const Case& c : cases)
+    {
+        CTouchScreen::Reset();
+        game->ClearStateStack();
+        game->PushState(NewState("Below"));
+        game->PushState(NewState("A"));
+        // Three fingers down that never lift.
+        for (int pointer = 0; pointer < 3; ++pointer)
+            CTouchScreen::AddMouseEventToQueue(CTouchScreen::kEventPress, 100 + pointer, 50, pointer);
+        CTouchScreen::ProcessMouseEventQueue();
+        ASSERT_EQ(CTouchScreen::s_mouseCount, 3) << c.what;
+        c.change();
+        EXPECT_EQ(CTouchScreen::s_mouseCount, 0) << c.what;
+        // Their late releases reach nobody; a new tap is the only touch.
+        journal.clear();
+        CTouchScreen::AddMouseEventToQueue(CTouchScreen::kEventRelease, 100, 50, 0);
+        CTouchScreen::AddMouseEventToQueue(CTouchScreen::kEventPress, 300, 200, 5);
+        CTouchScreen::ProcessMouseEventQueue();
+        EXPECT_EQ(CTouchScreen::s_tMouseCount, 1) << c.what;
+        EXPECT_THAT(journal, ElementsAre(::testing::EndsWith("Down 300,200"))) << c.what;
+    }
+    CTouchScreen::Reset();
+}
 
 TEST_F(StatesStackTest, BaseAndErrorStatesAnswerNoKind)
 {

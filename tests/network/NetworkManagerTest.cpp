@@ -4,6 +4,7 @@
 #include "network/NetworkManager.h"
 
 #include "ListenerEvents.h"
+#include "MemoryUdpNetwork.h"
 #include "NetDatagramWriter.h"
 #include "app/AppLog.h"
 #include "career/TrackManager.h"
@@ -16,7 +17,9 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using nettest::ListenerEvents;
@@ -293,6 +296,11 @@ TEST(NetworkManagerTest, FramesQueueNewMessagesOnceAndStopAtTheFirstBadEntry)
          7,
          9},
         {"not a frame", {13, 1, 2, 3, 4, 5}, {}, 6, 0},
+        // A number the peer cannot have reached is refused; the link goes on.
+        {"2^32 - 1, then 7", tools::WriteDataFrame(9, {game(0xFFFFFFFFu, 1), game(7, 7)}), {7}, 7, 9},
+        {"one past the window", tools::WriteDataFrame(9, {game(6 + NetworkManager::kSequenceWindow + 1, 1)}), {}, 6, 9},
+        {"the window's end", tools::WriteDataFrame(9, {game(6 + NetworkManager::kSequenceWindow, 1)}), {1},
+         6 + NetworkManager::kSequenceWindow, 9},
     };
     for (const Case& c : cases)
     {
@@ -314,6 +322,14 @@ TEST(NetworkManagerTest, FramesQueueNewMessagesOnceAndStopAtTheFirstBadEntry)
         EXPECT_EQ(net.GetServerLastPacketRecvNet(), c.acknowledged) << c.what;
         EXPECT_EQ(net.GetServerLifeTime(), c.acknowledged ? net.GetClientTimeOut() : 100) << c.what;
     }
+
+    testsupport::LogCapture log;
+    TableManager net;
+    net.SetConnected(NetworkManager::STATE_JOINED, false, 0);
+    net.m_players[0].lastReceived = 6;
+    net.Process(tools::WriteDataFrame(9, {game(0xFFFFFFFFu, 1)}), 0);
+    EXPECT_TRUE(log.Contains(kLogTag, "Data frame entry 4294967295 from player 0 refused: 4294967289 ahead of the "
+                                      "last received 6"));
 }
 
 TEST(NetworkManagerTest, FullReceiveQueueLeavesTheMessageUnacknowledgedAndDisconnectEndsTheLink)
@@ -568,6 +584,209 @@ TEST(NetworkManagerTest, ClientAppliesTheHostsDescriptionOrderAndRemovals)
     net.Receive(tools::WriteRemovePlayerMessage("host"), 0); // now in slot 2
     EXPECT_THAT(events.lines, ElementsAre("disconnect 2"));
     EXPECT_FALSE(net.IsPlayerActive(2));
+}
+
+// One system message and the line that says why it is refused.
+struct RefusalCase
+{
+    const char* what;
+    std::function<void(TableManager&)> setUp;
+    std::vector<uint8_t> message;
+    int sender;
+    std::string line;
+};
+
+TEST(NetworkManagerTest, RefusedSystemMessagesSayWhichAndWhy)
+{
+    const std::vector<uint8_t> info = tools::WriteUserInfo("two", 5);
+    std::vector<uint8_t> shortInfo(info.begin(), info.end() - 1);
+    auto client = [](TableManager& net)
+    {
+        net.SetConnected(NetworkManager::STATE_JOINED, false, 0);
+        net.SetPlayer(0, "host");
+        net.SetPlayer(1, "me");
+        net.SetPlayer(2, "two");
+        net.m_nLocalPlayer = 1;
+    };
+    auto host = [](TableManager& net)
+    {
+        net.SetConnected(NetworkManager::STATE_HOSTING, true, 2);
+        net.SetPlayer(0, "host");
+        net.SetPlayer(1, "one", false);
+        net.SetPlayer(2, "two", false);
+    };
+    const RefusalCase cases[] = {
+        {"status for slot 16", client, tools::WritePlayerStatusMessage(16, 3), 0,
+         "Player status from player 0 refused: no such slot"},
+        {"status cut short", client, {7, 2}, 0, "Player status from player 0 refused: cut short"},
+        {"a client's status for another slot", host, tools::WritePlayerStatusMessage(1, 3), 2,
+         "Player status from player 2 refused: a client's status for another slot"},
+        {"info for slot 16", client, tools::WritePlayerInfoMessage(16, 2, info), 0,
+         "Player info from player 0 refused: no such slot"},
+        {"info for slot 255", client, tools::WritePlayerInfoMessage(255, 2, info), 0,
+         "Player info from player 0 refused: no such slot"},
+        {"a client's info for another slot", host, tools::WritePlayerInfoMessage(1, 2, info), 2,
+         "Player info from player 2 refused: a client's info for another slot"},
+        {"short info", client, tools::WritePlayerInfoMessage(3, 2, shortInfo), 0,
+         "Player info from player 0 refused: shorter than a player's info"},
+        {"player 16 left", client, {6, 16}, 0, "Player left from player 0 refused: no such slot"},
+        {"the host left", client, {6, 0}, 0, "Player left from player 0 refused: slot 0 is the host"},
+        {"this player left", client, {6, 1}, 0, "Player left from player 0 refused: the slot is this player's own"},
+        {"another client left", host, {6, 1}, 2,
+         "Player left from player 2 refused: only a client itself may say that it leaves"},
+        {"order naming an unknown player", client, tools::WritePlayerOrderMessage({"two", "ghost", "me"}), 0,
+         "Player order from player 0 refused: \"ghost\" is not a player of this game"},
+        {"order naming a player twice", client, tools::WritePlayerOrderMessage({"two", "two", "me"}), 0,
+         "Player order from player 0 refused: \"two\" is named twice"},
+        {"order without this player", client, tools::WritePlayerOrderMessage({"two", "host"}), 0,
+         "Player order from player 0 refused: this player is not in it"},
+        {"order of 17", client, tools::WritePlayerOrderMessage(std::vector<std::string>(17, "x")), 0,
+         "Player order from player 0 refused: more than 16 players"},
+    };
+    for (const RefusalCase& c : cases)
+    {
+        testsupport::LogCapture log;
+        TableManager net;
+        ListenerEvents events;
+        net.RegisterListener(&events);
+        c.setUp(net);
+        std::vector<std::string> names;
+        for (int i = 0; i < NetworkManager::kMaxPlayers; ++i)
+            names.push_back(net.m_players[i].name);
+        const int local = net.m_nLocalPlayer;
+        net.Receive(c.message, c.sender);
+        EXPECT_TRUE(log.Contains(kLogTag, c.line)) << c.what;
+        EXPECT_TRUE(events.lines.empty()) << c.what;
+        EXPECT_TRUE(net.SentTypes().empty()) << c.what;
+        for (int i = 0; i < NetworkManager::kMaxPlayers; ++i)
+            EXPECT_EQ(names[i], net.m_players[i].name) << c.what << " slot " << i;
+        EXPECT_EQ(net.m_nLocalPlayer, local) << c.what;
+        EXPECT_TRUE(net.IsPlayerActive(1) && net.IsPlayerActive(2)) << c.what;
+    }
+}
+
+// A host on the in-memory local network and phones that send it raw datagrams.
+class LanHost
+{
+public:
+    LanHost() : device(lan.AddHost(nettest::LanAddress(1), "host")), net(device)
+    {
+        net.RegisterListener(&events);
+        const std::vector<uint8_t> info = tools::WriteNetGameInfo({});
+        std::vector<uint8_t> copy = info;
+        EXPECT_TRUE(net.SetGameInfo(copy.data(), static_cast<int>(copy.size()), false));
+        net.SetMaxNumClient(5);
+        EXPECT_TRUE(net.StartServer(true, true));
+        lan.ClearSent();
+    }
+    platform::UdpEndpoint Phone(int n) const
+    {
+        platform::UdpEndpoint e;
+        e.address = nettest::LanAddress(n);
+        e.port = static_cast<uint16_t>(NetworkManagerWLAN::kClientPort);
+        return e;
+    }
+    void Send(int phone, const std::vector<uint8_t>& bytes)
+    {
+        platform::UdpEndpoint join;
+        join.address = device.Address();
+        join.port = static_cast<uint16_t>(NetworkManagerWLAN::kJoinPort);
+        lan.Inject(Phone(phone), join, bytes);
+    }
+    void Step()
+    {
+        nettest::UpdateLikeTheFrame(net, 20);
+        lan.Advance(20);
+    }
+    // The join answers sent so far, in order.
+    std::vector<std::vector<uint8_t>> Answers() const
+    {
+        std::vector<std::vector<uint8_t>> answers;
+        for (const nettest::Datagram& d : lan.Sent())
+            if (!d.bytes.empty() && d.bytes[0] == NetworkManager::MSG_JOIN_ANSWER)
+                answers.push_back(d.bytes);
+        return answers;
+    }
+
+    nettest::MemoryUdpNetwork lan{3};
+    nettest::MemoryUdpHost& device;
+    NetworkManagerWLAN net;
+    ListenerEvents events;
+};
+
+TEST(NetworkManagerTest, JoinPortAnswersEachPhoneOneSlotAndReadsWhatIsQueued)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(LanHost&)> send;
+        int steps;
+        int clients;
+        std::vector<std::vector<uint8_t>> answers;
+    };
+    const std::vector<uint8_t> join = tools::WriteJoinRequest(1, "p");
+    const Case cases[] = {
+        {"one join replayed 20 times", [&](LanHost& h) { for (int i = 0; i < 20; ++i) h.Send(7, join); }, 1, 1,
+         std::vector<std::vector<uint8_t>>(20, tools::WriteJoinAnswer(0, 1))},
+        {"a replayed join after another phone's",
+         [&](LanHost& h)
+         {
+             h.Send(7, join);
+             h.Send(8, tools::WriteJoinRequest(1, "q"));
+             h.Send(7, join);
+         },
+         1, 2, {tools::WriteJoinAnswer(0, 1), tools::WriteJoinAnswer(0, 2), tools::WriteJoinAnswer(0, 1)}},
+        {"200 junk datagrams ahead of a join",
+         [&](LanHost& h)
+         {
+             for (int i = 0; i < 200; ++i)
+                 h.Send(9, {static_cast<uint8_t>(i % 7 + 3), 1, 2, 3});
+             h.Send(7, join);
+         },
+         // 201 datagrams at 64 an update
+         4, 1, {tools::WriteJoinAnswer(0, 1)}},
+    };
+    for (const Case& c : cases)
+    {
+        LanHost host;
+        c.send(host);
+        for (int i = 0; i < c.steps; ++i)
+            host.Step();
+        EXPECT_EQ(host.net.m_nConnectedClients, c.clients) << c.what;
+        EXPECT_EQ(host.Answers(), c.answers) << c.what;
+    }
+}
+
+TEST(NetworkManagerTest, JoinAnswersOutsideTheClientSlotsAreRefusedWithTheirSlot)
+{
+    for (const uint32_t slot : {0u, 12u, 0xFFFFFFFFu})
+    {
+        testsupport::LogCapture log;
+        nettest::MemoryUdpNetwork lan;
+        NetworkManagerWLAN phone(lan.AddHost(nettest::LanAddress(2), "phone"));
+        const uint32_t host = nettest::LanAddress(1);
+        phone.StartClient();
+        ASSERT_TRUE(phone.StartServerSearch(nullptr));
+        platform::UdpEndpoint from;
+        from.address = host;
+        from.port = 1;
+        platform::UdpEndpoint discovery;
+        discovery.address = platform::kUdpBroadcastAddress;
+        discovery.port = static_cast<uint16_t>(NetworkManagerWLAN::kDiscoveryPort);
+        lan.Inject(from, discovery, tools::WriteDiscovery({}));
+        phone.Update(20);
+        phone.EndServerSearch();
+        ASSERT_TRUE(phone.ConnectToServer(0));
+        platform::UdpEndpoint me;
+        me.address = nettest::LanAddress(2);
+        me.port = static_cast<uint16_t>(NetworkManagerWLAN::kClientPort);
+        lan.Inject(from, me, tools::WriteJoinAnswer(0, slot));
+        phone.Update(20);
+        EXPECT_EQ(phone.m_nState, NetworkManager::STATE_JOINING) << slot;
+        EXPECT_TRUE(log.Contains(kLogTag, "Join answer refused: slot " + std::to_string(slot) +
+                                              " is not a client slot 1 to 11"))
+            << slot;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/StorageFolders.h"
+#include "support/LogCapture.h"
 #include "support/TempFolders.h"
 #include "support/TestClock.h"
 
@@ -70,6 +71,43 @@ TEST(AtomicFileTest, AFailedRenameIsReportedAndLeavesNoTemporaryFile)
     for (const auto& e : std::filesystem::directory_iterator(dir))
         files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 0u);
+}
+
+TEST(AtomicFileTest, OnlyTheWritersStaleTemporariesAreRemoved)
+{
+    TempFolders folders;
+    testsupport::LogCapture log;
+    struct Case
+    {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"Profile.0.tqs.tmpAb12Cd", true},
+        {"profiles.sav.tmpXXXXXX", true},
+        {"data.sav.tmp000000", true},
+        {"data.sav.tmp1234567", false}, // seven letters
+        {"data.sav.tmp12345", false},
+        {"data.sav.tmpab-cde", false},
+        {".tmpabcdef", false}, // no name before it
+        {"notes.tmp", false},
+        {"Profile.0.tqs", false},
+        {"Profile.0.tqs.bad", false},
+    };
+    for (const Case& c : cases)
+        folders.WriteSave(c.name, Bytes("x"));
+    std::filesystem::create_directory(folders.SavePath("dir.tmpabcdef"));
+
+    EXPECT_EQ(platform::RemoveStaleTemporaries(folders.Saves().c_str()), 3);
+    for (const Case& c : cases)
+    {
+        const std::string path = folders.SavePath(c.name);
+        EXPECT_EQ(TempFolders::Exists(path), !c.removed) << c.name;
+        EXPECT_EQ(log.Contains("CORVANE", "removed " + path + ", left by a save that did not end"), c.removed)
+            << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folders.SavePath("dir.tmpabcdef")));
+    EXPECT_EQ(platform::RemoveStaleTemporaries(folders.Saves().c_str()), 0);
 }
 
 TEST(StorageFoldersTest, EnvironmentOverridesFollowTheSlashRule)

@@ -206,6 +206,58 @@ TEST_F(SceneNetwork, MessagesOfTheWrongLengthChangeNothing)
     }
 }
 
+TEST_F(SceneNetwork, EveryRefusedMessageSaysWhichAndWhy)
+{
+    // A client (player 1) of a three-player race hears from the host.
+    Scene& scene = LoadNet(0x7, 1, false);
+    tools::NetCarStateFields nan;
+    nan.pos[0] = kNaN;
+    tools::NetCarInputFields infinite;
+    infinite.steer = kInf;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> message;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a state one byte short",
+         tools::WritePlayerRaceMessage(19, 2, std::vector<uint8_t>(NetCarState::kBytes - 1)),
+         "In-race car state (19) from player 0 refused: 33 bytes, not 34"},
+        {"an input one byte long",
+         tools::WritePlayerRaceMessage(20, 2, std::vector<uint8_t>(NetCarInput::kBytes + 1)),
+         "In-race car input (20) from player 0 refused: 39 bytes, not 38"},
+        {"a state for player 12", tools::WritePlayerRaceMessage(19, 12, tools::WriteNetCarState({})),
+         "In-race car state (19) from player 0 refused: no car races for player 12"},
+        {"a NaN state", tools::WritePlayerRaceMessage(19, 2, tools::WriteNetCarState(nan)),
+         "In-race car state (19) from player 0 refused: the state is not finite or off the map"},
+        {"an infinite input", tools::WritePlayerRaceMessage(20, 2, tools::WriteNetCarInput(infinite)),
+         "In-race car input (20) from player 0 refused: the input is not finite"},
+        {"a pause for player 9", tools::WritePlayerRaceMessage(21, 9),
+         "In-race pause (21) from player 0 refused: no car races for player 9"},
+        {"a pause for player 255", tools::WritePlayerRaceMessage(21, 255),
+         "In-race pause (21) from player 0 refused: no car races for player 255"},
+        {"a pause of three bytes", {21, 2, 0}, "In-race pause (21) from player 0 refused: 3 bytes, not 2"},
+        {"a resume for player 3", tools::WritePlayerRaceMessage(22, 3),
+         "In-race resume (22) from player 0 refused: no car races for player 3"},
+        {"a finish with a negative time", tools::WriteFinishedMessage(2, 0x80000000u),
+         "In-race finish (25) from player 0 refused: a negative race time (-2147483648 ms)"},
+        {"a finish of five bytes", {25, 2, 0, 0, 0}, "In-race finish (25) from player 0 refused: 5 bytes, not 6"},
+        {"start delays without this player", tools::WriteStartDelaysMessage({{2, 15}}),
+         "In-race start delays (18) from player 0 refused: no delay for player 1, whose start delay stays -1"},
+    };
+    for (const Case& c : cases)
+    {
+        scene.m_nRaceState = Scene::kStateLatency;
+        log->Clear();
+        Deliver(scene, c.message, 0);
+        EXPECT_TRUE(log->Contains(kLogTag, c.line)) << c.what;
+        EXPECT_FALSE(CarOf(scene, 2).m_bFinished) << c.what;
+        EXPECT_EQ(scene.m_nPausingPlayer, -1) << c.what;
+        EXPECT_LE(CarOf(scene, 2).m_nNetTimer, 0) << c.what;
+    }
+}
+
 TEST_F(SceneNetwork, ResultsAreTakenOnlyWithEveryEntryInRangeAndTheExactLength)
 {
     Scene& scene = LoadNet(0x7, 1, false);

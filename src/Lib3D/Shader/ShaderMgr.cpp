@@ -5,6 +5,7 @@
 #include "app/AppLog.h"
 #include "app/StoragePaths.h"
 #include "game/BaseFile.h"
+#include "game/IFileReadI.h"
 #include "game/LZMAFile.h"
 
 #include <new>
@@ -31,10 +32,16 @@ int ShaderMgr::LoadShaders()
         appPrint("Cannot open %s", kPresetFileName);
         return -1;
     }
-    LZMAFile* file = LZMAFile::Open(path);
-    if (!file)
+    IFileReadI* reader = IFileReadI::Open(path);
+    if (!reader)
     {
         appPrint("Cannot open %s", path);
+        return -1;
+    }
+    LZMAFile* file = LZMAFile::Attach(reader);
+    if (!file)
+    {
+        appPrint("%s: shorter than the %u-byte header of a packed record", kPresetFileName, LZMAFile::kHeaderSize);
         return -1;
     }
     const int result = LoadShaders(*file);
@@ -47,7 +54,7 @@ int ShaderMgr::LoadShaders(BaseFile& file)
     const int count = file.readInt();
     if (file.HasShortRead())
     {
-        appPrint("%s: no preset count", kPresetFileName);
+        appPrint("%s: no preset count (the packed data is damaged or ends before it)", kPresetFileName);
         return -2;
     }
     if (count < 1 || count > presetfile::kMaxPresets)

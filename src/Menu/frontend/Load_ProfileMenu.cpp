@@ -138,7 +138,7 @@ void Load_ProfileMenu::GotFocus()
         {
             profiles->SetActiveProfileIndex(m_nPendingSlot);
             if (first >= 0)
-                profiles->LoadActiveProfile();
+                profiles->LoadOrStartActiveProfile();
         }
     }
     TickSlot(m_nPendingSlot);
@@ -152,7 +152,7 @@ void Load_ProfileMenu::LostFocus()
     if (m_nPendingSlot < 0 || !g_pProfileManager)
         return;
     g_pProfileManager->SetActiveProfileIndex(m_nPendingSlot);
-    g_pProfileManager->LoadActiveProfile();
+    g_pProfileManager->LoadOrStartActiveProfile();
 }
 
 void Load_ProfileMenu::OnEvent(RenderFX::Event& event)
@@ -174,7 +174,7 @@ void Load_ProfileMenu::OnEvent(RenderFX::Event& event)
         if (event.name && std::strcmp(event.name, kLoadButton) == 0)
         {
             m_nPendingSlot = kNoPendingSlot;
-            profiles->LoadActiveProfile();
+            profiles->LoadOrStartActiveProfile();
             if (g_pTrackManager)
                 m_nCrtTrackSelection = g_pTrackManager->GetNextSortedTrack(-1, true);
         }

@@ -2,10 +2,12 @@
 
 #include "platform/LogSink.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +37,58 @@ int SyncFolder(const std::string& folder)
     ::close(fd);
     return error;
 }
+constexpr const char* kTemporaryMark = ".tmp";
+constexpr size_t kTemporaryLetters = 6; // the X of mkstemp's template
+
+// "<name>.tmp" followed by the six letters or digits that mkstemp put in.
+bool IsTemporaryName(const char* name)
+{
+    const size_t n = std::strlen(name);
+    const size_t mark = std::strlen(kTemporaryMark);
+    if (n <= mark + kTemporaryLetters)
+        return false;
+    const char* tail = name + n - kTemporaryLetters;
+    if (std::strncmp(tail - mark, kTemporaryMark, mark) != 0)
+        return false;
+    for (size_t i = 0; i < kTemporaryLetters; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(tail[i])))
+            return false;
+    return true;
+}
 } // namespace
+
+int RemoveStaleTemporaries(const char* folder)
+{
+    if (!folder || !*folder)
+        return 0;
+    DIR* dir = ::opendir(folder);
+    if (!dir)
+        return 0;
+    const std::string base = std::string(folder) + (folder[std::strlen(folder) - 1] == '/' ? "" : "/");
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        const std::string path = base + entry->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        std::string line;
+        if (::unlink(path.c_str()) == 0)
+        {
+            ++removed;
+            line = "removed " + path + ", left by a save that did not end";
+        }
+        else
+        {
+            line = path + ", left by a save that did not end, cannot be removed: " + std::strerror(errno);
+        }
+        WriteLogLine(kLogTag, line.c_str());
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 AtomicFileWriter::~AtomicFileWriter()
 {

@@ -60,7 +60,7 @@ Java_com_corvane_android_KWNL_ZeltoRVQN_RX_GameRenderer_nativeInit(JNIEnv*, jcla
 {
     if (g_appAlive)
     {
-        m_bOGLLostContext = lostContext;
+        appOnNewContext(lostContext);
         return 1;
     }
     const int result = appInit();

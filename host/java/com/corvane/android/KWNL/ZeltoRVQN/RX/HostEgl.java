@@ -14,6 +14,13 @@ public final class HostEgl {
     /** Writes the current pixels as an RGBA PNG (top row first); false on failure. */
     public static native boolean writePng(long context, String path);
 
+    /**
+     * Destroys the surface and its context and makes new ones of the same
+     * size current, as the phone does when its surface is re-created: every GL
+     * name of the old context is gone. False when the new ones cannot be made.
+     */
+    public static native boolean recreate(long context);
+
     /** Releases the context; the handle is invalid afterwards. */
     public static native void destroy(long context);
 }

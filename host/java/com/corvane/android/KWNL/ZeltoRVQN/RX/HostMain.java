@@ -9,8 +9,8 @@ import java.util.List;
  *
  * <pre>
  * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
- * HostMain --play [--until race-end|front-end | --visit SCREEN[,SCREEN...]] [--frames N] [--frame-ms MS]
- *               [--every N] [--patience S] --out DIR
+ * HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]] [--frames N] [--frame-ms MS]
+ *               [--every N] [--patience S] [--new-context F] --out DIR
  * (either form: [--size WxH], the surface, default 800x480)
  * </pre>
  *
@@ -29,7 +29,8 @@ import java.util.List;
  *
  * With --play the host's play driver ({@link PlayDriver}) plays the main road
  * instead, to the front end after the race (default), to the race's end menu
- * (--until race-end) or for exactly N frames (--frames N alone; with --until N
+ * (--until race-end), to the first front end without a race (--until menu)
+ * or for exactly N frames (--frames N alone; with --until N
  * is the most frames the road may take, default 20000). It writes a PNG every
  * N frames (--every, default 60; 0 none) and a contact sheet of them, prints
  * the states it passes through with their frame numbers, and exits with 0 at
@@ -38,7 +39,9 @@ import java.util.List;
  * frames or within 900 s) and 6
  * when the game went to its error state. With --visit it plays no race but
  * visits the front-end screens named, in order (each one's PNG is
- * DIR/visit-SCREEN.png), and ends on the main menu.
+ * DIR/visit-SCREEN.png), and ends on the main menu. --new-context F makes
+ * the surface and its GL context again at the F-th frame of racing (then
+ * nativeInit(1), nativeOnSize and nativeResize, as the phone's renderer does).
  *
  * The libraries are libtarmiq.so, libtarmiqhost.so and, for --play,
  * libtarmiqplay.so from java.library.path, or the files named by the system
@@ -92,6 +95,7 @@ public final class HostMain {
                         switch (args[++i]) {
                             case "race-end": play.until = PlayDriver.Until.RACE_END; break;
                             case "front-end": play.until = PlayDriver.Until.FRONT_END; break;
+                            case "menu": play.until = PlayDriver.Until.MENU; break;
                             default: usable = false; break;
                         }
                         break;
@@ -109,6 +113,10 @@ public final class HostMain {
                     case "--every":
                         play = play != null ? play : new PlayDriver.Options();
                         play.every = Integer.parseInt(args[++i]);
+                        break;
+                    case "--new-context":
+                        play = play != null ? play : new PlayDriver.Options();
+                        play.newContextAt = Integer.parseInt(args[++i]);
                         break;
                     case "--patience":
                         play = play != null ? play : new PlayDriver.Options();
@@ -131,13 +139,14 @@ public final class HostMain {
         } catch (ArrayIndexOutOfBoundsException | NumberFormatException e) {
             usable = false;
         }
-        if (play != null && (play.every < 0 || play.patience < 1)) {
+        if (play != null && (play.every < 0 || play.patience < 1 || play.newContextAt < 0)) {
             usable = false;
         }
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
-            System.out.println("       HostMain --play [--until race-end|front-end | --visit SCREEN[,SCREEN...]]"
-                               + " [--frames N] [--frame-ms MS] [--every N] [--patience S] --out DIR");
+            System.out.println("       HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]]"
+                               + " [--frames N] [--frame-ms MS] [--every N] [--patience S] [--new-context F]"
+                               + " --out DIR");
             System.out.println("       (either form: [--size WxH], landscape)");
             System.exit(EXIT_USAGE);
         }

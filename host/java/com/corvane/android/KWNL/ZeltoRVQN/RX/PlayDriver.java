@@ -25,7 +25,8 @@ import java.util.concurrent.Executors;
  *
  * It prints each state it passes through with its frame number, writes a
  * PNG every N frames with an index of them (frames.txt) and, at the end, a
- * contact sheet of them.
+ * contact sheet of them. A race that fails to load (the race loader goes
+ * back to the menus) stops the road there: the player does not try again.
  *
  * With screens to visit it plays no race: from the front end's main menu it
  * taps the way to each screen ({@link VisitRoutes}), waits for the movie's
@@ -44,6 +45,7 @@ final class PlayDriver {
         RACE_END,  // on the race's end menu
         FRAMES,    // after the given number of frames, wherever the road is
         VISITS,    // back on the main menu after the last screen visited
+        MENU,      // the first front end, before any race
     }
 
     static final class Options {
@@ -53,6 +55,7 @@ final class PlayDriver {
         int every = 60;      // a PNG every this many frames, 0 none
         int patience = 30;   // seconds in one place (outside racing) before the road counts as stuck
         int seconds = 900;   // the most seconds the road may take
+        int newContextAt = 0; // racing frame at which the surface and its GL context are made again, 0 never
         List<String> visits = new ArrayList<>(); // VISITS: the screens, in order
         File out;
     }
@@ -85,12 +88,15 @@ final class PlayDriver {
 
     private final Options options;
     private final long surface;
+    private int racingFrames = 0; // frames drawn in the racing state
     private final ExecutorService input = Executors.newSingleThreadExecutor(r -> new Thread(r, "InputThread"));
     private final List<Integer> shotFrames = new ArrayList<>();
     private final List<String> shotLabels = new ArrayList<>();
     private final List<String> shotIndex = new ArrayList<>(); // lines of frames.txt
 
     private String place = "";       // the state (and screen) last printed
+    private String placeLabel = "";  // its label
+    private boolean raceLoadFailed = false;
     private int placeSince = 0;      // frame it was entered
     private long placeSinceNs = 0;   // and when
     private final long startNs = System.nanoTime();
@@ -154,6 +160,12 @@ final class PlayDriver {
                     code = 0;
                     break;
                 }
+                if (raceLoadFailed) {
+                    System.out.println("The road stopped at frame " + frame + ": the race could not be loaded"
+                                       + " (the log names the file and the cause).");
+                    code = EXIT_ROAD_STOPPED;
+                    break;
+                }
                 String stuck = stuck(frame);
                 if (stuck != null) {
                     System.out.println("The road stopped at frame " + frame + " in " + place + ": " + stuck + ".");
@@ -161,6 +173,10 @@ final class PlayDriver {
                     break;
                 }
                 act(frame);
+                if (options.newContextAt > 0 && label.equals("race") && raceState == RACE_RACING
+                    && ++racingFrames == options.newContextAt) {
+                    newContext(frame);
+                }
                 GameRenderer.drawFrame();
                 if (options.every > 0 && frame % options.every == 0) {
                     shot(frame);
@@ -190,6 +206,7 @@ final class PlayDriver {
             case RACE_END: return raceEnded;
             case FRONT_END: return raceEnded && label.startsWith("front end");
             case VISITS: return visit >= options.visits.size() && label.equals("front end");
+            case MENU: return label.startsWith("front end");
             default: return false;
         }
     }
@@ -228,6 +245,9 @@ final class PlayDriver {
         label = replay != null ? "replay" : labelOf(name, screen, over);
         String now = label + " (" + name + (screen != null ? " " + screen : "") + ", kind " + kind + ")";
         if (!now.equals(place)) {
+            // From the race loader straight back to the menus: the race did not load.
+            raceLoadFailed = raceLoadFailed || (placeLabel.equals("race loader") && label.equals("main-menu loader"));
+            placeLabel = label;
             place = now;
             placeSince = frame;
             placeSinceNs = System.nanoTime();
@@ -629,6 +649,21 @@ final class PlayDriver {
         } catch (ExecutionException e) {
             throw new IllegalStateException("input call failed", e.getCause());
         }
+    }
+
+    /**
+     * The phone's surface destroyed and created again between two frames:
+     * a new GL context, then the renderer's start calls on it.
+     */
+    private void newContext(int frame) {
+        if (!HostEgl.recreate(surface)) {
+            System.out.println("cannot make a new GL context");
+            return;
+        }
+        GameRenderer.nativeInit(1);
+        GameGLSurfaceView.nativeOnSize(HostMain.surfaceHeight(), HostMain.surfaceWidth());
+        GameRenderer.nativeResize(HostMain.surfaceWidth(), HostMain.surfaceHeight());
+        print(frame, "  a new GL context");
     }
 
     // ---- what the run leaves ----
