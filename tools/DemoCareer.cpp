@@ -12,12 +12,22 @@ constexpr int kTimeStep = 15000;    // ms between the medals' limits
 constexpr int kSubEventPrizes = 30; // descriptor ints 30..41: the prize by result 12..1
 constexpr int kEventPrizes = 12;    // descriptor ints 12..23: the prize by state 12..1
 constexpr int kPoints = 42;         // descriptor ints 42..53: points by place 1..12
-} // namespace
 
-std::vector<uint8_t> DemoEvent()
+constexpr int kLockedAtStart = 5; // descriptor int: locked until a linked event's podium
+constexpr int kKind = 3;          // descriptor int: 1 a championship with points
+constexpr int kMenuOrder = 6;
+constexpr int kFirstLink = 7; // descriptor ints 7..11: the events a podium opens
+constexpr int kAttrWeight = 8;
+constexpr int kInfoBrand = 1;
+constexpr int kInfoPower = 10;
+
+// A class-C event of category 0 with the demo's prizes and points, opening
+// nothing, and races of kDemoEventLaps laps on the demo track against
+// opponents demo cars.
+EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents)
 {
     EventArchiveSpec event;
-    event.descriptor[0] = kDemoEventId;
+    event.descriptor[0] = id;
     for (int i = 0; i < 12; ++i)
     {
         event.descriptor[kEventPrizes + i] = 1000 * (12 - i);
@@ -29,12 +39,51 @@ std::vector<uint8_t> DemoEvent()
     SubEventSpec race;
     race.ints[3] = kDemoTrackId;
     race.ints[6] = kDemoEventLaps;
-    race.ints[7] = 1;
-    race.SetOpponent(0, kDemoCarId, 0, 0);
-    event.subEvents.push_back(race);
+    race.ints[7] = opponents;
+    for (int k = 0; k < opponents; ++k)
+        race.SetOpponent(k, kDemoCarId, 0, 0);
+    event.subEvents.assign(static_cast<size_t>(races), race);
+    return event;
+}
+} // namespace
+
+std::vector<uint8_t> DemoEvent()
+{
+    EventArchiveSpec event = DemoEventSpec(kDemoEventId, 1, 1);
     event.name = u"Demo Cup";
     event.objective = u"Finish on the podium";
     return WriteEventArchive(event);
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoChampionshipEvents()
+{
+    EventArchiveSpec limited = DemoEventSpec(kDemoLimitedEventId, 1, 1);
+    limited.descriptor[kMenuOrder] = 1;
+    limited.carLimits = {{kInfoBrand, 0, 0}, {kInfoPower, -1, 900}};
+    limited.attributeLimits = {{kAttrWeight, -1, 3000}};
+    limited.name = u"Demo Sprint";
+    limited.objective = u"Light cars of the demo brand only";
+
+    EventArchiveSpec locked = DemoEventSpec(kDemoLockedEventId, 1, 1);
+    locked.descriptor[kMenuOrder] = 2;
+    locked.descriptor[kLockedAtStart] = 1;
+    locked.name = u"Demo Masters";
+    locked.objective = u"Opens with a podium in the championship";
+
+    EventArchiveSpec championship = DemoEventSpec(kDemoChampionshipId, 2, 3);
+    championship.descriptor[kMenuOrder] = 3;
+    championship.descriptor[kKind] = 1;
+    championship.descriptor[kFirstLink] = kDemoLockedEventId;
+    for (int i = 1; i < 5; ++i)
+        championship.descriptor[kFirstLink + i] = -1;
+    championship.name = u"Demo Championship";
+    championship.objective = u"Most points over two races";
+
+    return {
+        {"demo_sprint.ba1", WriteEventArchive(limited)},
+        {"demo_masters.ba1", WriteEventArchive(locked)},
+        {"demo_championship.ba1", WriteEventArchive(championship)},
+    };
 }
 
 std::vector<uint8_t> DemoLicenceTest()

@@ -1,17 +1,23 @@
-// The career of the demo data: one event with one race on the demo track and
-// one licence test on it, in the first licence of "License.bin".
+// The career of the demo data: class-C events with races on the demo track
+// (a cup, restricted, locked and points championships) and one licence test on
+// it, in the first licence of "License.bin".
 #pragma once
 
 #include "DemoTrack.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tools
 {
 
-constexpr int32_t kDemoCarId = 8;   // the car of "demo_car.ba0"
+constexpr int32_t kDemoCarId = 8; // the car of "demo_car.ba0"
 constexpr int32_t kDemoEventId = 100;
+constexpr int32_t kDemoLimitedEventId = 101;
+constexpr int32_t kDemoLockedEventId = 102;
+constexpr int32_t kDemoChampionshipId = 103;
 constexpr int32_t kDemoTestId = 1;
 constexpr int32_t kDemoEventLaps = 2;
 constexpr int32_t kDemoGoldTime = 60000; // ms; silver and bronze follow in 15 s steps
@@ -19,6 +25,11 @@ constexpr int32_t kDemoGoldTime = 60000; // ms; silver and bronze follow in 15 s
 // "demo_event.ba1": a class-C event of category 0, open from the start, one
 // race of two laps against one opponent in the demo car.
 std::vector<uint8_t> DemoEvent();
+// The class-C championships after it, as archive name and bytes, in menu order:
+// "Demo Sprint" (demo brand, power below 900, weight below 3000), "Demo
+// Masters" (locked until a podium in the next one) and "Demo Championship"
+// (points over two races against three opponents).
+std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoChampionshipEvents();
 // "demo_test.ba3": reach the line on the demo track within the time limits,
 // without touching a wall, brake assist off.
 std::vector<uint8_t> DemoLicenceTest();

@@ -1,6 +1,7 @@
 #include "HudMovieWriter.h"
 
 #include "Avm1Assembler.h"
+#include "frontend/DemoScreenStyle.h"
 
 #include <initializer_list>
 #include <string>
@@ -61,12 +62,7 @@ void ShownOrHidden(ScreenClip& clip, const std::string& child, std::initializer_
 
 ScreenClip& Plate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h, SwfRgba colour)
 {
-    ScreenClip& c = parent.Clip(name, x, y);
-    c.plate = true;
-    c.width = w;
-    c.height = h;
-    c.color = colour;
-    return c;
+    return DemoPlate(parent, name, x, y, w, h, colour);
 }
 
 ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int w, const std::string& text,

@@ -2,7 +2,9 @@
 
 #include "Avm1Assembler.h"
 #include "DriveAidClips.h"
+#include "OptionScreenClips.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tools
@@ -238,6 +240,32 @@ void ReplayBar(ScreenClip& replay)
     form.Clip("loading", 100, y);
     form.Clip("goToReplay", 200, y);
 }
+// The option screens the in-race menus share with the front end; false for
+// another screen.
+bool AddOptionScreen(ScreenMovie& m, const std::string& name, bool commands)
+{
+    if (name == "AllOptionsMenu")
+        AddOptionsHub(m, OptionsHubPages(), commands, false);
+    else if (name == "SoundsMenu")
+        AddSoundsScreen(m, true);
+    else if (name == "ControlsMenu")
+        AddControlsScreen(m);
+    else if (name == "CameraMenu")
+        AddCameraScreen(m);
+    else if (name == "AccelerometerMenu")
+        AddAccelerometerScreen(m);
+    else if (name == "LanguageMenu")
+        AddLanguageScreen(m);
+    else if (name == "CreditsMenu")
+        AddCreditsScreen(m);
+    else if (name == "InfoMenu")
+        AddInfoScreen(m, commands);
+    else if (name == "DebugMenu")
+        AddDebugScreen(m);
+    else
+        return false;
+    return true;
+}
 } // namespace
 
 const std::vector<std::string>& InGameMenuScreenNames()
@@ -264,13 +292,20 @@ ScreenMovie InGameMenusMovie(bool commands)
 {
     ScreenMovie m;
     m.background = {0, 0, 0, 0};
-    for (const std::string& name : InGameMenuScreenNames())
+    // In drawing order: a screen pushed over another comes later, so the
+    // options hub goes before the option screens it opens.
+    std::vector<std::string> order = InGameMenuScreenNames();
+    order.erase(std::find(order.begin(), order.end(), "AllOptionsMenu"));
+    order.insert(std::find(order.begin(), order.end(), "DriveAidsMenu"), "AllOptionsMenu");
+    for (const std::string& name : order)
     {
         if (name == "PauseMenu" || name == "PauseMenuOpp" || name == "PauseMenuMulti")
         {
             PauseScreens(m, name, commands);
             continue;
         }
+        if (AddOptionScreen(m, name, commands))
+            continue;
         ScreenClip& screen = m.Screen(name);
         if (name == "LowBarMenu")
             FinishBar(screen, commands);
@@ -280,8 +315,6 @@ ScreenMovie InGameMenusMovie(bool commands)
             ReplayBar(screen);
         else if (name == "DriveAidsMenu")
             AddDriveAidsOptionClips(screen);
-        else if (name == "SoundsMenu")
-            screen.Clip("AllTabs").Label("Throttle");
     }
     return m;
 }

@@ -3,7 +3,9 @@
 // the finish bar's pop-ups, the end menu's result pop-ups (ranking rows,
 // statistics page, licence results, championship table, the drag area and a
 // timeline of three pages), its buttons, the pause screens' buttons and the
-// replay bar. With commands the movie also behaves as the game's does: the
+// replay bar; the option screens are those of the demo front end
+// (tools/OptionScreenClips.h) with an options hub of their own. With commands
+// the movie also behaves as the game's does: the
 // finish bar opens the end menu when "_root.RaceFinished" is "True" (else the
 // pause screen that the "_root" members name), and the buttons send the
 // game's FSCommands when released (the end menu's replay button also opens

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +181,7 @@ struct DemoTexts
 };
 
 constexpr const char* kIdentifierPack = "ID.bar"; // field paths, not texts
+constexpr const char* kDemoVersion = "1.1.3 demo";  // "Version.txt": the credits show it
 
 const DemoTexts kDemoTexts[] = {
     {kIdentifierPack, u"txtClickToContinue", u"txtLoading", u"txtGeneralTips.field", u"trackText"},
@@ -210,7 +212,10 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
     if (texts.pack != std::string(kIdentifierPack))
     {
         tools::AddDemoTexts(tables, tools::DemoMainScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoOptionsScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoQuickRaceScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoCareerScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoMultiplayerScreenTexts());
     }
     return tools::WriteTextPack(tables);
 }
@@ -293,16 +298,21 @@ int main(int argc, char** argv)
         {"RewardsMenu.swf", tools::DemoRewardsMovie()},
         {"Hud_In_Game.swf", tools::WriteHudInGameMovie()},
         {"HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true))},
+        {"Version.txt", std::vector<uint8_t>(kDemoVersion, kDemoVersion + std::strlen(kDemoVersion))},
         {"oconf.bar", DemoOnlineConfig()},
     };
+    auto write = [&folder](const std::string& name, const std::vector<uint8_t>& bytes) {
+        if (tools::WriteFileBytes(folder + name, bytes))
+            return true;
+        std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name.c_str());
+        return false;
+    };
     for (const auto& [name, bytes] : catalogues)
-    {
-        if (!tools::WriteFileBytes(folder + name, bytes))
-        {
-            std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name);
+        if (!write(name, bytes))
             return 1;
-        }
-    }
+    for (const auto& [name, bytes] : tools::DemoChampionshipEvents())
+        if (!write(name, bytes))
+            return 1;
     if (argc == 3)
     {
         std::string saves = argv[2];

@@ -13,6 +13,7 @@ constexpr int kTwips = 20;
 constexpr uint16_t kFontId = 1;
 constexpr int kMinSegmentFrames = 2;
 constexpr uint8_t kReadOnly = 0x08;
+constexpr uint8_t kMultilineWordWrap = 0x60;
 constexpr uint8_t kHtmlFlag = 0x02;
 
 // Where the tags of one timeline go: the main movie, or a sprite's body.
@@ -72,7 +73,7 @@ private:
         t.hasText = !text.empty();
         t.initialText = text;
         t.variableName = clip.kind == ScreenClip::kText ? clip.variable : std::string();
-        t.flags = kReadOnly;
+        t.flags = kReadOnly | (clip.multiline ? kMultilineWordWrap : 0);
         t.flags2 = clip.html ? kHtmlFlag : 0;
         Define(kSwfDefineEditText, DefineEditTextTag(t));
         return t.id;

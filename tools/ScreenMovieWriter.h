@@ -56,6 +56,7 @@ struct ScreenClip
     std::string text;                       // text fields: initial text
     int textHeight = 16;                    // pixels
     bool html = false;
+    bool multiline = false;       // text fields: several lines, words wrapped at the width
     std::string variable;         // text fields: bound variable, empty for none
     std::vector<uint8_t> filters; // a whole FILTERLIST (SwfFilterListWriter); placed with PlaceObject3
     // Clips: frame i shows a field (width x height, textHeight, textColor)

@@ -42,6 +42,7 @@ public final class RoadTest {
     // Pixels of glyph colour a drawn readout or label shows at the road's size
     // (a few letters of 9 to 18 pixels; without its font it shows none).
     private static final int MIN_GLYPH_PIXELS = 40;
+    private static final int MIN_TEXT_PIXELS = 30; // of a short word at the visits' size
     private static final String HOST_MAIN = "com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain";
     private static final Pattern PASSAGE = Pattern.compile("frame +(\\d+): (.+) \\((\\S+)(?: (\\S+))?, kind (-?\\d+)\\)");
     private static final Pattern RESULT =
@@ -446,6 +447,36 @@ public final class RoadTest {
         return null;
     }
 
+    // The demo's light text (and its edges), lighter than any panel.
+    private static boolean isText(int rgb) {
+        return (rgb >> 16 & 0xFF) > 0xB0 && (rgb >> 8 & 0xFF) > 0xB0 && (rgb & 0xFF) > 0xB0;
+    }
+
+    /** The controls screen: its selectors show the names of the modes (the game's texts). */
+    private static String controlsTexts(BufferedImage png) {
+        int glyphs = countPixels(png, new double[] {196 / 480.0, 68 / 320.0, 284 / 480.0, 88 / 320.0},
+                                 RoadTest::isText);
+        return glyphs >= MIN_TEXT_PIXELS ? null : "the throttle selector holds " + glyphs + " text pixels";
+    }
+
+    /** The in-race sound screen without a music library: the sliders, and no player over them. */
+    private static String raceSounds(BufferedImage png) {
+        if (!near(stageColour(png, 250, 74), 70, 70, 90)) {
+            return "no master slider";
+        }
+        if (stageColour(png, 300, 240) != panelColour(png)) {
+            return "the player tab shows";
+        }
+        return null;
+    }
+
+    /** The credits: their headings in the credits' heading colour (#FFCC0E). */
+    private static String creditsHeadings(BufferedImage png) {
+        int heading = countPixels(png, new double[] {20 / 480.0, 60 / 320.0, 240 / 480.0, 110 / 320.0},
+                                  rgb -> near(rgb, 0xFF, 0xCC, 0x0E));
+        return heading >= MIN_TEXT_PIXELS ? null : "the headings hold " + heading + " pixels of their colour";
+    }
+
     /**
      * The brand's car carousel: the demo car stands in the middle crop (stage
      * 160..320 x 40..160), so across its middle rows many pixels differ from
@@ -469,7 +500,11 @@ public final class RoadTest {
 
     private static final Visit[] VISITS = {
         new Visit("AllOptionsMenu", png -> null),
-        new Visit("CreditsMenu", png -> null),
+        new Visit("ControlsMenu", RoadTest::controlsTexts),
+        new Visit("AccelerometerMenu", png -> null),
+        new Visit("race:SoundsMenu", RoadTest::raceSounds),
+        new Visit("CreditsMenu", RoadTest::creditsHeadings),
+        new Visit("DebugMenu", png -> null), // by the information screen's tap sequence
         new Visit("Load_ProfileMenu", RoadTest::demoProfileSlot),
         new Visit("Create_ProfileMenu", png -> null),
         new Visit("GameStatusMenu", png -> null),
@@ -479,6 +514,8 @@ public final class RoadTest {
         new Visit("BrandSelectionMenu", png -> null),
         new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
         new Visit("DriveAidsFinalMenu", png -> null),
+        new Visit("EventsMenu", png -> null),
+        new Visit("HostMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
@@ -489,9 +526,10 @@ public final class RoadTest {
         Path out = base.resolve("visits").resolve("out");
         List<Integer> panels = new ArrayList<>();
         for (Visit v : VISITS) {
-            check(run.out.stream().anyMatch(l -> l.endsWith("  visited " + v.screen() + ": visit-" + v.screen() + ".png")),
+            String name = "visit-" + v.screen().replace(':', '-') + ".png";
+            check(run.out.stream().anyMatch(l -> l.endsWith("  visited " + v.screen() + ": " + name)),
                   "visits: " + v.screen() + " is reached");
-            Path png = out.resolve("visit-" + v.screen() + ".png");
+            Path png = out.resolve(name);
             if (!Files.exists(png)) {
                 check(false, "visits: " + png.getFileName() + " is written");
                 continue;
@@ -518,12 +556,16 @@ public final class RoadTest {
               "visits: ManyCarSelectionMenu is reached from BrandSelectionMenu in " + tops);
         check(cars > 0 && cars + 1 < tops.size() && tops.get(cars + 1).equals("QR_MainMenu"),
               "visits: the car's use goes back to QR_MainMenu in " + tops);
+        // The events' drag brings the second of the demo's four class-C championships to the centre.
+        check(run.log.contains("I/CORVANE: Events: event 2 of 4 in the centre"),
+              "visits: the events' carousel moves on to the next event");
         // Each screen shows its own panel, not the one it was reached from.
         check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
                                                                         + panels);
         // Each visit returns to the main menu before the next.
         int at = tops.indexOf("MainMenu");
-        for (String screen : screens) {
+        for (String visited : screens) {
+            String screen = visited.substring(visited.indexOf(':') + 1); // an in-race screen by its own name
             int there = at < 0 ? -1 : tops.subList(at, tops.size()).indexOf(screen);
             int back = there < 0 ? -1 : tops.subList(at + there, tops.size()).indexOf("MainMenu");
             check(there >= 0 && back >= 0, "visits: " + screen + " and back to the main menu in " + tops);

@@ -352,7 +352,9 @@ void CarRenderingMenu::LostFocus()
     AbstractMenu::LostFocus();
     m_pDragBg = nullptr;
     m_pCarDisplay = nullptr;
-    Hide();
+    // Only the preview clips: a screen's own Hide is for leaving it, not for
+    // a screen pushed over it.
+    CarRenderingMenu::Hide();
 }
 
 void CarRenderingMenu::Hide()

@@ -11,6 +11,7 @@
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/ViewCarMenu.h"
 #include "Menu/frontend/CarSelectionMenu.h"
+#include "Menu/frontend/EventsMenu.h"
 #include "Menu/frontend/GhostTypeMenu.h"
 #include "Menu/frontend/QR_ClassMenu.h"
 #include "Menu/frontend/QR_MainMenu.h"
@@ -31,7 +32,20 @@
 #include "Menu/frontend/BrandSelectionMenu.h"
 #include "Menu/frontend/ManyCarSelectionMenu.h"
 #include "Menu/frontend/QR_DriveAidsFinalMenu.h"
+#include "Menu/options/AccelerometerMenu.h"
+#include "Menu/options/AllOptionsMenu.h"
+#include "Menu/options/CameraMenu.h"
+#include "Menu/options/ControlsMenu.h"
+#include "Menu/options/CreditsMenu.h"
+#include "Menu/options/DebugMenu.h"
 #include "Menu/options/DriveAidsMenu.h"
+#include "Menu/options/InfoMenu.h"
+#include "Menu/options/LanguageMenu.h"
+#include "Menu/options/SoundsMenu.h"
+#include "Menu/multiplayer/GameTypeMenu.h"
+#include "Menu/multiplayer/HostMenu.h"
+#include "Menu/multiplayer/JoinMenu.h"
+#include "Menu/multiplayer/ServerTypeMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -97,8 +111,18 @@ enum class ScreenBase
     BestTimes, // the statistics and best-times screens
     RacingResults,
     GameStatus,
+    Sounds, // the option screens
+    Controls,
+    Accelerometer,
+    Camera,
+    AllOptions,
+    Language,
+    Credits,
+    Info,
+    Debug,
     QuickRace, // the quick-race set-up, mode, class, time-attack, ghost and track screens
     CarChoice, // the brand, car and driving-aid screens of a race's set-up
+    Multiplayer, // the multiplayer type, server type, host and join screens
 };
 
 struct ScreenEntry
@@ -118,18 +142,18 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"QR_MainMenu", ScreenBase::QuickRace},
     {"DriveAidsFinalMenu", ScreenBase::CarChoice},
     {"QR_ClassMenu", ScreenBase::QuickRace},
-    {"SoundsMenu", ScreenBase::Abstract},
-    {"ControlsMenu", ScreenBase::Abstract},
+    {"SoundsMenu", ScreenBase::Sounds},
+    {"ControlsMenu", ScreenBase::Controls},
     {"DriveAidsMenu", ScreenBase::CarChoice},
     {"CarSelectionMenu", ScreenBase::ViewCar},
     {"TrackSelectionMenu", ScreenBase::QuickRace},
-    {"CameraMenu", ScreenBase::Abstract},
-    {"LanguageMenu", ScreenBase::Abstract},
+    {"CameraMenu", ScreenBase::Camera},
+    {"LanguageMenu", ScreenBase::Language},
     {"SpeedUnitsMenu", ScreenBase::SpeedUnits},
     {"VisualsMenu", ScreenBase::Visuals},
-    {"AccelerometerMenu", ScreenBase::Abstract},
+    {"AccelerometerMenu", ScreenBase::Accelerometer},
     {"HelpMenu", ScreenBase::Help},
-    {"CreditsMenu", ScreenBase::Abstract},
+    {"CreditsMenu", ScreenBase::Credits},
     {"HomeMenu", ScreenBase::CarRendering},
     {"LicenseMenu", ScreenBase::Abstract},
     {"LicenseClassMenu", ScreenBase::Abstract},
@@ -148,18 +172,18 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"TunningMenu", ScreenBase::Own},
     {"BuyCarMenu", ScreenBase::ViewCar},
     {"CarDealerMenu", ScreenBase::CarRendering},
-    {"GameTypeMenu", ScreenBase::Abstract},
-    {"ServerTypeMenu", ScreenBase::Abstract},
-    {"HostMenu", ScreenBase::Abstract},
+    {"GameTypeMenu", ScreenBase::Multiplayer},
+    {"ServerTypeMenu", ScreenBase::Multiplayer},
+    {"HostMenu", ScreenBase::Multiplayer},
     {"LobbyMenu", ScreenBase::Abstract},
-    {"JoinMenu", ScreenBase::Abstract},
-    {"DebugMenu", ScreenBase::Abstract},
+    {"JoinMenu", ScreenBase::Multiplayer},
+    {"DebugMenu", ScreenBase::Debug},
     {"ManyCarSelectionMenu", ScreenBase::CarChoice},
     {"TestCenterMenu", ScreenBase::CarRendering},
     {"PaintShopMenu", ScreenBase::CarRendering},
     {"BrandSelectionMenu", ScreenBase::CarChoice},
-    {"AllOptionsMenu", ScreenBase::Abstract},
-    {"InfoMenu", ScreenBase::Abstract},
+    {"AllOptionsMenu", ScreenBase::AllOptions},
+    {"InfoMenu", ScreenBase::Info},
     {"VornelLoginMenu", ScreenBase::Abstract},
     {"LeaderboardsMenu", ScreenBase::Abstract},
     {"AftermarketSubMenu", ScreenBase::Abstract},
@@ -189,6 +213,17 @@ MenuFXState* CreateCarChoiceScreen(const char* name)
     if (std::strcmp(name, "DriveAidsFinalMenu") == 0)
         return new (std::nothrow) QR_DriveAidsFinalMenu(name);
     return new (std::nothrow) DriveAidsMenu(name);
+}
+
+MenuFXState* CreateMultiplayerScreen(const char* name)
+{
+    if (std::strcmp(name, "GameTypeMenu") == 0)
+        return new (std::nothrow) GameTypeMenu(name);
+    if (std::strcmp(name, "ServerTypeMenu") == 0)
+        return new (std::nothrow) ServerTypeMenu(name);
+    if (std::strcmp(name, "HostMenu") == 0)
+        return new (std::nothrow) HostMenu(name);
+    return new (std::nothrow) JoinMenu(name);
 }
 
 bool ManagersExist()
@@ -241,6 +276,8 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return CreateQuickRaceScreen(e.name);
     if (e.base == ScreenBase::CarChoice)
         return CreateCarChoiceScreen(e.name);
+    if (e.base == ScreenBase::Multiplayer)
+        return CreateMultiplayerScreen(e.name);
     switch (e.base)
     {
     case ScreenBase::MainMenu:
@@ -259,9 +296,29 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return new (std::nothrow) RacingResultsMenu(e.name);
     case ScreenBase::GameStatus:
         return new (std::nothrow) GameStatusMenu(e.name);
+    case ScreenBase::Sounds:
+        return new (std::nothrow) SoundsMenu(e.name);
+    case ScreenBase::Controls:
+        return new (std::nothrow) ControlsMenu(e.name);
+    case ScreenBase::Accelerometer:
+        return new (std::nothrow) AccelerometerMenu(e.name);
+    case ScreenBase::Camera:
+        return new (std::nothrow) CameraMenu(e.name);
+    case ScreenBase::AllOptions:
+        return new (std::nothrow) AllOptionsMenu(e.name);
+    case ScreenBase::Language:
+        return new (std::nothrow) LanguageMenu(e.name);
+    case ScreenBase::Credits:
+        return new (std::nothrow) CreditsMenu(e.name);
+    case ScreenBase::Info:
+        return new (std::nothrow) InfoMenu(e.name);
+    case ScreenBase::Debug:
+        return new (std::nothrow) DebugMenu(e.name);
     default:
         break;
     }
+    if (std::strcmp(e.name, "EventsMenu") == 0)
+        return new (std::nothrow) EventsMenu(e.name);
     return new (std::nothrow) CarRenderingMenu(e.name);
 }
 

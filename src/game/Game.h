@@ -458,11 +458,17 @@ public:
     uint8_t m_bAccelReleasedOnce = 0;     // the accelerator was released: its next press restarts key 8
     uint8_t m_bPauseRequested = 0;        // a pause menu was queued by a notification or resume
     uint8_t m_bSoundScreen = 0;           // set by the in-race menu state for its sound screen
+    // The phone's music library was interrupted: the sound screen applies its
+    // play state again when hidden. Nothing sets it without such a library.
+    uint8_t m_bMusicLibraryInterrupted = 0;
     // 0 while the pre-race driving-aid screen is up; the finish bar clears it
     // when shown and sets it again when destroyed. The option screens read it.
     uint8_t m_bAidsScreenLeft = 1;
     uint8_t m_bDebugUnlocked = 0;         // debug screens unlocked (not saved); the pause menu shows its debug button
     int m_nLicenseMenuIndex = -1;         // current test of the licence screen, negative when none
+    int m_nEventsMenuIndex = 0;           // the events screen's carousel position, kept across races
+    static constexpr int kPrevMenuClassSize = 256;
+    char m_sPrevMenuClass[kPrevMenuClassSize] = {}; // "_root"."PrevMenuClass" as the events screen last saw it
     uint8_t m_bReplayAutoCamera = 0;      // automatic camera switching during a replay
     uint8_t m_bReplayCameraChanged = 0;   // the replay applies its camera on its next step
     uint8_t m_bNetworkInterrupted = 0;    // the network ended the race under the in-race menu
@@ -488,6 +494,7 @@ public:
     uint8_t m_bRaceResumeByte = 0;         // cleared by the main-menu loader and the race state's Resume
     uint8_t m_bTouchInvalidation = 0;     // set by Resume; next frame releases queued touches
     int m_nMPType = MP_NONE;
+    uint8_t m_bBluetoothAvailable = 0;           // the multiplayer type screen offers Bluetooth
     NetworkManager* m_pNetworkManager = nullptr; // owned, null in single player
 
     int m_nRaceEndValue = 0;              // read by the race end

@@ -8,7 +8,15 @@
 #include "Menu/ReplayMenu.h"
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/VisualsMenu.h"
+#include "Menu/options/AccelerometerMenu.h"
+#include "Menu/options/CameraMenu.h"
+#include "Menu/options/ControlsMenu.h"
+#include "Menu/options/CreditsMenu.h"
+#include "Menu/options/DebugMenu.h"
 #include "Menu/options/DriveAidsMenu.h"
+#include "Menu/options/InfoMenu.h"
+#include "Menu/options/LanguageMenu.h"
+#include "Menu/options/SoundsMenu.h"
 
 #include <new>
 
@@ -26,6 +34,14 @@ enum class ScreenClass
     SpeedUnits,
     Visuals,
     Help,
+    Sounds, // the option screens
+    Controls,
+    Accelerometer,
+    Camera,
+    Language,
+    Credits,
+    Info,
+    Debug,
     DriveAids,
 };
 
@@ -36,16 +52,26 @@ struct ScreenEntry
 };
 
 constexpr ScreenEntry kScreens[InGameMenuScreens::kCount] = {
-    {"LowBarMenu", ScreenClass::InGame},         {"EndMenu", ScreenClass::EndMenu},
-    {"PauseMenu", ScreenClass::Pause},           {"PauseMenuOpp", ScreenClass::PauseOpp},
-    {"PauseMenuMulti", ScreenClass::PauseMulti}, {"AnalyzerMenu", ScreenClass::InGame},
-    {"ReplayMenu", ScreenClass::Replay},         {"DriveAidsMenu", ScreenClass::DriveAids},
-    {"ControlsMenu", ScreenClass::Abstract},     {"CameraMenu", ScreenClass::Abstract},
-    {"SoundsMenu", ScreenClass::Abstract},       {"LanguageMenu", ScreenClass::Abstract},
-    {"SpeedUnitsMenu", ScreenClass::SpeedUnits}, {"AccelerometerMenu", ScreenClass::Abstract},
-    {"VisualsMenu", ScreenClass::Visuals},       {"HelpMenu", ScreenClass::Help},
-    {"InfoMenu", ScreenClass::Abstract},         {"CreditsMenu", ScreenClass::Abstract},
-    {"AllOptionsMenu", ScreenClass::Abstract},   {"DebugMenu", ScreenClass::Abstract},
+    {"LowBarMenu", ScreenClass::InGame},
+    {"EndMenu", ScreenClass::EndMenu},
+    {"PauseMenu", ScreenClass::Pause},
+    {"PauseMenuOpp", ScreenClass::PauseOpp},
+    {"PauseMenuMulti", ScreenClass::PauseMulti},
+    {"AnalyzerMenu", ScreenClass::InGame},
+    {"ReplayMenu", ScreenClass::Replay},
+    {"DriveAidsMenu", ScreenClass::DriveAids},
+    {"ControlsMenu", ScreenClass::Controls},
+    {"CameraMenu", ScreenClass::Camera},
+    {"SoundsMenu", ScreenClass::Sounds},
+    {"LanguageMenu", ScreenClass::Language},
+    {"SpeedUnitsMenu", ScreenClass::SpeedUnits},
+    {"AccelerometerMenu", ScreenClass::Accelerometer},
+    {"VisualsMenu", ScreenClass::Visuals},
+    {"HelpMenu", ScreenClass::Help},
+    {"InfoMenu", ScreenClass::Info},
+    {"CreditsMenu", ScreenClass::Credits},
+    {"AllOptionsMenu", ScreenClass::Abstract},
+    {"DebugMenu", ScreenClass::Debug},
 };
 } // namespace
 
@@ -79,6 +105,22 @@ MenuFXState* InGameMenuScreens::Create(int i)
         return new (std::nothrow) VisualsMenu(e.name);
     case ScreenClass::Help:
         return new (std::nothrow) HelpMenu(e.name);
+    case ScreenClass::Sounds:
+        return new (std::nothrow) SoundsMenu(e.name);
+    case ScreenClass::Controls:
+        return new (std::nothrow) ControlsMenu(e.name);
+    case ScreenClass::Accelerometer:
+        return new (std::nothrow) AccelerometerMenu(e.name);
+    case ScreenClass::Camera:
+        return new (std::nothrow) CameraMenu(e.name);
+    case ScreenClass::Language:
+        return new (std::nothrow) LanguageMenu(e.name);
+    case ScreenClass::Credits:
+        return new (std::nothrow) CreditsMenu(e.name);
+    case ScreenClass::Info:
+        return new (std::nothrow) InfoMenu(e.name);
+    case ScreenClass::Debug:
+        return new (std::nothrow) DebugMenu(e.name);
     case ScreenClass::DriveAids:
         return new (std::nothrow) DriveAidsMenu(e.name);
     default:

@@ -15,6 +15,7 @@
 #include "gameswf/utf8.h"
 #include "gameswf/vm_context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -491,8 +492,9 @@ int pop_count(frame_context& ctx, int limit)
     const size_t available = ctx.m_global->m_stack.size() - ctx.m_stack_base;
     if (!(n > 0))
         return 0;
-    double c = std::fmin(n, static_cast<double>(limit));
-    c = std::fmin(c, static_cast<double>(available));
+    // n is no NaN here: std::min gives what fmin would.
+    double c = std::min(n, static_cast<double>(limit));
+    c = std::min(c, static_cast<double>(available));
     return static_cast<int>(c);
 }
 
@@ -2881,7 +2883,8 @@ status run_block(frame_context& ctx, size_t start, size_t end)
                 {
                     // One constant that the next action takes as a name: the
                     // two run here, counted and checked as two actions.
-                    const as_value name = ctx.m_pool->m_strings[fused_pool_index(code, pc, length)];
+                    // The run holds its pool, and only its own ConstantPool replaces it.
+                    const as_value& name = ctx.m_pool->m_strings[fused_pool_index(code, pc, length)];
                     ++g.m_action_count;
                     ++next;
                     if (fused == ACTION_GET_VARIABLE)

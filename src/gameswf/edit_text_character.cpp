@@ -7,6 +7,7 @@
 #include "gameswf/glyph_source.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
+#include "gameswf/spare_storage.h"
 #include "gameswf/utf8.h"
 #include "gameswf/vm_context.h"
 
@@ -167,6 +168,9 @@ edit_text_character::edit_text_character(edit_text_character_def* def, movie_def
                                          character* parent, int depth)
     : character(def, movie, owner, parent, depth), m_text_def(def)
 {
+    spare_arrays<text_run>::take(m_runs);
+    spare_arrays<text_glyph>::take(m_glyphs);
+    spare_arrays<layout_line>::take(m_lines);
     m_format.m_color = def->get_color();
     m_format.m_size = def->get_text_height();
     m_format.m_align = def->get_alignment();
@@ -200,7 +204,22 @@ void edit_text_character::set_selection(int begin, int end)
     m_selection_end = end;
 }
 
-edit_text_character::~edit_text_character() = default;
+edit_text_character::~edit_text_character()
+{
+    spare_arrays<text_run>::give(m_runs);
+    spare_arrays<text_glyph>::give(m_glyphs);
+    spare_arrays<layout_line>::give(m_lines);
+}
+
+void* edit_text_character::operator new(std::size_t size)
+{
+    return recycled_blocks<sizeof(edit_text_character)>::allocate(size);
+}
+
+void edit_text_character::operator delete(void* p, std::size_t size) noexcept
+{
+    recycled_blocks<sizeof(edit_text_character)>::release(p, size);
+}
 
 void edit_text_character::set_style_sheet(as_style_sheet* sheet)
 {

@@ -14,6 +14,7 @@
 #include "gameswf/render_cache.h"
 #include "gameswf/swf_records.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gameswf
@@ -38,6 +39,9 @@ class edit_text_character : public character
 public:
     edit_text_character(edit_text_character_def* def, movie_definition* movie, root* owner, character* parent,
                         int depth);
+    // Fields come and go with their frames: their blocks are kept for reuse.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
     ~edit_text_character() override;
 
     edit_text_character* to_edit_text() override { return this; }

@@ -4,6 +4,7 @@
 #include "gameswf/edit_text_character.h"
 #include "gameswf/player_context.h"
 #include "gameswf/root.h"
+#include "gameswf/spare_storage.h"
 #include "gameswf/bitmap_glyph_texture_cache.h"
 #include "gameswf/glyph_texture_cache.h"
 
@@ -48,6 +49,20 @@ void render_cache::clear()
     m_positions.clear();
     m_uvs.clear();
     m_entries.clear();
+}
+
+render_cache::render_cache()
+{
+    spare_arrays<float>::take(m_positions);
+    spare_arrays<float>::take(m_uvs);
+    spare_arrays<entry>::take(m_entries);
+}
+
+render_cache::~render_cache()
+{
+    spare_arrays<float>::give(m_positions);
+    spare_arrays<float>::give(m_uvs);
+    spare_arrays<entry>::give(m_entries);
 }
 
 void render_cache::record(bitmap_info* texture, uint32_t color, const float* xyz, const float* uv, int n,

@@ -37,6 +37,12 @@ public:
         bool m_repeat = false; // texture wraps (bitmap fills)
     };
 
+    // The lists start on spare storage and hand it back when the cache goes.
+    render_cache();
+    ~render_cache();
+    render_cache(const render_cache&) = delete;
+    render_cache& operator=(const render_cache&) = delete;
+
     // Empties the list; the back end calls it when recording starts, after
     // which the cache counts as recorded.
     void begin_recording();

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace gameswf
 {
@@ -48,7 +50,82 @@ namespace
 {
 constexpr int kMaxNesting = 64; // clips below clips; a sprite placing itself stops here
 
-using slot_map = std::map<int, frame_slot>;
+// The slots of a run of frames, sorted by depth. Depths are few, so a sorted
+// vector beats a tree, and its storage is kept for the next frame change.
+class slot_map
+{
+public:
+    using entry = std::pair<int, frame_slot>;
+
+    frame_slot* find(int depth)
+    {
+        auto it = lower_bound(depth);
+        return it != m_entries.end() && it->first == depth ? &it->second : nullptr;
+    }
+    frame_slot& operator[](int depth)
+    {
+        auto it = lower_bound(depth);
+        if (it == m_entries.end() || it->first != depth)
+            it = m_entries.insert(it, entry(depth, frame_slot()));
+        return it->second;
+    }
+    std::vector<entry>::iterator begin() { return m_entries.begin(); }
+    std::vector<entry>::iterator end() { return m_entries.end(); }
+    void clear() { m_entries.clear(); }
+
+private:
+    std::vector<entry>::iterator lower_bound(int depth)
+    {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), depth,
+                                [](const entry& e, int d) { return e.first < d; });
+    }
+
+    std::vector<entry> m_entries;
+};
+
+// What one frame change works with. A change runs scripts and starts new
+// clips, which change frames in turn, so each change leases its own lists;
+// leased lists go back to a free list and keep their storage.
+struct frame_change_lists
+{
+    slot_map m_slots;
+    std::vector<const frame_slot*> m_placed;
+};
+
+class frame_change_lease
+{
+public:
+    frame_change_lease()
+    {
+        auto& spare = free_lists();
+        if (spare.empty())
+            m_lists.reset(new frame_change_lists);
+        else
+        {
+            m_lists = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    ~frame_change_lease()
+    {
+        m_lists->m_slots.clear();
+        m_lists->m_placed.clear();
+        free_lists().push_back(std::move(m_lists));
+    }
+    frame_change_lease(const frame_change_lease&) = delete;
+    frame_change_lease& operator=(const frame_change_lease&) = delete;
+
+    frame_change_lists& operator*() const { return *m_lists; }
+
+private:
+    static std::vector<std::unique_ptr<frame_change_lists>>& free_lists()
+    {
+        static thread_local std::vector<std::unique_ptr<frame_change_lists>> lists;
+        return lists;
+    }
+
+    std::unique_ptr<frame_change_lists> m_lists;
+};
 
 void take_attributes(frame_slot& s, const place_object_tag& p)
 {
@@ -80,8 +157,7 @@ void fold_frames(const sprite_definition& timeline, int first, int last, Occupie
             if (tag->get_kind() == execute_tag::REMOVE_OBJECT)
             {
                 const int depth = static_cast<const remove_object_tag*>(tag.get_ptr())->m_depth;
-                auto it = slots.find(depth);
-                if (it == slots.end() && !occupied(depth))
+                if (!slots.find(depth) && !occupied(depth))
                     continue;
                 frame_slot cleared;
                 cleared.m_clears = true;
@@ -91,11 +167,9 @@ void fold_frames(const sprite_definition& timeline, int first, int last, Occupie
             if (tag->get_kind() != execute_tag::PLACE_OBJECT)
                 continue;
             const auto& p = *static_cast<const place_object_tag*>(tag.get_ptr());
-            auto it = slots.find(p.m_depth);
+            const frame_slot* there = slots.find(p.m_depth);
             const bool before = occupied(p.m_depth);
-            const bool taken = it != slots.end() ? it->second.m_placed || it->second.m_moved ||
-                                                       (before && !it->second.m_clears)
-                                                 : before;
+            const bool taken = there ? there->m_placed || there->m_moved || (before && !there->m_clears) : before;
             if (p.m_character_id >= 0)
             {
                 // A new character on a taken depth is ignored unless it
@@ -260,7 +334,8 @@ void sprite_instance::show_frame(int frame, bool with_actions)
     run_init_actions(first, frame);
     m_current_frame = frame;
 
-    slot_map slots;
+    const frame_change_lease lease;
+    slot_map& slots = (*lease).m_slots;
     if (forward)
         fold_frames(
             *m_sprite, first, frame,
@@ -277,11 +352,11 @@ void sprite_instance::show_frame(int frame, bool with_actions)
     // 1. What goes. Clips made by script stay where they are.
     const auto persists = [&](const character* ch)
     {
-        auto it = slots.find(ch->get_depth());
+        const frame_slot* s = slots.find(ch->get_depth());
         if (forward)
-            return it == slots.end() || !it->second.m_clears || it->second.m_replace;
-        return it != slots.end() && it->second.m_placed && !it->second.m_replace &&
-               it->second.m_id == ch->get_id() && it->second.m_frame == ch->get_place_frame();
+            return !s || !s->m_clears || s->m_replace;
+        return s && s->m_placed && !s->m_replace && s->m_id == ch->get_id() &&
+               s->m_frame == ch->get_place_frame();
     };
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
@@ -297,7 +372,7 @@ void sprite_instance::show_frame(int frame, bool with_actions)
         queue_frame_actions(frame);
 
     // 3. What stays takes the frame's place attributes; what comes is made.
-    array<const frame_slot*> placed;
+    std::vector<const frame_slot*>& placed = (*lease).m_placed;
     for (auto& [depth, s] : slots)
     {
         character* ch = m_display_list.get_at_depth(depth);

@@ -2,7 +2,6 @@
 
 #include "app/AppLog.h"
 #include "career/TrackManager.h"
-#include "network/NetworkManager.h"
 
 bool NetGameInfo::IsValid(const unsigned char* bytes, int length)
 {
@@ -11,9 +10,11 @@ bool NetGameInfo::IsValid(const unsigned char* bytes, int length)
     {
         const int track = bytes[kTrack];
         const int limit = bytes[kLimit];
+        const int players = bytes[kPlayers];
         ok = (!g_pTrackManager || track < g_pTrackManager->GetTrackCount()) &&
              bytes[kVariant] <= kMaxVariant && bytes[kLaps] >= 1 && bytes[kLaps] <= kMaxLaps &&
-             bytes[kClass] <= kMaxClass && limit >= 1 && limit <= NetworkManager::kMaxPlayers;
+             bytes[kClass] <= kMaxClass && limit >= kMinLimit && limit <= kMaxLimit && players >= 1 &&
+             players <= limit;
     }
     if (!ok)
         LogFailedCheck();
@@ -30,4 +31,9 @@ void NetGameInfo::LowerPlayerCount(unsigned char* bytes, int length)
 {
     if (bytes && length > kPlayers)
         bytes[kPlayers] = static_cast<unsigned char>(bytes[kPlayers] > 2 ? bytes[kPlayers] - 1 : 1);
+}
+
+bool NetGameInfo::HasTerminatedHostName(const unsigned char* bytes, int length)
+{
+    return bytes && length >= kHostNameSize && bytes[kHostName + kHostNameSize - 1] == 0;
 }

@@ -18,11 +18,16 @@ struct NetGameInfo
     static constexpr int kMaxLaps = 15;
     static constexpr int kMaxVariant = 3;
     static constexpr int kMaxClass = 3;
+    static constexpr int kMinLimit = 2; // a game of one player is no game
+    static constexpr int kMaxLimit = 6;
 
     // Whether a received description may be used: at least kSize bytes; a
     // track inside the track catalogue (when one is loaded), a variant, laps,
-    // class and player limit in their ranges. A refusal logs the failed-check text.
+    // class and player limit (2..6) in their ranges, players 1..limit. A
+    // refusal logs the failed-check text.
     static bool IsValid(const unsigned char* bytes, int length);
+    // Whether the host name ends inside its 32 bytes.
+    static bool HasTerminatedHostName(const unsigned char* bytes, int length);
     // Makes the host name end at its last byte.
     static void TerminateHostName(unsigned char* bytes, int length);
     // Players one fewer, never below 1.

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -60,21 +61,25 @@ protected:
         clock.reset();
     }
 
-    // Tables 66 and 67 (texts 67584..69631) with "T<id>" at every index used.
-    void WriteTexts()
+    // Tables 66 and 67 (texts 67584..69631) with "T<id>" at every index used,
+    // or the text texts gives for the id; the Game's string manager reads them.
+    void WriteTexts(const std::map<int, std::string>& texts = {})
     {
         std::vector<tools::TextTable> tables(tools::kTextPackTables);
         for (int table : {66, 67})
         {
             for (int i = 0; i < 256; ++i)
             {
-                const std::string s = "T" + std::to_string(table << kTableShift | i);
+                const int id = table << kTableShift | i;
+                const auto given = texts.find(id);
+                const std::string s = given != texts.end() ? given->second : "T" + std::to_string(id);
                 tables[table].strings.emplace_back(s.begin(), s.end());
             }
         }
         folders->WriteAsset("UK.bar", tools::WriteTextPack(tables));
         folders->WriteAsset("ID.bar",
                             tools::WriteTextPack(std::vector<tools::TextTable>(tools::kTextPackTables)));
+        delete game->m_pStringManager;
         game->m_pStringManager = new StringManager();
         game->m_pStringManager->SetPackNeeded(66, true);
         game->m_pStringManager->SetPackNeeded(67, true);

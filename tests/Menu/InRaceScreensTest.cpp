@@ -10,7 +10,15 @@
 #include "Menu/ReplayMenu.h"
 #include "Menu/SpeedUnitsMenu.h"
 #include "Menu/VisualsMenu.h"
+#include "Menu/options/AccelerometerMenu.h"
+#include "Menu/options/CameraMenu.h"
+#include "Menu/options/ControlsMenu.h"
+#include "Menu/options/CreditsMenu.h"
+#include "Menu/options/DebugMenu.h"
 #include "Menu/options/DriveAidsMenu.h"
+#include "Menu/options/InfoMenu.h"
+#include "Menu/options/LanguageMenu.h"
+#include "Menu/options/SoundsMenu.h"
 #include "career/CGameSettings.h"
 #include "game/CSingleton.h"
 
@@ -48,8 +56,16 @@ TEST_F(InRaceMenusTest, LoaderTableBuildsTheTwentyScreensInOrder)
     ScreenOf<SpeedUnitsMenu>("SpeedUnitsMenu");
     ScreenOf<VisualsMenu>("VisualsMenu");
     ScreenOf<HelpMenu>("HelpMenu");
+    ScreenOf<SoundsMenu>("SoundsMenu");
+    ScreenOf<ControlsMenu>("ControlsMenu");
+    ScreenOf<CameraMenu>("CameraMenu");
+    ScreenOf<AccelerometerMenu>("AccelerometerMenu");
+    ScreenOf<LanguageMenu>("LanguageMenu");
+    ScreenOf<CreditsMenu>("CreditsMenu");
+    ScreenOf<InfoMenu>("InfoMenu");
+    ScreenOf<DebugMenu>("DebugMenu");
     ScreenOf<DriveAidsMenu>("DriveAidsMenu");
-    for (const char* plain : {"SoundsMenu", "CreditsMenu", "AllOptionsMenu", "DebugMenu"})
+    for (const char* plain : {"AllOptionsMenu"})
         EXPECT_EQ(typeid(*movie->GetState(plain)), typeid(AbstractMenu)) << plain;
 }
 

@@ -146,4 +146,34 @@ TEST(EditTextTest, PlainTextWrapsAtSpacesAndDraws)
     EXPECT_EQ(m.Draw(), std::vector<std::string>{"tri 0000ffff 6"});
 }
 
+// Fields removed with their movie leave their storage for the next ones:
+// a new field starts empty and draws only its own text.
+TEST(EditTextTest, NewFieldKeepsNothingOfAGoneOne)
+{
+    std::vector<std::string> fresh;
+    int fresh_lines = 0;
+    {
+        Played m;
+        fresh_lines = m.field->get_line_count();
+        m.field->set_text("ab", false);
+        fresh = m.Draw();
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        {
+            Played gone;
+            gone.field->set_text("<font color='#ff0000'>aaaa bbbb cccc dddd</font>", true);
+            gone.Draw();
+        }
+        Played m;
+        ASSERT_NE(m.field, nullptr);
+        EXPECT_EQ(m.field->get_text(), "");
+        EXPECT_TRUE(m.field->get_glyphs().empty());
+        EXPECT_EQ(m.field->get_line_count(), fresh_lines);
+        m.field->set_text("ab", false);
+        EXPECT_EQ(m.Draw(), fresh);
+    }
+}
+
 } // namespace

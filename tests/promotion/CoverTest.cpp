@@ -48,20 +48,10 @@ std::unique_ptr<XPRTexture> WhiteCover(int w, int h, int orientation)
     return cover;
 }
 
-// The cover flow's projection: everything on the model-view matrix, the
-// viewport over the whole surface.
+// The cover flow's projection (the controller's own).
 void CoverFlowProjection()
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glScalef(0.6f, 0.6f, 0.6f);
-    glTranslatef(0.f, -1.05f, 0.f);
-    glFrustumf(-266.f, 266.f, 160.f, -160.f, 410.f, 620.f);
-    glTranslatef(320.f, -220.f, 0.f);
-    glRotatef(-90.f, 0.f, 0.f, 1.f);
-    glViewport(0, 0, SCREEN_HEIGHT_SCALE, SCREEN_WIDTH_SCALE);
+    xpr::s_xprInstance->setOrientation();
 }
 
 // Where the pixels that a cover drew lie, in logical units.

@@ -5,8 +5,6 @@
 #include "DemoScreenStyle.h"
 #include "DemoTexts.h"
 
-#include "Avm1Assembler.h"
-
 #include <string>
 
 namespace tools
@@ -18,33 +16,12 @@ const SwfRgba kKeyboardColour{20, 20, 30, 255};
 const SwfRgba kNoPlate{0, 0, 0, 0};
 constexpr int kSlots = 3;
 
-// The actions that show or hide a child of the clip that runs them.
-std::vector<uint8_t> ShowChild(const std::string& child, bool visible)
-{
-    Avm1Assembler a;
-    a.PushString(child).GetVariable();
-    a.PushString("_visible").PushBool(visible).SetMember();
-    return a.Take();
-}
-
-// A text field of the demo's look.
-ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int width, int height = 20,
-                  const std::string& text = "")
-{
-    ScreenClip& field = parent.Text(name, x, y, text);
-    field.width = width;
-    field.height = height;
-    field.textHeight = height - 4;
-    field.color = kDemoTextColour;
-    return field;
-}
-
 // A group clip holding one text field: "<name>.<field>".
 ScreenClip& FieldGroup(ScreenClip& parent, const std::string& name, const std::string& field, int x, int y,
                        int width, int height = 20)
 {
     ScreenClip& group = parent.Clip(name, x, y);
-    Field(group, field, 0, 0, width, height);
+    DemoField(group, field, 0, 0, width, height);
     return group;
 }
 
@@ -61,8 +38,8 @@ ScreenClip& StateButton(ScreenClip& parent, const std::string& name, int x, int 
     tick.height = height - 12;
     tick.color = kTickColour;
     tick.visible = false;
-    button.Label(on).LastLabel().firstActions = ShowChild("tick", true);
-    button.Label(off).LastLabel().firstActions = ShowChild("tick", false);
+    button.Label(on).LastLabel().firstActions = DemoShowChild("tick", true);
+    button.Label(off).LastLabel().firstActions = DemoShowChild("tick", false);
     return button;
 }
 
@@ -92,7 +69,7 @@ void ExitMenu(ScreenMovie& movie)
     DemoCommandButton(screen, "btnExitNo", 260, 190, "", "PopMenu", "", 140, 40);
     // The texts over the buttons, drawn after them.
     ScreenClip& texts = screen.Clip("TextsQuit", 0, 0);
-    Field(texts, "field", 40, 110, 400, 24);
+    DemoField(texts, "field", 40, 110, 400, 24);
     FieldGroup(texts, "txtYes", "Field", 90, 200, 120);
     FieldGroup(texts, "txtNo", "Field", 270, 200, 120);
 }
@@ -132,7 +109,7 @@ void Keyboard(ScreenClip& screen)
         const char* text;
     } modes[] = {{"txtabc", "abc"}, {"txtABC", "ABC"}, {"txt123", "123"}, {"txt4", "#+="}};
     for (const auto& mode : modes)
-        Field(keyboard, mode.name, 10, 4, 80, 20, mode.text).visible = std::string(mode.name) == "txtabc";
+        DemoField(keyboard, mode.name, 10, 4, 80, 20, mode.text).visible = std::string(mode.name) == "txtabc";
 }
 
 void CreateProfileMenu(ScreenMovie& movie)
@@ -160,8 +137,8 @@ void LoadProfileMenu(ScreenMovie& movie)
     for (int n = 1; n <= kSlots; ++n)
     {
         const int y = 56 + 60 * (n - 1);
-        Field(frame, "txtProfile" + std::to_string(n), 80, y + 10, 210, 24);
-        Field(frame, "txtProfile" + std::to_string(n) + "percent", 300, y + 10, 60, 24);
+        DemoField(frame, "txtProfile" + std::to_string(n), 80, y + 10, 210, 24);
+        DemoField(frame, "txtProfile" + std::to_string(n) + "percent", 300, y + 10, 60, 24);
     }
     for (int n = 1; n <= kSlots; ++n)
     {
@@ -199,8 +176,8 @@ void GameStatusMenu(ScreenMovie& movie)
     int y = 0;
     for (const char* row : rows)
     {
-        Field(box, row, 0, y, 260, 19);
-        Field(box, std::string(row) + "Nbr", 270, y, 170, 19);
+        DemoField(box, row, 0, y, 260, 19);
+        DemoField(box, std::string(row) + "Nbr", 270, y, 170, 19);
         y += 20;
     }
     Arrows(screen);
@@ -212,11 +189,11 @@ void RacingResultsMenu(ScreenMovie& movie)
     ScreenClip& screen = DemoScreen(movie, "RacingResultsMenu");
     FieldGroup(screen, "GameType", "field", 20, 40, 440, 24);
     ScreenClip& box = screen.Clip("Box", 20, 70);
-    Field(box, "CompletedEventTitle", 0, 0, 300, 22);
-    Field(box, "CompletedEventsNbr", 310, 0, 130, 22);
+    DemoField(box, "CompletedEventTitle", 0, 0, 300, 22);
+    DemoField(box, "CompletedEventsNbr", 310, 0, 130, 22);
     const char* const medals[] = {"txtGold", "txtSilver", "txtBronze"};
     for (int i = 0; i < 3; ++i)
-        Field(box, medals[i], 0, 30 + 26 * i, 200, 22);
+        DemoField(box, medals[i], 0, 30 + 26 * i, 200, 22);
     const char* const classes[] = {"btnCClass", "btnBClass", "btnAClass", "btnSClass"};
     const char* const labels[] = {"C", "B", "A", "S"};
     for (int c = 0; c < 4; ++c)
@@ -242,8 +219,8 @@ void BestTimesMenu(ScreenMovie& movie)
     for (int c = 0; c < 4; ++c)
     {
         const int y = 6 + 34 * c;
-        Field(track, std::string("txt") + classes[c] + "Lap", 0, y, 180, 24);
-        Field(track, std::string("txt") + classes[c] + "Car", 190, y, 250, 24);
+        DemoField(track, std::string("txt") + classes[c] + "Lap", 0, y, 180, 24);
+        DemoField(track, std::string("txt") + classes[c] + "Car", 190, y, 250, 24);
     }
     screen.Clip("StopClipping", 20, 260);
     Arrows(screen);
@@ -268,10 +245,10 @@ void AddDemoCashTexts(ScreenMovie& movie)
 {
     ScreenClip& cash = movie.root.Clip("CurrentCash", 250, 14);
     ScreenClip& texts = cash.Clip("CashTexts", 0, 0);
-    Field(texts, "txtEarnings", 0, 0, 100, 18);
-    Field(texts, "txtCash", 100, 0, 110, 18);
-    cash.Label("Show").LastLabel().firstActions = ShowChild("CashTexts", true);
-    cash.Label("Hide").LastLabel().firstActions = ShowChild("CashTexts", false);
+    DemoField(texts, "txtEarnings", 0, 0, 100, 18);
+    DemoField(texts, "txtCash", 100, 0, 110, 18);
+    cash.Label("Show").LastLabel().firstActions = DemoShowChild("CashTexts", true);
+    cash.Label("Hide").LastLabel().firstActions = DemoShowChild("CashTexts", false);
 }
 
 const std::vector<DemoText>& DemoMainScreenTexts()

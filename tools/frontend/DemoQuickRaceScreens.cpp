@@ -24,24 +24,13 @@ constexpr SwfRgba kPanelColour{20, 20, 40, 160};
 ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int w, const std::string& text = "",
                   bool html = false, int textHeight = 14)
 {
-    ScreenClip& field = parent.Text(name, x, y, text);
-    field.width = w;
-    field.height = textHeight + 4;
-    field.textHeight = textHeight;
-    field.html = html;
-    field.color = kDemoTextColour;
-    return field;
+    return DemoField(parent, name, x, y, w, textHeight + 4, text, html);
 }
 
 // A transparent clip of that size where a display callback draws.
 ScreenClip& Canvas(ScreenClip& parent, const std::string& name, int x, int y, int w, int h)
 {
-    ScreenClip& canvas = parent.Clip(name, x, y);
-    canvas.plate = true;
-    canvas.width = w;
-    canvas.height = h;
-    canvas.color = kClear;
-    return canvas;
+    return DemoPlate(parent, name, x, y, w, h, kClear);
 }
 
 // A clip whose labels each show one of its texts (the others hidden), e.g.

@@ -15,11 +15,7 @@ const SwfRgba kNoPlate{0, 0, 0, 0};
 
 ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int width, bool visible = true)
 {
-    ScreenClip& field = parent.Text(name, x, y, "");
-    field.width = width;
-    field.height = 20;
-    field.textHeight = 16;
-    field.color = kDemoTextColour;
+    ScreenClip& field = DemoField(parent, name, x, y, width);
     field.visible = visible;
     return field;
 }
@@ -33,12 +29,7 @@ void EventTexts(ScreenClip& panel)
 
 ScreenClip& Area(ScreenClip& parent, const std::string& name, int x, int y, int width, int height)
 {
-    ScreenClip& area = parent.Clip(name, x, y);
-    area.plate = true;
-    area.width = width;
-    area.height = height;
-    area.color = kNoPlate;
-    return area;
+    return DemoPlate(parent, name, x, y, width, height, kNoPlate);
 }
 
 // The route of a screen's "btnContinue": the next screen whose "_root"

@@ -62,9 +62,39 @@ ScreenClip& DemoCommandButton(ScreenClip& parent, const std::string& name, int x
     return button;
 }
 
+ScreenClip& DemoPlate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h, SwfRgba colour)
+{
+    ScreenClip& plate = parent.Clip(name, x, y);
+    plate.plate = true;
+    plate.width = w;
+    plate.height = h;
+    plate.color = colour;
+    return plate;
+}
+
 ScreenClip& DemoBackButton(ScreenClip& screen)
 {
     return DemoCommandButton(screen, "btnBack", 20, 274, "Back", "PopMenu", "", 120, 36);
+}
+
+ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y, int width, int height,
+                      const std::string& text, bool html)
+{
+    ScreenClip& field = parent.Text(name, x, y, text);
+    field.width = width;
+    field.height = height;
+    field.textHeight = height - 4;
+    field.html = html;
+    field.color = kDemoTextColour;
+    return field;
+}
+
+std::vector<uint8_t> DemoShowChild(const std::string& child, bool visible)
+{
+    Avm1Assembler a;
+    a.PushString(child).GetVariable();
+    a.PushString("_visible").PushBool(visible).SetMember();
+    return a.Take();
 }
 
 ScreenClip& DemoPlainScreen(ScreenMovie& movie, const std::string& name)

@@ -6,7 +6,9 @@
 
 #include "ScreenMovieWriter.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tools
 {
@@ -30,8 +32,20 @@ ScreenClip& DemoCommandButton(ScreenClip& parent, const std::string& name, int x
                               const std::string& label, const std::string& command,
                               const std::string& argument = "", int width = 200, int height = 36);
 
+// A clip of that size whose plate has the colour.
+ScreenClip& DemoPlate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h,
+                      SwfRgba colour);
+
 // "btnBack" at the foot of the screen: "PopMenu".
 ScreenClip& DemoBackButton(ScreenClip& screen);
+
+// A text field of the demo's look: light text of height - 4 pixels (HTML
+// text when html is set).
+ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y, int width, int height = 20,
+                      const std::string& text = "", bool html = false);
+
+// The actions that show or hide a child of the clip that runs them.
+std::vector<uint8_t> DemoShowChild(const std::string& child, bool visible);
 
 // A screen with only its title and "btnBack", for screens whose own clips are
 // not written yet.

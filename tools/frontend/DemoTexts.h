@@ -25,8 +25,17 @@ void AddDemoTexts(std::vector<TextTable>& tables, const std::vector<DemoText>& t
 // (and of the cash texts and units they show).
 const std::vector<DemoText>& DemoMainScreenTexts();
 
+// The texts of the option screens (controls, camera, credits).
+const std::vector<DemoText>& DemoOptionsScreenTexts();
+
 // The texts of the quick race's screens: the modes' titles, the race length
 // and the locked class's note.
 const std::vector<DemoText>& DemoQuickRaceScreenTexts();
+
+// The texts of the career screens: the events' classes, categories, types,
+// restrictions and units, and the events tutorial.
+const std::vector<DemoText>& DemoCareerScreenTexts();
+// The texts of the multiplayer screens: the disconnection pop-up's messages.
+const std::vector<DemoText>& DemoMultiplayerScreenTexts();
 
 } // namespace tools

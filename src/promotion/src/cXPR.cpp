@@ -4,6 +4,7 @@
 #include "promotion/src/drawing/Graphics2D.h"
 #include "promotion/src/files/XPRFiles.h"
 #include "promotion/src/fonts/ASpriteFont.h"
+#include "promotion/src/pages/WhatsNewViewController.h"
 #include "promotion/src/pages/CatalogViewController.h"
 #include "promotion/src/pages/cGameInformation.h"
 #include "promotion/src/records/XPRGame.h"
@@ -102,6 +103,9 @@ cXPR::~cXPR()
     // (which borrow the drawing layer).
     m_tabBar.reset();
     m_gameInfo.reset();
+    m_pageWN.reset();
+    m_pageBS.reset();
+    m_pageFY.reset();
     m_catalog.reset();
     m_panelTitle.reset();
     m_panelText.reset();
@@ -127,6 +131,13 @@ void cXPR::setState(int state)
     if (m_nextState == kStateFinished)
         m_step = 0;
     m_nextState = state;
+    if (state == kStateBrowse)
+    {
+        if (m_pageBS)
+            m_pageBS->enableBackButton();
+        if (m_pageFY)
+            m_pageFY->enableBackButton();
+    }
     m_stateStartTime = CFAbsoluteTimeGetCurrent();
 }
 

@@ -9,6 +9,7 @@
 // change them directly.
 #pragma once
 
+#include "promotion/src/util/CGGeometry.h"
 #include "promotion/src/util/XPRStrings.h"
 
 #include <array>
@@ -26,11 +27,13 @@ class CatalogViewController;
 class cGameInformation;
 class Graphics2D;
 class TouchManager;
+struct Touch_XPR;
 class UILabel;
 class UITabBarController;
 class UIViewController;
 class XPRGame;
 class XPRLZMAFile;
+class WhatsNewViewController;
 class XPRUpdater;
 
 class cXPR
@@ -229,6 +232,79 @@ public:
     int GetGameCount() const;
     int GetGameIndex() const;
     int GetCoverIndex() const;
+
+    // --- the cover flow of the WN, BS and FY pages (cXPRCoverFlow.cpp) ---
+
+    static constexpr int kCoverSpacing = 120;    // the neighbours' distance from the middle
+    static constexpr int kCoverFarSpacing = 50;  // each further step
+    static constexpr float kCurrentScale = 1.3f; // the middle cover's
+    static constexpr float kSideScale = 1.0f;
+    static constexpr float kSideAngle = 20.f;    // degrees: -20 left of the middle, +20 right of it
+    static constexpr float kFadeDistance = 533.f;
+    static constexpr float kDrawnScale = 0.9f;
+    static constexpr int kCoverLift = 90;        // covers are drawn this much higher
+    static constexpr int kBSShift = 35;          // and this much further right on the BS page
+    static constexpr int kDragLowest = 240;      // a press at this y or lower drags the covers
+    static constexpr int kTapDistance = 14;      // a release at most this far from the last position taps
+    static constexpr int kDragStep = 25;         // the offset that moves to the next cover
+    static constexpr int kDragBackStep = 50;     // what a move to the previous cover gives back
+    static constexpr int kDragLimit = 50;        // the most one move adds to the offset
+    static constexpr int kArrivedDistance = 9;   // the middle cover has arrived within this
+    static constexpr int kPhaseUpdate = 1;       // state_main's phases
+    static constexpr int kPhasePaint = 2;
+
+    struct CoverPosition
+    {
+        int x = 0;
+        int y = 0;
+    };
+    // The resting position of cover i of the current list: with d = i -
+    // current, x = 0, 120 d for |d| = 1, else sign(d) ((|d| - 1) 50 + 120)
+    // (computed in floating point and truncated); y = 0.
+    CoverPosition GetGamePosition(int i) const;
+    // Every cover of the current list at rest: its position, scale 1.3 in the
+    // middle and 1.0 beside it, angle 0, -20 left and +20 right, alpha
+    // parabolic(|x|, 533, 1, 0).
+    void InitCoverStartPositions();
+    // The angle, scale and alpha arrays (kMaxGames floats each, zero); false
+    // when one cannot be allocated (the others are kept).
+    bool InitArrayData();
+    // InitArrayData and InitCoverStartPositions; false without the arrays.
+    bool loadData();
+    // States 6 and 7: phase 1 moves the covers, keeps the pages' game and
+    // screenshots and runs the painted view's update; phase 2 draws the
+    // covers back to front, or the loading animation for an empty list.
+    void state_main(int phase);
+    // The cover flow's projection: everything on the model-view matrix, the
+    // viewport over the whole surface.
+    void setOrientation();
+    // A plain 2D projection over the logical 320 x 480 screen.
+    void setOrientationOrtho();
+    // The point as given.
+    CGPoint translateCoords(CGPoint point, int flag) const;
+    // 49 for the lower left corner (x <= 50, y >= 350), 50 for the lower
+    // right one (x >= 270, y >= 400), else 51.
+    int getCorner(CGPoint point) const;
+    // Draws cover i of the current list (nothing without the game or its
+    // cover) with its reflection, and updates its collision box.
+    void paintCover(int i);
+    // The cover flow's share of a pointer event (press, move, cancel,
+    // release) while a tab page with covers is in front.
+    void handleTouch(const Touch_XPR& touch);
+    // The WN, BS or FY page is in front.
+    bool CoverPageInFront() const;
+
+    CoverPosition m_coverPos[kMaxGames] = {};
+    // Per cover of the current list, kMaxGames entries each (InitArrayData);
+    // null until allocated.
+    std::unique_ptr<float[]> m_coverAngle;
+    std::unique_ptr<float[]> m_coverScale;
+    std::unique_ptr<float[]> m_coverAlpha;
+
+    // The three tab pages with covers (owned; null until made).
+    std::unique_ptr<WhatsNewViewController> m_pageWN;
+    std::unique_ptr<WhatsNewViewController> m_pageBS;
+    std::unique_ptr<WhatsNewViewController> m_pageFY;
 
     // The module's identity from "xprdata" (module-wide; zero until read).
     static constexpr size_t kGameCodeSize = 6;     // 5 characters and the zero

@@ -1,6 +1,7 @@
 // The controller's ordered game lists, the current list of the page in front
 // and the screenshots its current game needs.
 #include "promotion/src/cXPR.h"
+#include "promotion/src/pages/WhatsNewViewController.h"
 #include "promotion/src/records/XPRGame.h"
 
 namespace xpr
@@ -93,15 +94,33 @@ void cXPR::LoadScreenshots()
 
 cXPR::CurrentList cXPR::Current() const
 {
-    // Until the tab pages exist nothing is in front but the information page:
-    // the pages put the rows of WN (m_listWN, cover 0), BS (m_listBS, cover
-    // 1), FY (m_listFY, cover 2) and the catalogue (m_listCatalog, index 0)
-    // here when they decide from the page in front.
+    // The page in front decides: the three pages with covers have their own
+    // list and cover entry; any other tab page is the catalogue; none (the
+    // information page is shown) gives m_listOther.
     CurrentList current;
-    current.list = &cXPR::m_listOther;
-    current.count = m_listOtherCount;
-    current.cover = kPageWN;
-    current.index = 0;
+    const UIViewController* front = m_selectedView;
+    const auto page = [&](std::array<XPRGame*, kMaxGames> cXPR::*list, int count, int cover) {
+        current.list = list;
+        current.count = count;
+        current.cover = cover;
+        current.index = m_coverIndex[cover];
+    };
+    if (front && front == m_pageWN.get())
+        page(&cXPR::m_listWN, m_listWNCount, kPageWN);
+    else if (front && front == m_pageBS.get())
+        page(&cXPR::m_listBS, m_listBSCount, kPageBS);
+    else if (front && front == m_pageFY.get())
+        page(&cXPR::m_listFY, m_listFYCount, kPageFY);
+    else if (front)
+    {
+        current.list = &cXPR::m_listCatalog;
+        current.count = m_listCatalogCount;
+    }
+    else
+    {
+        current.list = &cXPR::m_listOther;
+        current.count = m_listOtherCount;
+    }
     return current;
 }
 

@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace frontendtest
 {
@@ -57,6 +58,8 @@ std::vector<tools::TextTable> Tables(bool identifiers)
     for (int id = kStatisticsTexts[0]; id <= kStatisticsTexts[1]; ++id)
         texts.push_back({id, TestText(id)});
     texts.push_back({67757, kLongDefaultName});
+    for (const tools::DemoText& t : tools::DemoMultiplayerScreenTexts())
+        texts.push_back(t);
     tools::AddDemoTexts(tables, texts);
     return tables;
 }
@@ -77,6 +80,11 @@ std::string Utf8(const std::u16string& text)
 tools::ScreenMovie FrontEndTest::FrontEndMovie() const
 {
     return tools::DemoFrontEndMovie();
+}
+
+std::vector<std::string> FrontEndTest::ScreenNames() const
+{
+    return std::vector<std::string>(std::begin(kScreens), std::end(kScreens));
 }
 
 void FrontEndTest::SetUp()
@@ -116,9 +124,10 @@ void FrontEndTest::SetUp()
     game->SetMenuViewport(movie, 0, 0, OS_SCREEN_W, OS_SCREEN_H);
 
     std::vector<MenuFXState*> screens;
+    const std::vector<std::string> names = ScreenNames();
     for (int i = 0; i < GS_LoadMainMenu::kMainMenuScreens; ++i)
-        for (const char* name : kScreens)
-            if (std::strcmp(GS_LoadMainMenu::ScreenName(i), name) == 0)
+        for (const std::string& name : names)
+            if (name == GS_LoadMainMenu::ScreenName(i))
                 screens.push_back(GS_LoadMainMenu::CreateScreen(i));
     game->m_nMainMenuScreens = static_cast<int>(screens.size());
     game->m_mainMenuScreens = new MenuFXState*[screens.size()];

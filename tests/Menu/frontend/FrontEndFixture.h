@@ -32,6 +32,8 @@ protected:
 
     // The movie the fixture loads.
     virtual tools::ScreenMovie FrontEndMovie() const;
+    // The screens registered (built by the main-menu loader), by name.
+    virtual std::vector<std::string> ScreenNames() const;
 
     // A catalogue track (index = the order of the calls) named name.
     int AddTrack(const std::u16string& name, signed char availability);

@@ -225,11 +225,6 @@ bool MarkFileName(const char* gameCode, const char* languageCode, char* out, siz
     return FormatPath(out, size, "%s_%s.save", gameCode, languageCode);
 }
 
-} // namespace xpr
-
-namespace xpr
-{
-
 bool RemoveDataFile(const char* name)
 {
     char path[kPathSize];

@@ -1,5 +1,6 @@
 #include "lib/Orvalt/src/Online/Common/OrvaltKeyValueFile.h"
 
+#include "app/StoragePaths.h"
 #include "lib/Orvalt/src/Online/Common/QV_API.h"
 #include "platform/RegularFile.h"
 
@@ -93,4 +94,11 @@ const std::string* OrvaltKeyValueFile::Find(const OrvaltKeyValues& lines, const 
         if (line.first == key)
             return &line.second;
     return nullptr;
+}
+
+bool OrvaltKeyValueFile::ReadOnlineFile(const char* name, OrvaltKeyValues* lines)
+{
+    lines->clear();
+    char path[kAppPathSize];
+    return GetSaveFilePath_Kst(path, sizeof(path), name) && Read(path, lines);
 }

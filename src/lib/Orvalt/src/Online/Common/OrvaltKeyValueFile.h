@@ -25,6 +25,9 @@ public:
     // and the cause, lines empty) when it is missing, not a regular file,
     // unreadable or larger than kMaxFileBytes.
     static bool Read(const char* path, OrvaltKeyValues* lines);
+    // Read() on the file called name in the online file folder
+    // (GetSaveFilePath_Kst); false when no path can be made for it.
+    static bool ReadOnlineFile(const char* name, OrvaltKeyValues* lines);
     // The value of the first line with key, or null.
     static const std::string* Find(const OrvaltKeyValues& lines, const char* key);
 };

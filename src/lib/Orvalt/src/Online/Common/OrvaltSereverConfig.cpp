@@ -95,9 +95,8 @@ int OrvaltSereverConfig::LoadConfig()
     Release(m_pVersion);
     SetGGI(0);
 
-    char path[kPathSize];
     OrvaltKeyValues lines;
-    if (!GetSaveFilePath_Kst(path, sizeof(path), kShippedFileName) || !OrvaltKeyValueFile::Read(path, &lines))
+    if (!OrvaltKeyValueFile::ReadOnlineFile(kShippedFileName, &lines))
     {
         QV_DEBUG_OUT("OrvaltSereverConfig::LoadConfig(): %s not read\n", kShippedFileName);
         return 0;
@@ -286,9 +285,8 @@ int OrvaltSereverConfig::loadConfigFromLocal()
 {
     if (s_isLoadConfig)
         return 1;
-    char path[kPathSize];
     OrvaltKeyValues lines;
-    if (!GetSaveFilePath_Kst(path, sizeof(path), kCacheFileName) || !OrvaltKeyValueFile::Read(path, &lines))
+    if (!OrvaltKeyValueFile::ReadOnlineFile(kCacheFileName, &lines))
         return 0;
     Release(m_pCachedVersion);
     for (const auto& line : lines)

@@ -1,7 +1,7 @@
 #include "lib/Orvalt/src/Online/Lobby/CLobbyParameterAndQuery.h"
 
 #include "lib/Orvalt/src/Online/Common/QV_API.h"
-#include "lib/Orvalt/src/Online/Lobby/internal/OconfLines.h"
+#include "lib/Orvalt/src/Online/Common/OrvaltKeyValueFile.h"
 #include "lib/Orvalt/src/Online/Lobby/internal/PacketBytes.h"
 
 #include <cstdlib>
@@ -17,8 +17,8 @@ constexpr char kTypeSeparator = '|';
 CLobbyParameterAndQuery::CLobbyParameterAndQuery()
     : m_iParamCount(0), m_ParamType(), m_ppEntries(nullptr), m_EntryLength()
 {
-    lobby_config::OconfLines lines;
-    if (!lobby_config::ReadOconf(&lines))
+    OrvaltKeyValues lines;
+    if (!OrvaltKeyValueFile::ReadOnlineFile("oconf.bar", &lines))
     {
         QV_DEBUG_OUT("[CLobbyParameterAndQuery] not found \n");
         return;

@@ -31,7 +31,9 @@ import java.util.concurrent.Executors;
  * With screens to visit it plays no race: from the front end's main menu it
  * taps the way to each screen ({@link VisitRoutes}), waits for the movie's
  * top screen to name it, writes its PNG (visit-SCREEN.png), leaves it by its
- * leave clip and goes back to the main menu for the next.
+ * leave clip and goes back to the main menu for the next. A screen of the
+ * in-race menus ("race:SCREEN") is reached by a quick race paused at once; the
+ * race is left from the pause menu afterwards.
  */
 final class PlayDriver {
     /** Exit code when the road stopped short (stuck, or out of frames before its end). */
@@ -62,6 +64,10 @@ final class PlayDriver {
 
     private static final int FRONT_END_FRAMES = 30; // frames shown of the front end after the race
     private static final int TAP_WAIT = 20;         // frames a screen is shown before it is tapped (again)
+    // A visited screen's drag: where its samples leave the finger, as fractions of
+    // the clip's width left of the press (the last just past the one before: at
+    // an end of a carousel it moves the screen on), then the release there.
+    private static final double[] DRAG_SAMPLES = {0.25, 0.5, 0.75, 0.97, 0.98};
     private static final float GRAVITY = 9.81f;
     // The game's tilt steering at the default sensitivity: 1 degree dead zone,
     // full lock at 28.5 degrees.
@@ -116,6 +122,9 @@ final class PlayDriver {
     private int[] lastRanks;    // the cars' ranks as last seen
     private int visit = 0;           // VISITS: the screen now on the way
     private boolean visited = false; // its PNG is written; on the way back
+    private int dragStep = 0;        // VISITS: touches of the visited screen's drag sent so far
+    private int[] dragFrom;          // its press (x, y) and the clip's width, surface pixels
+    private int routeStep = 0;       // the step of its way to tap next
     private String noRoute;          // a screen the driver knows no way to
 
     /** The replay of the race, from the end menu and back to it. */
@@ -374,7 +383,16 @@ final class PlayDriver {
                 }
                 break;
             case "race":
-                drive(frame, waited);
+                if (options.until == Until.VISITS) {
+                    pauseRace(frame, waited);
+                } else {
+                    drive(frame, waited);
+                }
+                break;
+            case "in-race menu":
+                if (options.until == Until.VISITS) {
+                    visitRaceMenus(frame, waited);
+                }
                 break;
             case "race end":
                 letGo();
@@ -407,18 +425,16 @@ final class PlayDriver {
         }
         String target = options.visits.get(visit);
         String top = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
-        if (target.equals(top)) {
-            if (!visited && frame - placeSince >= TAP_WAIT) {
-                File png = new File(options.out, "visit-" + target + ".png");
-                if (HostEgl.writePng(surface, png.getPath())) {
-                    print(frame, "  visited " + target + ": " + png.getName());
-                } else {
-                    System.out.println("cannot write " + png);
-                }
-                visited = true;
+        if (!VisitRoutes.inRace(target) && target.equals(top)) {
+            String drag = VisitRoutes.drag(target);
+            if (!visited && drag != null && dragStep <= DRAG_SAMPLES.length + 1 && frame - placeSince >= TAP_WAIT) {
+                dragClip(frame, drag);
+                return;
+            }
+            if (!visited && frame - placeSince >= TAP_WAIT && frame - lastTap >= TAP_WAIT) {
+                writeVisit(frame, target);
                 if (target.equals("MainMenu")) { // nothing to leave: on to the next
-                    visit++;
-                    visited = false;
+                    nextVisit();
                 }
             } else if (visited && waited) {
                 tapClip(frame, PlayProbe.MOVIE_FRONT_END, VisitRoutes.leave(target));
@@ -428,8 +444,7 @@ final class PlayDriver {
         if (visited) {
             // Left it: back to the main menu for the next one.
             if ("MainMenu".equals(top)) {
-                visit++;
-                visited = false;
+                nextVisit();
             } else if (waited && top != null) {
                 tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
             }
@@ -443,11 +458,94 @@ final class PlayDriver {
         if (!waited || top == null) {
             return;
         }
-        if (!tapRouteStep(frame, route, top) && !"MainMenu".equals(top)) {
-            // Off the way: back towards the main menu.
-            tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
+        if (VisitRoutes.inRace(target)) {
+            // The in-race menus open over a race, which starts from the main menu.
+            if (!tapRouteStep(frame, VisitRoutes.QUICK_RACE, top) && !"MainMenu".equals(top)) {
+                tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
+            }
+            return;
+        }
+        tapStep(frame, PlayProbe.MOVIE_FRONT_END, top, route, "MainMenu");
+    }
+
+    /** On the way to an in-race screen: the race is paused as soon as its HUD takes taps. */
+    private void pauseRace(int frame, boolean waited) {
+        letGo();
+        float[] race = PlayProbe.race();
+        if (!waited || race == null) {
+            return;
+        }
+        if ((int) race[PlayProbe.RACE_STATE] <= 2) {
+            if (!tapClip(frame, PlayProbe.MOVIE_HUD, "HUD.btnTouchContinue")) {
+                tap(frame, HostMain.surfaceWidth() / 2, HostMain.surfaceHeight() / 2);
+            }
+        } else {
+            tapClip(frame, PlayProbe.MOVIE_HUD, "HUD.Home.btnHome");
         }
     }
+
+    /** In the in-race menus: the way from the pause menu to the screen, and back out of the race. */
+    private void visitRaceMenus(int frame, boolean waited) {
+        if (visit >= options.visits.size()) {
+            return;
+        }
+        String target = options.visits.get(visit);
+        String top = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
+        if (!VisitRoutes.inRace(target) || top == null) {
+            return;
+        }
+        if (!visited && VisitRoutes.screen(target).equals(top)) {
+            if (frame - placeSince >= TAP_WAIT) {
+                writeVisit(frame, target);
+            }
+            return;
+        }
+        if (!waited) {
+            return;
+        }
+        if (visited) {
+            tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "PauseMenu".equals(top) ? VisitRoutes.LEAVE_RACE
+                                                                                  : top + ".btnBack");
+            return;
+        }
+        List<String> route = VisitRoutes.route(target);
+        if (route == null) {
+            noRoute = target;
+            return;
+        }
+        tapStep(frame, PlayProbe.MOVIE_IN_GAME_MENUS, top, route, "PauseMenu");
+    }
+
+    /** Taps the next step of the way when the top screen is its screen; off the way, back towards home. */
+    private void tapStep(int frame, int movie, String top, List<String> route, String home) {
+        if (routeStep < route.size() && route.get(routeStep).startsWith(top + ".")) {
+            tapClip(frame, movie, route.get(routeStep));
+            routeStep++;
+            return;
+        }
+        routeStep = 0;
+        if (!home.equals(top)) {
+            tapClip(frame, movie, top + ".btnBack");
+        }
+    }
+
+    private void writeVisit(int frame, String target) {
+        File png = new File(options.out, VisitRoutes.pngName(target));
+        if (HostEgl.writePng(surface, png.getPath())) {
+            print(frame, "  visited " + target + ": " + png.getName());
+        } else {
+            System.out.println("cannot write " + png);
+        }
+        visited = true;
+    }
+
+    private void nextVisit() {
+        visit++;
+        visited = false;
+        routeStep = 0;
+        dragStep = 0;
+    }
+
 
     /** Taps the furthest step of the route on the top screen; false when the route does not pass it. */
     private boolean tapRouteStep(int frame, List<String> route, String top) {
@@ -493,6 +591,7 @@ final class PlayDriver {
                 break;
         }
     }
+
 
     private void drive(int frame, boolean waited) {
         float[] race = PlayProbe.race();
@@ -621,6 +720,32 @@ final class PlayDriver {
     private void letGo() {
         accel.release();
         brake.release();
+    }
+
+    /**
+     * One frame of the visited screen's drag: a press near the clip's right
+     * edge, then samples leftwards (fractions of the clip's width, one a
+     * frame), then the release where the last sample left the finger.
+     */
+    private void dragClip(int frame, String path) {
+        lastTap = frame;
+        if (dragStep == 0) {
+            int[] r = PlayProbe.clipRect(PlayProbe.MOVIE_FRONT_END, path);
+            if (r == null) {
+                dragStep = DRAG_SAMPLES.length + 2; // nothing to drag: the picture as it is
+                return;
+            }
+            dragFrom = new int[] {r[2] - 2, (r[1] + r[3]) / 2, r[2] - r[0]};
+        }
+        int[] from = dragFrom;
+        int step = dragStep++;
+        if (step == 0) {
+            send(() -> GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, from[0], from[1], TAP_POINTER));
+            return;
+        }
+        int x = from[0] - (int) (from[2] * DRAG_SAMPLES[Math.min(step, DRAG_SAMPLES.length) - 1]);
+        int action = step <= DRAG_SAMPLES.length ? GameGLSurfaceView.ACTION_MOVE : GameGLSurfaceView.ACTION_RELEASE;
+        send(() -> GameGLSurfaceView.nativeOnTouch(action, x, from[1], TAP_POINTER));
     }
 
     private boolean tapClip(int frame, int movie, String path) {
