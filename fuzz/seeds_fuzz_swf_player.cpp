@@ -6,12 +6,14 @@
 // a movie of clip events, buttons, exports with init actions and a bound text
 // field; a movie of the built-ins menus call (drawing, masks, flash.geom,
 // filters, BitmapData, XML, LoadVars, style sheets, watches, listeners,
-// loads); and the scripts once more as SWF 6 and SWF 4 movies.
+// loads); static texts in every font form with a text snapshot; and the
+// scripts once more as SWF 6 and SWF 4 movies.
 #include "Avm1Assembler.h"
 #include "ByteWriter.h"
 #include "SwfScriptTags.h"
 #include "SwfWriter.h"
 #include "gameswf/ScriptBuilder.h"
+#include "gameswf/StaticTextFixtures.h"
 
 #include "SeedCorpus.h"
 
@@ -314,13 +316,39 @@ SwfWriter BuiltinsMovie()
     w.ShowFrame();
     return w;
 }
+// Static texts of DefineFont (with its info) and DefineFont3 glyphs, read by a snapshot.
+SwfWriter StaticTextSeed()
+{
+    using namespace gameswf_test;
+    SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
+    WriteBlockFont(w, 1, 1);
+    WriteBlockFont(w, 3, 3);
+    w.Tag(kSwfDefineText, DefineTextTag(HiText(1, 2, 1, {10, 200, 10, 255})));
+    w.Tag(kSwfDefineText2, DefineTextTag(HiText(2, 4, 3, {200, 10, 10, 128})));
+    for (uint16_t id : {2, 4})
+    {
+        SwfPlaceObject p;
+        p.depth = id;
+        p.characterId = id;
+        p.hasCxform = true;
+        p.cxform.hasMult = true;
+        w.Tag(kSwfPlaceObject2, PlaceObjectTag(p));
+    }
+    Avm1Assembler a;
+    Local(a, "s", Method(V("this"), "getTextSnapshot"));
+    Trace(a, Method(V("s"), "getText", {N(0), Method(V("s"), "getCount"), B(true)}));
+    Trace(a, Method(V("s"), "findText", {N(1), S("hi"), B(false)}));
+    w.Tag(kSwfDoAction, a.Take());
+    w.ShowFrame();
+    return w;
+}
 } // namespace
 
 SeedList MakeSeeds()
 {
     const SwfWriter movie = Movie();
     return {movie.Fws(),          movie.Cws(),        ScriptMovie(8).Fws(), ScriptMovie(6).Fws(),
-            ScriptMovie(4).Fws(), EventMovie().Fws(), BuiltinsMovie().Fws()};
+            ScriptMovie(4).Fws(), EventMovie().Fws(), BuiltinsMovie().Fws(), StaticTextSeed().Fws()};
 }
 
 int main(int argc, char** argv)

@@ -753,6 +753,21 @@ std::vector<uint8_t> DefineEditTextTag(const SwfEditText& t)
 
 std::vector<uint8_t> DefineFontTag(const SwfFont& f)
 {
+    if (f.version == 1)
+    {
+        // Offsets (16 bits, from the table's start) then the outlines.
+        SwfBitWriter w;
+        w.U16(f.id);
+        std::vector<uint8_t> shapes;
+        for (const SwfFontGlyph& g : f.glyphs)
+        {
+            w.U16(static_cast<uint16_t>(f.glyphs.size() * 2 + shapes.size()));
+            const std::vector<uint8_t> shape = g.shape.GlyphShape();
+            shapes.insert(shapes.end(), shape.begin(), shape.end());
+        }
+        w.Bytes(shapes);
+        return w.Take();
+    }
     const bool wideCodes = f.version >= 3 || f.wideCodes;
     std::vector<std::vector<uint8_t>> shapes;
     for (const SwfFontGlyph& g : f.glyphs)
@@ -825,6 +840,82 @@ std::vector<uint8_t> DefineFontTag(const SwfFont& f)
             w.I16(k.adjust);
         }
     }
+    return w.Take();
+}
+
+std::vector<uint8_t> DefineFontInfoTag(const SwfFont& f, int version)
+{
+    const bool wideCodes = version >= 2 || f.wideCodes;
+    SwfBitWriter w;
+    w.U16(f.id);
+    w.U8(static_cast<uint8_t>(f.name.size()));
+    for (char c : f.name)
+        w.U8(static_cast<uint8_t>(c));
+    uint8_t flags = 0;
+    flags |= f.smallText ? 0x20 : 0;
+    flags |= f.shiftJis ? 0x10 : 0;
+    flags |= f.ansi ? 0x08 : 0;
+    flags |= f.italic ? 0x04 : 0;
+    flags |= f.bold ? 0x02 : 0;
+    flags |= wideCodes ? 0x01 : 0;
+    w.U8(flags);
+    if (version >= 2)
+        w.U8(f.language);
+    for (const SwfFontGlyph& g : f.glyphs)
+    {
+        if (wideCodes)
+            w.U16(g.code);
+        else
+            w.U8(static_cast<uint8_t>(g.code));
+    }
+    return w.Take();
+}
+
+std::vector<uint8_t> DefineTextTag(const SwfText& t)
+{
+    int glyphBits = 0, advanceBits = 0;
+    for (const SwfTextRecord& r : t.records)
+        for (const SwfTextRecord::Glyph& g : r.glyphs)
+        {
+            glyphBits = std::max(glyphBits, SwfBitWriter::UnsignedBits(g.index));
+            advanceBits = std::max(advanceBits, SwfBitWriter::SignedBits(g.advance));
+        }
+    glyphBits = t.glyphBits >= 0 ? t.glyphBits : glyphBits;
+    advanceBits = t.advanceBits >= 0 ? t.advanceBits : advanceBits;
+
+    SwfBitWriter w;
+    w.U16(t.id);
+    WriteRect(w, t.bounds);
+    WriteMatrix(w, t.matrix);
+    w.U8(static_cast<uint8_t>(glyphBits));
+    w.U8(static_cast<uint8_t>(advanceBits));
+    for (const SwfTextRecord& r : t.records)
+    {
+        uint8_t flags = 0x80;
+        flags |= r.fontId >= 0 ? 0x08 : 0;
+        flags |= r.hasColor ? 0x04 : 0;
+        flags |= r.hasY ? 0x02 : 0;
+        flags |= r.hasX ? 0x01 : 0;
+        w.U8(flags);
+        if (r.fontId >= 0)
+            w.U16(static_cast<uint16_t>(r.fontId));
+        if (r.hasColor)
+            WriteRgba(w, r.color, t.version >= 2);
+        if (r.hasX)
+            w.I16(r.x);
+        if (r.hasY)
+            w.I16(r.y);
+        if (r.fontId >= 0)
+            w.U16(r.height);
+        w.U8(static_cast<uint8_t>(r.glyphs.size()));
+        for (const SwfTextRecord::Glyph& g : r.glyphs)
+        {
+            w.UB(g.index, glyphBits);
+            w.SB(g.advance, advanceBits);
+        }
+        w.Align();
+    }
+    w.U8(0); // end of the records
     return w.Take();
 }
 

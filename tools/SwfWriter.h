@@ -81,19 +81,24 @@ enum SwfTagCode
     kSwfRemoveObject = 5,
     kSwfDefineBitsJpeg = 6,
     kSwfSetBackgroundColor = 9,
+    kSwfDefineFont = 10,
+    kSwfDefineText = 11,
     kSwfDoAction = 12,
+    kSwfDefineFontInfo = 13,
     kSwfDefineBitsLossless = 20,
     kSwfDefineBitsJpeg2 = 21,
     kSwfDefineShape2 = 22,
     kSwfPlaceObject2 = 26,
     kSwfRemoveObject2 = 28,
     kSwfDefineShape3 = 32,
+    kSwfDefineText2 = 33,
     kSwfDefineBitsJpeg3 = 35,
     kSwfDefineBitsLossless2 = 36,
     kSwfDefineEditText = 37,
     kSwfDefineSprite = 39,
     kSwfFrameLabel = 43,
     kSwfDefineFont2 = 48,
+    kSwfDefineFontInfo2 = 62,
     kSwfPlaceObject3 = 70,
     kSwfDefineFontAlignZones = 73,
     kSwfDefineFont3 = 75,
@@ -269,7 +274,7 @@ struct SwfFontGlyph
 
 struct SwfFont
 {
-    int version = 2; // 2 or 3
+    int version = 2; // 1 (DefineFont: outlines only, codes in DefineFontInfo), 2 or 3
     uint16_t id = 1;
     std::string name;
     bool bold = false, italic = false, smallText = false, shiftJis = false, ansi = false;
@@ -287,6 +292,37 @@ struct SwfFont
     std::vector<Kerning> kerning;
 };
 std::vector<uint8_t> DefineFontTag(const SwfFont& f);
+// DefineFontInfo (version 1, wide codes by f.wideCodes) or DefineFontInfo2
+// (version 2, wide codes) of a version 1 font: name, style flags, codes.
+std::vector<uint8_t> DefineFontInfoTag(const SwfFont& f, int version);
+
+// One text record; font and height are written together, as the format has them.
+struct SwfTextRecord
+{
+    int fontId = -1; // -1: no font (the previous record's goes on)
+    uint16_t height = 240; // twips, with the font
+    bool hasColor = false;
+    SwfRgba color;
+    bool hasX = false, hasY = false;
+    int16_t x = 0, y = 0; // twips
+    struct Glyph
+    {
+        uint32_t index;
+        int32_t advance; // twips
+    };
+    std::vector<Glyph> glyphs;
+};
+
+struct SwfText
+{
+    int version = 1; // 1 DefineText (RGB colours), 2 DefineText2 (RGBA)
+    uint16_t id = 1;
+    SwfRect bounds;
+    SwfMatrix matrix;
+    std::vector<SwfTextRecord> records;
+    int glyphBits = -1, advanceBits = -1; // -1: as few as the entries need
+};
+std::vector<uint8_t> DefineTextTag(const SwfText& t);
 
 struct SwfAlignZone
 {

@@ -19,6 +19,7 @@ public:
         EDIT_TEXT,
         MOVIE,
         BUTTON,
+        TEXT, // static text (DefineText, DefineText2)
     };
 
     explicit character_def(int id) : m_id(id) {}

@@ -9,7 +9,7 @@
 #include "gameswf/player.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
-#include "gameswf/shape_character_def.h"
+#include "gameswf/shape_character.h"
 
 #include <cmath>
 
@@ -150,22 +150,9 @@ void edit_text_character::draw_pass(render_handler& handler, const rgba* color, 
         else if (image.shape)
         {
             // The movie's own outline, in font units from the pen.
-            shape_character_def* shape = image.shape;
-            if (!shape->is_tessellated())
-                shape->tessellate();
             matrix glyph = translation(g.m_x, g.m_y);
             glyph.m_[0][0] = glyph.m_[1][1] = image.shape_scale;
-            handler.set_matrix(concatenate(world, glyph));
-            handler.set_cxform(cxform());
-            for (const mesh& m : shape->get_meshes())
-            {
-                if (m.m_triangles.empty())
-                    continue;
-                handler.fill_style_color(0, c);
-                handler.draw_triangle_list(m.m_triangles.data(), static_cast<int>(m.m_triangles.size() / 2),
-                                           nullptr, 0);
-            }
-            handler.fill_style_disable(0);
+            shape_character::draw_glyph(handler, concatenate(world, glyph), *image.shape, c);
         }
     }
 }

@@ -109,6 +109,89 @@ bool font::read(stream& in, int tag_type)
     return !in.failed();
 }
 
+bool font::read_outlines(stream& in)
+{
+    // The first offset tells the size of the offset table, hence the count.
+    const size_t table_start = in.get_position();
+    const size_t tag_size = in.get_remaining();
+    if (tag_size == 0)
+        return !in.failed(); // no glyphs
+    const size_t first = in.read_u16();
+    if (in.failed() || first < 2 || first % 2 != 0 || first > tag_size)
+    {
+        log_msg("error: font %d: the glyph offset table is cut\n", get_id());
+        return false;
+    }
+    const size_t count = first / 2;
+    array<size_t> offsets;
+    offsets.push_back(first);
+    for (size_t i = 1; i < count; ++i)
+        offsets.push_back(in.read_u16());
+    offsets.push_back(tag_size);
+    for (size_t i = 1; i <= count; ++i)
+        if (offsets[i] < offsets[i - 1] || offsets[i] > tag_size)
+        {
+            log_msg("error: font %d: glyph offsets out of order or outside the tag\n", get_id());
+            return false;
+        }
+    const uint8_t* table = in.get_data_at_position() - (in.get_position() - table_start);
+    for (size_t i = 0; i < count; ++i)
+    {
+        smart_ptr<shape_character_def> glyph = new shape_character_def(0);
+        stream glyph_in(table + offsets[i], offsets[i + 1] - offsets[i]);
+        if (offsets[i + 1] > offsets[i] && !glyph->read_glyph(glyph_in))
+        {
+            log_msg("error: font %d: glyph %zu is cut\n", get_id(), i);
+            return false;
+        }
+        m_glyphs.push_back(glyph);
+        m_codes.push_back(0);
+    }
+    in.skip_bytes(in.get_remaining());
+    return !in.failed();
+}
+
+bool font::read_info(stream& tag, int tag_type)
+{
+    stream in(tag.get_data_at_position(), tag.get_remaining()); // a cut info costs only itself
+    tag.skip_bytes(tag.get_remaining());
+    enum info_flags
+    {
+        INFO_WIDE_CODES = 0x01,
+        INFO_BOLD = 0x02,
+        INFO_ITALIC = 0x04,
+        INFO_ANSI = 0x08,
+        INFO_SHIFT_JIS = 0x10,
+        INFO_SMALL_TEXT = 0x20,
+    };
+    constexpr int kTagDefineFontInfo2 = 62;
+    const tu_string name = in.read_string_with_length(in.read_u8());
+    const int flags = in.read_u8();
+    const int language = tag_type == kTagDefineFontInfo2 ? in.read_u8() : 0;
+    const bool wide = (flags & INFO_WIDE_CODES) || tag_type == kTagDefineFontInfo2;
+    if (in.failed() || in.get_remaining() / (wide ? 2 : 1) < m_glyphs.size())
+    {
+        log_msg("error: font %d: the font info is cut\n", get_id());
+        return false;
+    }
+    m_name = name;
+    m_bold = flags & INFO_BOLD;
+    m_italic = flags & INFO_ITALIC;
+    m_ansi = flags & INFO_ANSI;
+    m_shift_jis = flags & INFO_SHIFT_JIS;
+    m_small_text = flags & INFO_SMALL_TEXT;
+    m_wide_codes = wide;
+    m_language = language;
+    m_code_to_glyph.clear();
+    for (size_t i = 0; i < m_glyphs.size(); ++i)
+    {
+        const uint16_t code = wide ? in.read_u16() : in.read_u8();
+        m_codes[i] = code;
+        m_code_to_glyph.emplace(code, static_cast<int>(i));
+    }
+    return !in.failed();
+}
+
 void font::read_layout(stream& in, size_t count, bool wide)
 {
     // The layout is read from a copy of the rest of the tag so that a cut

@@ -1,4 +1,5 @@
-// A font of a movie (DefineFont2 and DefineFont3): name, style flags, glyph
+// A font of a movie (DefineFont with its DefineFontInfo, DefineFont2 and
+// DefineFont3): name, style flags, glyph
 // outlines with their code table, the layout (advances, bounds, kerning) and
 // the align zones of DefineFontAlignZones.
 #pragma once
@@ -42,6 +43,13 @@ public:
     // offsets out of order, a code table, layout or kerning table past the
     // tag) is logged and drops or clamps only that table.
     bool read(stream& in, int tag_type);
+    // DefineFont (tag 10) after the id: the glyph outlines alone. False when
+    // the offset table or an outline is cut (logged; nothing read past the tag).
+    bool read_outlines(stream& in);
+    // DefineFontInfo (13) or DefineFontInfo2 (62) after the font id: name,
+    // style flags and the code of each glyph. False, with a log line and the
+    // font unchanged, when the tag is cut.
+    bool read_info(stream& in, int tag_type);
     // DefineFontAlignZones after the font id; one zone record per glyph.
     bool read_align_zones(stream& in);
 
@@ -53,6 +61,8 @@ public:
     bool is_ansi() const { return m_ansi; }
     bool has_wide_codes() const { return m_wide_codes; }
     int get_language() const { return m_language; }
+    // Glyph units per em: 20480 for DefineFont3, else 1024.
+    float get_em_units() const { return 1024.f * static_cast<float>(get_scale()); }
     // 20 for DefineFont3 (its coordinates are 20 times finer), else 1.
     int get_scale() const { return m_font3 ? 20 : 1; }
 

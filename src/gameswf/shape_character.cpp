@@ -72,6 +72,24 @@ void shape_character::draw_shape(render_handler& handler, const shape_character_
     handler.line_style_disable();
 }
 
+void shape_character::draw_glyph(render_handler& handler, const matrix& m, shape_character_def& glyph,
+                                 const rgba& color)
+{
+    if (!glyph.is_tessellated())
+        glyph.tessellate();
+    handler.set_matrix(m);
+    handler.set_cxform(cxform());
+    for (const mesh& part : glyph.get_meshes())
+    {
+        if (part.m_triangles.empty())
+            continue;
+        handler.fill_style_color(0, color);
+        handler.draw_triangle_list(part.m_triangles.data(), static_cast<int>(part.m_triangles.size() / 2),
+                                   nullptr, 0);
+    }
+    handler.fill_style_disable(0);
+}
+
 bool shape_character::hit_test_shape(const shape_character_def& shape, float x, float y)
 {
     const rect& b = shape.get_bound();

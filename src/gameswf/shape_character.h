@@ -22,6 +22,10 @@ public:
     // Draws the shape under an already set matrix and colour transform (also
     // for masks).
     static void draw_shape(render_handler& handler, const shape_character_def& shape);
+    // Draws the fills of a font glyph in one colour under matrix m (the
+    // colour already transformed): static texts and text fields.
+    static void draw_glyph(render_handler& handler, const matrix& m, shape_character_def& glyph,
+                           const rgba& color);
     static bool hit_test_shape(const shape_character_def& shape, float x, float y);
 
 private:

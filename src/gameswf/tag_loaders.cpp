@@ -8,6 +8,7 @@
 #include "gameswf/movie_definition.h"
 #include "gameswf/shape_character_def.h"
 #include "gameswf/sprite_definition.h"
+#include "gameswf/text_character_def.h"
 #include "gameswf/stream.h"
 
 #include <map>
@@ -26,7 +27,10 @@ enum tag_code
     TAG_REMOVE_OBJECT = 5,
     TAG_DEFINE_BITS = 6,
     TAG_SET_BACKGROUND_COLOR = 9,
+    TAG_DEFINE_FONT = 10,
+    TAG_DEFINE_TEXT = 11,
     TAG_DO_ACTION = 12,
+    TAG_DEFINE_FONT_INFO = 13,
     TAG_DEFINE_BITS_LOSSLESS = 20,
     TAG_DEFINE_BITS_JPEG2 = 21,
     TAG_DEFINE_SHAPE2 = 22,
@@ -34,6 +38,7 @@ enum tag_code
     TAG_DEFINE_BUTTON2 = 34,
     TAG_REMOVE_OBJECT2 = 28,
     TAG_DEFINE_SHAPE3 = 32,
+    TAG_DEFINE_TEXT2 = 33,
     TAG_DEFINE_BITS_JPEG3 = 35,
     TAG_DEFINE_BITS_LOSSLESS2 = 36,
     TAG_DEFINE_EDIT_TEXT = 37,
@@ -42,6 +47,7 @@ enum tag_code
     TAG_DEFINE_FONT2 = 48,
     TAG_EXPORT_ASSETS = 56,
     TAG_DO_INIT_ACTION = 59,
+    TAG_DEFINE_FONT_INFO2 = 62,
     TAG_PLACE_OBJECT3 = 70,
     TAG_DEFINE_FONT_ALIGN_ZONES = 73,
     TAG_DEFINE_FONT3 = 75,
@@ -176,6 +182,45 @@ bool font_loader(stream& in, int tag_type, movie_definition& movie, sprite_defin
     return true;
 }
 
+bool outline_font_loader(stream& in, int, movie_definition& movie, sprite_definition&)
+{
+    const int id = in.read_u16();
+    if (in.failed())
+        return false;
+    smart_ptr<font> f = new font(id);
+    if (f->read_outlines(in))
+        movie.add_character(id, f); // a cut font is logged and left undefined
+    return true;
+}
+
+bool font_info_loader(stream& in, int tag_type, movie_definition& movie, sprite_definition&)
+{
+    const int id = in.read_u16();
+    if (in.failed())
+        return false;
+    font* f = movie.get_font(id);
+    if (!f)
+    {
+        log_msg("error: font info for font %d, which is not defined\n", id);
+        return true;
+    }
+    f->read_info(in, tag_type); // a cut info is logged and leaves the font as it was
+    return true;
+}
+
+// A static text that cannot be read is logged and left undefined; the movie
+// goes on.
+bool text_loader(stream& in, int tag_type, movie_definition& movie, sprite_definition&)
+{
+    const int id = in.read_u16();
+    if (in.failed())
+        return false;
+    smart_ptr<text_character_def> text = new text_character_def(id);
+    if (text->read(in, tag_type, movie))
+        movie.add_character(id, text);
+    return true;
+}
+
 bool align_zones_loader(stream& in, int, movie_definition& movie, sprite_definition&)
 {
     const int id = in.read_u16();
@@ -264,6 +309,11 @@ void register_standard_tag_loaders()
         {TAG_DEFINE_BUTTON2, button_loader},
         {TAG_SET_BACKGROUND_COLOR, background_loader},
         {TAG_DEFINE_EDIT_TEXT, edit_text_loader},
+        {TAG_DEFINE_FONT, outline_font_loader},
+        {TAG_DEFINE_FONT_INFO, font_info_loader},
+        {TAG_DEFINE_FONT_INFO2, font_info_loader},
+        {TAG_DEFINE_TEXT, text_loader},
+        {TAG_DEFINE_TEXT2, text_loader},
         {TAG_DEFINE_FONT2, font_loader},
         {TAG_DEFINE_FONT3, font_loader},
         {TAG_DEFINE_FONT_ALIGN_ZONES, align_zones_loader},

@@ -1,9 +1,10 @@
-// What scripts draw, read back from a 64 x 64 pbuffer through the OpenGL ES
-// back end: a drawing-API fill and line, and a clip masked by another with
-// setMask.
+// What movies draw, read back from a 64 x 64 pbuffer through the OpenGL ES
+// back end: a drawing-API fill and line, a clip masked by another with
+// setMask, and a static text.
 #include "Menu/render_handler_irrlicht.h"
 #include "SwfWriter.h"
 #include "gameswf/ScriptBuilder.h"
+#include "gameswf/StaticTextFixtures.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/player.h"
 #include "gameswf/root.h"
@@ -51,7 +52,11 @@ protected:
         script(a);
         w.Tag(tools::kSwfDoAction, a.Take());
         w.ShowFrame();
-        const std::vector<uint8_t> swf = w.Fws();
+        Show(w.Fws());
+    }
+    // Plays the first frame of a movie and draws it once.
+    void Show(const std::vector<uint8_t>& swf)
+    {
         gameswf::smart_ptr<gameswf::movie_definition> movie =
             gameswf::create_movie_from_memory(swf.data(), swf.size());
         ASSERT_TRUE(movie);
@@ -142,6 +147,28 @@ TEST_F(SwfDrawingTest, AttachedBitmapDataReachesThePixels)
     EXPECT_EQ(Pixel(32, 0), 0xFF0000FFu); // the pixel set by script
     EXPECT_EQ(Pixel(20, 8), 0x000000FFu);
     EXPECT_EQ(Pixel(40, 20), 0x000000FFu);
+}
+
+TEST_F(SwfDrawingTest, StaticTextGlyphsReachThePixelsInTheTextColour)
+{
+    // "Hi" in red, placed 4 pixels to the right with blue added: "H" covers
+    // x 14..34 and y 10..30, "i" x 44..49.
+    tools::SwfPlaceObject p;
+    p.characterId = 2;
+    p.hasMatrix = true;
+    p.matrix.translateX = 80;
+    p.hasCxform = true;
+    p.cxform.hasAdd = true;
+    p.cxform.add[2] = 255;
+    Show(StaticTextMovie({0, kSide * 20, 0, kSide * 20}, 3, HiText(2, 2, 1, {255, 0, 0, 255}), p));
+    EXPECT_EQ(Pixel(24, 20), 0xFF00FFFFu); // inside "H"
+    EXPECT_EQ(Pixel(15, 11), 0xFF00FFFFu);
+    EXPECT_EQ(Pixel(46, 20), 0xFF00FFFFu); // inside "i"
+    EXPECT_EQ(Pixel(11, 20), 0x000000FFu); // left of the placed text
+    EXPECT_EQ(Pixel(39, 20), 0x000000FFu); // between the glyphs
+    EXPECT_EQ(Pixel(52, 20), 0x000000FFu);
+    EXPECT_EQ(Pixel(24, 6), 0x000000FFu); // above and below the line
+    EXPECT_EQ(Pixel(24, 40), 0x000000FFu);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Avm1Assembler.h"
 #include "NativeImageWriter.h"
 #include "RuntimeFixtures.h"
+#include "StaticTextFixtures.h"
 #include "SwfWriter.h"
 
 #include "gameswf/movie_definition.h"
@@ -60,6 +61,9 @@ SwfWriter RichMovie()
     f.glyphs = {g};
     w.Tag(kSwfDefineFont3, DefineFontTag(f));
     w.Tag(kSwfDefineFontAlignZones, DefineFontAlignZonesTag(6, 0, {{1, 1, 1, 1}}));
+    gameswf_test::WriteBlockFont(w, 1, 10);
+    w.Tag(kSwfDefineText, DefineTextTag(gameswf_test::HiText(1, 11, 10, {})));
+    w.Tag(kSwfDefineText2, DefineTextTag(gameswf_test::HiText(2, 12, 6, {})));
     SwfEditText t;
     t.id = 7;
     t.fontId = 6;
