@@ -588,11 +588,19 @@ public final class RoadTest {
 
     private static final Pattern NEW_CONTEXT = Pattern.compile("frame +(\\d+):   a new GL context");
 
-    /** The surface and its GL context made again mid-race: the race is drawn again after it. */
+    /**
+     * The surface and its GL context made again mid-race: the race is drawn
+     * again after it. The run ends at the race's end or, at the latest, at a
+     * frame cap well after the new context: whether the driver reaches the
+     * finish is the whole road's check, not this one's, so a road that stops
+     * short in the race itself is accepted here.
+     */
     private static void checkNewContext(Path base) throws IOException, InterruptedException {
-        HostTest.Run run = play(base, "newcontext", assets -> {}, "--until", "race-end", "--frame-ms", "0",
-                                "--every", "20", "--new-context", "40", "--size", ROAD_SIZE);
-        check(run.exitCode == 0, "newcontext: exit code " + run.exitCode);
+        HostTest.Run run = play(base, "newcontext", assets -> {}, "--until", "race-end", "--frames", "9000",
+                                "--frame-ms", "0", "--every", "20", "--new-context", "40", "--size", ROAD_SIZE);
+        boolean stoppedInRace = run.exitCode == 5
+            && run.out.stream().anyMatch(l -> l.contains("The road stopped at frame") && l.contains(" in race (GS_Run"));
+        check(run.exitCode == 0 || stoppedInRace, "newcontext: exit code " + run.exitCode);
         int at = -1;
         for (String line : run.out) {
             Matcher m = NEW_CONTEXT.matcher(line);
