@@ -2,7 +2,7 @@
 // game) picked among every car of the brand chosen on the brand screen, owned
 // or not, on the seven-car carousel of CarRenderingMenu. The screen builds
 // and orders the car list while it has the focus, keeps the selection across
-// a visit to the specification screen ("btnInspect") and writes the chosen car
+// a visit to the inspect screen ("btnInspect") and writes the chosen car
 // into the player's car set-up ("btnUse"). Renderer thread only.
 #pragma once
 
@@ -12,7 +12,7 @@ class ManyCarSelectionMenu : public CarRenderingMenu
 {
 public:
     static constexpr int kSortKeyModulo = 100;
-    static constexpr int kInspectSlot = 3; // the preview set-up the specification screen shows
+    static constexpr int kInspectSlot = 3; // the preview set-up the inspect screen shows
 
     explicit ManyCarSelectionMenu(const char* clipName = "ManyCarSelectionMenu");
     ~ManyCarSelectionMenu() override;

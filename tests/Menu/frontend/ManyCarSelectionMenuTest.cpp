@@ -1,5 +1,5 @@
 // The quick race's car carousel: the brand's order, the selection kept across
-// the specification screen, and the set-up "btnUse" writes.
+// the inspect screen, and the set-up "btnUse" writes.
 #include "CarChoiceFixture.h"
 
 #include "game/Game.h"
@@ -85,7 +85,7 @@ TEST_F(CarChoiceScreenTest, TheInspectionKeepsCarAndColourAndLeavingKeepsTheSetU
     EXPECT_EQ(inspected->m_nCarIndex, second);
     EXPECT_EQ(inspected->m_nColorIndex, 2);
 
-    Push("DriveAidsMenu"); // the specification screen over it, then back
+    Push("DriveAidsMenu"); // the inspect screen over it, then back
     Pop();
     EXPECT_EQ(AbstractMenu::m_nCrtCarSelection, 1);
     EXPECT_EQ(AbstractMenu::m_nCrtColorSelection, 2);
