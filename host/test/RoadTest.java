@@ -478,9 +478,10 @@ public final class RoadTest {
     }
 
     /**
-     * The brand's car carousel: the demo car stands in the middle crop (stage
-     * 160..320 x 40..160), so across its middle rows many pixels differ from
-     * the crop's left edge, where only the backdrop shows.
+     * A car carousel (the brand's cars, the garage's): the demo car stands
+     * in the middle crop (stage 160..320 x 40..160), so across its middle
+     * rows many pixels differ from the crop's left edge, where only the
+     * backdrop shows.
      */
     private static String demoCarInCrop(BufferedImage png) {
         int differ = 0;
@@ -513,6 +514,7 @@ public final class RoadTest {
         new Visit("TrackSelectionMenu", png -> null),
         new Visit("BrandSelectionMenu", png -> null),
         new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
+        new Visit("GarageMenu", RoadTest::demoCarInCrop), // the demo player's car
         new Visit("DriveAidsFinalMenu", png -> null),
         new Visit("EventsMenu", png -> null),
     };

@@ -61,6 +61,7 @@ final class VisitRoutes {
         Map.entry("BrandSelectionMenu", BRANDS),
         // The first logo of the first page: the demo car's brand.
         Map.entry("ManyCarSelectionMenu", then(BRANDS, "BrandSelectionMenu.AllBrands.btnBrand7")),
+        Map.entry("GarageMenu", List.of("MainMenu.btnGarage")),
         Map.entry("RaceCenterMenu", RACE_CENTRE),
         Map.entry("EventsMenu", then(RACE_CENTRE, "RaceCenterMenu.btnChampionship")),
         // The information screen's tap sequence (its default setting) unlocks "btnDebug".
