@@ -685,9 +685,13 @@ public final class RoadTest {
 
     private static void checkTruncatedCar(Path base) throws IOException, InterruptedException {
         HostTest.Run run = play(base, "badcar", assets -> {
-            Path car = assets.resolve("demo_car.ba0");
-            try (RandomAccessFile file = new RandomAccessFile(car.toFile(), "rw")) {
-                file.setLength(file.length() / 2);
+            // Every car archive cut short: no car is left to start with.
+            try (var cars = Files.newDirectoryStream(assets, "*.ba0")) {
+                for (Path car : cars) {
+                    try (RandomAccessFile file = new RandomAccessFile(car.toFile(), "rw")) {
+                        file.setLength(file.length() / 2);
+                    }
+                }
             }
         }, "--until", "race-end", "--frame-ms", "0", "--every", "0");
         check(run.exitCode == EXIT_ERROR_STATE, "badcar: exit code " + run.exitCode + " (the error state)");

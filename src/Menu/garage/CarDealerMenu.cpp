@@ -121,11 +121,8 @@ void CarDealerMenu::OnEvent(RenderFX::Event& event)
 {
     const bool yes = OptionScreens::IsNamed(event, "btnYes");
     const bool no = OptionScreens::IsNamed(event, "btnNo");
-    if (m_bPopupOpen && !yes && !no)
-    {
-        event.handled = true;
+    if (GarageScreens::DropOutsidePopup(event, m_bPopupOpen))
         return;
-    }
     const bool inPopup = GarageScreens::PathContains(event, kPopup);
     if (event.type == RenderFX::PRESS)
     {

@@ -218,11 +218,8 @@ void GarageMenu::OnEvent(RenderFX::Event& event)
 {
     const bool yes = OptionScreens::IsNamed(event, "btnYes");
     const bool no = OptionScreens::IsNamed(event, "btnNo");
-    if (m_bPopupOpen && !yes && !no)
-    {
-        event.handled = true;
+    if (GarageScreens::DropOutsidePopup(event, m_bPopupOpen))
         return;
-    }
     const bool cars = OwnedCars() > 0;
     if (event.type == RenderFX::PRESS && OptionScreens::IsNamed(event, "btnSell"))
     {

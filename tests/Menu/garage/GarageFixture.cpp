@@ -102,23 +102,6 @@ void GarageTest::Select(CarRenderingMenu& screen, int pos)
     screen.LoadNextCar(4, 0);
 }
 
-bool GarageTest::SendAt(MenuFXState& screen, const char* path, int type, float x)
-{
-    gameswf::character* clip = Clip(screen, path);
-    EXPECT_NE(clip, nullptr) << path;
-    if (!clip)
-        return false;
-    RenderFX::Event e;
-    e.character = clip;
-    e.name = clip->get_name().c_str();
-    e.type = type;
-    e.x = x;
-    if (!screen.CanHandleEvent(e))
-        return false;
-    screen.OnEvent(e);
-    return true;
-}
-
 std::unique_ptr<ProfileManager> GarageTest::Restarted()
 {
     auto restarted = std::make_unique<ProfileManager>();

@@ -45,8 +45,6 @@ protected:
     static std::vector<int> List();
     // The selection moves to pos and the carousel shows it.
     static void Select(CarRenderingMenu& screen, int pos);
-    // An event of the clip at path with the pointer at local x (twips).
-    bool SendAt(MenuFXState& screen, const char* path, int type, float x);
     // A profile manager that reads the save folder as at a restart.
     std::unique_ptr<ProfileManager> Restarted();
 

@@ -143,5 +143,33 @@ TEST_F(TuningTest, WithoutTheGaragesCarNothingIsTuned)
     EXPECT_EQ(tuning->GetSetup(), nullptr);
 }
 
+// The weight slider's track no wider than its knob.
+class NarrowTrackTest : public TuningTest
+{
+protected:
+    void Tweak(tools::ScreenMovie& demo) const override
+    {
+        tools::ScreenClip* screen = demo.root.FindChild("TunningMenu");
+        tools::ScreenClip* mass = screen ? screen->FindChild("MassCenter") : nullptr;
+        tools::ScreenClip* track = mass ? mass->FindChild("btnSlider") : nullptr;
+        tools::ScreenClip* knob = track ? track->FindChild("Value") : nullptr;
+        ASSERT_NE(knob, nullptr);
+        track->width = knob->width;
+    }
+};
+
+TEST_F(NarrowTrackTest, ATrackNoWiderThanItsKnobMovesNothing)
+{
+    const int car = AddTestCar(300, {0, 0, 1000, 600, 0.52f, 0.5f});
+    OwnCars({car}, 0);
+    Open(0);
+    for (float x : {0.f, 100.f, -100.f})
+        SendAt(*tuning, "MassCenter.Slider.btnSlider", RenderFX::PRESS, x);
+    EXPECT_EQ(tuning->GetValue(TunningMenu::GROUP_WEIGHT), 52);
+    EXPECT_EQ(tuning->GetFrame(TunningMenu::GROUP_WEIGHT), 60);
+    Press("MassCenter.Slider.btnRight"); // the arrows still step
+    EXPECT_EQ(tuning->GetValue(TunningMenu::GROUP_WEIGHT), 53);
+}
+
 } // namespace
 } // namespace garagetest
