@@ -53,7 +53,9 @@ void ManyCarSelectionMenu::SortCarList(int* list, int n, CarOfEntry carOf, LockT
 {
     if (!list || n < 2)
         return;
-    auto key = [carOf](int entry, int& cls, int& order) { SortKey(carOf ? carOf(entry) : entry, cls, order); };
+    auto key = [carOf](int entry, int& cls, int& order) {
+        SortKey(carOf ? carOf(entry) : entry, cls, order);
+    };
     for (int pos = 0; pos < n; ++pos)
     {
         int best = pos;

@@ -89,8 +89,8 @@ void CarDealerMenu::ShowPrice()
     if (!game || !m_pOwner || !g_pCarManager || car < 0 || car >= g_pCarManager->GetCarCount())
         return;
     unsigned short price[CarManager::kTextSize] = {};
-    game->FormatMoney(g_pCarManager->m_cars[static_cast<size_t>(car)].m_desc[CarDesc::kBuyPrice], price, CarManager::kTextSize,
-                      true);
+    game->FormatMoney(g_pCarManager->m_cars[static_cast<size_t>(car)].m_desc[CarDesc::kBuyPrice], price,
+                      CarManager::kTextSize, true);
     m_pOwner->SetText(kPriceField, FormatTextWithString(kBuyText, price).c_str(), true);
 }
 

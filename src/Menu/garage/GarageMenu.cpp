@@ -16,8 +16,12 @@ int GarageMenu::s_garageMenuSaveCurrentProfileCarIndex = -1;
 
 namespace
 {
-constexpr const char* kCarTexts[] = {"CarBrand",         "CarDisplay.CarBrand_4", "CarDisplay.CarName_4",
-                                     "CarDisplay.txtCarClass", "CarDisplay.SpectTexts", "CarDisplay.txtCarYear",
+constexpr const char* kCarTexts[] = {"CarBrand",
+                                     "CarDisplay.CarBrand_4",
+                                     "CarDisplay.CarName_4",
+                                     "CarDisplay.txtCarClass",
+                                     "CarDisplay.SpectTexts",
+                                     "CarDisplay.txtCarYear",
                                      "CarDisplay.Flags"};
 constexpr const char* kCarButtons[] = {"btnSpecs", "btnUse", "btnTunning", "btnPaintShop", "btnInspect"};
 constexpr const char* kSellPrice = "txtSellPrice.txtField";
@@ -138,7 +142,8 @@ void GarageMenu::SetCarInfo(int offset)
         return;
     const bool cars = OwnedCars() > 0;
     char path[GarageScreens::kPathSize];
-    auto at = [&](const char* clip) {
+    auto at = [&](const char* clip)
+    {
         std::snprintf(path, sizeof(path), "%s.%s", m_name, clip);
         return path;
     };

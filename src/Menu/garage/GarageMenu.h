@@ -40,8 +40,9 @@ public:
     // The profile's set-up index at the selection; -1 without one.
     static int SelectedSetupIndex();
 
-    static int m_garageMenuSaveCurrentSelection;      // kept while the inspect screen is open, -1 none
-    static int s_garageMenuSaveCurrentProfileCarIndex; // set-up shown when the garage last lost the focus, -1 none
+    static int m_garageMenuSaveCurrentSelection; // kept while the inspect screen is open, -1 none
+    static int
+        s_garageMenuSaveCurrentProfileCarIndex; // set-up shown when the garage last lost the focus, -1 none
 
 private:
     static CarSetup* Inspected() { return s_car_setup[kInspectSlot].GetSetup(); }

@@ -21,7 +21,8 @@ inline int ClampSelection(int selection, int n)
 // other event is marked handled; true when the event is dropped.
 inline bool DropOutsidePopup(RenderFX::Event& event, bool popupOpen)
 {
-    const bool answer = event.name && (std::strcmp(event.name, "btnYes") == 0 || std::strcmp(event.name, "btnNo") == 0);
+    const bool answer =
+        event.name && (std::strcmp(event.name, "btnYes") == 0 || std::strcmp(event.name, "btnNo") == 0);
     if (!popupOpen || answer)
         return false;
     event.handled = true;

@@ -118,13 +118,14 @@ void TunningMenu::GotFocus()
     // it: a set-up of an earlier visit may no longer exist.
     const int index = GarageMenu::s_garageMenuSaveCurrentProfileCarIndex;
     const int owned = g_pProfileManager ? g_pProfileManager->GetNumberOfCars() : 0;
-    m_pSetup = index != -1 && index >= 0 && index < owned ? &g_pProfileManager->GetAllCarSetup()[index] : nullptr;
+    m_pSetup =
+        index != -1 && index >= 0 && index < owned ? &g_pProfileManager->GetAllCarSetup()[index] : nullptr;
     Dealloc(m_tuning.torque);
     m_tuning.torque = nullptr;
     m_tuning.torqueCount = 0;
-    if (m_pSetup && (!g_pCarManager || !g_pCarManager->GetCarAttributes(m_pSetup, m_tuning.ints, m_tuning.floats,
-                                                                         &m_tuning.torque, m_tuning.torqueCount,
-                                                                         false)))
+    if (m_pSetup &&
+        (!g_pCarManager || !g_pCarManager->GetCarAttributes(m_pSetup, m_tuning.ints, m_tuning.floats,
+                                                            &m_tuning.torque, m_tuning.torqueCount, false)))
     {
         appPrint("Tuning: the attributes of car %d cannot be read", m_pSetup->m_nCarIndex);
         m_pSetup = nullptr; // nothing to tune against: nothing is written back
@@ -149,7 +150,8 @@ void TunningMenu::ShowGroup(Group group)
     const GroupClips& clips = kGroups[group];
     m_pOwner->GotoFrame(m_pOwner->Find(clips.knob, screen), GetFrame(group), false);
     gameswf::character* value = m_pOwner->Find(clips.value, screen);
-    const int shown = group == GROUP_WEIGHT || group == GROUP_BRAKE ? LargerSide(GetValue(group)) : GetValue(group);
+    const int shown =
+        group == GROUP_WEIGHT || group == GROUP_BRAKE ? LargerSide(GetValue(group)) : GetValue(group);
     m_pOwner->FormatText(value, "%d%%", shown);
     if (group != GROUP_WEIGHT || !m_pSetup)
         return;

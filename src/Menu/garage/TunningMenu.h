@@ -67,6 +67,6 @@ private:
     int m_nWeightFrame = 50;      // 0..100
     int m_nFront = 100;           // front downforce 0..100, also its frame
     int m_nRear = 100;
-    int m_nBrake = 50; // brake balance percent 0..100, also its frame
+    int m_nBrake = 50;          // brake balance percent 0..100, also its frame
     std::string m_strMassLabel; // UTF-8
 };

@@ -23,7 +23,10 @@ protected:
         game->FormatMoney(v, text, 128, false);
         return UTF16ToUTF8(text);
     }
-    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    static bool Has(const std::string& text, const std::string& part)
+    {
+        return text.find(part) != std::string::npos;
+    }
     void BuyAt(int pos)
     {
         Select(*dealer, pos);
@@ -89,7 +92,8 @@ TEST_F(DealerGarageTest, ABuyIsMadeOnceAndOnlyWithTheMoneyAndLicence)
     Select(*dealer, 0);
     AbstractMenu::m_nCrtColorSelection = 1;
     Send(*dealer, "btnBuy", RenderFX::PRESS);
-    EXPECT_TRUE(Has(Text(*dealer, "CarDealerPopup.Texts.field"), "Buy for")) << Text(*dealer, "CarDealerPopup.Texts.field");
+    EXPECT_TRUE(Has(Text(*dealer, "CarDealerPopup.Texts.field"), "Buy for"))
+        << Text(*dealer, "CarDealerPopup.Texts.field");
     Click(*dealer, "btnBuy");
     EXPECT_TRUE(dealer->IsPopupOpen());
     Click(*dealer, "btnInspect"); // dropped while the pop-up is open
@@ -160,7 +164,7 @@ TEST_F(DealerGarageTest, TheGarageActsOnTheListEntryAtTheSelection)
     ASSERT_EQ(List(), (std::vector<int>{1, 0}));
     EXPECT_EQ(AbstractMenu::m_nCrtCarSelection, 1); // where the active set-up 0 is listed
 
-    Select(*garage, 0); // set-up 1, the class C car
+    Select(*garage, 0);                                            // set-up 1, the class C car
     EXPECT_EQ(Text(*garage, "txtSellPrice.txtField"), Money(500)); // sell base and half the parts
     Send(*garage, "btnUse", RenderFX::RELEASE);
     EXPECT_EQ(profiles->GetActiveCarSetupIdx(), 1);

@@ -61,7 +61,8 @@ int GarageTest::AddTestCar(int id, const TestCar& spec)
     archive.attributes[34] = static_cast<int32_t>(std::lround(spec.brakeShare * 4096));
     archive.torque.assign(10, 200);
     car.m_fileName = "car" + std::to_string(id) + ".ba0";
-    folders->WriteAsset(car.m_fileName, testsupport::TempFolders::PaddedToReadBlock(tools::WriteCarArchive(archive)));
+    folders->WriteAsset(car.m_fileName,
+                        testsupport::TempFolders::PaddedToReadBlock(tools::WriteCarArchive(archive)));
     cars.GenerateSortedList();
     return index;
 }

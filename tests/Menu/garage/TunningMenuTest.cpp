@@ -49,11 +49,9 @@ TEST_F(TuningTest, TheWeightDistributionOpensFromTheStockShareAndTheOffset)
         int frame;
         const char* shown;
     } cases[] = {
-        {0.52f, 0, 52, 60, "52%"},
-        {0.45f, 0, 45, 25, "55%"}, // the larger side
-        {0.38f, 0, 38, 0, "62%"},  // outside 40..60: the frame only is clamped
-        {0.52f, 5, 57, 85, "57%"},
-        {0.9f, 30, 100, 100, "100%"}, // capped at 100
+        {0.52f, 0, 52, 60, "52%"}, {0.45f, 0, 45, 25, "55%"},    // the larger side
+        {0.38f, 0, 38, 0, "62%"},                                // outside 40..60: the frame only is clamped
+        {0.52f, 5, 57, 85, "57%"}, {0.9f, 30, 100, 100, "100%"}, // capped at 100
     };
     for (const auto& k : cases)
     {
@@ -68,7 +66,8 @@ TEST_F(TuningTest, TheWeightDistributionOpensFromTheStockShareAndTheOffset)
         EXPECT_EQ(Text(*tuning, "MassCenter.Slider.txtValueNbr"), k.shown) << k.share;
         EXPECT_EQ(Text(*tuning, "MassCenter.txtMassCenter.txtMass").rfind("Weight shift ", 0), 0u);
         Pop(); // untouched: the offset is written back as it was (the capped one excepted)
-        EXPECT_EQ(profiles->GetAllCarSetup()[0].m_nBalanceTuning, k.value - static_cast<int>(k.share * 100 + 0.5f))
+        EXPECT_EQ(profiles->GetAllCarSetup()[0].m_nBalanceTuning,
+                  k.value - static_cast<int>(k.share * 100 + 0.5f))
             << k.share;
     }
 }
