@@ -32,6 +32,7 @@ CarArchiveSpec DemoCarSpec()
     car.descriptor[0] = kDemoCarId;
     car.descriptor[5] = static_cast<int32_t>(kDemoCarModelId); // model object
     car.descriptor[14] = static_cast<int32_t>(kDemoCockpitId); // cockpit object
+    car.descriptor[16] = 1;                                // custom paint allowed
     car.descriptor[17] = 1;                                // unlocked
     car.descriptor[18] = 1;                                // listed
     car.descriptor[21] = 1;                                // offered in multiplayer

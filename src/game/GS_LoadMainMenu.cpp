@@ -21,6 +21,7 @@
 #include "Menu/garage/BuyCarMenu.h"
 #include "Menu/garage/CarDealerMenu.h"
 #include "Menu/garage/GarageMenu.h"
+#include "Menu/garage/PaintShopMenu.h"
 #include "Menu/garage/TunningMenu.h"
 #include "Menu/garage/GarageCarSelectionMenu.h"
 #include "Menu/VisualsMenu.h"
@@ -100,7 +101,7 @@ enum class ScreenBase
     Abstract,
     CarRendering,
     ViewCar,
-    Garage, // the dealer, garage and tuning screens
+    Garage, // the dealer, garage, tuning and paint shop screens
     SpeedUnits, // the screens of their own classes without behaviour of their own
     Visuals,
     Help,
@@ -182,7 +183,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"DebugMenu", ScreenBase::Debug},
     {"ManyCarSelectionMenu", ScreenBase::CarChoice},
     {"TestCenterMenu", ScreenBase::CarRendering},
-    {"PaintShopMenu", ScreenBase::CarRendering},
+    {"PaintShopMenu", ScreenBase::Garage},
     {"BrandSelectionMenu", ScreenBase::CarChoice},
     {"AllOptionsMenu", ScreenBase::AllOptions},
     {"InfoMenu", ScreenBase::Info},
@@ -223,6 +224,8 @@ MenuFXState* CreateGarageScreen(const char* name)
         return new (std::nothrow) CarDealerMenu(name);
     if (std::strcmp(name, "GarageMenu") == 0)
         return new (std::nothrow) GarageMenu(name);
+    if (std::strcmp(name, "PaintShopMenu") == 0)
+        return new (std::nothrow) PaintShopMenu(name);
     return new (std::nothrow) TunningMenu(name);
 }
 

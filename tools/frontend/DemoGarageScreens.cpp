@@ -15,6 +15,7 @@ namespace
 {
 const SwfRgba kPopupColour{20, 20, 30, 230};
 const SwfRgba kLogoColour{0, 0, 0, 0};
+constexpr int kCustomBoxFrames = 101; // frames 0..100 of the paint shop's box and its cursors
 
 // A side button of the car screens (right of the carousel, below the crops).
 ScreenClip& SideButton(ScreenClip& screen, const std::string& name, int row, const std::string& label)
@@ -122,6 +123,33 @@ void AddTuning(ScreenMovie& movie)
     TuningSlider(screen.Clip("Brakes", 10, 190), "Slider", 0);
     DemoBackButton(screen);
 }
+void AddPaintShop(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "PaintShopMenu");
+    SingleCarClips car;
+    car.x = 20;
+    car.y = 44;
+    car.width = 200;
+    car.height = 150;
+    car.stockColors = true;
+    car.primaryColor = true;
+    AddSingleCarClips(screen, car);
+    DemoButton(screen, "btnSecondaryColor", 420, 46, "2nd", 50, 30);
+    DemoButton(screen, "btnWindowTint", 420, 82, "Tint", 50, 30);
+    DemoButton(screen, "btnUse", 340, 274, "Use", 120, 36);
+    // The box slides in from the right: frame 100 closed, 0 open.
+    ScreenClip& box = screen.Clip("CustomColorBox", 230, 44);
+    box.Label("slide", kCustomBoxFrames - 1);
+    ScreenClip& field = box.Button("btnColorHS", 0, 0, 180, 120);
+    field.color = {200, 120, 60, 255};
+    ScreenClip& cursor = field.Clip("CursorH", 0, 0).Label("hue", kCustomBoxFrames - 1);
+    cursor.Clip("CursorV", 0, 0).Label("value", kCustomBoxFrames - 1);
+    ScreenClip& slider = box.Button("btnBrightnessSlider", 0, 128, 180, 20);
+    slider.color = {120, 120, 120, 255};
+    slider.Clip("Value", 0, 0).Label("saturation", kCustomBoxFrames - 1);
+    box.Button("btnDragPaintshop", 184, 0, 20, 148).color = {220, 220, 220, 255};
+    DemoBackButton(screen);
+}
 } // namespace
 
 void AddDemoGarageScreens(ScreenMovie& movie)
@@ -129,9 +157,9 @@ void AddDemoGarageScreens(ScreenMovie& movie)
     AddDealer(movie);
     AddGarage(movie);
     AddTuning(movie);
+    AddPaintShop(movie);
     // Screens whose own clips are not written yet.
-    for (const char* name :
-         {"GarageCarSelectionMenu", "BuyCarMenu", "AftermarketMenu", "AftermarketSubMenu", "PaintShopMenu"})
+    for (const char* name : {"GarageCarSelectionMenu", "BuyCarMenu", "AftermarketMenu", "AftermarketSubMenu"})
         DemoPlainScreen(movie, name);
 }
 

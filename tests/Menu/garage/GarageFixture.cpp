@@ -23,8 +23,9 @@ void GarageTest::SetUp()
     dealer = std::make_unique<CarDealerMenu>();
     garage = std::make_unique<GarageMenu>();
     tuning = std::make_unique<TunningMenu>();
-    MenuFXState* list[] = {dealer.get(), garage.get(), tuning.get()};
-    movie.RegisterStates(list, 3);
+    paint = std::make_unique<PaintShopMenu>();
+    MenuFXState* list[] = {dealer.get(), garage.get(), tuning.get(), paint.get()};
+    movie.RegisterStates(list, 4);
 }
 
 void GarageTest::TearDown()
@@ -36,6 +37,7 @@ void GarageTest::TearDown()
     dealer.reset();
     garage.reset();
     tuning.reset();
+    paint.reset();
     AbstractMenu::m_nCrtBrandID = 0;
     AbstractMenu::m_nCrtCarSelection = 0;
     AbstractMenu::m_nCrtColorSelection = 0;

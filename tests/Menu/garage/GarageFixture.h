@@ -1,4 +1,4 @@
-// What the dealer, garage and tuning screen tests share: the quick race's
+// What the dealer, garage, tuning and paint shop tests share: the quick race's
 // fixture (career world, demo front end, a touch pointer) with the three
 // screens registered on their classes, a created profile in a temporary save
 // folder, pop-up texts of one string argument, catalogue cars of brand 5
@@ -8,6 +8,7 @@
 
 #include "Menu/garage/CarDealerMenu.h"
 #include "Menu/garage/GarageMenu.h"
+#include "Menu/garage/PaintShopMenu.h"
 #include "Menu/garage/TunningMenu.h"
 #include "QuickRaceFixture.h"
 
@@ -51,6 +52,7 @@ protected:
     std::unique_ptr<CarDealerMenu> dealer;
     std::unique_ptr<GarageMenu> garage;
     std::unique_ptr<TunningMenu> tuning;
+    std::unique_ptr<PaintShopMenu> paint;
 };
 
 } // namespace garagetest

@@ -23,6 +23,7 @@ final class VisitRoutes {
     private static final List<String> RACE_OPTIONS = List.of("PauseMenu.btnOptions");
     private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
     private static final List<String> QUICK_RACE_SET_UP = List.of("MainMenu.btnQuickRace");
+    private static final List<String> GARAGE = List.of("MainMenu.btnGarage");
     private static final List<String> RACE_CENTRE = List.of("MainMenu.btnCareer", "CareerMapMenu.btnRaceCenter");
 
     private static final List<String> AID_PRESETS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
@@ -61,7 +62,8 @@ final class VisitRoutes {
         Map.entry("BrandSelectionMenu", BRANDS),
         // The first logo of the first page: the demo car's brand.
         Map.entry("ManyCarSelectionMenu", then(BRANDS, "BrandSelectionMenu.AllBrands.btnBrand7")),
-        Map.entry("GarageMenu", List.of("MainMenu.btnGarage")),
+        Map.entry("GarageMenu", GARAGE),
+        Map.entry("PaintShopMenu", then(GARAGE, "GarageMenu.btnPaintShop")),
         Map.entry("RaceCenterMenu", RACE_CENTRE),
         Map.entry("EventsMenu", then(RACE_CENTRE, "RaceCenterMenu.btnChampionship")),
         // The information screen's tap sequence (its default setting) unlocks "btnDebug".
