@@ -138,6 +138,25 @@ void LicenseMenu::UpdateLicenseList()
         return;
     for (int n = 1; n <= PanelCarousel::kPanels; ++n)
         FillPanel(n);
+    LogCurrentTest();
+}
+
+void LicenseMenu::LogCurrentTest() const
+{
+    Game* game = g_pMainGameClass;
+    const int mission = TestMission(m_nLicense, m_nCurrent);
+    if (!game || mission < 0)
+        return;
+    char limits[3][kTextSize] = {};
+    const int which[3] = {kGoldLimit, kSilverLimit, kBronzeLimit};
+    for (int i = 0; i < 3; ++i)
+    {
+        const int ms = g_pMissionManager->GetMissionTimeLimit(mission, which[i]);
+        game->FormatPrecisionTime(static_cast<unsigned>(std::max(ms, 0)), limits[i], kTextSize, false);
+    }
+    const MissionDesc& desc = g_pMissionManager->m_missions[static_cast<size_t>(mission)];
+    appPrint("Licence %d test %d of %d: %s, gold %s, silver %s, bronze %s", m_nLicense, m_nCurrent + 1, m_nCount,
+             PackString(desc.m_pTexts.get(), 0).c_str(), limits[0], limits[1], limits[2]);
 }
 
 void LicenseMenu::FillPanel(int n)

@@ -56,6 +56,8 @@ private:
     void ReadLicense();
     void FillPanel(int n);
     void StartTest();
+    // The log line of the centre test: its name and its three limits.
+    void LogCurrentTest() const;
 
     PanelCarousel m_carousel;
     int m_nLicense = 0; // 0..3
