@@ -4,9 +4,7 @@
 #include "career/ProfileData.h"
 #include "career/ProfileManager.h"
 #include "career/StringPack.h"
-#include "game/Game.h"
 #include "game/GameText.h"
-#include "game/gxGameState.h"
 #include "gameswf/character.h"
 
 #include <cstdio>
@@ -28,13 +26,6 @@ std::string PackString(const StringPack* pack, int i)
 bool Named(const RenderFX::Event& event, const char* name)
 {
     return event.name && std::strcmp(event.name, name) == 0;
-}
-
-const MouseItem* EventPointer(const RenderFX::Event& event)
-{
-    Game* game = g_pMainGameClass;
-    gxGameState* current = game ? game->CurrentState() : nullptr;
-    return current ? current->GetControllerMouse(event.controller) : nullptr;
 }
 
 void SetText(MenuFX* movie, gameswf::character* parent, const char* path, const std::string& text, bool html)

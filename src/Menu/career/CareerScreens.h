@@ -1,6 +1,6 @@
 // Small pieces the career screens share: texts picked by an offset from data,
-// strings of text packs, the pointer of an event's controller, and texts and
-// frames of clips below a parent that may be missing.
+// strings of text packs, texts and frames of clips below a parent that may be
+// missing, and the guided tours' clip.
 #pragma once
 
 #include "Menu/RenderFX.h"
@@ -9,7 +9,6 @@
 
 class MenuFX;
 class StringPack;
-struct MouseItem;
 struct ProfileData;
 
 namespace gameswf
@@ -27,8 +26,6 @@ std::string OffsetText(int base, int offset, int range = kClasses);
 std::string PackString(const StringPack* pack, int i);
 // Whether the event's clip has that instance name.
 bool Named(const RenderFX::Event& event, const char* name);
-// The pointer of the event's controller in the current game state's touch table; null without one.
-const MouseItem* EventPointer(const RenderFX::Event& event);
 // The text, frame or label of the clip at path below parent (nothing when either is missing).
 void SetText(MenuFX* movie, gameswf::character* parent, const char* path, const std::string& text,
              bool html = false);

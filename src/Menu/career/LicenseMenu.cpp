@@ -3,7 +3,6 @@
 #include "Menu/MenuFX.h"
 #include "Menu/career/CareerScreens.h"
 #include "Menu/frontend/DriveAidPresets.h"
-#include "Touchscreen/CTouchScreen.h"
 #include "app/AppLog.h"
 #include "career/CGameSettings.h"
 #include "career/EventManager.h"
@@ -206,13 +205,7 @@ void LicenseMenu::UpdateMenuIndex(int step)
 {
     if (step == 0)
         return;
-    if (step < 0)
-    {
-        if (m_nCurrent < m_nCount - 1)
-            ++m_nCurrent;
-    }
-    else if (m_nCurrent > 0)
-        --m_nCurrent;
+    m_nCurrent = PanelCarousel::Stepped(m_nCurrent, step, m_nCount);
     UpdateLicenseList();
 }
 
@@ -224,10 +217,8 @@ void LicenseMenu::ConstrainMenuAnimation(int& position) const
 void LicenseMenu::UpdateDrag()
 {
     const Game* game = g_pMainGameClass;
-    if (const int moved = m_carousel.Tick(game ? game->m_nFrameTime : 0, m_nCurrent, m_nCount))
-        UpdateMenuIndex(moved);
-    ConstrainMenuAnimation(m_carousel.State().position);
-    m_carousel.ShowPosition(m_pOwner);
+    UpdateMenuIndex(m_carousel.Tick(game ? game->m_nFrameTime : 0, m_nCurrent, m_nCount));
+    m_carousel.Settle(m_pOwner, m_nCurrent, m_nCount);
 }
 
 void LicenseMenu::StartTest()
@@ -249,21 +240,11 @@ void LicenseMenu::StartTest()
 
 void LicenseMenu::OnEvent(RenderFX::Event& event)
 {
-    const MouseItem* mouse = EventPointer(event);
-    const bool release = event.type == RenderFX::RELEASE || event.type == RenderFX::FOCUS_OUT;
-    if (!mouse && !release)
+    const PanelCarousel::Outcome what = m_carousel.HandleEvent(event, m_nCurrent, m_nCount, m_bSkipClick);
+    if (what.ignored)
         return;
-    if (m_carousel.IsCarouselClip(event.character))
-    {
-        if (const int moved = m_carousel.OnEvent(event, mouse ? mouse->x : 0, m_nCurrent, m_nCount, m_bSkipClick))
-            UpdateMenuIndex(moved);
-    }
-    else if (Named(event, "btnStart"))
-    {
-        if (event.type == RenderFX::PRESS)
-            m_bSkipClick = !m_carousel.FilesAtRest();
-        else if (event.type == RenderFX::RELEASE)
-            StartTest();
-    }
+    UpdateMenuIndex(what.moved);
+    if (what.start)
+        StartTest();
     AbstractMenu::OnEvent(event);
 }

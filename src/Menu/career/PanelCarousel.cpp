@@ -2,6 +2,8 @@
 
 #include "Menu/AbstractMenu.h"
 #include "Menu/MenuFX.h"
+#include "Touchscreen/CTouchScreen.h"
+#include "game/gxGameState.h"
 #include "game/Game.h"
 #include "gameswf/character.h"
 #include "gameswf/sprite_instance.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -157,4 +160,44 @@ int PanelCarousel::Tick(int dt, int current, int count)
     Bounds(current, count, tick.low, tick.high);
     const int moved = StepMenuCarousel(kEventCarousel, m_state, tick);
     return moved;
+}
+
+void PanelCarousel::Settle(MenuFX* movie, int current, int count)
+{
+    Constrain(m_state.position, current, count);
+    ShowPosition(movie);
+}
+
+PanelCarousel::Outcome PanelCarousel::HandleEvent(const RenderFX::Event& event, int current, int count,
+                                                  bool& skipClick)
+{
+    Outcome out;
+    Game* game = g_pMainGameClass;
+    gxGameState* state = game ? game->CurrentState() : nullptr;
+    const MouseItem* mouse = state ? state->GetControllerMouse(event.controller) : nullptr;
+    const bool release = event.type == RenderFX::RELEASE || event.type == RenderFX::FOCUS_OUT;
+    if (!mouse && !release)
+    {
+        out.ignored = true;
+        return out;
+    }
+    if (IsCarouselClip(event.character))
+        out.moved = OnEvent(event, mouse ? mouse->x : 0, current, count, skipClick);
+    else if (event.name && std::strcmp(event.name, "btnStart") == 0)
+    {
+        if (event.type == RenderFX::PRESS)
+            skipClick = !FilesAtRest();
+        else if (event.type == RenderFX::RELEASE)
+            out.start = true;
+    }
+    return out;
+}
+
+int PanelCarousel::Stepped(int current, int step, int count)
+{
+    if (step < 0 && current < count - 1)
+        return current + 1;
+    if (step > 0 && current > 0)
+        return current - 1;
+    return current;
 }

@@ -51,6 +51,25 @@ public:
     int OnEvent(const RenderFX::Event& event, int x, int current, int count, bool& skipClick);
     // One tick of dt ms; the same return value.
     int Tick(int dt, int current, int count);
+    // After a tick and its change of the current item: the position brought
+    // into what the current item allows, and shown on "Files".
+    void Settle(MenuFX* movie, int current, int count);
+
+    // What a screen event asks of the screen.
+    struct Outcome
+    {
+        bool ignored = false; // a press or drag without a pointer: nothing at all happens
+        int moved = 0;        // the item to bring in (as OnEvent)
+        bool start = false;   // a release on "btnStart" that the screen let through
+    };
+    // A screen event: on a carousel clip as OnEvent; a press on "btnStart"
+    // swallows the next click or release (skipClick) while "Files" is away
+    // from rest. Releases carry no pointer (the touch has left the table
+    // when they are dispatched) and are handled from the last samples.
+    Outcome HandleEvent(const RenderFX::Event& event, int current, int count, bool& skipClick);
+    // The current item after a step: negative the next one (when there is
+    // one), positive the previous one (when above 0), 0 none.
+    static int Stepped(int current, int step, int count);
 
     // The positions the current item allows in a list of count: 29 alone
     // with one item (or none), 29..59 on the last, 0..29 on the first, else 0..59.

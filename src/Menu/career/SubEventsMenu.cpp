@@ -4,7 +4,6 @@
 #include "Menu/MenuFX.h"
 #include "Menu/SpritePass.h"
 #include "Menu/career/CareerScreens.h"
-#include "Touchscreen/CTouchScreen.h"
 #include "app/AppLog.h"
 #include "career/CarDesc.h"
 #include "career/CarManager.h"
@@ -239,13 +238,7 @@ void SubEventsMenu::UpdateMenuIndex(int step)
 {
     if (step == 0)
         return;
-    if (step < 0)
-    {
-        if (m_nCurrent < m_nCount - 1)
-            ++m_nCurrent;
-    }
-    else if (m_nCurrent > 0)
-        --m_nCurrent;
+    m_nCurrent = PanelCarousel::Stepped(m_nCurrent, step, m_nCount);
     UpdateEventRaceList();
 }
 
@@ -257,37 +250,27 @@ void SubEventsMenu::ConstrainMenuAnimation(int& position) const
 void SubEventsMenu::UpdateDrag()
 {
     const Game* game = g_pMainGameClass;
-    if (const int moved = m_carousel.Tick(game ? game->m_nFrameTime : 0, m_nCurrent, m_nCount))
-        UpdateMenuIndex(moved);
-    ConstrainMenuAnimation(m_carousel.State().position);
-    m_carousel.ShowPosition(m_pOwner);
+    UpdateMenuIndex(m_carousel.Tick(game ? game->m_nFrameTime : 0, m_nCurrent, m_nCount));
+    m_carousel.Settle(m_pOwner, m_nCurrent, m_nCount);
+}
+
+void SubEventsMenu::StartRace()
+{
+    if (!g_pEventManager || m_nCount <= 0 || g_pEventManager->m_nActiveEvent < 0)
+        return;
+    g_pEventManager->m_nActiveSubEvent = m_nCurrent;
+    g_pEventManager->SetupRace();
+    appPrint("Sub-event %d of %d set up", m_nCurrent + 1, m_nCount);
 }
 
 void SubEventsMenu::OnEvent(RenderFX::Event& event)
 {
-    const MouseItem* mouse = EventPointer(event);
-    // Presses and drags come with the pointer; a release is dispatched once the
-    // touch has left the table, so it is handled from the last samples.
-    const bool release = event.type == RenderFX::RELEASE || event.type == RenderFX::FOCUS_OUT;
-    if (!mouse && !release)
+    const PanelCarousel::Outcome what = m_carousel.HandleEvent(event, m_nCurrent, m_nCount, m_bSkipClick);
+    if (what.ignored)
         return;
-    if (m_carousel.IsCarouselClip(event.character))
-    {
-        if (const int moved = m_carousel.OnEvent(event, mouse ? mouse->x : 0, m_nCurrent, m_nCount, m_bSkipClick))
-            UpdateMenuIndex(moved);
-    }
-    else if (Named(event, "btnStart"))
-    {
-        if (event.type == RenderFX::PRESS)
-            m_bSkipClick = !m_carousel.FilesAtRest();
-        else if (event.type == RenderFX::RELEASE && g_pEventManager && m_nCount > 0 &&
-                 g_pEventManager->m_nActiveEvent >= 0)
-        {
-            g_pEventManager->m_nActiveSubEvent = m_nCurrent;
-            g_pEventManager->SetupRace();
-            appPrint("Sub-event %d of %d set up", m_nCurrent + 1, m_nCount);
-        }
-    }
+    UpdateMenuIndex(what.moved);
+    if (what.start)
+        StartRace();
     CarRenderingMenu::OnEvent(event);
 }
 

@@ -71,6 +71,8 @@ public:
 private:
     void FillPanel(int n);
     void FillActiveCar(CarSetup* setup);
+    // The current sub-event becomes the event manager's active one, whose race is set up.
+    void StartRace();
 
     PanelCarousel m_carousel;
     int m_nCount = 0;   // sub-events of the active event
