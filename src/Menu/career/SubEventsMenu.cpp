@@ -155,7 +155,7 @@ void SubEventsMenu::GotFocus()
     CarSetup* setup = g_pProfileManager ? g_pProfileManager->GetActiveCarSetup() : nullptr;
     FillActiveCar(setup);
     SetUserCar(0, setup, "", "");
-    if (game)
+    if (game && GetTrackDesc(m_nCrtTrackSelection))
         game->m_nTrackIndex = m_nCrtTrackSelection;
     UpdateEventRaceList();
 }

@@ -7,6 +7,7 @@
 #include "career/ProfileManager.h"
 #include "game/Game.h"
 #include "gameswf/character.h"
+#include "network/NetworkManagerWLAN.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,20 @@ TEST_F(CareerHubTest, WithoutACarTheMapDisablesItsRunsAndHomeHidesTheCar)
         EXPECT_TRUE(Visible(*home, clip)) << clip;
     EXPECT_EQ(Text(*home, "txtCarName.field"), "Model");
     EXPECT_FLOAT_EQ(CarRenderingMenu::s_gs_car_angle_staticOffset, HomeMenu::kStaticAngleOffset);
+}
+
+TEST_F(CareerHubTest, TheMapDropsAMultiplayerConnectionUnlessItIsLoggingOut)
+{
+    ProfileWithCar();
+    auto* net = new NetworkManagerWLAN();
+    net->m_nState = NetworkManager::STATE_LOGGING_OUT;
+    game->m_pNetworkManager = net;
+    Push("CareerMapMenu");
+    EXPECT_EQ(game->m_pNetworkManager, net);
+    Pop();
+    net->m_nState = NetworkManager::STATE_IDLE;
+    Push("CareerMapMenu");
+    EXPECT_EQ(game->m_pNetworkManager, nullptr);
 }
 
 TEST_F(CareerHubTest, EachClassOpensWithTheLicenceBelowIt)
