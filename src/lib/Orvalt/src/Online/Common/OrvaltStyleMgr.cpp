@@ -5,7 +5,6 @@
 #include "lib/Orvalt/src/Online/Common/QV_API.h"
 #include "lib/Orvalt/src/Online/Common/internal/SplitFields.h"
 
-#include <algorithm>
 
 using orvalt_internal::CopyField;
 using orvalt_internal::FieldInt;
@@ -21,15 +20,11 @@ std::string_view Record(std::string_view field)
     return field.substr(0, OrvaltStyleMgr::kRecordSize - 1);
 }
 
-// The count a list reply announces, held to the records it holds and to cap;
-// 0 for a negative count.
+// The count a list reply announces, held to the records it holds and to cap.
 size_t HeldCount(int announced, const SplitFields& fields, int cap, int fid)
 {
-    if (announced <= 0)
-        return 0;
-    const size_t present = fields.Count() > 0 ? fields.Count() - 1 : 0;
-    const size_t count = std::min({static_cast<size_t>(announced), present, static_cast<size_t>(cap)});
-    if (count < static_cast<size_t>(announced))
+    const size_t count = orvalt_internal::HeldRecordCount(announced, fields, static_cast<size_t>(cap));
+    if (announced > 0 && count < static_cast<size_t>(announced))
         QV_DEBUG_OUT("OrvaltStyleMgr: fid %d reply counts %d records, %d kept\n", fid, announced,
                      static_cast<int>(count));
     return count;

@@ -336,10 +336,7 @@ void OrvaltUser::processLiveFeeds(const char* text, size_t length)
 {
     const SplitFields fields(text, length, '|', 1 + kMaxLiveFeeds);
     const int announced = FieldInt(fields[0]);
-    const size_t present = fields.Count() > 0 ? fields.Count() - 1 : 0;
-    const size_t count = announced > 0 ? std::min({static_cast<size_t>(announced), present,
-                                                   static_cast<size_t>(kMaxLiveFeeds)})
-                                       : 0;
+    const size_t count = orvalt_internal::HeldRecordCount(announced, fields, kMaxLiveFeeds);
     if (announced > 0 && count < static_cast<size_t>(announced))
         QV_DEBUG_OUT("OrvaltUser: fid 111 reply counts %d feeds, %d kept\n", announced, static_cast<int>(count));
     m_liveFeeds.clear();
