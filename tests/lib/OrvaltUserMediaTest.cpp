@@ -3,6 +3,7 @@
 // feeds held to the records present, conditions read through the cursor, the
 // advertisement's RSS document) and an avatar's life on the service.
 #include "OrvaltServiceTest.h"
+#include "RssFeedWriter.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltUser.h"
 
 #include <gtest/gtest.h>
@@ -203,13 +204,20 @@ TEST_F(OrvaltUserMediaTest, IconFeedWarningAndConditionReplies)
 TEST_F(OrvaltUserMediaTest, TheAdvertisementIsReadAsRss)
 {
     OrvaltUser& u = *component;
+    const std::string feed = tools::WriteRssFeed(
+        {{{{"title", "Offers"}, {"link", "http://ads.test/"}},
+          {tools::AdvertisementItem("1"), tools::AdvertisementItem("2")}}},
+        "");
+    ASSERT_TRUE(service.Command("rss " + feed));
     const Sent sent = Send([&] { return u.sendGetAdvRSS(-1); });
     ASSERT_EQ(sent.result, 1);
+    EXPECT_EQ(sent.method, "POST");
     ASSERT_EQ(u.rss.channels.size(), 1u);
     EXPECT_EQ(u.rss.channels[0].title, "Offers");
     ASSERT_EQ(u.rss.channels[0].items.size(), 2u);
-    EXPECT_EQ(u.rss.channels[0].items[0].attachment_id, "7");
-    EXPECT_EQ(u.rss.channels[0].items[1].title, "Second");
+    EXPECT_EQ(u.rss.channels[0].items[0].attachment_id, "a-1");
+    EXPECT_EQ(u.rss.channels[0].items[1].title, "Title 2");
+    EXPECT_EQ(u.rss.channels[0].items[1].fileSize, "1024");
 
     // Each reply replaces the model; a broken document leaves it empty.
     Send([&] { return u.sendGetAdvRSS(-1); });

@@ -45,8 +45,8 @@ Replies (after "f|<fid>|r|s|"; errors "f|<fid>|r|e|<code>|"):
                      "s|icon2-<t>|f|icon-<t>|"
   85 award           t (ids joined by ","): "" once the ids are kept
   86, 87 trophies    "<ids joined by ",">|" of the awarded trophies
-  88 advertisement   the RSS document set with "rss" (a default feed of one
-                     channel with two items)
+  88 advertisement   the RSS document set with "rss" (by default one
+                     channel "Offers" without items)
   89 attachment      a: "attachment-<a>"
   90 game icon       "i|gameicon-<p>|s|short|v|5|" (p default 0)
   98 conditions      l: "d|conditions-<l>|t|terms-<l>|rest|"
@@ -70,10 +70,7 @@ NO_SUCH = 5
 MISSING = 4
 NO_FILE = 1
 FIDS = {70, 71, 84, 85, 86, 87, 88, 89, 90, 98, 99, 101, 102, 103, 104, 105, 106, 111, 201, 202, 203}
-DEFAULT_RSS = ("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Offers</title>"
-               "<link>http://example.invalid/</link><description>News</description>"
-               "<item><title>First</title><attachment_id>7</attachment_id><fileType>png</fileType></item>"
-               "<item><title>Second</title><attachment_id>8</attachment_id></item></channel></rss>")
+DEFAULT_RSS = "<rss version=\"2.0\"><channel><title>Offers</title></channel></rss>"
 
 store = {
     "files": {},       # (game, user, name) -> bytes
