@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <new>
+#include <exception>
 
 using orvalt_internal::SplitFields;
 
@@ -126,7 +126,7 @@ int OrvaltYoutube::MakeUploadBody(const unsigned char* data, int length, std::ve
     {
         body->assign(kLengthBytes + compressedLength, 0);
     }
-    catch (const std::bad_alloc&)
+    catch (const std::exception&) // bad_alloc, or a size past what a vector holds
     {
         return kNoMemory;
     }
