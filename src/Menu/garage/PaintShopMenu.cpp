@@ -1,13 +1,12 @@
 #include "Menu/garage/PaintShopMenu.h"
 
+#include "Menu/EventPointer.h"
 #include "Menu/garage/GarageMenu.h"
 #include "Menu/options/OptionScreens.h"
-#include "Touchscreen/CTouchScreen.h"
 #include "app/AppLog.h"
 #include "career/CarManager.h"
 #include "career/ProfileManager.h"
 #include "game/Game.h"
-#include "game/gxGameState.h"
 #include "gameswf/character.h"
 #include "gameswf/geometry.h"
 
@@ -26,18 +25,6 @@ constexpr int kZones = 3;
 bool Named(const RenderFX::Event& event, const char* name)
 {
     return OptionScreens::IsNamed(event, name);
-}
-
-bool Pointer(const RenderFX::Event& event, int& x, int& y)
-{
-    Game* game = g_pMainGameClass;
-    gxGameState* current = game ? game->CurrentState() : nullptr;
-    const MouseItem* mouse = current ? current->GetControllerMouse(event.controller) : nullptr;
-    if (!mouse)
-        return false;
-    x = mouse->x;
-    y = mouse->y;
-    return true;
 }
 
 // Where p lies across lo..hi, 0..1; false for an empty or reversed range or a point outside.
@@ -233,7 +220,7 @@ bool PaintShopMenu::OnSaturationSlider(const RenderFX::Event& event, int x)
 void PaintShopMenu::OnEvent(RenderFX::Event& event)
 {
     int x = 0, y = 0;
-    if (!Pointer(event, x, y))
+    if (!EventPointer(event, x, y))
         return;
     const bool colourControl = Named(event, "btnColorHS") || Named(event, "btnBrightnessSlider");
     const bool handle = Named(event, "btnDragPaintshop");
