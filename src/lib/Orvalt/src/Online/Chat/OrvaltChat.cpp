@@ -17,6 +17,7 @@
 #include <gloox/message.h>
 #include <gloox/mucroom.h>
 #include <gloox/rostermanager.h>
+#include <gloox/tlsdefault.h>
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +37,16 @@ std::string Lowered(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// The address with its user and domain lowered; a resource (a room nick, say)
+// is case-sensitive and stays as it is.
+std::string LoweredAddress(const std::string& address)
+{
+    const size_t slash = address.find('/');
+    if (slash == std::string::npos)
+        return Lowered(address);
+    return Lowered(address.substr(0, slash)) + address.substr(slash);
 }
 
 // The lower-case bare form of an address, for comparing buddy requests.
@@ -180,7 +191,20 @@ int OrvaltChat::Login(const char* user, const char* password)
     std::string caFile = platform::EnvironmentSetting(kCaFileSetting);
     if (caFile.empty())
         caFile = kSystemCaFile;
+    QV_DEBUG_OUT("[OrvaltChat] certificate authorities from %s\n", caFile.c_str());
+    // gloox's own TLS set-up ignores the client's CA list: the encryption is
+    // made here, for the host the certificate must name, with the list added.
+    auto* tls = new gloox::TLSDefault(m_pClient, host);
+    if (!tls->init())
+    {
+        QV_DEBUG_OUT("[OrvaltChat] Login refused: no TLS\n");
+        delete tls;
+        Logout();
+        return 0;
+    }
+    tls->setCACerts(gloox::StringList{caFile});
     m_pClient->setCACerts(gloox::StringList{caFile});
+    m_pClient->setEncryptionImpl(tls);
 
     m_pSessionHandler = new OrvaltChatSessionHandler(this);
     m_pRoomHandler = new OrvaltChatRoomHandler(this);
@@ -384,7 +408,7 @@ int OrvaltChat::RejectRoomInvitation(const char* room, const char* invitor, cons
     if (!Ready("RejectRoomInvitation") || !room || !room[0])
         return 0;
     const std::string address = Lowered(room);
-    const std::string from = Lowered(TextOf(invitor));
+    const std::string from = LoweredAddress(TextOf(invitor));
     OrvaltChatRoom declining(this, address.c_str(), address.substr(0, address.find('@')).c_str(), "decline");
     declining.Decline(address.c_str(), from.c_str(), text);
     return 1;

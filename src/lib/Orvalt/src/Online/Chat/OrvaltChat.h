@@ -130,7 +130,8 @@ public:
     OrvaltChatRoom* CreateChatRoom(const char* name, const char* nick);
     // Joins the room address (lowered) of an invitation under nick; caller owns it.
     OrvaltChatRoom* AcceptRoomInvitation(const char* room, const char* nick);
-    // Declines invitor's invitation to room (both lowered) with text as the reason. 1.
+    // Declines invitor's invitation to room with text as the reason (both
+    // addresses lowered, but for the invitor's resource: a room nick). 1.
     int RejectRoomInvitation(const char* room, const char* invitor, const char* text);
 
     // Forwarders the handlers call; each reaches the matching observer.

@@ -9,7 +9,6 @@
 #include <gloox/client.h>
 #include <gloox/message.h>
 
-#include <memory>
 
 namespace
 {
@@ -80,11 +79,12 @@ void OrvaltChatRoom::Decline(const char* room, const char* invitor, const char* 
 {
     if (!m_pChat || !m_pChat->GetClient())
         return;
-    gloox::JID roomJid(TextOf(room));
-    std::unique_ptr<gloox::Message> decline(
-        gloox::MUCRoom::declineInvitation(gloox::JID(roomJid.bare()), gloox::JID(TextOf(invitor)), TextOf(text)));
-    if (decline)
-        m_pChat->GetClient()->send(*decline);
+    // As gloox's MUCRoom::declineInvitation writes it, but to the invitor's
+    // full address: a server that named the invitor by its room nick (as
+    // semi-anonymous rooms do) routes a decline to the bare form nowhere.
+    gloox::Message decline(gloox::Message::Normal, gloox::JID(gloox::JID(TextOf(room)).bare()));
+    decline.addExtension(new gloox::MUCRoom::MUCUser(gloox::MUCRoom::OpDeclineTo, TextOf(invitor), TextOf(text)));
+    m_pChat->GetClient()->send(decline);
 }
 
 void OrvaltChatRoom::GetRoomInfo()
