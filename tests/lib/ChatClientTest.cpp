@@ -107,6 +107,8 @@ TEST_F(ChatClientTest, TheStreamNeedsTrustedTlsAndTheRightPassword)
          "disconnected " + std::to_string(gloox::ConnTlsFailed) + " -1"},
         {"the system's CAs", server.Server(), "", kAlicePassword,
          "disconnected " + std::to_string(gloox::ConnTlsFailed) + " -1"},
+        {"a name the certificate lacks", "127.0.0.1:" + std::to_string(server.Port()), server.CaFile(),
+         kAlicePassword, "disconnected " + std::to_string(gloox::ConnTlsFailed) + " -1"},
         {"no TLS offered", plain.Server(), server.CaFile(), kAlicePassword,
          "disconnected " + std::to_string(gloox::ConnTlsNotAvailable) + " -1"},
         {"a wrong password", server.Server(), server.CaFile(), "wrong",
