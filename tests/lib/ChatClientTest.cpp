@@ -4,6 +4,7 @@
 #include "OrvaltTestConfig.h"
 #include "ProsodyFixture.h"
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatSessionHandler.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 
@@ -11,6 +12,7 @@
 #include <gloox/rostermanager.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -25,21 +27,24 @@ using orvalt_test::ScopedSetting;
 constexpr const char* kAlicePassword = "alice-secret-9";
 constexpr const char* kBobPassword = "bob-secret-7";
 
-int KeepAlives(const testsupport::LogCapture& log)
+// Log lines holding text, whatever their tag.
+int CountLines(const testsupport::LogCapture& log, const std::string& text)
 {
     int count = 0;
     for (const auto& line : log.Lines())
-        count += line.text.find("[OrvaltChat] keep-alive") != std::string::npos ? 1 : 0;
+        count += line.text.find(text) != std::string::npos ? 1 : 0;
     return count;
+}
+
+int KeepAlives(const testsupport::LogCapture& log)
+{
+    return CountLines(log, "[OrvaltChat] keep-alive");
 }
 
 class ChatClientTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(env.started) << server.Error();
-    }
+    void SetUp() override { ASSERT_TRUE(env.started) << server.Error(); }
 
     chat_test::ChatEnvironment env{{{"alice", kAlicePassword}, {"bob", kBobPassword}, {"carol", "carol-pw"}}};
     ProsodyFixture& server = env.server;
@@ -78,8 +83,13 @@ TEST_F(ChatClientTest, LoginFormsTheLoweredAddressAndRefusesWhatCannotWork)
     EXPECT_EQ(nullptr, alice.chat.GetClient());
     EXPECT_FALSE(log.Contains(nullptr, kAlicePassword));
 
-    // The same client logs in again after Logout.
+    // The same client logs in again after Logout; LogoutInMMO says goodbye first.
     ASSERT_TRUE(LogIn(alice, "alice", kAlicePassword));
+    alice.observer.lines.clear();
+    alice.chat.LogoutInMMO();
+    EXPECT_EQ(std::vector<std::string>{"disconnected " + std::to_string(gloox::ConnUserDisconnected) + " -1"},
+              alice.observer.lines);
+    EXPECT_EQ(nullptr, alice.chat.GetClient());
 }
 
 TEST_F(ChatClientTest, TheStreamNeedsTrustedTlsAndTheRightPassword)
@@ -142,23 +152,29 @@ TEST_F(ChatClientTest, BuddiesAreAddedAcceptedGroupedAndRemoved)
 
     // Bob accepts and asks back: Alice's own request answers that at once.
     EXPECT_EQ(1, bob.chat.AcceptBuddyRequest("alice@localhost", "Ally", "mates"));
-    ASSERT_TRUE(PumpUntil({&alice.chat, &bob.chat}, [&] {
-        return alice.observer.Has("subscribed bob@localhost") && bob.observer.Has("subscribed alice@localhost");
-    }));
+    ASSERT_TRUE(PumpUntil({&alice.chat, &bob.chat},
+                          [&]
+                          {
+                              return alice.observer.Has("subscribed bob@localhost") &&
+                                     bob.observer.Has("subscribed alice@localhost");
+                          }));
     EXPECT_EQ(0, alice.observer.Count("request"));
     EXPECT_EQ(0, alice.chat.GetBuddyRequestCount());
     gloox::RosterManager* aliceRoster = alice.chat.GetClient()->rosterManager();
-    ASSERT_TRUE(PumpUntil({&alice.chat, &bob.chat}, [&] {
-        gloox::RosterItem* item = aliceRoster->getRosterItem(gloox::JID("bob@localhost"));
-        return item && item->subscription() == gloox::S10nBoth;
-    }));
+    ASSERT_TRUE(PumpUntil({&alice.chat, &bob.chat},
+                          [&]
+                          {
+                              gloox::RosterItem* item =
+                                  aliceRoster->getRosterItem(gloox::JID("bob@localhost"));
+                              return item && item->subscription() == gloox::S10nBoth;
+                          }));
 
     // A group added to Bob's own item: his presence is then reported once per group.
     EXPECT_EQ(0, alice.chat.AddGroup("nobody", "racers"));
     EXPECT_EQ(1, alice.chat.AddGroup("bob", "racers"));
-    ASSERT_TRUE(PumpUntil({&alice.chat, &bob.chat}, [&] {
-        return aliceRoster->getRosterItem(gloox::JID("bob@localhost"))->groups().size() == 2;
-    }));
+    ASSERT_TRUE(
+        PumpUntil({&alice.chat, &bob.chat}, [&]
+                  { return aliceRoster->getRosterItem(gloox::JID("bob@localhost"))->groups().size() == 2; }));
     EXPECT_EQ("Bobby", aliceRoster->getRosterItem(gloox::JID("bob@localhost"))->name());
     alice.observer.lines.clear();
     bob.chat.GetClient()->setPresence(gloox::Presence::Away, 5, "");
@@ -180,7 +196,8 @@ TEST_F(ChatClientTest, BuddiesAreAddedAcceptedGroupedAndRemoved)
     EXPECT_TRUE(bob.observer.Has("item alice@localhost Ally 123 " + std::to_string(gloox::S10nBoth)));
 
     EXPECT_EQ(1, alice.chat.RemoveBuddy("bob@localhost"));
-    ASSERT_TRUE(PumpUntil({&alice.chat, &bob.chat}, [&] { return alice.observer.Has("removed bob@localhost"); }));
+    ASSERT_TRUE(
+        PumpUntil({&alice.chat, &bob.chat}, [&] { return alice.observer.Has("removed bob@localhost"); }));
 }
 
 TEST_F(ChatClientTest, ARejectedRequestLeavesNoSubscription)
@@ -195,22 +212,27 @@ TEST_F(ChatClientTest, ARejectedRequestLeavesNoSubscription)
     EXPECT_TRUE(alice.observer.Has("request carol@localhost hello?"));
     EXPECT_EQ(1, alice.chat.RejectBuddyRequest("carol@localhost"));
     gloox::RosterManager* carolRoster = carol.chat.GetClient()->rosterManager();
-    ASSERT_TRUE(PumpUntil({&alice.chat, &carol.chat}, [&] {
-        gloox::RosterItem* item = carolRoster->getRosterItem(gloox::JID("alice@localhost"));
-        return item && item->subscription() == gloox::S10nNone;
-    }));
+    ASSERT_TRUE(PumpUntil({&alice.chat, &carol.chat},
+                          [&]
+                          {
+                              gloox::RosterItem* item =
+                                  carolRoster->getRosterItem(gloox::JID("alice@localhost"));
+                              return item && item->subscription() == gloox::S10nNone;
+                          }));
     EXPECT_EQ(0, carol.observer.Count("subscribed"));
 
     carol.chat.Logout();
     carol.observer.lines.clear();
     ASSERT_TRUE(LogIn(carol, "carol", "carol-pw"));
     ASSERT_TRUE(PumpUntil({&carol.chat}, [&] { return carol.observer.Count("item") > 0; }));
-    EXPECT_TRUE(carol.observer.Has("item alice@localhost alice@localhost 123 " + std::to_string(gloox::S10nNone)));
+    EXPECT_TRUE(
+        carol.observer.Has("item alice@localhost alice@localhost 123 " + std::to_string(gloox::S10nNone)));
 }
 
 TEST_F(ChatClientTest, MessagesGoBothWaysOverOneSessionPerPeer)
 {
     testsupport::LogCapture log;
+    const time_t firstClient = time(nullptr);
     ChatPeer alice;
     ChatPeer bob;
     ASSERT_TRUE(LogIn(alice, "alice", kAlicePassword));
@@ -233,17 +255,23 @@ TEST_F(ChatClientTest, MessagesGoBothWaysOverOneSessionPerPeer)
 
     // Alice comes back with a new client: her new session replaces the old one.
     alice.chat.Logout();
+    // gloox seeds a client's ids (and so a session's thread) from the clock's
+    // second: a client of the next second opens a session of its own.
+    ASSERT_TRUE(testsupport::Eventually([&] { return time(nullptr) > firstClient; }, 5000));
     ChatPeer alice2;
     ASSERT_TRUE(LogIn(alice2, "alice", kAlicePassword));
-    gloox::MessageSession* before = bob.chat.GetSessionHandler()->FindSession("alice@localhost");
     EXPECT_EQ(1, alice2.chat.SendChatMessage("bob", "new car"));
-    ASSERT_TRUE(PumpUntil({&alice2.chat, &bob.chat}, [&] { return bob.observer.Has("message alice@localhost new car"); }));
+    ASSERT_TRUE(PumpUntil({&alice2.chat, &bob.chat},
+                          [&] { return bob.observer.Has("message alice@localhost new car"); }));
     EXPECT_EQ(1, bob.observer.Count("session"));
+    // A message on a thread gloox has no session for opens one (here at least
+    // the new client's): the known peer's session was replaced, not reported.
+    EXPECT_GE(CountLines(log, "[OrvaltChatSessionHandler] handleMessageSession alice@localhost"), 2);
     EXPECT_EQ(1, bob.chat.GetSessionHandler()->GetSessionCount());
     EXPECT_NE(nullptr, bob.chat.GetSessionHandler()->FindSession("alice@localhost"));
-    (void)before;
     EXPECT_EQ(1, bob.chat.SendChatMessage("alice", "nice"));
-    ASSERT_TRUE(PumpUntil({&alice2.chat, &bob.chat}, [&] { return alice2.observer.Has("message bob@localhost nice"); }));
+    ASSERT_TRUE(PumpUntil({&alice2.chat, &bob.chat},
+                          [&] { return alice2.observer.Has("message bob@localhost nice"); }));
 
     for (const char* text : {"first lap", "second lap", "see you", "new car", kAlicePassword, kBobPassword})
         EXPECT_FALSE(log.Contains(nullptr, text)) << text;
@@ -277,9 +305,13 @@ TEST_F(ChatClientTest, AKeepAliveFollowsMoreThanThreeMinutesWithoutActivity)
     clock.Advance(80001);
     alice.chat.Update();
     EXPECT_EQ(2, KeepAlives(log));
-    // The stream is still good after the spaces.
-    EXPECT_TRUE(PumpUntil({&alice.chat}, [&] { return !alice.chat.IsError(); }));
-    EXPECT_TRUE(alice.chat.IsActive());
+    // The stream is still good after the spaces: a message goes through.
+    ChatPeer bob;
+    ASSERT_TRUE(LogIn(bob, "bob", kBobPassword));
+    EXPECT_EQ(1, alice.chat.SendChatMessage("bob", "still here"));
+    EXPECT_TRUE(PumpUntil({&alice.chat, &bob.chat},
+                          [&] { return bob.observer.Has("message alice@localhost still here"); }));
+    EXPECT_FALSE(alice.chat.IsError());
 }
 
 } // namespace

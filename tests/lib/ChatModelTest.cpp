@@ -136,7 +136,8 @@ Strings ParticipantsOf(const OrvaltChatRoom& room)
 {
     Strings lines;
     for (int i = 0; room.GetParticipant(i); ++i)
-        lines.push_back(room.GetParticipant(i)->m_nick + "=" + std::to_string(room.GetParticipant(i)->m_nState));
+        lines.push_back(room.GetParticipant(i)->m_nick + "=" +
+                        std::to_string(room.GetParticipant(i)->m_nState));
     return lines;
 }
 

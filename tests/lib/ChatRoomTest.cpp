@@ -54,9 +54,12 @@ TEST_F(ChatRoomTest, RoomsAreCreatedListedAndTalkedInWithHistory)
     ASSERT_NE(nullptr, lobby);
     EXPECT_STREQ("lobby", lobby->GetName());
     EXPECT_STREQ(kLobby.c_str(), lobby->GetAddress());
-    ASSERT_TRUE(Pump([&] {
-        return alice.observer.Has("room-presence " + kLobby + " Ally 1") && alice.observer.Has("config " + kLobby + " 1");
-    }));
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            return alice.observer.Has("room-presence " + kLobby + " Ally 1") &&
+                   alice.observer.Has("config " + kLobby + " 1");
+        }));
     EXPECT_EQ(1, lobby->SendChatMessage("before you came"));
     ASSERT_TRUE(Pump([&] { return alice.observer.Has("room-message " + kLobby + " Ally before you came"); }));
 
@@ -64,16 +67,20 @@ TEST_F(ChatRoomTest, RoomsAreCreatedListedAndTalkedInWithHistory)
     std::unique_ptr<OrvaltChatRoom> bobs(bob.chat.AcceptRoomInvitation("LOBBY@conference.localhost", "Bob"));
     ASSERT_NE(nullptr, bobs);
     EXPECT_STREQ("lobby", bobs->GetName());
-    ASSERT_TRUE(Pump([&] {
-        return bob.observer.Has("room-message " + kLobby + " Ally before you came") &&
-               alice.observer.Has("room-presence " + kLobby + " Bob 1");
-    }));
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            return bob.observer.Has("room-message " + kLobby + " Ally before you came") &&
+                   alice.observer.Has("room-presence " + kLobby + " Bob 1");
+        }));
     EXPECT_EQ(1, bobs->SendChatMessage("hi all"));
     ASSERT_TRUE(Pump([&] { return alice.observer.Has("room-message " + kLobby + " Bob hi all"); }));
 
     // Presence changes in the room, by the scale rooms report.
-    const std::vector<std::pair<gloox::Presence::PresenceType, int>> states = {
-        {gloox::Presence::DND, 4}, {gloox::Presence::Chat, 2}, {gloox::Presence::XA, 3}, {gloox::Presence::Away, 3}};
+    const std::vector<std::pair<gloox::Presence::PresenceType, int>> states = {{gloox::Presence::DND, 4},
+                                                                               {gloox::Presence::Chat, 2},
+                                                                               {gloox::Presence::XA, 3},
+                                                                               {gloox::Presence::Away, 3}};
     for (const auto& s : states)
     {
         alice.observer.lines.clear();
@@ -90,7 +97,8 @@ TEST_F(ChatRoomTest, RoomsAreCreatedListedAndTalkedInWithHistory)
     EXPECT_EQ(1, carol.chat.ListPubChatRoom());
     ASSERT_TRUE(Pump([&] { return carol.observer.Count("found") >= 2; }));
     // Rooms nobody named are listed without a name.
-    EXPECT_TRUE(carol.observer.Has("found " + kLobby + " ")) << ::testing::PrintToString(carol.observer.lines);
+    EXPECT_TRUE(carol.observer.Has("found " + kLobby + " "))
+        << ::testing::PrintToString(carol.observer.lines);
     EXPECT_TRUE(carol.observer.Has("found plaza@public.localhost "));
 
     alice.observer.lines.clear();
@@ -106,15 +114,18 @@ TEST_F(ChatRoomTest, InvitationsCarryTheInvitorsNameAndDeclinesTheirReason)
 
     team->Invite("bob", "race at nine", "Ally the Quick");
     team->Invite("carol", "", "");
-    ASSERT_TRUE(Pump([&] { return bob.observer.Count("invitation") > 0 && carol.observer.Count("invitation") > 0; }));
+    ASSERT_TRUE(
+        Pump([&] { return bob.observer.Count("invitation") > 0 && carol.observer.Count("invitation") > 0; }));
     // The server names the invitor by its place in the room.
     const std::string invitor = room + "/Ally";
     EXPECT_TRUE(bob.observer.Has("invitation " + room + " " + invitor + " race at nine  Ally the Quick"))
         << bob.observer.lines.back();
-    EXPECT_TRUE(carol.observer.Has("invitation " + room + " " + invitor + "   ")) << carol.observer.lines.back();
+    EXPECT_TRUE(carol.observer.Has("invitation " + room + " " + invitor + "   "))
+        << carol.observer.lines.back();
     EXPECT_EQ(0, bob.observer.Count("session")); // an invitation opens no session
 
-    EXPECT_EQ(1, carol.chat.RejectRoomInvitation("TEAM@Conference.localhost", "Team@conference.localhost/Ally", "too slow"));
+    EXPECT_EQ(1, carol.chat.RejectRoomInvitation("TEAM@Conference.localhost",
+                                                 "Team@conference.localhost/Ally", "too slow"));
     ASSERT_TRUE(Pump([&] { return alice.observer.Count("declined") > 0; }));
     EXPECT_TRUE(alice.observer.Has("declined " + room + " carol@localhost/OrvaltChat too slow"))
         << alice.observer.lines.back();
@@ -172,7 +183,8 @@ TEST_F(ChatRoomTest, RoomsThatOutliveTheLoginLeaveFirstAndThenDoNothing)
 
     alice.chat.Logout();
     // Alice's room left through her client before it went.
-    ASSERT_TRUE(PumpUntil({&bob.chat}, [&] { return bob.observer.Has("room-presence pits@conference.localhost Ally 5"); }));
+    ASSERT_TRUE(PumpUntil({&bob.chat}, [&]
+                          { return bob.observer.Has("room-presence pits@conference.localhost Ally 5"); }));
     OrvaltChatRoom* pits = rooms.Find("pits");
     EXPECT_EQ(nullptr, pits->GetMUCRoom());
     EXPECT_EQ(0, pits->SendChatMessage("anyone?"));

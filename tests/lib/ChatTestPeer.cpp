@@ -28,12 +28,15 @@ void RecordingChatObserver::OnChatDisconnected(int reason, int detail)
     lines.push_back("disconnected " + std::to_string(reason) + " " + std::to_string(detail));
 }
 
-void RecordingChatObserver::OnRosterItem(const char* address, const char* name, const char* group, int subscription)
+void RecordingChatObserver::OnRosterItem(const char* address, const char* name, const char* group,
+                                         int subscription)
 {
-    lines.push_back("item " + Text(address) + " " + Text(name) + " " + Text(group) + " " + std::to_string(subscription));
+    lines.push_back("item " + Text(address) + " " + Text(name) + " " + Text(group) + " " +
+                    std::to_string(subscription));
 }
 
-void RecordingChatObserver::OnRosterPresence(const char* address, const char*, const char* group, int presence)
+void RecordingChatObserver::OnRosterPresence(const char* address, const char*, const char* group,
+                                             int presence)
 {
     lines.push_back("presence " + Text(address) + " " + Text(group) + " " + std::to_string(presence));
 }
@@ -66,8 +69,8 @@ void RecordingChatObserver::OnBuddyRequest(const char* address, const char* mess
 void RecordingChatObserver::OnRoomInvitation(const char* room, const char* invitor, const char* reason,
                                              const char* password, const char* invitorName)
 {
-    lines.push_back("invitation " + Text(room) + " " + Text(invitor) + " " + Text(reason) + " " + Text(password) +
-                    " " + Text(invitorName));
+    lines.push_back("invitation " + Text(room) + " " + Text(invitor) + " " + Text(reason) + " " +
+                    Text(password) + " " + Text(invitorName));
 }
 
 void RecordingChatObserver::OnRoomMessage(const char* room, const char* nick, const char* text)
@@ -102,8 +105,8 @@ bool RecordingChatObserver::Has(const std::string& line) const
 
 int RecordingChatObserver::Count(const std::string& prefix) const
 {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
 }
 
 ChatPeer::ChatPeer()
@@ -114,7 +117,8 @@ ChatPeer::ChatPeer()
 
 ChatConfiguration::ChatConfiguration(const ProsodyFixture& server)
 {
-    const std::string oconf = std::string("GGI: 4242\r\nPubRoomDomain: ") + ProsodyFixture::kPublicRooms + "\r\n";
+    const std::string oconf =
+        std::string("GGI: 4242\r\nPubRoomDomain: ") + ProsodyFixture::kPublicRooms + "\r\n";
     m_folders.WriteAsset("oconf.bar", std::vector<uint8_t>(oconf.begin(), oconf.end()));
     OrvaltSereverConfig::ResetStatics();
     OrvaltSereverConfig::s_urlMap["ChatServer"] = server.Server();
@@ -142,7 +146,8 @@ bool PumpUntil(std::initializer_list<OrvaltChat*> chats, const std::function<boo
 {
     std::vector<OrvaltChat*> list(chats);
     return testsupport::Eventually(
-        [&] {
+        [&]
+        {
             for (OrvaltChat* chat : list)
                 chat->Update();
             return done();
@@ -154,8 +159,9 @@ bool LogIn(ChatPeer& peer, const char* user, const char* password)
 {
     if (peer.chat.Login(user, password) != 1)
         return false;
-    return PumpUntil({&peer.chat},
-                     [&] { return peer.observer.Count("connected") > 0 || peer.observer.Count("disconnected") > 0; }) &&
+    return PumpUntil(
+               {&peer.chat}, [&]
+               { return peer.observer.Count("connected") > 0 || peer.observer.Count("disconnected") > 0; }) &&
            peer.observer.Has("connected");
 }
 

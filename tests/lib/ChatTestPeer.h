@@ -3,11 +3,11 @@
 // several of them in real time until a condition holds (hard deadline).
 #pragma once
 
+#include "OrvaltTestConfig.h"
+#include "ProsodyFixture.h"
 #include "lib/Orvalt/src/Online/Chat/OrvaltChat.h"
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatObserver.h"
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatRoomObserver.h"
-#include "OrvaltTestConfig.h"
-#include "ProsodyFixture.h"
 #include "support/TempFolders.h"
 
 #include <functional>

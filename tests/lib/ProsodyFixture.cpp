@@ -9,9 +9,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
-#include <grp.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -158,12 +158,14 @@ bool ProsodyFixture::MakeCertificates()
     const std::string ca = m_root + "/ca";
     const std::string server = m_root + "/server";
     std::ofstream(m_root + "/server.ext") << "subjectAltName=DNS:localhost\nbasicConstraints=CA:FALSE\n";
-    return Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                "-keyout", ca + ".key", "-out", ca + ".crt", "-days", "2", "-subj", "/CN=Chat test CA"}) &&
-           Run({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                server + ".key", "-out", server + ".csr", "-subj", "/CN=localhost"}) &&
+    return Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                "-nodes", "-keyout", ca + ".key", "-out", ca + ".crt", "-days", "2", "-subj",
+                "/CN=Chat test CA"}) &&
+           Run({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                "-keyout", server + ".key", "-out", server + ".csr", "-subj", "/CN=localhost"}) &&
            Run({"openssl", "x509", "-req", "-in", server + ".csr", "-CA", ca + ".crt", "-CAkey", ca + ".key",
-                "-CAcreateserial", "-out", server + ".crt", "-days", "2", "-extfile", m_root + "/server.ext"});
+                "-CAcreateserial", "-out", server + ".crt", "-days", "2", "-extfile",
+                m_root + "/server.ext"});
 }
 
 std::string ProsodyFixture::OtherCaFile()
@@ -171,8 +173,9 @@ std::string ProsodyFixture::OtherCaFile()
     const std::string other = m_root + "/other-ca";
     if (std::filesystem::exists(other + ".crt"))
         return other + ".crt";
-    if (!Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-              "-keyout", other + ".key", "-out", other + ".crt", "-days", "2", "-subj", "/CN=Another CA"}))
+    if (!Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+              "-nodes", "-keyout", other + ".key", "-out", other + ".crt", "-days", "2", "-subj",
+              "/CN=Another CA"}))
         return "";
     return other + ".crt";
 }
@@ -184,7 +187,8 @@ bool ProsodyFixture::WriteConfig(const Options& options)
     out << "pidfile = \"" << m_root << "/prosody.pid\"\n"
         << "data_path = \"" << m_root << "/data\"\n"
         << "certificates = \"" << m_root << "/certs\"\n"
-        << "log = { { levels = { min = \"debug\" }, to = \"file\", filename = \"" << m_root << "/prosody.log\" } }\n"
+        << "log = { { levels = { min = \"debug\" }, to = \"file\", filename = \"" << m_root
+        << "/prosody.log\" } }\n"
         << "run_as_root = true\n"
         << "prosody_user = \"" << UserName() << "\"\n"
         << "prosody_group = \"" << GroupName() << "\"\n"
@@ -202,7 +206,8 @@ bool ProsodyFixture::WriteConfig(const Options& options)
         << "authentication = \"internal_plain\"\n"
         << "storage = \"internal\"\n";
     if (options.tls)
-        out << "ssl = { key = \"" << m_root << "/server.key\"; certificate = \"" << m_root << "/server.crt\"; }\n";
+        out << "ssl = { key = \"" << m_root << "/server.key\"; certificate = \"" << m_root
+            << "/server.crt\"; }\n";
     out << "VirtualHost \"" << kDomain << "\"\n"
         << "Component \"" << kConference << "\" \"muc\"\n"
         << "  muc_room_default_public = true\n"
@@ -213,6 +218,8 @@ bool ProsodyFixture::WriteConfig(const Options& options)
 
 bool ProsodyFixture::Launch()
 {
+    std::error_code ignored;
+    std::filesystem::remove(m_root + "/prosody.log", ignored); // a former try's
     m_pid = Spawn({"prosody", "--config", m_config, "-F"}, m_root + "/prosody.out");
     if (m_pid < 0)
         return false;
@@ -225,7 +232,20 @@ bool ProsodyFixture::Launch()
             m_pid = -1; // ended: the port was taken, or the config refused
             return false;
         }
-        if (Accepts(m_port))
+        // The port is ours only when prosody says it bound it (another
+        // program may have taken it since it was found free).
+        std::ifstream in(m_root + "/prosody.log");
+        std::stringstream log;
+        log << in.rdbuf();
+        const std::string text = log.str();
+        if (text.find("Failed to open server port") != std::string::npos)
+        {
+            Stop();
+            return false;
+        }
+        if (text.find("Activated service 'c2s' on [127.0.0.1]:" + std::to_string(m_port)) !=
+                std::string::npos &&
+            Accepts(m_port))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -7,6 +7,7 @@
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatRoomObserver.h"
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatSessionHandler.h"
 #include "lib/Orvalt/src/Online/Chat/OrvaltInvitorName.h"
+#include "lib/Orvalt/src/Online/Chat/internal/ChatText.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltKeyValueFile.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltSereverConfig.h"
 #include "lib/Orvalt/src/Online/Common/QV_API.h"
@@ -25,20 +26,11 @@
 #include <cstdlib>
 #include <vector>
 
+using orvalt_chat::Lowered;
+using orvalt_chat::TextOf;
+
 namespace
 {
-std::string TextOf(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
-
-std::string Lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The address with its user and domain lowered; a resource (a room nick, say)
 // is case-sensitive and stays as it is.
 std::string LoweredAddress(const std::string& address)
@@ -69,7 +61,8 @@ void SplitServer(const std::string& server, std::string* host, int* port)
     const long value = std::strtol(digits.c_str(), &end, 10);
     if (digits.empty() || *end != '\0' || value < 1 || value > 65535)
     {
-        QV_DEBUG_OUT("[OrvaltChat] the chat server's port is not a port number: %d used\n", OrvaltChat::kDefaultPort);
+        QV_DEBUG_OUT("[OrvaltChat] the chat server's port is not a port number: %d used\n",
+                     OrvaltChat::kDefaultPort);
         *host = server.substr(0, colon);
         return;
     }
@@ -211,7 +204,8 @@ int OrvaltChat::Login(const char* user, const char* password)
     m_pDiscoverHandler = new OrvaltChatDiscoverHandler(this);
 
     m_pClient->registerConnectionListener(this);
-    m_pClient->registerMessageSessionHandler(m_pSessionHandler, gloox::Message::Chat | gloox::Message::Groupchat);
+    m_pClient->registerMessageSessionHandler(m_pSessionHandler,
+                                             gloox::Message::Chat | gloox::Message::Groupchat);
     m_pClient->rosterManager()->registerRosterListener(this, false);
     m_pClient->registerStanzaExtension(new gloox::MUCRoom::MUCUser());
     m_pClient->registerStanzaExtension(new OrvaltInvitorName());
@@ -284,7 +278,8 @@ int OrvaltChat::SendChatMessage(const char* user, const char* text)
         return 0;
     m_bActive = true;
     const std::string key = TextOf(user) + "@" + m_chatDomain;
-    QV_DEBUG_OUT("[OrvaltChat] Send [%d bytes] to [%s]\n", static_cast<int>(TextOf(text).size()), key.c_str());
+    QV_DEBUG_OUT("[OrvaltChat] Send [%d bytes] to [%s]\n", static_cast<int>(TextOf(text).size()),
+                 key.c_str());
     m_pSessionHandler->Send(key, text);
     m_nLastActivity = QV_API_GET_TIME();
     return 1;
@@ -294,7 +289,8 @@ std::list<_OrvaltBuddyRequest>::iterator OrvaltChat::FindBuddyRequest(const char
 {
     const std::string key = BareKey(TextOf(address));
     return std::find_if(m_buddyRequests.begin(), m_buddyRequests.end(),
-                        [&key](const _OrvaltBuddyRequest& request) { return BareKey(request.m_address) == key; });
+                        [&key](const _OrvaltBuddyRequest& request)
+                        { return BareKey(request.m_address) == key; });
 }
 
 int OrvaltChat::AddBuddy(const char* address, const char* name, const char* group, const char* message)
@@ -428,8 +424,8 @@ void OrvaltChat::OnChatMessageArrived(char* from, char* text)
         m_pChatObserver->OnMessageArrived(from, text);
 }
 
-void OrvaltChat::OnChatMUCInvitation(const char* room, const char* invitor, const char* reason, const char* password,
-                                     const char* invitorName)
+void OrvaltChat::OnChatMUCInvitation(const char* room, const char* invitor, const char* reason,
+                                     const char* password, const char* invitorName)
 {
     if (m_pRoomObserver)
         m_pRoomObserver->OnRoomInvitation(room, invitor, reason, password, invitorName);
@@ -489,8 +485,8 @@ bool OrvaltChat::onTLSConnect(const gloox::CertInfo& info)
 {
     QV_DEBUG_OUT("[OrvaltChat] certificate status %d, chain %d, issuer [%s], peer [%s], protocol %s, mac %s, "
                  "cipher %s, compression %s\n",
-                 info.status, info.chain ? 1 : 0, info.issuer.c_str(), info.server.c_str(), info.protocol.c_str(),
-                 info.mac.c_str(), info.cipher.c_str(), info.compression.c_str());
+                 info.status, info.chain ? 1 : 0, info.issuer.c_str(), info.server.c_str(),
+                 info.protocol.c_str(), info.mac.c_str(), info.cipher.c_str(), info.compression.c_str());
     if (info.status != gloox::CertOk)
     {
         QV_DEBUG_OUT("[OrvaltChat] the server's certificate is not trusted: connection refused\n");
@@ -539,8 +535,8 @@ void OrvaltChat::handleRoster(const gloox::Roster& roster)
         std::string groups;
         for (const std::string& group : item->groups())
             groups += "[" + group + "]";
-        QV_DEBUG_OUT("  %s name [%s] subscription %d groups %s resources %d\n", address.c_str(), item->name().c_str(),
-                     static_cast<int>(item->subscription()), groups.c_str(),
+        QV_DEBUG_OUT("  %s name [%s] subscription %d groups %s resources %d\n", address.c_str(),
+                     item->name().c_str(), static_cast<int>(item->subscription()), groups.c_str(),
                      static_cast<int>(item->resources().size()));
         if (m_pChatObserver)
             m_pChatObserver->OnRosterItem(address.c_str(), name.c_str(), kRosterGroup,
@@ -558,7 +554,8 @@ void OrvaltChat::handleRosterPresence(const gloox::RosterItem& item, const std::
     if (!m_pChatObserver)
         return;
     for (const std::string& group : item.groups())
-        m_pChatObserver->OnRosterPresence(address.c_str(), name.c_str(), group.c_str(), static_cast<int>(presence));
+        m_pChatObserver->OnRosterPresence(address.c_str(), name.c_str(), group.c_str(),
+                                          static_cast<int>(presence));
 }
 
 void OrvaltChat::handleSelfPresence(const gloox::RosterItem& item, const std::string& resource,
@@ -593,8 +590,8 @@ bool OrvaltChat::handleUnsubscriptionRequest(const gloox::JID& jid, const std::s
 
 void OrvaltChat::handleNonrosterPresence(const gloox::Presence& presence)
 {
-    QV_DEBUG_OUT("[OrvaltChat] presence %d from %s, not in the roster\n", static_cast<int>(presence.presence()),
-                 presence.from().full().c_str());
+    QV_DEBUG_OUT("[OrvaltChat] presence %d from %s, not in the roster\n",
+                 static_cast<int>(presence.presence()), presence.from().full().c_str());
 }
 
 void OrvaltChat::handleRosterError(const gloox::IQ& iq)

@@ -63,8 +63,8 @@ public:
     static constexpr const char* kResource = "OrvaltChat";
     static constexpr const char* kRosterGroup = "123"; // the group OnRosterItem reports
     static constexpr int kDefaultPort = 5222;
-    static constexpr int kJidSize = 128;           // the login address and its terminator
-    static constexpr int kReceiveWaitUs = 10;      // the longest wait of one receive step
+    static constexpr int kJidSize = 128;             // the login address and its terminator
+    static constexpr int kReceiveWaitUs = 10;        // the longest wait of one receive step
     static constexpr uint32_t kKeepAliveMs = 180000; // idle longer than this: a whitespace keep-alive
     static constexpr int kPresencePriority = 5;
 
@@ -195,14 +195,14 @@ private:
     std::string m_chatDomain;
     std::string m_conferenceDomain;
     std::string m_pubRoomDomain;
-    std::string m_server; // "" when the chat domain is the host
-    gloox::Client* m_pClient = nullptr;                     // owned, from Login to Logout
-    int m_nLastReceive = 0;                                 // gloox::ConnectionError of the last receive step
-    OrvaltChatSessionHandler* m_pSessionHandler = nullptr;  // owned, from Login to Logout
-    OrvaltChatRoomHandler* m_pRoomHandler = nullptr;        // owned, from Login to Logout
+    std::string m_server;                                  // "" when the chat domain is the host
+    gloox::Client* m_pClient = nullptr;                    // owned, from Login to Logout
+    int m_nLastReceive = 0;                                // gloox::ConnectionError of the last receive step
+    OrvaltChatSessionHandler* m_pSessionHandler = nullptr; // owned, from Login to Logout
+    OrvaltChatRoomHandler* m_pRoomHandler = nullptr;       // owned, from Login to Logout
     OrvaltChatDiscoverHandler* m_pDiscoverHandler = nullptr; // owned, from Login to Logout
     std::list<_OrvaltBuddyRequest> m_buddyRequests;          // in the order added
     bool m_bActive = false;
-    uint32_t m_nLastActivity = 0; // ms (QV_API_GET_TIME) of the login, the last message or keep-alive
+    uint32_t m_nLastActivity = 0;      // ms (QV_API_GET_TIME) of the login, the last message or keep-alive
     std::set<OrvaltChatRoom*> m_rooms; // not owned: the live rooms made by this chat
 };

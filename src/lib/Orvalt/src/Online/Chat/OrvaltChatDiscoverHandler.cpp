@@ -11,18 +11,20 @@ void OrvaltChatDiscoverHandler::handleDiscoInfo(const gloox::JID& from, const gl
     handleDiscoInfoResult(from, info);
 }
 
-void OrvaltChatDiscoverHandler::handleDiscoItems(const gloox::JID& from, const gloox::Disco::Items& items, int)
+void OrvaltChatDiscoverHandler::handleDiscoItems(const gloox::JID& from, const gloox::Disco::Items& items,
+                                                 int)
 {
     handleDiscoItemsResult(from, items);
 }
 
 void OrvaltChatDiscoverHandler::handleDiscoError(const gloox::JID& from, const gloox::Error* error, int)
 {
-    QV_DEBUG_OUT("[OrvaltChatDiscoverHandler] discovery error %d from %s\n", error ? static_cast<int>(error->error()) : -1,
-                 from.full().c_str());
+    QV_DEBUG_OUT("[OrvaltChatDiscoverHandler] discovery error %d from %s\n",
+                 error ? static_cast<int>(error->error()) : -1, from.full().c_str());
 }
 
-void OrvaltChatDiscoverHandler::handleDiscoItemsResult(const gloox::JID& from, const gloox::Disco::Items& items)
+void OrvaltChatDiscoverHandler::handleDiscoItemsResult(const gloox::JID& from,
+                                                       const gloox::Disco::Items& items)
 {
     QV_DEBUG_OUT("[OrvaltChatDiscoverHandler] %d items from %s\n", static_cast<int>(items.items().size()),
                  from.full().c_str());

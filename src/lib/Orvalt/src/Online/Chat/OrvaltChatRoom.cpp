@@ -4,19 +4,13 @@
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatRoomHandler.h"
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatRoomObserver.h"
 #include "lib/Orvalt/src/Online/Chat/OrvaltMUCRoom.h"
+#include "lib/Orvalt/src/Online/Chat/internal/ChatText.h"
 #include "lib/Orvalt/src/Online/Common/QV_API.h"
 
 #include <gloox/client.h>
 #include <gloox/message.h>
 
-
-namespace
-{
-std::string TextOf(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
-} // namespace
+using orvalt_chat::TextOf;
 
 OrvaltChatRoom::OrvaltChatRoom(OrvaltChat* chat, const char* address, const char* name, const char* nick)
     : m_pChat(chat), m_name(TextOf(name)), m_address(TextOf(address))
@@ -27,7 +21,8 @@ OrvaltChatRoom::OrvaltChatRoom(OrvaltChat* chat, const char* address, const char
     if (!m_pChat->GetClient())
         return;
     gloox::JID jid(m_address + "/" + TextOf(nick));
-    m_pRoom = new OrvaltMUCRoom(m_pChat->GetClient(), jid, m_pChat->GetRoomHandler(), m_pChat->GetRoomHandler());
+    m_pRoom =
+        new OrvaltMUCRoom(m_pChat->GetClient(), jid, m_pChat->GetRoomHandler(), m_pChat->GetRoomHandler());
 }
 
 OrvaltChatRoom::~OrvaltChatRoom()
@@ -83,7 +78,8 @@ void OrvaltChatRoom::Decline(const char* room, const char* invitor, const char* 
     // full address: a server that named the invitor by its room nick (as
     // semi-anonymous rooms do) routes a decline to the bare form nowhere.
     gloox::Message decline(gloox::Message::Normal, gloox::JID(gloox::JID(TextOf(room)).bare()));
-    decline.addExtension(new gloox::MUCRoom::MUCUser(gloox::MUCRoom::OpDeclineTo, TextOf(invitor), TextOf(text)));
+    decline.addExtension(
+        new gloox::MUCRoom::MUCUser(gloox::MUCRoom::OpDeclineTo, TextOf(invitor), TextOf(text)));
     m_pChat->GetClient()->send(decline);
 }
 

@@ -75,7 +75,7 @@ private:
     void ForgetChat() { m_pChat = nullptr; }
     std::list<OrvaltChatParticipant>::iterator Find(const char* nick);
 
-    OrvaltChat* m_pChat;             // not owned; null once the chat is gone
+    OrvaltChat* m_pChat;              // not owned; null once the chat is gone
     OrvaltMUCRoom* m_pRoom = nullptr; // owned
     std::string m_name;
     std::string m_address;

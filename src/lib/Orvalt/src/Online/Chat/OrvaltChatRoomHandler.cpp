@@ -46,7 +46,8 @@ int OrvaltChatRoomHandler::RoomState(gloox::Presence::PresenceType presence)
 
 void OrvaltChatRoomHandler::handleMUCInvitation(const gloox::JID& room, const gloox::JID& from,
                                                 const std::string& reason, const std::string&,
-                                                const std::string& password, bool, const std::string& invitorName)
+                                                const std::string& password, bool,
+                                                const std::string& invitorName)
 {
     QV_DEBUG_OUT("[OrvaltChatMUCHandler] handleMUCInvitation\n");
     m_pChat->OnChatMUCInvitation(room.full().c_str(), from.full().c_str(), reason.c_str(), password.c_str(),
@@ -84,8 +85,8 @@ void OrvaltChatRoomHandler::handleMUCParticipantPresence(gloox::MUCRoom* room,
 
 void OrvaltChatRoomHandler::handleMUCMessage(gloox::MUCRoom* room, const gloox::Message& msg, bool priv)
 {
-    QV_DEBUG_OUT("[OrvaltChatRoomHandler] room message: history %d, private %d, %d bytes\n", msg.when() ? 1 : 0,
-                 priv ? 1 : 0, static_cast<int>(msg.body().size()));
+    QV_DEBUG_OUT("[OrvaltChatRoomHandler] room message: history %d, private %d, %d bytes\n",
+                 msg.when() ? 1 : 0, priv ? 1 : 0, static_cast<int>(msg.body().size()));
     if (msg.body().empty())
         return;
     m_pChat->OnChatMUCMessage(RoomAddress(room).c_str(), msg.from().resource().c_str(), msg.body().c_str());
@@ -98,9 +99,11 @@ bool OrvaltChatRoomHandler::handleMUCRoomCreation(gloox::MUCRoom* room)
     return true;
 }
 
-void OrvaltChatRoomHandler::handleMUCSubject(gloox::MUCRoom* room, const std::string& nick, const std::string&)
+void OrvaltChatRoomHandler::handleMUCSubject(gloox::MUCRoom* room, const std::string& nick,
+                                             const std::string&)
 {
-    QV_DEBUG_OUT("[OrvaltChatRoomHandler] subject of %s set by %s\n", RoomAddress(room).c_str(), nick.c_str());
+    QV_DEBUG_OUT("[OrvaltChatRoomHandler] subject of %s set by %s\n", RoomAddress(room).c_str(),
+                 nick.c_str());
 }
 
 void OrvaltChatRoomHandler::handleMUCInviteDecline(gloox::MUCRoom* room, const gloox::JID& invitee,
@@ -113,7 +116,8 @@ void OrvaltChatRoomHandler::handleMUCInviteDecline(gloox::MUCRoom* room, const g
 
 void OrvaltChatRoomHandler::handleMUCError(gloox::MUCRoom* room, gloox::StanzaError error)
 {
-    QV_DEBUG_OUT("[OrvaltChatRoomHandler] error %d in %s\n", static_cast<int>(error), RoomAddress(room).c_str());
+    QV_DEBUG_OUT("[OrvaltChatRoomHandler] error %d in %s\n", static_cast<int>(error),
+                 RoomAddress(room).c_str());
 }
 
 void OrvaltChatRoomHandler::handleMUCInfo(gloox::MUCRoom* room, int features, const std::string&,
@@ -125,7 +129,8 @@ void OrvaltChatRoomHandler::handleMUCInfo(gloox::MUCRoom* room, int features, co
 
 void OrvaltChatRoomHandler::handleMUCItems(gloox::MUCRoom* room, const gloox::Disco::ItemList& items)
 {
-    QV_DEBUG_OUT("[OrvaltChatRoomHandler] %d items of %s\n", static_cast<int>(items.size()), RoomAddress(room).c_str());
+    QV_DEBUG_OUT("[OrvaltChatRoomHandler] %d items of %s\n", static_cast<int>(items.size()),
+                 RoomAddress(room).c_str());
 }
 
 void OrvaltChatRoomHandler::handleMUCConfigList(gloox::MUCRoom* room, const gloox::MUCListItemList& items,
@@ -140,7 +145,8 @@ void OrvaltChatRoomHandler::handleMUCConfigForm(gloox::MUCRoom* room, const gloo
     QV_DEBUG_OUT("[OrvaltChatRoomHandler] config form of %s\n", RoomAddress(room).c_str());
 }
 
-void OrvaltChatRoomHandler::handleMUCConfigResult(gloox::MUCRoom* room, bool success, gloox::MUCOperation operation)
+void OrvaltChatRoomHandler::handleMUCConfigResult(gloox::MUCRoom* room, bool success,
+                                                  gloox::MUCOperation operation)
 {
     QV_DEBUG_OUT("[OrvaltChatRoomHandler] config result %d of %s: %d\n", static_cast<int>(operation),
                  RoomAddress(room).c_str(), success ? 1 : 0);

@@ -37,7 +37,8 @@ public:
     // A room that did not exist is created with the server's default configuration: true.
     bool handleMUCRoomCreation(gloox::MUCRoom* room) override;
     void handleMUCSubject(gloox::MUCRoom* room, const std::string& nick, const std::string& subject) override;
-    void handleMUCInviteDecline(gloox::MUCRoom* room, const gloox::JID& invitee, const std::string& reason) override;
+    void handleMUCInviteDecline(gloox::MUCRoom* room, const gloox::JID& invitee,
+                                const std::string& reason) override;
     void handleMUCError(gloox::MUCRoom* room, gloox::StanzaError error) override;
     // Keeps the flags and the information form's fields in the room (OrvaltMUCRoom).
     void handleMUCInfo(gloox::MUCRoom* room, int features, const std::string& name,

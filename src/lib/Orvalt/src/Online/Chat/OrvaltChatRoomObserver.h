@@ -20,8 +20,8 @@ public:
 
     // An invitation arrived: room and invitor are full addresses; missing
     // parts are empty texts; invitorName is the inviting player's display name.
-    virtual void OnRoomInvitation(const char* room, const char* invitor, const char* reason, const char* password,
-                                  const char* invitorName) = 0;
+    virtual void OnRoomInvitation(const char* room, const char* invitor, const char* reason,
+                                  const char* password, const char* invitorName) = 0;
     // A room message arrived, history included.
     virtual void OnRoomMessage(const char* room, const char* nick, const char* text) = 0;
     // Once per room of a listing (ListChatRoom, ListPubChatRoom).

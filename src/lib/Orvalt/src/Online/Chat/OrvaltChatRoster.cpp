@@ -1,17 +1,12 @@
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatRoster.h"
 
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatRosterItem.h"
+#include "lib/Orvalt/src/Online/Chat/internal/ChatText.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace
-{
-std::string TextOf(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
-} // namespace
+using orvalt_chat::TextOf;
 
 OrvaltChatRoster::OrvaltChatRoster() = default;
 OrvaltChatRoster::~OrvaltChatRoster() = default;
@@ -58,15 +53,12 @@ OrvaltChatRosterItem* OrvaltChatRoster::Get(int i) const
 
 int OrvaltChatRoster::AddGroup(const char* name)
 {
-    if (IsGroupExisted(name))
-        return 0;
-    m_groups.push_back(TextOf(name));
-    return 1;
+    return orvalt_chat::AddName(m_groups, name);
 }
 
 bool OrvaltChatRoster::IsGroupExisted(const char* name) const
 {
-    return std::find(m_groups.begin(), m_groups.end(), TextOf(name)) != m_groups.end();
+    return orvalt_chat::HasName(m_groups, name);
 }
 
 int OrvaltChatRoster::DeleteGroup(const char* name)
@@ -82,9 +74,7 @@ int OrvaltChatRoster::DeleteGroup(const char* name)
 
 const char* OrvaltChatRoster::GetGroupName(int i) const
 {
-    if (i < 0 || i >= GetGroupCount())
-        return nullptr;
-    return m_groups[static_cast<size_t>(i)].c_str();
+    return orvalt_chat::NameAt(m_groups, i);
 }
 
 OrvaltChatRosterItem* OrvaltChatRoster::GetUserInGroup(const char* group, int i) const

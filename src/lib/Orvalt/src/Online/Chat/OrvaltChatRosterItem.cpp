@@ -1,15 +1,11 @@
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatRosterItem.h"
 
+#include "lib/Orvalt/src/Online/Chat/internal/ChatText.h"
+
 #include <algorithm>
 #include <gloox/presence.h>
 
-namespace
-{
-std::string TextOf(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
-} // namespace
+using orvalt_chat::TextOf;
 
 OrvaltChatRosterItem::OrvaltChatRosterItem(const char* address, const char* nickname, const char* group)
     : m_address(TextOf(address)), m_nickname(TextOf(nickname))
@@ -43,16 +39,12 @@ void OrvaltChatRosterItem::PresenceStateChanged(int presence)
 
 bool OrvaltChatRosterItem::IsInGroup(const char* name) const
 {
-    const std::string wanted = TextOf(name);
-    return std::find(m_groups.begin(), m_groups.end(), wanted) != m_groups.end();
+    return orvalt_chat::HasName(m_groups, name);
 }
 
 int OrvaltChatRosterItem::AddGroup(const char* name)
 {
-    if (IsInGroup(name))
-        return 0;
-    m_groups.push_back(TextOf(name));
-    return 1;
+    return orvalt_chat::AddName(m_groups, name);
 }
 
 int OrvaltChatRosterItem::DeleteGroup(const char* name)
@@ -68,7 +60,5 @@ int OrvaltChatRosterItem::DeleteGroup(const char* name)
 
 const char* OrvaltChatRosterItem::GetGroupName(int i) const
 {
-    if (i < 0 || i >= GetGroupCount())
-        return nullptr;
-    return m_groups[static_cast<size_t>(i)].c_str();
+    return orvalt_chat::NameAt(m_groups, i);
 }

@@ -1,6 +1,7 @@
 #include "lib/Orvalt/src/Online/Chat/OrvaltChatSessionHandler.h"
 
 #include "lib/Orvalt/src/Online/Chat/OrvaltChat.h"
+#include "lib/Orvalt/src/Online/Chat/internal/ChatText.h"
 #include "lib/Orvalt/src/Online/Common/QV_API.h"
 
 #include <gloox/chatstatefilter.h>
@@ -12,31 +13,26 @@
 #include <algorithm>
 #include <cctype>
 
-namespace
-{
-std::string Lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-} // namespace
+using orvalt_chat::Lowered;
 
 void OrvaltChatEventHandler::handleMessageEvent(const gloox::JID& from, gloox::MessageEventType event)
 {
-    QV_DEBUG_OUT("[OrvaltChatEventHandler] message event %d from %s\n", static_cast<int>(event), from.full().c_str());
+    QV_DEBUG_OUT("[OrvaltChatEventHandler] message event %d from %s\n", static_cast<int>(event),
+                 from.full().c_str());
 }
 
 void OrvaltChatStateHandler::handleChatState(const gloox::JID& from, gloox::ChatStateType state)
 {
-    QV_DEBUG_OUT("[OrvaltChatStateHandler] chat state %d from %s\n", static_cast<int>(state), from.full().c_str());
+    QV_DEBUG_OUT("[OrvaltChatStateHandler] chat state %d from %s\n", static_cast<int>(state),
+                 from.full().c_str());
 }
 
 void OrvaltChatMessageHandler::handleMessage(const gloox::Message& msg, gloox::MessageSession*)
 {
     const std::string body = msg.body();
-    QV_DEBUG_OUT("[OrvaltChatMessageHandler] type %d, subject %d bytes, body %d bytes\n", static_cast<int>(msg.subtype()),
-                 static_cast<int>(msg.subject().size()), static_cast<int>(body.size()));
+    QV_DEBUG_OUT("[OrvaltChatMessageHandler] type %d, subject %d bytes, body %d bytes\n",
+                 static_cast<int>(msg.subtype()), static_cast<int>(msg.subject().size()),
+                 static_cast<int>(body.size()));
     if (body.empty())
         return;
     std::string from = msg.from().bare();
@@ -44,9 +40,7 @@ void OrvaltChatMessageHandler::handleMessage(const gloox::Message& msg, gloox::M
     m_pChat->OnChatMessageArrived(&from[0], &text[0]);
 }
 
-OrvaltChatSessionHandler::OrvaltChatSessionHandler(OrvaltChat* chat) : m_pChat(chat)
-{
-}
+OrvaltChatSessionHandler::OrvaltChatSessionHandler(OrvaltChat* chat) : m_pChat(chat) {}
 
 OrvaltChatSessionHandler::~OrvaltChatSessionHandler()
 {

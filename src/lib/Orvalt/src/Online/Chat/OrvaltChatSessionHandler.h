@@ -83,7 +83,7 @@ public:
 private:
     struct Entry
     {
-        gloox::MessageSession* session = nullptr;        // owned by the client; disposed of through it
+        gloox::MessageSession* session = nullptr;         // owned by the client; disposed of through it
         gloox::MessageEventFilter* eventFilter = nullptr; // owned by the session
         gloox::ChatStateFilter* stateFilter = nullptr;    // owned by the session
         std::unique_ptr<OrvaltChatEventHandler> eventHandler;
@@ -94,6 +94,6 @@ private:
     Entry MakeEntry(gloox::MessageSession* session);
     void Dispose(Entry& entry);
 
-    OrvaltChat* m_pChat;                 // not owned
+    OrvaltChat* m_pChat;                     // not owned
     std::map<std::string, Entry> m_sessions; // by peer key
 };

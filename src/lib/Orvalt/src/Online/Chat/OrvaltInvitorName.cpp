@@ -2,7 +2,8 @@
 
 #include <gloox/tag.h>
 
-OrvaltInvitorName::OrvaltInvitorName(const std::string& name) : gloox::StanzaExtension(kExtensionType), m_name(name)
+OrvaltInvitorName::OrvaltInvitorName(const std::string& name)
+    : gloox::StanzaExtension(kExtensionType), m_name(name)
 {
 }
 

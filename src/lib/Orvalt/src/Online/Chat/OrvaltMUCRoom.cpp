@@ -32,8 +32,8 @@ bool ReadCount(const std::string& text, int* count)
 }
 } // namespace
 
-OrvaltMUCRoom::OrvaltMUCRoom(gloox::ClientBase* parent, const gloox::JID& nick, gloox::MUCRoomHandler* roomHandler,
-                             gloox::MUCRoomConfigHandler* configHandler)
+OrvaltMUCRoom::OrvaltMUCRoom(gloox::ClientBase* parent, const gloox::JID& nick,
+                             gloox::MUCRoomHandler* roomHandler, gloox::MUCRoomConfigHandler* configHandler)
     : gloox::MUCRoom(parent, nick, roomHandler, configHandler)
 {
 }

@@ -22,7 +22,8 @@ public:
     // the room holding the invite of invitee (with the reason when not empty
     // and a continue element when cont), and, when invitorName is not empty,
     // an <invitorName> element beside it.
-    void invite(const gloox::JID& invitee, const std::string& reason, bool cont, const std::string& invitorName);
+    void invite(const gloox::JID& invitee, const std::string& reason, bool cont,
+                const std::string& invitorName);
     // Keeps the room flags, and from the form's fields muc#roominfo_subject,
     // muc#roominfo_description and muc#roominfo_occupants (decimal) the
     // subject, description and occupant count; a missing field (or form)
