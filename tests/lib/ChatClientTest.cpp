@@ -119,6 +119,8 @@ TEST_F(ChatClientTest, TheStreamNeedsTrustedTlsAndTheRightPassword)
          "disconnected " + std::to_string(gloox::ConnTlsFailed) + " -1"},
         {"a name the certificate lacks", "127.0.0.1:" + std::to_string(server.Port()), server.CaFile(),
          kAlicePassword, "disconnected " + std::to_string(gloox::ConnTlsFailed) + " -1"},
+        {"nothing listening", "localhost:" + std::to_string(plain.Port() == 1 ? 2 : 1), server.CaFile(),
+         kAlicePassword, "disconnected " + std::to_string(gloox::ConnConnectionRefused) + " -1"},
         {"no TLS offered", plain.Server(), server.CaFile(), kAlicePassword,
          "disconnected " + std::to_string(gloox::ConnTlsNotAvailable) + " -1"},
         {"a wrong password", server.Server(), server.CaFile(), "wrong",
@@ -130,7 +132,8 @@ TEST_F(ChatClientTest, TheStreamNeedsTrustedTlsAndTheRightPassword)
         ScopedSetting caFile(OrvaltChat::kCaFileSetting, c.caFile.empty() ? nullptr : c.caFile.c_str());
         ChatPeer alice;
         alice.chat.SetServer(c.server.c_str());
-        ASSERT_EQ(1, alice.chat.Login("alice", c.password)) << c.what;
+        const bool opened = c.what != std::string("nothing listening");
+        ASSERT_EQ(opened ? 1 : 0, alice.chat.Login("alice", c.password)) << c.what;
         ASSERT_TRUE(PumpUntil({&alice.chat}, [&] { return !alice.observer.lines.empty(); })) << c.what;
         EXPECT_EQ(c.outcome, alice.observer.lines[0]) << c.what;
         EXPECT_EQ(c.outcome == "connected", alice.chat.IsActive()) << c.what;

@@ -21,10 +21,8 @@
 #include <gloox/tlsdefault.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 using orvalt_chat::Lowered;
 using orvalt_chat::TextOf;
@@ -57,16 +55,15 @@ void SplitServer(const std::string& server, std::string* host, int* port)
     if (colon == std::string::npos)
         return;
     const std::string digits = server.substr(colon + 1);
+    *host = server.substr(0, colon);
     char* end = nullptr;
     const long value = std::strtol(digits.c_str(), &end, 10);
     if (digits.empty() || *end != '\0' || value < 1 || value > 65535)
     {
         QV_DEBUG_OUT("[OrvaltChat] the chat server's port is not a port number: %d used\n",
                      OrvaltChat::kDefaultPort);
-        *host = server.substr(0, colon);
         return;
     }
-    *host = server.substr(0, colon);
     *port = static_cast<int>(value);
 }
 } // namespace
@@ -213,7 +210,17 @@ int OrvaltChat::Login(const char* user, const char* password)
     m_pClient->disco()->setVersion("Chat", gloox::GLOOX_VERSION, "Win32");
     m_pClient->disco()->setIdentity("client", "ostrel");
     m_pClient->disco()->registerDiscoHandler(m_pDiscoverHandler);
-    return m_pClient->connect(false) ? 1 : 0;
+    m_bDisconnectReported = false;
+    if (m_pClient->connect(false))
+        return 1;
+    // No stream could be opened (refused, unreachable, or the name unknown):
+    // the owner hears it as for every other failure.
+    QV_DEBUG_OUT("[OrvaltChat] no connection to %s\n", host.c_str());
+    m_nLastReceive = gloox::ConnConnectionRefused;
+    if (!m_bDisconnectReported)
+        onDisconnect(gloox::ConnConnectionRefused);
+    m_bActive = false;
+    return 0;
 }
 
 void OrvaltChat::Logout()
@@ -472,6 +479,7 @@ void OrvaltChat::onDisconnect(gloox::ConnectionError e)
 {
     QV_DEBUG_OUT("[OrvaltChat] disconnected: %d\n", static_cast<int>(e));
     m_bActive = false;
+    m_bDisconnectReported = true;
     int detail = -1;
     if (e == gloox::ConnStreamError && m_pClient)
         detail = m_pClient->streamError();

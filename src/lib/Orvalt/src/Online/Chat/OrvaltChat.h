@@ -88,9 +88,11 @@ public:
 
     // Starts a non-blocking login as "<user lowered>@<chat domain>/OrvaltChat":
     // 1 when the connect started (the result arrives as OnChatConnected or
-    // OnChatDisconnected from Update), 0 when refused: no observers, already
-    // logged in (Logout first), no user or password, or an address over 127
-    // bytes or not a valid address (logged).
+    // OnChatDisconnected from Update). 0 when no connection could be opened
+    // (OnChatDisconnected(ConnConnectionRefused) has been called; Logout
+    // before the next Login), or when refused without a client: no
+    // observers, already logged in, no user or password, or an address over
+    // 127 bytes or not a valid address (logged).
     int Login(const char* user, const char* password);
     // Ends the rooms (leaving through the client), destroys the handlers and
     // the client (closing the stream); inactive. Nothing when logged out.
@@ -203,6 +205,7 @@ private:
     OrvaltChatDiscoverHandler* m_pDiscoverHandler = nullptr; // owned, from Login to Logout
     std::list<_OrvaltBuddyRequest> m_buddyRequests;          // in the order added
     bool m_bActive = false;
-    uint32_t m_nLastActivity = 0;      // ms (QV_API_GET_TIME) of the login, the last message or keep-alive
-    std::set<OrvaltChatRoom*> m_rooms; // not owned: the live rooms made by this chat
+    bool m_bDisconnectReported = false; // the observer heard of the end of this login's stream
+    uint32_t m_nLastActivity = 0;       // ms (QV_API_GET_TIME) of the login, the last message or keep-alive
+    std::set<OrvaltChatRoom*> m_rooms;  // not owned: the live rooms made by this chat
 };

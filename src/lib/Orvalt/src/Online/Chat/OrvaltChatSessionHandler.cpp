@@ -10,8 +10,6 @@
 #include <gloox/messageeventfilter.h>
 #include <gloox/messagesession.h>
 
-#include <algorithm>
-#include <cctype>
 
 using orvalt_chat::Lowered;
 
