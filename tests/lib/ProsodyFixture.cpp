@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -79,6 +80,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& output)
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
+    // The child ends with the test, also when the test process crashes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd >= 0)
     {
