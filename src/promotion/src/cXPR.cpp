@@ -89,6 +89,8 @@ cXPR::cXPR(const char* dataFolder, const char* saveFolder)
     s_xprInstance = this;
     m_graphics.reset(Graphics2D::Create());
     m_touchManager.reset(new (NEW_XPR) TouchManager());
+    if (m_touchManager)
+        m_touchManager->clearTouchPoints(); // no press recorded
     setState(kStateFinished);
 }
 
