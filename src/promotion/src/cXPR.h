@@ -182,6 +182,15 @@ public:
 
     int m_loadIndex = 0; // the game of the per-game loading and unloading steps
 
+    // Shows the game's information page in place of the page painted, as a
+    // tab page or the catalogue opens it: only this game keeps screenshots
+    // (its own are loaded), the page gets the game and where the player came
+    // from, the game is no longer marked new or with a changed price (its
+    // mark file removed, the price states saved), the touches and zones are
+    // cleared, the painted view hidden, and the information page and the tab
+    // bar shown.
+    void OpenGameInformation(XPRGame* game, const char* from);
+
     // The next update changes to state (m_nextState); the step counter
     // restarts when the previous request was -2. Records the start time.
     void setState(int state);
