@@ -30,11 +30,11 @@ struct FrameSize
 
 // The frames whose size is not the 60 x 40 of a button.
 constexpr FrameSize kFrameSizes[] = {
-    {1, 200, 140},  {22, 140, 200}, {3, 200, 80},  {2, 30, 30},    {5, 30, 30},   {6, 30, 30},
-    {12, 30, 30},   {13, 30, 30},   {28, 30, 30},   {29, 30, 30},   {30, 30, 30},  {31, 30, 30},
-    {32, 30, 30},   {15, 12, 12},   {16, 12, 12},   {17, 12, 12},   {19, 12, 12},  {20, 320, 60},
-    {24, 320, 2},   {25, 320, 480}, {26, 320, 49},  {27, 70, 44},   {33, 320, 70}, {34, 32, 32},
-    {44, 300, 200}, {45, 300, 200}, {9, 64, 64},    {23, 320, 70},
+    {1, 200, 140},  {22, 140, 200}, {3, 200, 80},  {2, 30, 30},   {5, 30, 30},   {6, 30, 30},
+    {12, 30, 30},   {13, 30, 30},   {28, 30, 30},  {29, 30, 30},  {30, 30, 30},  {31, 30, 30},
+    {32, 30, 30},   {15, 12, 12},   {16, 12, 12},  {17, 12, 12},  {19, 12, 12},  {20, 320, 60},
+    {24, 320, 2},   {25, 320, 480}, {26, 320, 49}, {27, 70, 44},  {33, 320, 70}, {34, 32, 32},
+    {44, 300, 200}, {45, 300, 200}, {9, 64, 64},   {23, 320, 70},
 };
 
 FrameSize SizeOf(int frame)
@@ -108,7 +108,8 @@ void HudSprite(PromotionSprite& sprite, PngImage& atlas)
                 // The background darkens downwards; the rest is solid.
                 const int shade = f == 25 ? 255 - py * 160 / m.height : 255;
                 for (int k = 0; k < 3; ++k)
-                    atlas.samples[o + static_cast<size_t>(k)] = static_cast<uint16_t>(c[static_cast<size_t>(k)] * shade / 255);
+                    atlas.samples[o + static_cast<size_t>(k)] =
+                        static_cast<uint16_t>(c[static_cast<size_t>(k)] * shade / 255);
                 atlas.samples[o + 3] = 255;
             }
     }
@@ -132,7 +133,12 @@ const std::vector<DemoPromotionGame>& DemoPromotionGames()
         {"SKY4", "XXXX", {4, 1, 0, 0}, {230, 210, 40}, u"Sky Racer", "http://packages.xpr.invalid/buy/SKY4"},
         {"SEA5", "DMO5", {5, 2, 0, 0}, {210, 50, 210}, u"Sea Jets", "http://packages.xpr.invalid/buy/SEA5"},
         {"TRK6", "XXXX", {6, 3, 0, 0}, {40, 200, 210}, u"Truck Haul", "http://packages.xpr.invalid/buy/TRK6"},
-        {"DRF7", "XXXX", {7, 0, 0, 1}, {240, 140, 30}, u"Drift Night", "http://packages.xpr.invalid/buy/DRF7"},
+        {"DRF7",
+         "XXXX",
+         {7, 0, 0, 1},
+         {240, 140, 30},
+         u"Drift Night",
+         "http://packages.xpr.invalid/buy/DRF7"},
         {"CTY8", "XXXX", {8, 0, 0, 2}, {150, 150, 150}, u"City Cab", "http://packages.xpr.invalid/buy/CTY8"},
     };
     return games;
@@ -156,7 +162,8 @@ std::string DemoPromotionRecordName(int game)
 
 bool WriteDemoPromotion(const std::string& folder, std::string& error)
 {
-    const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes)
+    {
         if (!bytes.empty() && WriteFileBytes(folder + name, bytes))
             return true;
         error = "cannot write " + folder + name;
@@ -184,15 +191,17 @@ bool WriteDemoPromotion(const std::string& folder, std::string& error)
         entry.fileName = DemoPromotionRecordName(static_cast<int>(g));
         config.games.push_back(entry);
 
-        PromotionRecord record = SimpleRecord(SolidPng(kDemoPromotionCoverWidth, kDemoPromotionCoverHeight, game.cover),
-                                              game.name, game.name, u"A demo game of the promotion screen.");
+        PromotionRecord record =
+            SimpleRecord(SolidPng(kDemoPromotionCoverWidth, kDemoPromotionCoverHeight, game.cover), game.name,
+                         game.name, u"A demo game of the promotion screen.");
         record.images[kPromotionIcon] = PromotionImage::Inline(SolidPng(kIconSide, kIconSide, game.cover));
         for (int s = 0; s < 3; ++s)
         {
             const std::array<uint8_t, 3> shot = {static_cast<uint8_t>(game.cover[0] / (s + 2)),
                                                  static_cast<uint8_t>(game.cover[1] / (s + 2)),
                                                  static_cast<uint8_t>(game.cover[2] / (s + 2))};
-            record.images[kPromotionFirstShot + s] = PromotionImage::Inline(SolidPng(kShotWidth, kShotHeight, shot));
+            record.images[kPromotionFirstShot + s] =
+                PromotionImage::Inline(SolidPng(kShotWidth, kShotHeight, shot));
         }
         pack.entries.push_back({entry.fileName, record, false, 0});
     }
@@ -224,7 +233,8 @@ bool WriteDemoPromotion(const std::string& folder, std::string& error)
         return false;
     }
     // The maps of the Japanese and Korean fonts (only those languages read them).
-    return write("FontMapping_JP.map", FontMap(0x3041, 83)) && write("FontMapping_KR.map", FontMap(0xAC00, 64));
+    return write("FontMapping_JP.map", FontMap(0x3041, 83)) &&
+           write("FontMapping_KR.map", FontMap(0xAC00, 64));
 }
 
 } // namespace tools

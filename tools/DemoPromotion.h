@@ -21,12 +21,12 @@ constexpr int kDemoPromotionDemoGame = 4; // the game with a demo
 
 struct DemoPromotionGame
 {
-    std::string code;       // four letters or digits
-    std::string demoCode;   // "XXXX": none
-    int32_t priorities[4];  // catalogue, WN, BS, FY
+    std::string code;             // four letters or digits
+    std::string demoCode;         // "XXXX": none
+    int32_t priorities[4];        // catalogue, WN, BS, FY
     std::array<uint8_t, 3> cover; // the cover's colour
     std::u16string name;
-    std::string link;       // the buy link ("" none)
+    std::string link; // the buy link ("" none)
 };
 
 // The eight games in configuration order: games 0 .. 2 on the BS page, 3 .. 5

@@ -38,7 +38,10 @@ protected:
 
     void Enter() { game->PushState(new cGS_XPR(game)); }
 
-    static int ModuleState() { return cGS_XPR::xpr ? cGS_XPR::xpr->XPR_GetState() : xpr::cXPR::kStateFinished; }
+    static int ModuleState()
+    {
+        return cGS_XPR::xpr ? cGS_XPR::xpr->XPR_GetState() : xpr::cXPR::kStateFinished;
+    }
 
     // Frames until the module browses (or max were run); returns the frames run.
     int FramesUntilBrowsing(int max)
@@ -61,7 +64,7 @@ TEST_F(PromotionModuleTest, TheModuleBrowsesAndTheBackKeyLeavesForTheMainMenu)
     EXPECT_EQ(xpr::s_xprInstance->m_selectedView, xpr::s_xprInstance->m_pageBS.get());
 
     EXPECT_EQ(getState(kBackKey), 0); // taps the page's back button
-    Frame(); // the page asks for the unloading
+    Frame();                          // the page asks for the unloading
     Frame();
     EXPECT_TRUE(cGS_XPR::xpr && cGS_XPR::xpr->isXPR_Unloading());
     EXPECT_LT(FramesUntilKind(STATE_KIND_LOADER, 300), 300);

@@ -117,7 +117,8 @@ protected:
         const std::vector<uint8_t> px = m_egl->ReadRGBA();
         int n = 0;
         for (size_t o = 0; o + 3 < px.size(); o += 4)
-            if (std::abs(px[o] - rgb[0]) <= 30 && std::abs(px[o + 1] - rgb[1]) <= 30 && std::abs(px[o + 2] - rgb[2]) <= 30)
+            if (std::abs(px[o] - rgb[0]) <= 30 && std::abs(px[o + 1] - rgb[1]) <= 30 &&
+                std::abs(px[o + 2] - rgb[2]) <= 30)
                 ++n;
         return n;
     }
@@ -280,8 +281,8 @@ TEST_F(PromotionRun, ScalesAreTheSmallerAndLargerSurfaceSize)
     {
         int a, b, width, height;
     };
-    for (const Case& c : {Case{480, 320, 320, 480}, Case{320, 480, 320, 480}, Case{0, 0, 320, 480},
-                          Case{800, 480, 480, 800}})
+    for (const Case& c :
+         {Case{480, 320, 320, 480}, Case{320, 480, 320, 480}, Case{0, 0, 320, 480}, Case{800, 480, 480, 800}})
     {
         m_entry->XPR_init(DataDir().c_str(), DataDir().c_str(), c.a, c.b);
         EXPECT_EQ(SCREEN_WIDTH_SCALE, c.width) << c.a << " x " << c.b;

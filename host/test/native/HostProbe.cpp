@@ -182,9 +182,9 @@ public:
     explicit JournalMenu(const char* name) : AbstractMenu(name) {}
     void OnEvent(RenderFX::Event& e) override
     {
-        static const char* const kTypes[] = {"FOCUS_IN", "FOCUS_OUT",       "CLICKED",   "KEY_INPUT", "PRESS",
-                                             "DRAG",     "RELEASE",         "RELEASE_OUTSIDE", "ROLL_OVER",
-                                             "ROLL_OUT"};
+        static const char* const kTypes[] = {"FOCUS_IN",  "FOCUS_OUT", "CLICKED", "KEY_INPUT",
+                                             "PRESS",     "DRAG",      "RELEASE", "RELEASE_OUTSIDE",
+                                             "ROLL_OVER", "ROLL_OUT"};
         g_menuJournal.push_back(std::string(kTypes[e.type]) + " " + (e.name ? e.name : ""));
         AbstractMenu::OnEvent(e);
     }
@@ -238,7 +238,8 @@ extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_openFrontEnd(JNIEnv*
         return 0;
     game->m_pMainMenuFX->Update(0, false);
     game->m_nMainMenuScreens = 2;
-    game->m_mainMenuScreens = new MenuFXState*[2]{new JournalMenu("MainMenu"), new JournalMenu("Options")};
+    game->m_mainMenuScreens =
+        new MenuFXState* [2] { new JournalMenu("MainMenu"), new JournalMenu("Options") };
     game->m_pMainMenuFX->RegisterStates(game->m_mainMenuScreens, 2);
     game->m_pMainMenuFX->SetInputBehavior(RenderFX::INPUT_LOCK_WHILE_PRESSED);
     game->PushState(new GS_MenuFlash(game->m_sReturnMenu));
@@ -269,7 +270,8 @@ extern "C" JNIEXPORT jstring JNICALL Java_tarmiqtest_HostProbe_currentMenu(JNIEn
 }
 
 // The RGBA word (red in the high byte) of a pixel of the last frame, row 0 at the top.
-extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_pixelAt(JNIEnv*, jclass, jint x, jint y, jint height)
+extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_pixelAt(JNIEnv*, jclass, jint x, jint y,
+                                                                    jint height)
 {
     unsigned char px[4] = {};
     glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);

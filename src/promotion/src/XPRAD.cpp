@@ -110,8 +110,8 @@ bool operator==(const GLStateXPR& a, const GLStateXPR& b)
 {
     return a.alphaFunc == b.alphaFunc && a.alphaRef == b.alphaRef && a.alphaTest == b.alphaTest &&
            a.blend == b.blend && a.texEnvMode == b.texEnvMode && a.cullFace == b.cullFace &&
-           a.vertexArray == b.vertexArray && a.texCoordArray == b.texCoordArray && a.texture2D == b.texture2D &&
-           std::equal(a.viewport, a.viewport + 4, b.viewport);
+           a.vertexArray == b.vertexArray && a.texCoordArray == b.texCoordArray &&
+           a.texture2D == b.texture2D && std::equal(a.viewport, a.viewport + 4, b.viewport);
 }
 
 void GLStateAroundXPR::Save()
@@ -161,13 +161,15 @@ void GLStateAroundXPR::Set() const
 
 bool operator==(const GLStateAroundXPR& a, const GLStateAroundXPR& b)
 {
-    return a.held == b.held && a.depthTest == b.depthTest && a.blendSrc == b.blendSrc && a.blendDst == b.blendDst &&
-           std::equal(a.colorMask, a.colorMask + 4, b.colorMask) && a.scissorTest == b.scissorTest &&
-           std::equal(a.scissorBox, a.scissorBox + 4, b.scissorBox) && a.colorArray == b.colorArray &&
-           a.matrixMode == b.matrixMode && std::equal(a.projection, a.projection + 16, b.projection) &&
+    return a.held == b.held && a.depthTest == b.depthTest && a.blendSrc == b.blendSrc &&
+           a.blendDst == b.blendDst && std::equal(a.colorMask, a.colorMask + 4, b.colorMask) &&
+           a.scissorTest == b.scissorTest && std::equal(a.scissorBox, a.scissorBox + 4, b.scissorBox) &&
+           a.colorArray == b.colorArray && a.matrixMode == b.matrixMode &&
+           std::equal(a.projection, a.projection + 16, b.projection) &&
            std::equal(a.modelView, a.modelView + 16, b.modelView) && a.boundTexture == b.boundTexture &&
            std::equal(a.clearColor, a.clearColor + 4, b.clearColor) &&
-           std::equal(a.currentColor, a.currentColor + 4, b.currentColor) && a.unpackAlignment == b.unpackAlignment;
+           std::equal(a.currentColor, a.currentColor + 4, b.currentColor) &&
+           a.unpackAlignment == b.unpackAlignment;
 }
 
 // --- entry functions ---

@@ -3,8 +3,8 @@
 // module works on a portrait screen of 320 x 480 units; XPR_init saves the
 // OpenGL state it changes and XPR_deInit restores it. All of it runs on the
 // renderer thread (touches that arrive elsewhere are queued by the promotion
-// game state and handed over there). The entry functions are virtual so that a test can stand
-// in for the module.
+// game state and handed over there). The entry functions are virtual so that
+// a test can stand in for the module.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@ namespace xpr
 class cXPR;
 }
 
-extern xpr::cXPR* m_xpr;                 // the controller, owned; null at start
+extern xpr::cXPR* m_xpr;                  // the controller, owned; null at start
 extern GLStateXPR glStateXPR;             // saved by XPR_init, restored by XPR_deInit
 extern GLStateAroundXPR glStateAroundXPR; // the rest of the saved state, beside it
 extern uint32_t lastTime;                 // ms (monotonic clock) of the last accepted back key

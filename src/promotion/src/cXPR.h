@@ -516,6 +516,10 @@ private:
     // The module's OpenGL setup of a frame over the whole surface.
     void BeginFrame();
     bool AcceptsPointer(int index) const;
+    // A move or release (phase) of pointer 0 that follows a press, scaled,
+    // with the touch manager's current position as its last one; false when
+    // it is to be ignored.
+    bool FollowsPress(int index, int x, int y, int phase, Touch_XPR& touch) const;
     // Releases the screenshots of every configured game but keep and the
     // current games of the WN, BS and FY lists.
     void FreeScreenshotsExcept(const XPRGame* keep);

@@ -54,7 +54,8 @@ int Scale(int value, int logical, int surface)
 {
     if (surface <= 0)
         return value;
-    return static_cast<int>(static_cast<float>(value) * static_cast<float>(logical) / static_cast<float>(surface));
+    return static_cast<int>(static_cast<float>(value) * static_cast<float>(logical) /
+                            static_cast<float>(surface));
 }
 
 template <typename Ptr> void Free(Ptr& owned)
@@ -596,24 +597,32 @@ void cXPR::touchPressed(int index, int x, int y, int value)
         m_touchManager->touchPress(0, touch.x, touch.y);
 }
 
-void cXPR::touchMoved(int index, int x, int y)
+bool cXPR::FollowsPress(int index, int x, int y, int phase, Touch_XPR& touch) const
 {
     if (!AcceptsPointer(index))
-        return;
+        return false;
     const TouchPoint* point = m_touchManager->getTouchPoint(0);
     if (!point || point->pressX < 0)
-        return;
-    Touch_XPR touch;
+        return false;
     touch.x = Scale(x, XPRAD::kLogicalWidth, SCREEN_WIDTH_SCALE);
     touch.y = Scale(y, XPRAD::kLogicalHeight, SCREEN_HEIGHT_SCALE);
     touch.lastX = point->currentX;
     touch.lastY = point->currentY;
-    const bool coverPage = m_selectedView && (m_selectedView == m_pageWN.get() ||
-                                              m_selectedView == m_pageBS.get() || m_selectedView == m_pageFY.get());
+    touch.phase = phase;
+    touch.value = 1;
+    return true;
+}
+
+void cXPR::touchMoved(int index, int x, int y)
+{
+    Touch_XPR touch;
+    if (!FollowsPress(index, x, y, Touch_XPR::kMove, touch))
+        return;
+    const bool coverPage =
+        m_selectedView && (m_selectedView == m_pageWN.get() || m_selectedView == m_pageBS.get() ||
+                           m_selectedView == m_pageFY.get());
     if (coverPage && std::abs(touch.x - touch.lastX) <= kMoveFilter)
         return;
-    touch.phase = Touch_XPR::kMove;
-    touch.value = 1;
     handleTouch(touch);
     if (m_touchManager)
         m_touchManager->touchMove(0, touch.x, touch.y);
@@ -621,18 +630,9 @@ void cXPR::touchMoved(int index, int x, int y)
 
 void cXPR::touchReleased(int index, int x, int y)
 {
-    if (!AcceptsPointer(index))
-        return;
-    const TouchPoint* point = m_touchManager->getTouchPoint(0);
-    if (!point || point->pressX < 0)
-        return;
     Touch_XPR touch;
-    touch.x = Scale(x, XPRAD::kLogicalWidth, SCREEN_WIDTH_SCALE);
-    touch.y = Scale(y, XPRAD::kLogicalHeight, SCREEN_HEIGHT_SCALE);
-    touch.lastX = point->currentX;
-    touch.lastY = point->currentY;
-    touch.phase = Touch_XPR::kRelease;
-    touch.value = 1;
+    if (!FollowsPress(index, x, y, Touch_XPR::kRelease, touch))
+        return;
     handleTouch(touch);
     if (m_touchManager)
         m_touchManager->touchRelease(0, touch.x, touch.y);
