@@ -3,6 +3,7 @@
 #include "gameswf/bitmap_character_def.h"
 #include "gameswf/filter_engine.h"
 #include "gameswf/geometry.h"
+#include "gameswf/gradient_texture.h"
 #include "gameswf/render_handler.h"
 
 namespace gameswf
@@ -44,6 +45,8 @@ void shape_character::draw_shape(render_handler& handler, const shape_character_
                                       f.is_clipped() ? render_handler::WRAP_CLAMP
                                                      : render_handler::WRAP_REPEAT);
         }
+        else if (bitmap_info* ramp = f.is_gradient() ? gradient_bitmap(f, handler) : nullptr)
+            handler.fill_style_bitmap(0, ramp, gradient_texture_matrix(f), gradient_wrap_mode(f));
         else
             handler.fill_style_color(0, f.m_color);
         handler.draw_triangle_list(m.m_triangles.data(), static_cast<int>(m.m_triangles.size() / 2), nullptr,

@@ -128,6 +128,8 @@ const TagCase kCases[] = {
          SwfFillStyle gradient;
          gradient.type = 0x10;
          gradient.stops = {{0, {255, 0, 0, 255}}, {128, {0, 255, 0, 255}}, {255, {0, 0, 255, 255}}};
+         gradient.spread = 2;
+         gradient.interpolation = 1;
          SwfFillStyle clipped;
          clipped.type = 0x41;
          clipped.bitmapId = 7;
@@ -154,6 +156,8 @@ const TagCase kCases[] = {
          ASSERT_EQ(f.size(), 4u);
          EXPECT_TRUE(f[0].is_gradient());
          EXPECT_EQ(f[0].m_gradient.size(), 3u);
+         EXPECT_EQ(f[0].m_spread, gameswf::fill_style::SPREAD_REPEAT);
+         EXPECT_EQ(f[0].m_interpolation, gameswf::fill_style::INTERPOLATE_LINEAR_RGB);
          EXPECT_EQ(f[0].m_color.to_argb(), 0xFF00FF00u); // the middle stop
          EXPECT_TRUE(f[1].is_bitmap() && f[1].is_clipped());
          EXPECT_EQ(f[1].m_bitmap.get_ptr(), m.get_bitmap(7));
