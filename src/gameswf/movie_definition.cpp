@@ -41,6 +41,12 @@ character_def* movie_definition::get_character_def(int id) const
     return it == m_dictionary.end() ? nullptr : it->second.get_ptr();
 }
 
+const rect* movie_definition::get_scaling_grid(int id) const
+{
+    const auto it = m_scaling_grids.find(id);
+    return it == m_scaling_grids.end() ? nullptr : &it->second;
+}
+
 bitmap_character_def* movie_definition::get_bitmap(int id) const
 {
     character_def* def = get_character_def(id);

@@ -61,6 +61,13 @@ public:
     // Every bitmap, in the order defined (for texture upload and release).
     const array<smart_ptr<bitmap_character_def>>& get_bitmaps() const { return m_bitmaps; }
     int get_character_count() const { return static_cast<int>(m_dictionary.size()); }
+    // JPEGTables: the encoding tables the DefineBits images of the movie share.
+    void set_jpeg_tables(array<uint8_t> tables) { m_jpeg_tables = std::move(tables); }
+    const array<uint8_t>& get_jpeg_tables() const { return m_jpeg_tables; }
+    // DefineScalingGrid: the centre rectangle (twips) of a sprite or button
+    // drawn in nine slices; null when the id has none.
+    void set_scaling_grid(int id, const rect& centre) { m_scaling_grids[id] = centre; }
+    const rect* get_scaling_grid(int id) const;
 
     static constexpr size_t kMaxMovieBytes = 64u << 20; // file or inflated body
 
@@ -76,6 +83,8 @@ private:
     std::map<tu_string, int> m_exports;      // symbol name to id
     std::map<int, tu_string> m_export_names; // id to its last symbol name
     array<smart_ptr<bitmap_character_def>> m_bitmaps;
+    array<uint8_t> m_jpeg_tables;
+    std::map<int, rect> m_scaling_grids;
 };
 
 // Loads a movie through the file opener; null when it cannot be read or is corrupt.

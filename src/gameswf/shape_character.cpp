@@ -28,6 +28,12 @@ shape_character::shape_character(shape_character_def* def, movie_definition* mov
 {
 }
 
+shape_character::shape_character(character_def* def, shape_character_def* shape, movie_definition* movie,
+                                 root* owner, character* parent, int depth)
+    : character(def, movie, owner, parent, depth), m_shape(shape)
+{
+}
+
 void shape_character::draw_shape(render_handler& handler, const shape_character_def& shape)
 {
     const auto& fills = shape.get_fill_styles();

@@ -132,6 +132,7 @@ public:
 
 private:
     friend class canvas_pen; // draws into a clip's canvas shape
+    friend class morph_character_def; // reads its start shape and builds the shapes between
     static constexpr uint8_t kFillWindingRule = 0x04;
 
     bool read_styles(stream& in, int tag_type, movie_definition* movie);

@@ -15,6 +15,7 @@
 #include "gameswf/player.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
+#include "gameswf/morph_character.h"
 #include "gameswf/shape_character.h"
 #include "gameswf/text_character.h"
 #include "gameswf/vm_context.h"
@@ -91,6 +92,9 @@ smart_ptr<character> create_character(character_def* def, movie_definition* movi
     case character_def::BUTTON:
         ch = new button_character_instance(static_cast<button_character_def*>(def), movie, owner, parent,
                                            depth);
+        break;
+    case character_def::MORPH:
+        ch = new morph_character(static_cast<morph_character_def*>(def), movie, owner, parent, depth);
         break;
     case character_def::TEXT:
         ch = new text_character(static_cast<text_character_def*>(def), movie, owner, parent, depth);

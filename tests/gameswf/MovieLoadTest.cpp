@@ -2,8 +2,10 @@
 // per tag (or group of tags), FWS and CWS alike.
 #include "Avm1Assembler.h"
 #include "NativeImageWriter.h"
+#include "SwfScriptTags.h"
 #include "SwfWriter.h"
 
+#include "gameswf/button_character_def.h"
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/execute_tag.h"
 #include "gameswf/font.h"
@@ -526,6 +528,72 @@ const TagCase kCases[] = {
              EXPECT_EQ(t.m_mipmap_count, 2u);
              EXPECT_EQ(t.m_data_size, (16u + 4u + 1u) * 4u);
          }
+     }},
+    {"PlaceObject (the SWF 1 form) with and without a colour transform",
+     [](SwfWriter& w)
+     {
+         SwfPlaceObject p;
+         p.version = 1;
+         p.characterId = 3;
+         p.depth = 2;
+         p.matrix = Translate(40, -20);
+         w.Tag(kSwfPlaceObject, PlaceObjectTag(p));
+         p.depth = 5;
+         p.hasCxform = true;
+         p.cxform.hasAdd = true;
+         p.cxform.add[0] = 64;
+         w.Tag(kSwfPlaceObject, PlaceObjectTag(p));
+         w.ShowFrame();
+     },
+     [](movie_definition& m)
+     {
+         const gameswf::place_object_tag* plain = Place(m, 0, 0);
+         const gameswf::place_object_tag* tinted = Place(m, 0, 1);
+         ASSERT_TRUE(plain && tinted);
+         EXPECT_EQ(plain->m_version, 1);
+         EXPECT_EQ(plain->m_character_id, 3);
+         EXPECT_EQ(plain->m_depth, 2);
+         EXPECT_FALSE(plain->m_move);
+         EXPECT_TRUE(plain->m_has_matrix);
+         EXPECT_FLOAT_EQ(plain->m_matrix.m_[0][2], 40.f);
+         EXPECT_FLOAT_EQ(plain->m_matrix.m_[1][2], -20.f);
+         EXPECT_FALSE(plain->m_has_cxform);
+         EXPECT_EQ(tinted->m_depth, 5);
+         ASSERT_TRUE(tinted->m_has_cxform);
+         EXPECT_FLOAT_EQ(tinted->m_cxform.m_[0][1], 64.f);
+         EXPECT_FLOAT_EQ(tinted->m_cxform.m_[3][0], 1.f); // no alpha terms in this form
+     }},
+    {"DefineButtonCxform, DefineScalingGrid and JPEGTables",
+     [](SwfWriter& w)
+     {
+         SwfButton b;
+         b.id = 4;
+         b.records = {SwfButtonRecord{0x0F, 9, 1, {}}, SwfButtonRecord{0x08, 9, 2, {}}};
+         w.Tag(kSwfDefineButton, DefineButtonTag(b, {0}));
+         SwfCxform cx;
+         cx.hasMult = true;
+         cx.mult[1] = 128;
+         w.Tag(kSwfDefineButtonCxform, DefineButtonCxformTag(4, cx));
+         w.Tag(kSwfDefineButtonCxform, DefineButtonCxformTag(99, cx)); // no such button: logged
+         w.Tag(kSwfDefineSprite, DefineSpriteTag(6, {}, 1));
+         w.Tag(kSwfDefineScalingGrid, DefineScalingGridTag(6, {200, 1800, 100, 900}));
+         w.Tag(kSwfDefineScalingGrid, DefineScalingGridTag(7, {200, 200, 100, 900})); // empty: not used
+         w.Tag(kSwfJpegTables, {0xFF, 0xD8, 0xFF, 0xDB, 0xFF, 0xD9});
+         w.ShowFrame();
+     },
+     [](movie_definition& m)
+     {
+         auto* button = Def<gameswf::button_character_def>(m, 4);
+         ASSERT_NE(button, nullptr);
+         ASSERT_EQ(button->get_records().size(), 2u);
+         for (const gameswf::button_record& r : button->get_records())
+             EXPECT_FLOAT_EQ(r.m_cxform.m_[1][0], 0.5f);
+         const gameswf::rect* grid = m.get_scaling_grid(6);
+         ASSERT_NE(grid, nullptr);
+         EXPECT_FLOAT_EQ(grid->m_x_min, 200.f);
+         EXPECT_FLOAT_EQ(grid->m_y_max, 900.f);
+         EXPECT_EQ(m.get_scaling_grid(7), nullptr);
+         EXPECT_EQ(m.get_jpeg_tables(), (std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xDB, 0xFF, 0xD9}));
      }},
 };
 
