@@ -10,6 +10,8 @@
 // scripts once more as SWF 6 and SWF 4 movies.
 #include "Avm1Assembler.h"
 #include "ByteWriter.h"
+#include "JpegWriter.h"
+#include "PngImageWriter.h"
 #include "SwfScriptTags.h"
 #include "SwfWriter.h"
 #include "gameswf/ScriptBuilder.h"
@@ -344,8 +346,8 @@ SwfWriter StaticTextSeed()
 }
 
 // Gradient fills of every kind and spread, a morph shape moved through its
-// ratios, the SWF 1 place tag, a button's colour transform, a scaling grid
-// and JPEG tables.
+// ratios, the SWF 1 place tag, a button's colour transform, a scaling grid,
+// and JPEG images with shared tables, with alpha and as a PNG.
 SwfWriter ShapeTagsSeed()
 {
     SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
@@ -394,7 +396,16 @@ SwfWriter ShapeTagsSeed()
     w.Tag(kSwfDefineButtonCxform, DefineButtonCxformTag(3, tint));
     w.Tag(kSwfDefineSprite, DefineSpriteTag(4, {}, 1));
     w.Tag(kSwfDefineScalingGrid, DefineScalingGridTag(4, {100, 900, 100, 900}));
-    w.Tag(kSwfJpegTables, {0xFF, 0xD8, 0xFF, 0xD9});
+    const JpegParts parts = WriteJpegParts(SolidJpeg(8, 8, 10, 200, 30));
+    w.Tag(kSwfJpegTables, parts.tables);
+    w.Tag(kSwfDefineBitsJpeg, DefineBitsJpegTag(5, parts.image));
+    const std::vector<uint8_t> whole = WriteJpeg(SolidJpeg(4, 4, 200, 10, 30));
+    SwfBitWriter withAlpha;
+    withAlpha.U32(static_cast<uint32_t>(whole.size()));
+    withAlpha.Bytes(whole);
+    withAlpha.Bytes(Deflate(std::vector<uint8_t>(16, 128)));
+    w.Tag(kSwfDefineBitsJpeg3, DefineBitsJpegTag(6, withAlpha.Take()));
+    w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(7, WritePng(GradientPng(4, 4, true))));
     SwfPlaceObject old;
     old.version = 1;
     old.characterId = 1;

@@ -1,5 +1,7 @@
 #include "gameswf/movie_definition.h"
 
+#include "gameswf/bitmap_character_def.h"
+#include "gameswf/execute_tag.h"
 #include "gameswf/stream.h"
 #include "gameswf/tag_loaders.h"
 #include "gameswf/tu_file.h"
@@ -172,6 +174,21 @@ bool movie_definition::read(const uint8_t* data, size_t size)
         return false;
     }
     return read_tags(in, *this);
+}
+
+void movie_definition::make_image_movie(std::unique_ptr<image> im, int version)
+{
+    constexpr int kImageId = 1;
+    m_version = version;
+    m_frame_rate = 12.f;
+    m_frame_size = {0.f, im ? im->m_width * 20.f : 0.f, 0.f, im ? im->m_height * 20.f : 0.f};
+    set_frame_count(1);
+    add_character(kImageId, new bitmap_character_def(kImageId, std::move(im)));
+    smart_ptr<place_object_tag> place = new place_object_tag;
+    place->m_character_id = kImageId;
+    place->m_depth = 1;
+    add_execute_tag(place);
+    show_frame();
 }
 
 smart_ptr<movie_definition> create_movie_from_memory(const uint8_t* data, size_t size)

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace gameswf
 {
@@ -29,6 +30,9 @@ public:
     // The whole file. False (logged) for a bad signature, a compressed body that
     // does not inflate, or a corrupt tag; the definition is then unusable.
     bool read(const uint8_t* data, size_t size);
+    // A one-frame movie of the image's size showing it (an image file loaded
+    // into a clip), of the given SWF version.
+    void make_image_movie(std::unique_ptr<image> im, int version);
     // Tags of a timeline up to End or the end of the enclosing tag: ShowFrame,
     // then the registered loaders (inside a sprite only the control tags); tags
     // without a loader are skipped by their length. False on a corrupt tag.

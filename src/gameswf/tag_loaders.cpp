@@ -306,13 +306,17 @@ bool lossless_loader(stream& in, int tag_type, movie_definition& movie, sprite_d
     return true;
 }
 
-// JPEG images are not decoded: an empty bitmap keeps their id usable.
+// A JPEG (or PNG) that does not decode leaves an empty bitmap: its id stays
+// usable.
 bool jpeg_loader(stream& in, int tag_type, movie_definition& movie, sprite_definition&)
 {
     const int id = in.read_u16();
     if (in.failed())
         return false;
-    movie.add_character(id, new bitmap_character_def(id, tag_type));
+    smart_ptr<bitmap_character_def> bitmap = new bitmap_character_def(id, tag_type);
+    if (!bitmap->read_jpeg(in, tag_type, movie.get_jpeg_tables()))
+        return false;
+    movie.add_character(id, bitmap);
     return true;
 }
 } // namespace

@@ -1,7 +1,9 @@
 // Movies made by the SWF writer load into the expected definitions: one case
 // per tag (or group of tags), FWS and CWS alike.
 #include "Avm1Assembler.h"
+#include "JpegWriter.h"
 #include "NativeImageWriter.h"
+#include "PngImageWriter.h"
 #include "SwfScriptTags.h"
 #include "SwfWriter.h"
 
@@ -446,7 +448,60 @@ const TagCase kCases[] = {
          EXPECT_FLOAT_EQ(f3->get_align_zones()[1].m_x.m_position, 2.f);
          EXPECT_EQ(f3->get_align_zones()[0].m_mask, 3);
      }},
-    {"DefineBitsLossless formats and JPEG placeholders",
+    {"DefineBits with JPEGTables, DefineBitsJPEG2 (also holding a PNG), DefineBitsJPEG3 with its alpha",
+     [](SwfWriter& w)
+     {
+         const JpegParts parts = WriteJpegParts(SolidJpeg(16, 8, 250, 20, 20));
+         w.Tag(kSwfJpegTables, parts.tables);
+         w.Tag(kSwfDefineBitsJpeg, DefineBitsJpegTag(1, parts.image));
+         std::vector<uint8_t> swapped = {0xFF, 0xD9, 0xFF, 0xD8}; // the header some writers put first
+         const std::vector<uint8_t> green = WriteJpeg(SolidJpeg(8, 4, 20, 240, 20));
+         swapped.insert(swapped.end(), green.begin(), green.end());
+         w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(2, swapped));
+         w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(3, WritePng(GradientPng(5, 3, true))));
+         const std::vector<uint8_t> blue = WriteJpeg(SolidJpeg(4, 2, 20, 20, 240));
+         SwfBitWriter jpeg3;
+         jpeg3.U32(static_cast<uint32_t>(blue.size()));
+         jpeg3.Bytes(blue);
+         jpeg3.Bytes(Deflate({0, 64, 128, 255, 255, 255, 255, 10}));
+         w.Tag(kSwfDefineBitsJpeg3, DefineBitsJpegTag(4, jpeg3.Take()));
+         w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(5, {0xFF, 0xD8, 0x00, 0x01}));
+         w.ShowFrame();
+     },
+     [](movie_definition& m)
+     {
+         struct Expected
+         {
+             int id, width, height;
+             gameswf::image::kind kind;
+             uint8_t r, g, b, a;
+         };
+         const Expected cases[] = {{1, 16, 8, gameswf::image::RGB, 250, 20, 20, 255},
+                                   {2, 8, 4, gameswf::image::RGB, 20, 240, 20, 255},
+                                   {3, 5, 3, gameswf::image::RGBA, 0, 0, 0, 255},
+                                   {4, 4, 2, gameswf::image::RGBA, 20, 20, 240, 0}};
+         for (const Expected& e : cases)
+         {
+             SCOPED_TRACE(e.id);
+             const gameswf::image* im = m.get_bitmap(e.id)->get_image();
+             ASSERT_NE(im, nullptr);
+             EXPECT_EQ(im->m_kind, e.kind);
+             EXPECT_EQ(im->m_width, e.width);
+             EXPECT_EQ(im->m_height, e.height);
+             const uint8_t* p = im->row(0);
+             EXPECT_NEAR(p[0], e.r, 6);
+             EXPECT_NEAR(p[1], e.g, 6);
+             EXPECT_NEAR(p[2], e.b, 6);
+             if (e.kind == gameswf::image::RGBA)
+                 EXPECT_EQ(p[3], e.a);
+         }
+         const gameswf::image* png = m.get_bitmap(3)->get_image();
+         EXPECT_EQ(png->row(2)[4 * 4 + 2], 6); // blue x + y at (4, 2)
+         EXPECT_EQ(m.get_bitmap(4)->get_image()->row(1)[3 * 4 + 3], 10);
+         ASSERT_NE(m.get_bitmap(5), nullptr); // not decoded: kept empty
+         EXPECT_EQ(m.get_bitmap(5)->get_image(), nullptr);
+     }},
+    {"DefineBitsLossless formats and JPEG data that does not decode",
      [](SwfWriter& w)
      {
          const std::vector<SwfRgba> pixels = {{255, 0, 0, 255},    {0, 255, 0, 128}, {0, 0, 255, 0},
