@@ -438,7 +438,7 @@ SwfWriter ShapeTagsSeed()
 SeedList MakeSeeds()
 {
     const SwfWriter movie = Movie();
-    return {movie.Fws(),          movie.Cws(),        ScriptMovie(8).Fws(), ScriptMovie(6).Fws(),
+    return {movie.Fws(),          movie.Cws(),        ScriptMovie(8).Fws(),  ScriptMovie(6).Fws(),
             ScriptMovie(4).Fws(), EventMovie().Fws(), BuiltinsMovie().Fws(), StaticTextSeed().Fws(),
             ShapeTagsSeed().Fws()};
 }

@@ -345,7 +345,8 @@ void SwfShapeBuilder::WriteStyles(SwfBitWriter& w, const std::vector<SwfFillStyl
         else if (s.type == 0x10 || s.type == 0x12 || s.type == 0x13)
         {
             WriteMatrix(w, s.matrix);
-            w.U8(static_cast<uint8_t>((s.spread & 3) << 6 | (s.interpolation & 3) << 4 | (s.stops.size() & 0x0F)));
+            w.U8(static_cast<uint8_t>((s.spread & 3) << 6 | (s.interpolation & 3) << 4 |
+                                      (s.stops.size() & 0x0F)));
             for (const SwfGradientStop& stop : s.stops)
             {
                 w.U8(stop.ratio);

@@ -151,8 +151,8 @@ struct SwfFillStyle
     SwfRgba color;
     SwfMatrix matrix; // gradient or bitmap matrix
     std::vector<SwfGradientStop> stops;
-    int spread = 0;        // gradients: 0 pad, 1 reflect, 2 repeat
-    int interpolation = 0; // gradients: 0 RGB, 1 linear RGB
+    int spread = 0;          // gradients: 0 pad, 1 reflect, 2 repeat
+    int interpolation = 0;   // gradients: 0 RGB, 1 linear RGB
     float focalPoint = 0.5f; // focal gradients, -1..1
     uint16_t bitmapId = 0;
 };

@@ -207,7 +207,7 @@ bool gradient_fill(const fn_call& fn, int first, fill_style* fill)
                      : spread == "repeat" ? fill_style::SPREAD_REPEAT
                                           : fill_style::SPREAD_PAD;
     fill->m_interpolation = fn.arg(first + 6).to_string() == "linearRGB" ? fill_style::INTERPOLATE_LINEAR_RGB
-                                                                          : fill_style::INTERPOLATE_RGB;
+                                                                         : fill_style::INTERPOLATE_RGB;
     fill->m_color = fill->m_gradient[fill->m_gradient.size() / 2].m_color;
     return true;
 }

@@ -200,7 +200,8 @@ bool bitmap_character_def::read_jpeg(stream& in, int tag_type, const array<uint8
         log_msg("error: bitmap %d: %s, no image\n", get_id(), reason.c_str());
         return !in.failed();
     }
-    if ((tag_type == kTagJpeg3 || tag_type == kTagJpeg4) && in.get_remaining() > 0 && im->m_kind == image::RGB)
+    if ((tag_type == kTagJpeg3 || tag_type == kTagJpeg4) && in.get_remaining() > 0 &&
+        im->m_kind == image::RGB)
     {
         array<uint8_t> alpha;
         const size_t count = static_cast<size_t>(im->m_width) * static_cast<size_t>(im->m_height);
@@ -215,12 +216,14 @@ bool bitmap_character_def::read_jpeg(stream& in, int tag_type, const array<uint8
                     out[0] = c[0];
                     out[1] = c[1];
                     out[2] = c[2];
-                    out[3] = alpha[static_cast<size_t>(y) * static_cast<size_t>(im->m_width) + static_cast<size_t>(x)];
+                    out[3] = alpha[static_cast<size_t>(y) * static_cast<size_t>(im->m_width) +
+                                   static_cast<size_t>(x)];
                 }
             im = std::move(rgba);
         }
         else
-            log_msg("error: bitmap %d: its alpha does not inflate to %zu bytes, drawn opaque\n", get_id(), count);
+            log_msg("error: bitmap %d: its alpha does not inflate to %zu bytes, drawn opaque\n", get_id(),
+                    count);
     }
     m_width = im->m_width;
     m_height = im->m_height;

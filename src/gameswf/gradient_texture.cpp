@@ -80,7 +80,8 @@ rgba gradient_color(const fill_style& fill, float t)
     out.m_a = mix(a.m_color.m_a, b.m_color.m_a, f);
     if (fill.m_interpolation == fill_style::INTERPOLATE_LINEAR_RGB)
     {
-        auto channel = [f](uint8_t x, uint8_t y) { return from_linear(to_linear(x) + (to_linear(y) - to_linear(x)) * f); };
+        auto channel = [f](uint8_t x, uint8_t y)
+        { return from_linear(to_linear(x) + (to_linear(y) - to_linear(x)) * f); };
         out.m_r = channel(a.m_color.m_r, b.m_color.m_r);
         out.m_g = channel(a.m_color.m_g, b.m_color.m_g);
         out.m_b = channel(a.m_color.m_b, b.m_color.m_b);
@@ -112,7 +113,8 @@ std::unique_ptr<image> make_gradient_image(const fill_style& fill)
         }
         return ramp;
     }
-    const float focus = fill.m_type == fill_style::FOCAL_GRADIENT ? std::clamp(fill.m_focal_point, -0.98f, 0.98f) : 0.f;
+    const float focus =
+        fill.m_type == fill_style::FOCAL_GRADIENT ? std::clamp(fill.m_focal_point, -0.98f, 0.98f) : 0.f;
     auto disc = std::make_unique<image>(image::RGBA, kRadialGradientSide, kRadialGradientSide);
     for (int y = 0; y < kRadialGradientSide; ++y)
         for (int x = 0; x < kRadialGradientSide; ++x)

@@ -1,8 +1,8 @@
 #include "gameswf/image_decoder.h"
 
+#include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstring>
-#include <csetjmp>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -77,7 +77,8 @@ bool run_jpeg(const uint8_t* data, size_t size, array<uint8_t>* pixels, int* wid
     pixels->resize(static_cast<size_t>(*width) * static_cast<size_t>(*height) * 3);
     while (info.output_scanline < info.output_height)
     {
-        JSAMPROW row = pixels->data() + static_cast<size_t>(info.output_scanline) * static_cast<size_t>(*width) * 3;
+        JSAMPROW row =
+            pixels->data() + static_cast<size_t>(info.output_scanline) * static_cast<size_t>(*width) * 3;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -191,9 +192,11 @@ array<uint8_t> join_jpeg(const array<uint8_t>& tables, const uint8_t* data, size
     // An end-and-start pair between the tables and the image (JPEG2 files of
     // some writers) is dropped, once.
     for (size_t i = 2; i + 4 <= out.size(); ++i)
-        if (out[i] == kMarker && out[i + 1] == kEndOfImage && out[i + 2] == kMarker && out[i + 3] == kStartOfImage)
+        if (out[i] == kMarker && out[i + 1] == kEndOfImage && out[i + 2] == kMarker &&
+            out[i + 3] == kStartOfImage)
         {
-            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 4));
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i),
+                      out.begin() + static_cast<std::ptrdiff_t>(i + 4));
             break;
         }
     return out;

@@ -11,7 +11,8 @@ namespace gameswf
 class morph_character : public shape_character
 {
 public:
-    morph_character(morph_character_def* def, movie_definition* movie, root* owner, character* parent, int depth);
+    morph_character(morph_character_def* def, movie_definition* movie, root* owner, character* parent,
+                    int depth);
 
     void display(display_context& context) override;
     rect get_bound() const override;

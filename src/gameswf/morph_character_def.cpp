@@ -256,7 +256,8 @@ smart_ptr<shape_character_def> morph_character_def::interpolate(float t) const
         if (i < m_end_lines.size())
         {
             const line_style& b = m_end_lines[i];
-            l.m_width = static_cast<uint16_t>(lerp(static_cast<float>(l.m_width), static_cast<float>(b.m_width), t) + 0.5f);
+            l.m_width = static_cast<uint16_t>(
+                lerp(static_cast<float>(l.m_width), static_cast<float>(b.m_width), t) + 0.5f);
             l.m_color = lerp(l.m_color, b.m_color, t);
             if (l.m_has_fill)
                 l.m_fill = lerp(l.m_fill, b.m_fill, t);

@@ -9,9 +9,9 @@
 #include "gameswf/movie_definition.h"
 #include "gameswf/shape_character_def.h"
 #include "gameswf/sprite_definition.h"
+#include "gameswf/stream.h"
 #include "gameswf/swf_records.h"
 #include "gameswf/text_character_def.h"
-#include "gameswf/stream.h"
 
 #include <map>
 

@@ -178,7 +178,8 @@ TEST_F(SwfDrawingTest, StaticTextGlyphsReachThePixelsInTheTextColour)
 {
     for (int shift = 0; shift < 32; shift += 8)
     {
-        const int a = static_cast<int>((pixel >> shift) & 0xFF), b = static_cast<int>((expected >> shift) & 0xFF);
+        const int a = static_cast<int>((pixel >> shift) & 0xFF),
+                  b = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(a - b) > tolerance)
             return ::testing::AssertionFailure() << std::hex << pixel << " is not near " << expected;
     }
@@ -205,20 +206,30 @@ TEST_F(SwfDrawingTest, GradientFillsReachThePixelsAsGradients)
     // pixels wide at the top-left corner (a radial one: centre 16, 16, radius 16).
     const std::vector<GradientCase> cases = {
         {"linear, padded",
-         0x10, 0, 0, 0.f,
+         0x10,
+         0,
+         0,
+         0.f,
          {{1, 8, 0xF3000CFFu}, {16, 40, 0x7C0083FFu}, {30, 8, 0x0B00F4FFu}, {50, 8, 0x0000FFFFu}}},
         {"linear, repeated",
-         0x10, 2, 0, 0.f,
+         0x10,
+         2,
+         0,
+         0.f,
          {{34, 8, 0xEB0014FFu}, {48, 8, 0x7C0083FFu}, {62, 8, 0x0B00F4FFu}}},
         {"linear, reflected",
-         0x10, 1, 0, 0.f,
+         0x10,
+         1,
+         0,
+         0.f,
          {{34, 8, 0x1400EBFFu}, {48, 8, 0x7C0083FFu}, {62, 8, 0xF3000CFFu}}},
-        {"linear, in linear RGB",
-         0x10, 0, 1, 0.f,
-         {{16, 8, 0xB900BDFFu}, {1, 8, 0xF9003FFFu}}},
+        {"linear, in linear RGB", 0x10, 0, 1, 0.f, {{16, 8, 0xB900BDFFu}, {1, 8, 0xF9003FFFu}}},
         {"radial", 0x12, 0, 0, 0.f, {{16, 16, 0xFF0000FFu}, {16, 24, 0x780087FFu}, {48, 48, 0x0000FFFFu}}},
         {"focal, the focus halfway to the right",
-         0x13, 0, 0, 0.5f,
+         0x13,
+         0,
+         0,
+         0.5f,
          {{24, 16, 0xFF0000FFu}, {16, 16, 0xAA0055FFu}, {2, 16, 0x1300ECFFu}}},
     };
     for (const GradientCase& c : cases)
@@ -244,7 +255,8 @@ TEST_F(SwfDrawingTest, GradientFillsReachThePixelsAsGradients)
         w.ShowFrame();
         Show(w.Fws());
         for (const GradientProbe& probe : c.probes)
-            EXPECT_TRUE(Near(Pixel(probe.x, probe.y), probe.expected, 20)) << "at " << probe.x << ", " << probe.y;
+            EXPECT_TRUE(Near(Pixel(probe.x, probe.y), probe.expected, 20))
+                << "at " << probe.x << ", " << probe.y;
     }
 }
 
@@ -258,7 +270,11 @@ TEST_F(SwfDrawingTest, DrawnGradientFillTakesItsSpreadAndColourTransform)
             Do(a, Method(V("d"), "beginGradientFill",
                          {S("linear"), Arr({N(0xFF0000), N(0x0000FF)}), Arr({N(100), N(100)}),
                           Arr({N(0), N(255)}),
-                          Obj({{"matrixType", S("box")}, {"x", N(0)}, {"y", N(0)}, {"w", N(32)}, {"h", N(32)},
+                          Obj({{"matrixType", S("box")},
+                               {"x", N(0)},
+                               {"y", N(0)},
+                               {"w", N(32)},
+                               {"h", N(32)},
                                {"r", N(0)}}),
                           S("reflect")}));
             Square(a, "d", 0, 0, 64);

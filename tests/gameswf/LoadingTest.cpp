@@ -245,8 +245,11 @@ TEST_F(LoadingFixture, ImagesLoadIntoClipsAndLinksOutOfTheFolderAreRefused)
     {
         Loader(a);
         SetMem(a, V("l"), "onLoadInit",
-               Fn({"t"}, [](Avm1Assembler& b)
-                  { Trace(b, Join({S("init"), V("t"), M(V("t"), "_width"), M(V("t"), "_height"), M(V("t"), "_x")})); }));
+               Fn({"t"},
+                  [](Avm1Assembler& b) {
+                      Trace(b, Join({S("init"), V("t"), M(V("t"), "_width"), M(V("t"), "_height"),
+                                     M(V("t"), "_x")}));
+                  }));
     };
     Run({
         {"a PNG and a JPEG file load as clips of their pixel size",

@@ -1,8 +1,8 @@
 // Morph shapes: the shape between start and end at the ratio the place tags
 // give (edges, bounds, fills, lines, gradients), and the morphs that cannot
 // be read.
-#include "TimelineFixtures.h"
 #include "SwfWriter.h"
+#include "TimelineFixtures.h"
 
 #include "gameswf/morph_character_def.h"
 #include "gameswf/movie_definition.h"
@@ -124,7 +124,8 @@ TEST(MorphShapeTest, EdgesLinesAndGradientsMeetHalfway)
     w.Tag(kSwfDefineMorphShape2, DefineMorphShapeTag(m));
     w.ShowFrame();
     const std::vector<uint8_t> swf = w.Fws();
-    gameswf::smart_ptr<gameswf::movie_definition> movie = gameswf::create_movie_from_memory(swf.data(), swf.size());
+    gameswf::smart_ptr<gameswf::movie_definition> movie =
+        gameswf::create_movie_from_memory(swf.data(), swf.size());
     ASSERT_TRUE(movie);
     auto* morph = static_cast<gameswf::morph_character_def*>(movie->get_character_def(1));
     ASSERT_TRUE(morph && morph->get_kind() == gameswf::character_def::MORPH);

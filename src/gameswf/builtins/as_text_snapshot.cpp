@@ -104,14 +104,16 @@ void snapshot_text(const fn_call& fn)
         return;
     }
     const size_t start = s->index_arg(fn, 0, 0), end = s->index_arg(fn, 1, 0);
-    fn.result(as_value(text_of(*s, start, std::max(start, end), fn.nargs() >= 3 && fn.arg(2).to_bool(), false)));
+    fn.result(
+        as_value(text_of(*s, start, std::max(start, end), fn.nargs() >= 3 && fn.arg(2).to_bool(), false)));
 }
 
 // getSelectedText([includeLineEndings]): the selected characters in order.
 void snapshot_selected_text(const fn_call& fn)
 {
     const text_snapshot* s = this_snapshot(fn);
-    fn.result(as_value(s ? text_of(*s, 0, s->size(), fn.nargs() >= 1 && fn.arg(0).to_bool(), true) : tu_string()));
+    fn.result(
+        as_value(s ? text_of(*s, 0, s->size(), fn.nargs() >= 1 && fn.arg(0).to_bool(), true) : tu_string()));
 }
 
 // findText(start, text, caseSensitive): the first index at or after start, -1 when none.
@@ -129,7 +131,8 @@ void snapshot_find(const fn_call& fn)
         const auto fold = [&](uint32_t c)
         { return case_sensitive || c > 127 ? c : static_cast<uint32_t>(std::tolower(static_cast<int>(c))); };
         const size_t size = s->size();
-        for (size_t at = s->index_arg(fn, 0, 0); !needle.empty() && at + needle.size() <= size && found < 0.0; ++at)
+        for (size_t at = s->index_arg(fn, 0, 0); !needle.empty() && at + needle.size() <= size && found < 0.0;
+             ++at)
         {
             size_t k = 0;
             while (k < needle.size() && fold(s->m_glyphs[at + k].m_code) == fold(needle[k]))
@@ -224,15 +227,18 @@ void snapshot_runs(const fn_call& fn)
         run->set_member("indexInRun", as_value(static_cast<double>(i)));
         run->set_member("selected", as_value(g.m_selected));
         run->set_member("font", as_value(g.m_font));
-        run->set_member("color", as_value(static_cast<double>(g.m_color.m_r << 16 | g.m_color.m_g << 8 | g.m_color.m_b)));
+        run->set_member(
+            "color", as_value(static_cast<double>(g.m_color.m_r << 16 | g.m_color.m_g << 8 | g.m_color.m_b)));
         run->set_member("height", as_value(g.m_height / kTwipsPerPixel));
         const matrix& m = g.m_matrix;
         run->set_member("matrix_a", as_value(m.m_[0][0]));
         run->set_member("matrix_b", as_value(m.m_[1][0]));
         run->set_member("matrix_c", as_value(m.m_[0][1]));
         run->set_member("matrix_d", as_value(m.m_[1][1]));
-        run->set_member("matrix_tx", as_value((m.m_[0][2] + m.m_[0][0] * g.m_x + m.m_[0][1] * g.m_y) / kTwipsPerPixel));
-        run->set_member("matrix_ty", as_value((m.m_[1][2] + m.m_[1][0] * g.m_x + m.m_[1][1] * g.m_y) / kTwipsPerPixel));
+        run->set_member("matrix_tx",
+                        as_value((m.m_[0][2] + m.m_[0][0] * g.m_x + m.m_[0][1] * g.m_y) / kTwipsPerPixel));
+        run->set_member("matrix_ty",
+                        as_value((m.m_[1][2] + m.m_[1][0] * g.m_x + m.m_[1][1] * g.m_y) / kTwipsPerPixel));
         float c[8];
         s->corners(g, c);
         const char* names[8] = {"corner0x", "corner0y", "corner1x", "corner1y",
