@@ -169,6 +169,23 @@ extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_R
     return out;
 }
 
+// The text of an edit-text clip of a movie (shown or not), null when the clip
+// is missing or is no text.
+extern "C" JNIEXPORT jstring JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_text(JNIEnv* env, jclass,
+                                                                                             jint movie,
+                                                                                             jstring path)
+{
+    MenuFX* fx = MovieOf(movie);
+    if (!fx || !fx->GetRoot() || !path)
+        return nullptr;
+    const char* chars = env->GetStringUTFChars(path, nullptr);
+    if (!chars)
+        return nullptr;
+    const char* text = fx->GetText(chars);
+    env->ReleaseStringUTFChars(path, chars);
+    return text ? NewString(env, text) : nullptr;
+}
+
 // The race as the player sees it: race state, cars, laps of the race, then
 // the player's car: lap, rank, finished (1 or 0), speed (km/h), the point
 // ahead on the road in the car's frame (forward, side, cm), wheelbase (cm),

@@ -59,6 +59,8 @@ final class PlayDriver {
         int seconds = 900;   // the most seconds the road may take
         int newContextAt = 0; // racing frame at which the surface and its GL context are made again, 0 never
         List<String> visits = new ArrayList<>(); // VISITS: the screens, in order
+        String multiplayer;  // "host" or "join": the race is a local-network game; null a quick race
+        int players = 2;     // host: the players (itself included) it waits for in the lobby
         File out;
     }
 
@@ -126,6 +128,7 @@ final class PlayDriver {
     private int[] dragFrom;          // its press (x, y) and the clip's width, surface pixels
     private int routeStep = 0;       // the step of its way to tap next
     private String noRoute;          // a screen the driver knows no way to
+    private boolean joinSelected = false; // the join screen's first row was tapped
 
     /** The replay of the race, from the end menu and back to it. */
     private enum ReplayStep {
@@ -378,6 +381,10 @@ final class PlayDriver {
             case "front end":
                 if (options.until == Until.VISITS) {
                     visitScreens(frame, waited);
+                } else if (options.multiplayer != null) {
+                    if (waited && !raceEnded) {
+                        playMultiplayerMenus(frame);
+                    }
                 } else if (waited && !raceEnded) {
                     tapRouteStep(frame, VisitRoutes.QUICK_RACE, PlayProbe.screen(PlayProbe.MOVIE_FRONT_END));
                 }
@@ -416,6 +423,67 @@ final class PlayDriver {
                 letGo();
                 break;
         }
+    }
+
+    /**
+     * One step of a local-network game from the menus: the host taps its way
+     * to the host screen, sets one lap, creates the game and, once the lobby
+     * lists all its players, starts it; a joiner taps its way to the join
+     * screen, joins the first game listed and declares itself ready.
+     */
+    private void playMultiplayerMenus(int frame) {
+        String top = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
+        if (top == null) {
+            return;
+        }
+        boolean host = options.multiplayer.equals("host");
+        switch (top) {
+            case "HostMenu":
+                if (!"1".equals(PlayProbe.text(PlayProbe.MOVIE_FRONT_END, "HostMenu.txtLapsNbr"))) {
+                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "HostMenu.File1.LapsNumber.btnLeftArrow");
+                } else {
+                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "HostMenu.btnCreate");
+                }
+                return;
+            case "JoinMenu": {
+                String row = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, "JoinMenu.ServerList.txtHostName1");
+                if (row == null || row.isEmpty()) {
+                    return; // still searching
+                }
+                if (!joinSelected) {
+                    joinSelected = tapClip(frame, PlayProbe.MOVIE_FRONT_END, "JoinMenu.ServerList.btnServer1");
+                } else {
+                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "JoinMenu.btnJoin");
+                }
+                return;
+            }
+            case "LobbyMenu":
+                if (host) {
+                    if (lobbyPlayers() >= options.players) {
+                        tapClip(frame, PlayProbe.MOVIE_FRONT_END, "LobbyMenu.btnStart");
+                    }
+                } else if (PlayProbe.clipRect(PlayProbe.MOVIE_FRONT_END, "LobbyMenu.ClientMessage") == null) {
+                    // Not ready yet (the first press may come before the lobby has the car).
+                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "LobbyMenu.btnStart");
+                }
+                return;
+            default:
+                tapStep(frame, PlayProbe.MOVIE_FRONT_END, top,
+                        host ? VisitRoutes.HOST_GAME : VisitRoutes.JOIN_GAME, "MainMenu");
+                return;
+        }
+    }
+
+    /** The names the lobby lists. */
+    private static int lobbyPlayers() {
+        int n = 0;
+        for (int row = 1; row <= 6; row++) {
+            String name = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, "LobbyMenu.PlayersList.txtName" + row);
+            if (name != null && !name.isEmpty()) {
+                n++;
+            }
+        }
+        return n;
     }
 
     /** One step on the way to the screen to visit, or back from it. */
