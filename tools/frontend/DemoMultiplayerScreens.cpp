@@ -39,6 +39,7 @@ void DisconnectedPopup(ScreenClip& screen)
     box.Text("TxtCongrats", 20, 20, "").width = 320;
     DemoButton(box, "btnOk", 130, 120, "OK", 100);
     ScreenClip& back = DemoButton(screen, "btnMultiplayerMain", 340, 274, "Multiplayer", 120);
+    back.visible = false; // only the pop-up's OK sends it to "Clicked"
     back.Label("Clicked");
     EndLabelWith(back, "Clicked", "PopToMenu", "GameTypeMenu");
     ScreenClip& online = DemoButton(screen, "btnOnlineMain", 340, 240, "Online", 120);
@@ -178,9 +179,9 @@ void LobbyScreen(ScreenMovie& movie)
     DemoButton(screen, "btnInvite", 380, 230, "Invite", 80, 30).visible = false;
     for (const char* name : {"ServerMessage", "ClientMessage"})
     {
-        ScreenClip& message = screen.Clip(name, 160, 240);
+        ScreenClip& message = DemoPlate(screen, name, 160, 236, 120, 28, SwfRgba{40, 120, 60, 255});
         message.visible = false;
-        DemoField(message, "txtField", 0, 0, 160);
+        DemoField(message, "txtField", 4, 4, 112);
     }
     ScreenClip& invite = LabelledClip(screen, "InvitePopup", 60, 40, {"Idle", "Show", "Hide"});
     invite.visible = false;

@@ -66,6 +66,7 @@ final class PlayDriver {
 
     private static final int FRONT_END_FRAMES = 30; // frames shown of the front end after the race
     private static final int TAP_WAIT = 20;         // frames a screen is shown before it is tapped (again)
+    private static final long MULTIPLAYER_LINGER_NS = 15_000_000_000L; // a multiplayer phone's stay on its end
     // A visited screen's drag: where its samples leave the finger, as fractions of
     // the clip's width left of the press (the last just past the one before: at
     // an end of a carousel it moves the screen on), then the release there.
@@ -151,6 +152,7 @@ final class PlayDriver {
         int code = -1;
         int frame = 0;
         int done = -1; // frame the end was reached
+        long doneNs = 0; // and when
         try {
             while (code < 0) {
                 ++frame;
@@ -163,8 +165,13 @@ final class PlayDriver {
                 }
                 if (done < 0 && reachedEnd()) {
                     done = frame;
+                    doneNs = System.nanoTime();
                 }
-                if (done >= 0 && (options.until != Until.FRONT_END || frame - done >= FRONT_END_FRAMES)) {
+                // A phone of a multiplayer game stays a while on its end: the
+                // others may still ask it for the results.
+                boolean lingered = options.multiplayer == null || System.nanoTime() - doneNs >= MULTIPLAYER_LINGER_NS;
+                if (done >= 0 && lingered
+                    && (options.until != Until.FRONT_END || frame - done >= FRONT_END_FRAMES)) {
                     code = 0;
                     break;
                 }
