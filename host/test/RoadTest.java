@@ -515,6 +515,7 @@ public final class RoadTest {
         new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
         new Visit("DriveAidsFinalMenu", png -> null),
         new Visit("EventsMenu", png -> null),
+        new Visit("HostMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {

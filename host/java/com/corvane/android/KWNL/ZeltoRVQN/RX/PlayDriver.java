@@ -66,6 +66,7 @@ final class PlayDriver {
 
     private static final int FRONT_END_FRAMES = 30; // frames shown of the front end after the race
     private static final int TAP_WAIT = 20;         // frames a screen is shown before it is tapped (again)
+    private static final long STEP_RETAP_NS = 3_000_000_000L; // a route's step tapped again when its screen stays
     private static final long MULTIPLAYER_LINGER_NS = 15_000_000_000L; // a multiplayer phone's stay on its end
     // A visited screen's drag: where its samples leave the finger, as fractions of
     // the clip's width left of the press (the last just past the one before: at
@@ -110,6 +111,7 @@ final class PlayDriver {
     private long placeSinceNs = 0;   // and when
     private final long startNs = System.nanoTime();
     private int lastTap = -TAP_WAIT; // frame of the last tap
+    private long lastTapNs = 0;      // and when
     private int raceState = -1;
     private int playerLap = -1;
     private boolean raced = false;   // the race state was reached
@@ -598,6 +600,15 @@ final class PlayDriver {
             routeStep++;
             return;
         }
+        // The step just tapped is still on its screen: its button's animation
+        // opens the next screen in the movie's time, which a fast frame loop
+        // outruns. Wait for it, and tap it again when nothing came.
+        if (routeStep > 0 && route.get(routeStep - 1).startsWith(top + ".")) {
+            if (System.nanoTime() - lastTapNs >= STEP_RETAP_NS) {
+                tapClip(frame, movie, route.get(routeStep - 1));
+            }
+            return;
+        }
         routeStep = 0;
         if (!home.equals(top)) {
             tapClip(frame, movie, top + ".btnBack");
@@ -834,6 +845,7 @@ final class PlayDriver {
 
     private void tap(int frame, int x, int y) {
         lastTap = frame;
+        lastTapNs = System.nanoTime();
         send(() -> {
             GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, TAP_POINTER);
             GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, TAP_POINTER);
