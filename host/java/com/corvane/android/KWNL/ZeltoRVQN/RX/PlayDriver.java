@@ -72,6 +72,7 @@ final class PlayDriver {
     // A tap that leaves its screen: the next waits for the screen to change, at most this long.
     private static final long LEAVE_WAIT_NS = 3_000_000_000L;
     private static final long MULTIPLAYER_LINGER_NS = 15_000_000_000L; // a multiplayer phone's stay on its end
+    private static final long HOST_LINGER_NS = 300_000_000_000L; // the host's longest stay, waiting for the others
     // A visited screen's drag: where its samples leave the finger, as fractions of
     // the clip's width left of the press (the last just past the one before: at
     // an end of a carousel it moves the screen on), then the release there.
@@ -175,9 +176,7 @@ final class PlayDriver {
                     done = frame;
                     doneNs = System.nanoTime();
                 }
-                // A phone of a multiplayer game stays a while on its end: the
-                // others may still ask it for the results.
-                boolean lingered = options.multiplayer == null || System.nanoTime() - doneNs >= MULTIPLAYER_LINGER_NS;
+                boolean lingered = done >= 0 && lingeredOnEnd(doneNs);
                 if (done >= 0 && lingered
                     && (options.until != Until.FRONT_END || frame - done >= FRONT_END_FRAMES)) {
                     code = 0;
@@ -493,6 +492,23 @@ final class PlayDriver {
                         host ? VisitRoutes.HOST_GAME : VisitRoutes.JOIN_GAME, "MainMenu");
                 return;
         }
+    }
+
+    /**
+     * Whether a phone of a multiplayer game has stayed long enough on its
+     * end: the others ask the host for the results after their own finish,
+     * so the host stays until it is alone (or HOST_LINGER_NS), a joiner
+     * MULTIPLAYER_LINGER_NS.
+     */
+    private boolean lingeredOnEnd(long doneNs) {
+        if (options.multiplayer == null) {
+            return true;
+        }
+        long stayed = System.nanoTime() - doneNs;
+        if (options.multiplayer.equals("host")) {
+            return (stayed >= MULTIPLAYER_LINGER_NS && PlayProbe.players() <= 1) || stayed >= HOST_LINGER_NS;
+        }
+        return stayed >= MULTIPLAYER_LINGER_NS;
     }
 
     /** The names the lobby lists. */
