@@ -72,7 +72,7 @@ final class PlayDriver {
     // A tap that leaves its screen: the next waits for the screen to change, at most this long.
     private static final long LEAVE_WAIT_NS = 3_000_000_000L;
     private static final long MULTIPLAYER_LINGER_NS = 15_000_000_000L; // a multiplayer phone's stay on its end
-    private static final long HOST_LINGER_NS = 300_000_000_000L; // the host's longest stay, waiting for the others
+    private static final long END_LINGER_NS = 300_000_000_000L; // a multiplayer phone's longest stay on its end
     // A visited screen's drag: where its samples leave the finger, as fractions of
     // the clip's width left of the press (the last just past the one before: at
     // an end of a carousel it moves the screen on), then the release there.
@@ -496,19 +496,25 @@ final class PlayDriver {
 
     /**
      * Whether a phone of a multiplayer game has stayed long enough on its
-     * end: the others ask the host for the results after their own finish,
-     * so the host stays until it is alone (or HOST_LINGER_NS), a joiner
-     * MULTIPLAYER_LINGER_NS.
+     * end: every phone stays at least MULTIPLAYER_LINGER_NS and until every
+     * car of the race has finished (its result is the whole race's); the
+     * others ask the host for the results after their own finish, so the host
+     * also stays until it is alone. At most END_LINGER_NS in all.
      */
     private boolean lingeredOnEnd(long doneNs) {
         if (options.multiplayer == null) {
             return true;
         }
         long stayed = System.nanoTime() - doneNs;
-        if (options.multiplayer.equals("host")) {
-            return (stayed >= MULTIPLAYER_LINGER_NS && PlayProbe.players() <= 1) || stayed >= HOST_LINGER_NS;
+        if (stayed >= END_LINGER_NS) {
+            return true;
         }
-        return stayed >= MULTIPLAYER_LINGER_NS;
+        boolean allFinished = lastRanks != null;
+        for (int r : lastRanks != null ? lastRanks : new int[0]) {
+            allFinished &= (r & 1) != 0;
+        }
+        boolean alone = !options.multiplayer.equals("host") || PlayProbe.players() <= 1;
+        return stayed >= MULTIPLAYER_LINGER_NS && allFinished && alone;
     }
 
     /** The names the lobby lists. */
