@@ -232,7 +232,10 @@ void NetworkManagerOnline::Update(int dtMs)
     }
     if (m_nState == STATE_IDLE)
         return;
+    const bool timing = m_nOperationTimer > 0;
     NetworkManager::Update(dtMs);
+    if (timing && m_nOperationTimer == 0 && m_nState == STATE_LOGGING_IN)
+        m_nState = STATE_IDLE; // the login timed out (reported by the timer)
     if (IsServer())
         UpdateServer(dtMs);
     else
@@ -325,7 +328,8 @@ void NetworkManagerOnline::ClearQueues()
 
 bool NetworkManagerOnline::LobbyReady() const
 {
-    return m_pLobby && m_pLobby->getLobbyState() >= OrvaltMPBase::kStateLoggedIn;
+    // The lobby client itself refuses (error 50) what needs its lobby login.
+    return m_pLobby != nullptr;
 }
 
 void NetworkManagerOnline::OnNetworkError(int code)
@@ -566,7 +570,7 @@ void NetworkManagerOnline::OnRequestSuccess(int fid, char* rest, int length)
         m_pLobby = m_factory.MakeLobby(this, text.data());
         if (!m_pLobby)
         {
-            LoginFailed(ERROR_SERVICE);
+            LogFailedCheck();
             break;
         }
         m_pLobby->SetUserName(m_accountName.c_str());
@@ -668,10 +672,11 @@ void NetworkManagerOnline::OnMPFunctionError(char* text, int code)
 
 bool NetworkManagerOnline::StartServer(bool broadcast, bool joinable)
 {
-    if (m_nState < STATE_LOGGED_IN || !LobbyReady())
+    if (m_nState < STATE_LOGGED_IN)
         return false;
     m_bLobbyGameStarted = 0;
-    m_pLobby->mpSendCreateLobby(m_pLobby->m_UserName, broadcast ? 1 : 0, joinable ? 1 : 0, m_nMaxClients + 1,
+    if (LobbyReady())
+        m_pLobby->mpSendCreateLobby(m_pLobby->m_UserName, broadcast ? 1 : 0, joinable ? 1 : 0, m_nMaxClients + 1,
                                 reinterpret_cast<char*>(m_gameInfo.data()), static_cast<int>(m_gameInfo.size()),
                                 nullptr, 0, nullptr);
     SetIsServer(true);
@@ -773,10 +778,11 @@ void NetworkManagerOnline::SetGameStart()
 bool NetworkManagerOnline::StartServerSearch(char* filter)
 {
     (void)filter;
-    if (IsServer() || m_nState < STATE_LOGGED_IN || !LobbyReady())
+    if (IsServer() || m_nState < STATE_LOGGED_IN)
         return false;
     ResetServerList(kOnlineServerListSize);
-    m_pLobby->mpSendGetLobbyListWithGameParam(m_nOnlineId, 0, 255, nullptr, 0);
+    if (LobbyReady())
+        m_pLobby->mpSendGetLobbyListWithGameParam(m_nOnlineId, 0, 255, nullptr, 0);
     m_nBroadcastTimer = 0;
     m_nState = STATE_SEARCHING;
     return true;
@@ -927,12 +933,13 @@ bool NetworkManagerOnline::StartClient()
 
 bool NetworkManagerOnline::ConnectToServer(int serverIndex)
 {
-    if (IsServer() || m_nState != STATE_LOGGED_IN || !GetServerActive(serverIndex) || !LobbyReady())
+    if (IsServer() || m_nState != STATE_LOGGED_IN || !GetServerActive(serverIndex))
         return false;
     m_nCurrentServer = serverIndex;
     const ServerInfo& server = m_servers[serverIndex];
     CopyName(m_players[0].name, server.lobbyName);
-    m_pLobby->mpSendJoinLobby(server.lobbyId, 2, nullptr, 0);
+    if (LobbyReady())
+        m_pLobby->mpSendJoinLobby(server.lobbyId, 2, nullptr, 0);
     m_nState = STATE_JOINING;
     m_nOperationTimer = kLoginTimeOutMs;
     return true;
