@@ -12,17 +12,27 @@ Datagrams (little-endian):
   both ways       4: disconnect (the phone is forgotten)
 
 Every registered phone has its own numbering: each message taken from one
-phone (once, in order) is queued for every other phone under that phone's next
-number and sent in a frame every 50 ms until the phone acknowledges it.
+phone (once, in order) is queued for the phones it goes to under each one's
+next number and sent in a frame every 50 ms until that phone acknowledges it.
 
-Race start and end, the host's side (the phones are all clients): once every
-phone expected ("expect <n>") has sent message 14 (the race table request),
-the relay sends each phone message 14 with the table (byte count, then per
-player the index byte), then pings (17 with the index and an int32 time) and
-the start delays (18 with the index and an int32 delay of 3000 ms). Message 23
-(a finished car: index byte, int32 race time) is relayed and remembered; once
-every phone has finished, the relay sends message 23 with the ranking (byte
-count, then the indices by race time).
+Race start and end: on the relay every phone plays the client's side of the
+in-race messages, and the relay plays the host's (players by their registered
+index, "expect <n>" phones in the race, default 2):
+  12 (loaded) from every phone      14 without data to all (send your controls)
+  14 with a 44-byte record, from all 14 with every record (index byte, record),
+                                    in index order
+  17 without index from phone b     ten exchanges of 17 with b (one-way time =
+                                    half the round trip); once every phone is
+                                    done: 18 with, per phone, the index and the
+                                    16-bit start delay (the largest average
+                                    minus the phone's own; the average of the
+                                    samples within one deviation of the mean)
+  25 (index, int32 time)            relayed; once every phone finished: 23, per
+                                    car in index order 1, the time, the rank,
+                                    the distance order, the rank table and the
+                                    distance table entries (ranks by time)
+  24                                dropped; everything else is relayed to the
+                                    other phones.
 
 Commands:
   expect <n>      phones in the race (default 2)
@@ -32,6 +42,7 @@ Commands:
   relayed <type>  ok <count>: messages of that type taken from phones
   results         ok <index>:<time> ...
 """
+import math
 import socket
 import struct
 import sys
@@ -45,8 +56,10 @@ refusing = False
 silent = False
 relayed = {}       # message type -> count
 finish_times = {}  # player index -> race time
-table_requests = set()
-ranking_sent = False
+loaded = set()
+controls = {}      # player index -> 44-byte record
+pings = {}         # player index -> {"left", "samples", "sent"}
+stage = set()      # "requested", "shared", "delays", "results"
 
 
 class Phone:
@@ -84,26 +97,77 @@ def to_all(message, but=None):
             queue_for(p, message)
 
 
-def host_side(sender, message):
-    """The host's part of the race start and end."""
-    global ranking_sent
+def now_ms():
+    return int(time.monotonic() * 1000)
+
+
+def send_ping(index):
+    for p in phones.values():
+        if p.index == index:
+            queue_for(p, bytes([17, index]))
+    pings[index]["sent"] = now_ms()
+
+
+def start_delays():
+    if "delays" in stage or len(pings) < expected or any(r["left"] != 0 for r in pings.values()):
+        return
+    stage.add("delays")
+    averages = {}
+    for index, r in pings.items():
+        samples = r["samples"]
+        mean = sum(samples) // len(samples)
+        deviation = int(math.sqrt(sum((x - mean) ** 2 for x in samples) // len(samples)))
+        near = [x for x in samples if abs(x - mean) <= deviation]
+        averages[index] = sum(near) // len(near) if near else mean
+    top = max(averages.values())
+    to_all(bytes([18]) + b"".join(bytes([i]) + struct.pack("<H", top - averages[i]) for i in sorted(averages)))
+
+
+def results():
+    order = sorted(finish_times, key=lambda i: (finish_times[i], i))
+    out = bytes([23])
+    for index in sorted(finish_times):
+        place = order.index(index)
+        out += bytes([1]) + le32(finish_times[index]) + bytes([place + 1, place, order[place], order[place]])
+    to_all(out)
+
+
+def take_message(sender, message):
+    """One message from a phone: the host's part, or relayed to the others."""
     kind = message[0]
-    if kind == 14:
-        table_requests.add(sender.index)
-        if len(table_requests) >= expected and len(phones) >= expected:
-            indices = sorted(p.index for p in phones.values())
-            table = bytes([14, len(indices)]) + bytes(indices)
-            to_all(table)
-            for i in indices:
-                to_all(bytes([17, i]) + le32(int(time.monotonic() * 1000)))
-                to_all(bytes([18, i]) + le32(3000))
-            table_requests.clear()
-    elif kind == 23 and len(message) >= 6:
+    relayed[kind] = relayed.get(kind, 0) + 1
+    if kind == 12 and len(message) == 1:
+        loaded.add(sender.index)
+        if len(loaded) >= expected and "requested" not in stage:
+            stage.add("requested")
+            to_all(bytes([14]))
+    elif kind == 14 and len(message) == 45:
+        controls[sender.index] = message[1:]
+        if len(controls) >= expected and "shared" not in stage:
+            stage.add("shared")
+            to_all(bytes([14]) + b"".join(bytes([i]) + controls[i] for i in sorted(controls)))
+    elif kind == 17 and len(message) == 1:
+        r = pings.setdefault(sender.index, {"left": -1, "samples": [0] * 10, "sent": 0})
+        if r["left"] < 1:
+            r["samples"] = [0] * 10
+            r["left"] = 10
+            send_ping(sender.index)
+            return
+        r["samples"][r["left"] - 1] = (now_ms() - r["sent"]) // 2
+        r["left"] -= 1
+        if r["left"] > 0:
+            send_ping(sender.index)
+        start_delays()
+    elif kind == 25 and len(message) == 6:
         finish_times[message[1]] = struct.unpack("<I", message[2:6])[0]
-        if len(finish_times) >= expected and not ranking_sent:
-            order = sorted(finish_times, key=lambda i: (finish_times[i], i))
-            to_all(bytes([23, 0xFF, len(order)]) + bytes(order))
-            ranking_sent = True
+        to_all(message, but=sender)
+        if len(finish_times) >= expected and "results" not in stage:
+            stage.add("results")
+            results()
+    elif kind == 24:
+        pass
+    else:
+        to_all(message, but=sender)
 
 
 def take_frame(phone, data):
@@ -119,15 +183,11 @@ def take_frame(phone, data):
             break
         message = data[at:at + n]
         at += n
-        if seq != phone.taken + 1:
+        # In order, once; a number skipped (an unreliable message lost) stays skipped.
+        if seq <= phone.taken:
             continue
         phone.taken = seq
-        relayed[message[0]] = relayed.get(message[0], 0) + 1
-        if message[0] in (14,):
-            host_side(phone, message)
-            continue
-        to_all(message, but=phone)
-        host_side(phone, message)
+        take_message(phone, message)
 
 
 def receive(sock):
