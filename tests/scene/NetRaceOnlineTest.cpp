@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -123,18 +125,42 @@ void RaceOnline(int players)
     ASSERT_TRUE(tickUntil([&] { return allHave("race 3"); }, 30000)) << "the start hand-shake";
     ASSERT_TRUE(tickUntil([&] { return allHave("race 12"); }, 150000)) << host.ErrorLog();
 
+    // A phone that finished early may count its race over before the last car
+    // is in; the relay's results reach it all the same.
+    auto settled = [&]
+    {
+        const std::vector<std::string> first = Standings(host);
+        for (const std::string& line : first)
+            if (line.find(" finished 0 ") != std::string::npos)
+                return false;
+        for (int i = 1; i < players; ++i)
+            if (Standings(*phones[i]) != first)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(tickUntil(settled, 30000));
     const std::vector<std::string> atHost = Standings(host);
     ASSERT_EQ(atHost.size(), static_cast<size_t>(players + 1));
     for (int i = 1; i < players; ++i)
         EXPECT_EQ(Standings(*phones[i]), atHost) << names[i];
-    // The host's car, the slowest, comes in last.
-    EXPECT_THAT(atHost[0], ::testing::StartsWith("race 12 ranks "));
-    EXPECT_THAT(atHost[0], ::testing::EndsWith(" 0"));
     for (int k = 0; k < players; ++k)
         EXPECT_THAT(atHost[k + 1], ::testing::StartsWith("car " + std::to_string(k) + " finished 1 time "));
+    // The ranking is the relay's, by the finishing times the phones reported.
     std::string finished;
     ASSERT_TRUE(relay.Command("results", &finished));
-    EXPECT_EQ(std::count(finished.begin(), finished.end(), ':'), players);
+    std::istringstream in(finished.substr(2));
+    std::vector<std::pair<int, int>> byTime; // time, player
+    std::string entry;
+    while (in >> entry)
+        byTime.emplace_back(std::stoi(entry.substr(entry.find(':') + 1)), std::stoi(entry));
+    ASSERT_EQ(byTime.size(), static_cast<size_t>(players));
+    std::sort(byTime.begin(), byTime.end());
+    std::string ranks = "race 12 ranks";
+    for (const auto& t : byTime)
+        ranks += " " + std::to_string(t.second);
+    EXPECT_EQ(atHost[0], ranks);
+    if (players == 2)
+        EXPECT_EQ(atHost[0], "race 12 ranks 1 0") << "the faster car wins";
 }
 
 TEST(NetRaceOnline, TwoPhonesRaceThroughTheRelayToTheSameResults)
