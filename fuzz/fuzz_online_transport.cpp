@@ -9,6 +9,7 @@
 #include "lib/Orvalt/src/Online/Lobby/OrvaltMPLobby.h"
 #include "network/NetworkManagerOnline.h"
 #include "network/Packet.h"
+#include "platform/LogSink.h"
 #include "platform/UdpSocketLayer.h"
 
 #include <cstddef>
@@ -78,6 +79,13 @@ constexpr int kPushes[] = {17, 47, 38, 41, 21, 32, 50};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Refused payloads log a line each; the lines are dropped.
+    static const bool quiet = []
+    {
+        platform::SetLogCapture([](const char*, const char*, void*) {}, nullptr, false);
+        return true;
+    }();
+    (void)quiet;
     HeldSockets sockets;
     NoComponents factory;
     NetworkManagerOnline net(sockets, factory);
