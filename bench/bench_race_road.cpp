@@ -16,6 +16,7 @@
 // "other_allocs_per_frame"; "driver_allocs_per_frame" is the driver's, for
 // information.
 #include "AllocationCounter.h"
+#include "GameFrameBench.h"
 #include "support/EglContext.h"
 #include "support/TempFolders.h"
 
@@ -30,8 +31,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
 
@@ -53,13 +52,6 @@ bool TopIs(int kind)
 {
     const gxGameState* s = g_pMainGameClass ? g_pMainGameClass->CurrentState() : nullptr;
     return s && s->isKindOf(kind);
-}
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // The road to the racing as the play driver takes it; an empty answer when
@@ -113,25 +105,13 @@ void BM_RaceFrame800x480(benchmark::State& state)
         state.SkipWithError("no headless EGL context");
         return;
     }
-    const std::string write =
-        std::string(TARMIQ_MAKE_DEMO_DATA) + " " + folders.Assets() + " " + folders.Saves() + " > /dev/null";
-    if (std::system(write.c_str()) != 0)
+    std::string stopped = bench::StartDemoGame(folders, kWidth, kHeight);
+    if (!stopped.empty())
     {
-        state.SkipWithError("the demo data cannot be written");
+        state.SkipWithError(stopped.c_str());
         return;
     }
-    setenv("TARMIQ_ASSET_DIR", folders.Assets().c_str(), 1);
-    setenv("TARMIQ_SAVE_DIR", folders.Saves().c_str(), 1);
-    // As GameRenderer.nativeInit starts it.
-    const int started = appInit();
-    g_appAlive = 1;
-    if (started != 1)
-    {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    SetScreenSize(kHeight, kWidth);
-    const std::string stopped = PlayToTheRacing();
+    stopped = PlayToTheRacing();
     if (!stopped.empty())
     {
         state.SkipWithError(stopped.c_str());
@@ -139,22 +119,7 @@ void BM_RaceFrame800x480(benchmark::State& state)
     }
     glFinish();
 
-    double gameSeconds = 0.0, gameCpuSeconds = 0.0, rasterSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu = ThreadCpuSeconds();
-        Render();
-        const double cpuEnd = ThreadCpuSeconds();
-        const auto rendered = std::chrono::steady_clock::now();
-        glFinish();
-        const auto finished = std::chrono::steady_clock::now();
-        gameSeconds += std::chrono::duration<double>(rendered - start).count();
-        gameCpuSeconds += cpuEnd - cpu;
-        rasterSeconds += std::chrono::duration<double>(finished - rendered).count();
-        state.SetIterationTime(std::chrono::duration<double>(finished - start).count());
-    }
-    const double frames = static_cast<double>(state.iterations());
+    const bench::FrameTimes times = bench::TimeFrames(state);
     bench::StartTally();
     for (int f = 0; f < kTallyFrames; ++f)
     {
@@ -170,10 +135,7 @@ void BM_RaceFrame800x480(benchmark::State& state)
     state.counters["other_allocs_per_frame"] = static_cast<double>(tally.other) / kTallyFrames;
     state.counters["driver_allocs_per_frame"] = static_cast<double>(tally.driver) / kTallyFrames;
     state.counters["cars"] = scene ? scene->GetCarCount() : 0;
-    state.counters["fps"] = frames > 0 ? frames / (gameSeconds + rasterSeconds) : 0.0;
-    state.counters["game_ms"] = frames > 0 ? 1000.0 * gameSeconds / frames : 0.0;
-    state.counters["game_cpu_ms"] = frames > 0 ? 1000.0 * gameCpuSeconds / frames : 0.0;
-    state.counters["raster_ms"] = frames > 0 ? 1000.0 * rasterSeconds / frames : 0.0;
+    bench::ReportFrameTimes(state, times);
     state.counters["goal_game_ms"] = 2.0;
     // The game stays started: its destruction ends the process (as the host's quit does).
 }

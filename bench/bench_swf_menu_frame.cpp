@@ -32,7 +32,7 @@
 #include <memory>
 
 #ifdef TARMIQ_MAKE_DEMO_DATA
-#include "support/TempFolders.h"
+#include "GameFrameBench.h"
 
 #include "Menu/CarRenderingMenu.h"
 #include "Menu/MenuFX.h"
@@ -42,8 +42,6 @@
 #include "game/gxGameState.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
 #endif
@@ -261,13 +259,6 @@ constexpr int kMaxRoadFrames = 3000;                       // host render calls 
 constexpr int kSettleFrames = 30;                          // the screen's fade in, the car's first turns
 constexpr auto kHostFrame = std::chrono::milliseconds(16); // the host's pace on the way there
 
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 bool TopIsMenu()
 {
     const gxGameState* s = g_pMainGameClass ? g_pMainGameClass->CurrentState() : nullptr;
@@ -324,26 +315,16 @@ void BM_CarScreenFrame800x480(benchmark::State& state)
         state.SkipWithError("no headless EGL context");
         return;
     }
-    const std::string write =
-        std::string(TARMIQ_MAKE_DEMO_DATA) + " " + folders.Assets() + " " + folders.Saves() + " > /dev/null";
-    if (std::system(write.c_str()) != 0)
-    {
-        state.SkipWithError("the demo data cannot be written");
-        return;
-    }
-    setenv("TARMIQ_ASSET_DIR", folders.Assets().c_str(), 1);
-    setenv("TARMIQ_SAVE_DIR", folders.Saves().c_str(), 1);
     // The SWF player's hooks are the game's from here on.
     gameswf::register_fontfile_callback(nullptr);
     gameswf::set_render_handler(nullptr);
-    if (appInit() != 1) // as GameRenderer.nativeInit starts it
+    std::string stopped = bench::StartDemoGame(folders, kPhoneWidth, kPhoneHeight);
+    if (!stopped.empty())
     {
-        state.SkipWithError("the game did not start");
+        state.SkipWithError(stopped.c_str());
         return;
     }
-    g_appAlive = 1;
-    SetScreenSize(kPhoneHeight, kPhoneWidth);
-    const std::string stopped = PlayToTheCarScreen();
+    stopped = PlayToTheCarScreen();
     if (!stopped.empty())
     {
         state.SkipWithError(stopped.c_str());
@@ -351,29 +332,11 @@ void BM_CarScreenFrame800x480(benchmark::State& state)
     }
     glFinish();
 
-    double gameSeconds = 0.0, gameCpuSeconds = 0.0, rasterSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu = ThreadCpuSeconds();
-        appUpdate();
-        const double cpuEnd = ThreadCpuSeconds();
-        const auto rendered = std::chrono::steady_clock::now();
-        glFinish();
-        const auto finished = std::chrono::steady_clock::now();
-        gameSeconds += std::chrono::duration<double>(rendered - start).count();
-        gameCpuSeconds += cpuEnd - cpu;
-        rasterSeconds += std::chrono::duration<double>(finished - rendered).count();
-        state.SetIterationTime(std::chrono::duration<double>(finished - start).count());
-    }
+    const bench::FrameTimes times = bench::TimeFrames(state);
     const MenuFX* menus = g_pMainGameClass ? g_pMainGameClass->m_pMainMenuFX : nullptr;
     if (!menus || !dynamic_cast<QR_MainMenu*>(menus->GetCurrentState()))
         state.SkipWithError("the quick-race screen was left during the timed frames");
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["fps"] = frames > 0 ? frames / (gameSeconds + rasterSeconds) : 0.0;
-    state.counters["game_ms"] = frames > 0 ? 1000.0 * gameSeconds / frames : 0.0;
-    state.counters["game_cpu_ms"] = frames > 0 ? 1000.0 * gameCpuSeconds / frames : 0.0;
-    state.counters["raster_ms"] = frames > 0 ? 1000.0 * rasterSeconds / frames : 0.0;
+    bench::ReportFrameTimes(state, times);
     // The game stays started: its destruction ends the process (as the host's quit does).
 }
 // Last: it hands the SWF player's hooks to the game for good.

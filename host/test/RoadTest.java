@@ -515,12 +515,16 @@ public final class RoadTest {
         new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
         new Visit("DriveAidsFinalMenu", png -> null),
         new Visit("EventsMenu", png -> null),
+        new Visit("HostMenu", png -> null),
     };
 
     private static void checkVisits(Path base) throws IOException, InterruptedException {
         List<String> screens = Arrays.stream(VISITS).map(Visit::screen).toList();
-        HostTest.Run run = play(base, "visits", assets -> {}, "--visit", String.join(",", screens), "--every", "0",
-                                "--frame-ms", "0", "--size", ROAD_SIZE);
+        // The driver waits on the clock between taps, so a fast machine takes more
+        // frames: the run is bounded by its seconds and its patience, not by frames.
+        HostTest.Run run = play(base, "visits", assets -> {}, "--visit", String.join(",", screens),
+                                "--frames", "10000000", "--every", "0", "--frame-ms", "0",
+                                "--size", ROAD_SIZE);
         check(run.exitCode == 0, "visits: exit code " + run.exitCode);
         Path out = base.resolve("visits").resolve("out");
         List<Integer> panels = new ArrayList<>();

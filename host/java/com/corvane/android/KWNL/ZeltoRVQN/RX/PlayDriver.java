@@ -64,6 +64,11 @@ final class PlayDriver {
 
     private static final int FRONT_END_FRAMES = 30; // frames shown of the front end after the race
     private static final int TAP_WAIT = 20;         // frames a screen is shown before it is tapped (again)
+    // And the time: a button's command lands a few movie frames (30 a second)
+    // after its tap, which on a fast machine is many more than TAP_WAIT frames.
+    private static final long TAP_WAIT_NS = 150_000_000L;
+    // A tap that leaves its screen: the next waits for the screen to change, at most this long.
+    private static final long LEAVE_WAIT_NS = 3_000_000_000L;
     // A visited screen's drag: where its samples leave the finger, as fractions of
     // the clip's width left of the press (the last just past the one before: at
     // an end of a carousel it moves the screen on), then the release there.
@@ -107,6 +112,9 @@ final class PlayDriver {
     private long placeSinceNs = 0;   // and when
     private final long startNs = System.nanoTime();
     private int lastTap = -TAP_WAIT; // frame of the last tap
+    private long lastTapNs = 0;      // and when
+    private String leaving = null;   // the place a tap is leaving, null when none is
+    private long leavingNs = 0;      // when that tap was sent
     private int raceState = -1;
     private int playerLap = -1;
     private boolean raced = false;   // the race state was reached
@@ -260,6 +268,7 @@ final class PlayDriver {
             place = now;
             placeSince = frame;
             placeSinceNs = System.nanoTime();
+            leaving = null;
             print(frame, now);
         }
         if (label.equals("race end")) {
@@ -368,18 +377,23 @@ final class PlayDriver {
     // ---- what the player does ----
 
     private void act(int frame) {
-        boolean waited = frame - placeSince >= TAP_WAIT && frame - lastTap >= TAP_WAIT;
+        long ns = System.nanoTime();
+        boolean left = leaving == null || !leaving.equals(place) || ns - leavingNs >= LEAVE_WAIT_NS;
+        boolean waited = settled(frame) && frame - lastTap >= TAP_WAIT && ns - lastTapNs >= TAP_WAIT_NS && left;
         switch (label) {
             case "title":
                 if (waited) {
                     tap(frame, HostMain.surfaceWidth() / 2, HostMain.surfaceHeight() / 2);
+                    leaving();
                 }
                 break;
             case "front end":
                 if (options.until == Until.VISITS) {
                     visitScreens(frame, waited);
                 } else if (waited && !raceEnded) {
-                    tapRouteStep(frame, VisitRoutes.QUICK_RACE, PlayProbe.screen(PlayProbe.MOVIE_FRONT_END));
+                    if (tapRouteStep(frame, VisitRoutes.QUICK_RACE, PlayProbe.screen(PlayProbe.MOVIE_FRONT_END))) {
+                        leaving();
+                    }
                 }
                 break;
             case "race":
@@ -398,11 +412,11 @@ final class PlayDriver {
                 letGo();
                 if (waited && options.until == Until.FRONT_END) {
                     if (replayStep == ReplayStep.NONE) {
-                        if (tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnReplay")) {
+                        if (tapToLeave(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnReplay")) {
                             replayStep = ReplayStep.REQUESTED;
                         }
                     } else {
-                        tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnQuit");
+                        tapToLeave(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnQuit");
                     }
                 }
                 break;
@@ -427,17 +441,17 @@ final class PlayDriver {
         String top = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
         if (!VisitRoutes.inRace(target) && target.equals(top)) {
             String drag = VisitRoutes.drag(target);
-            if (!visited && drag != null && dragStep <= DRAG_SAMPLES.length + 1 && frame - placeSince >= TAP_WAIT) {
+            if (!visited && drag != null && dragStep <= DRAG_SAMPLES.length + 1 && settled(frame)) {
                 dragClip(frame, drag);
                 return;
             }
-            if (!visited && frame - placeSince >= TAP_WAIT && frame - lastTap >= TAP_WAIT) {
+            if (!visited && waited) {
                 writeVisit(frame, target);
                 if (target.equals("MainMenu")) { // nothing to leave: on to the next
                     nextVisit();
                 }
             } else if (visited && waited) {
-                tapClip(frame, PlayProbe.MOVIE_FRONT_END, VisitRoutes.leave(target));
+                tapToLeave(frame, PlayProbe.MOVIE_FRONT_END, VisitRoutes.leave(target));
             }
             return;
         }
@@ -446,7 +460,7 @@ final class PlayDriver {
             if ("MainMenu".equals(top)) {
                 nextVisit();
             } else if (waited && top != null) {
-                tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
+                tapToLeave(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
             }
             return;
         }
@@ -460,8 +474,10 @@ final class PlayDriver {
         }
         if (VisitRoutes.inRace(target)) {
             // The in-race menus open over a race, which starts from the main menu.
-            if (!tapRouteStep(frame, VisitRoutes.QUICK_RACE, top) && !"MainMenu".equals(top)) {
-                tapClip(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
+            if (tapRouteStep(frame, VisitRoutes.QUICK_RACE, top)) {
+                leaving();
+            } else if (!"MainMenu".equals(top)) {
+                tapToLeave(frame, PlayProbe.MOVIE_FRONT_END, top + ".btnBack");
             }
             return;
         }
@@ -480,7 +496,7 @@ final class PlayDriver {
                 tap(frame, HostMain.surfaceWidth() / 2, HostMain.surfaceHeight() / 2);
             }
         } else {
-            tapClip(frame, PlayProbe.MOVIE_HUD, "HUD.Home.btnHome");
+            tapToLeave(frame, PlayProbe.MOVIE_HUD, "HUD.Home.btnHome");
         }
     }
 
@@ -495,7 +511,7 @@ final class PlayDriver {
             return;
         }
         if (!visited && VisitRoutes.screen(target).equals(top)) {
-            if (frame - placeSince >= TAP_WAIT) {
+            if (settled(frame)) {
                 writeVisit(frame, target);
             }
             return;
@@ -504,8 +520,8 @@ final class PlayDriver {
             return;
         }
         if (visited) {
-            tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "PauseMenu".equals(top) ? VisitRoutes.LEAVE_RACE
-                                                                                  : top + ".btnBack");
+            tapToLeave(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "PauseMenu".equals(top) ? VisitRoutes.LEAVE_RACE
+                                                                                     : top + ".btnBack");
             return;
         }
         List<String> route = VisitRoutes.route(target);
@@ -519,13 +535,17 @@ final class PlayDriver {
     /** Taps the next step of the way when the top screen is its screen; off the way, back towards home. */
     private void tapStep(int frame, int movie, String top, List<String> route, String home) {
         if (routeStep < route.size() && route.get(routeStep).startsWith(top + ".")) {
-            tapClip(frame, movie, route.get(routeStep));
+            // The last step on this screen leaves it; the steps before stay on it.
+            boolean last = routeStep + 1 == route.size() || !route.get(routeStep + 1).startsWith(top + ".");
+            if (tapClip(frame, movie, route.get(routeStep)) && last) {
+                leaving();
+            }
             routeStep++;
             return;
         }
         routeStep = 0;
         if (!home.equals(top)) {
-            tapClip(frame, movie, top + ".btnBack");
+            tapToLeave(frame, movie, top + ".btnBack");
         }
     }
 
@@ -748,6 +768,26 @@ final class PlayDriver {
         send(() -> GameGLSurfaceView.nativeOnTouch(action, x, from[1], TAP_POINTER));
     }
 
+    /** Whether the place has been shown long enough, in frames and in time, to be looked at or tapped. */
+    private boolean settled(int frame) {
+        return frame - placeSince >= TAP_WAIT && System.nanoTime() - placeSinceNs >= TAP_WAIT_NS;
+    }
+
+    /** The tap just sent leaves the place: the next waits until the place changes (or LEAVE_WAIT_NS). */
+    private void leaving() {
+        leaving = place;
+        leavingNs = System.nanoTime();
+    }
+
+    /** Taps a clip that leaves its screen; false when the clip is not there. */
+    private boolean tapToLeave(int frame, int movie, String path) {
+        if (!tapClip(frame, movie, path)) {
+            return false;
+        }
+        leaving();
+        return true;
+    }
+
     private boolean tapClip(int frame, int movie, String path) {
         int[] r = PlayProbe.clipRect(movie, path);
         if (r == null) {
@@ -759,6 +799,7 @@ final class PlayDriver {
 
     private void tap(int frame, int x, int y) {
         lastTap = frame;
+        lastTapNs = System.nanoTime();
         send(() -> {
             GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, x, y, TAP_POINTER);
             GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, x, y, TAP_POINTER);
