@@ -133,14 +133,14 @@ unsigned char* NetworkManager::GetPlayerInfo(int slot)
     return info.empty() ? nullptr : info.data();
 }
 
-void NetworkManager::SetPlayerInfo(int slot, unsigned char* info, int length)
+bool NetworkManager::StorePlayerInfo(int slot, unsigned char* info, int length)
 {
     if (!IsConnectedState(m_nState))
-        return;
+        return false;
     if (!IsValidSlot(slot) || !info || length < kUserInfoSize)
     {
         LogFailedCheck();
-        return;
+        return false;
     }
     NetPlayerSlot& p = m_players[slot];
     if (p.info.empty())
@@ -148,6 +148,14 @@ void NetworkManager::SetPlayerInfo(int slot, unsigned char* info, int length)
     std::memcpy(p.info.data(), info, std::min(p.info.size(), static_cast<size_t>(length)));
     if (IsServer())
         p.timeLeft = m_nClientTimeOut;
+    return true;
+}
+
+void NetworkManager::SetPlayerInfo(int slot, unsigned char* info, int length)
+{
+    if (!StorePlayerInfo(slot, info, length))
+        return;
+    const NetPlayerSlot& p = m_players[slot];
     Packet message(0);
     message.WriteU8(MSG_PLAYER_INFO);
     message.WriteU8(static_cast<unsigned char>(slot));

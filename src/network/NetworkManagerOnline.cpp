@@ -732,19 +732,9 @@ bool NetworkManagerOnline::SetGameInfo(unsigned char* info, int length, bool qui
 
 void NetworkManagerOnline::SetPlayerInfo(int slot, unsigned char* info, int length)
 {
-    if (m_nState != STATE_HOSTING && m_nState != STATE_JOINED && m_nState != STATE_ON_RELAY)
+    if (!StorePlayerInfo(slot, info, length))
         return;
-    if (!IsValidSlot(slot) || !info || length < kUserInfoSize)
-    {
-        LogFailedCheck();
-        return;
-    }
     NetPlayerSlot& p = m_players[slot];
-    if (p.info.empty())
-        p.info.resize(static_cast<size_t>(length));
-    std::memcpy(p.info.data(), info, std::min(p.info.size(), static_cast<size_t>(length)));
-    if (IsServer())
-        p.timeLeft = m_nClientTimeOut;
     if (LobbyReady())
         m_pLobby->mpSendSetUserParameter(reinterpret_cast<char*>(p.info.data()), static_cast<int>(p.info.size()));
 }

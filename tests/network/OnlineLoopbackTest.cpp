@@ -172,6 +172,14 @@ TEST_F(OnlineLoopbackTest, PhonesMeetInALobbyAndTalkThroughTheRelay)
             return;
         // Everyone sees everyone's entry; the host heard each joiner.
         EXPECT_EQ(phones[0]->events.Count("connect 1"), 1);
+        // A client's info and status reach the host through the lobby.
+        const std::vector<uint8_t> info = tools::WriteUserInfo(phones[1]->name, 7);
+        phones[1]->net->SetPlayerInfo(1, const_cast<uint8_t*>(info.data()), static_cast<int>(info.size()));
+        phones[1]->net->SetPlayerStatus(1, 3, false);
+        ASSERT_TRUE(Pump([&] { return phones[0]->events.Has("info 1") && phones[0]->events.Has("status 1"); }));
+        EXPECT_EQ(phones[0]->net->GetPlayerStatus(1), 3);
+        ASSERT_NE(phones[0]->net->GetPlayerInfo(1), nullptr);
+        EXPECT_EQ(phones[0]->net->GetPlayerSlot(1).info, std::vector<unsigned char>(info.begin(), info.end()));
 
         phones[0]->net->SetGameStart();
         ASSERT_TRUE(AllIn(Net::STATE_ON_RELAY));

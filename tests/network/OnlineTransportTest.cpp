@@ -257,7 +257,7 @@ TEST_F(OnlineTransportTest, LoginChainReachesTheLobbyAndKeepsItsSecretsOutOfTheL
 
     for (const testsupport::LogLine& line : log.Lines())
     {
-        for (const std::string secret : {std::string(kPassword), std::string(kUid), std::to_string(kTValue),
+        for (const std::string& secret : {std::string(kPassword), std::string(kUid), std::to_string(kTValue),
                                          std::string(kCode)})
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
     }
