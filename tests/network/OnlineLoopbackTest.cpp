@@ -83,8 +83,9 @@ protected:
         return *phones.back();
     }
 
-    // Updates every phone (16 ms a frame, real time passing) until done, at
-    // most 20 s.
+    // Updates every phone (16 ms a frame, at least 4 ms of real time apart, so
+    // that the phones' time runs at most 4 times as fast as the servers')
+    // until done, at most 20 s.
     bool Pump(const std::function<bool()>& done)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -94,7 +95,7 @@ protected:
                 p->net->Update(16);
             if (done())
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
         return done();
     }

@@ -12,10 +12,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 using nettest::NetnsLab;
@@ -25,6 +27,7 @@ namespace
 {
 
 constexpr int kStepMs = 20;
+constexpr int kMaxSpeedUp = 4;
 
 std::string Find(const std::vector<std::string>& lines, const std::string& prefix)
 {
@@ -71,13 +74,21 @@ void RaceOnline(int players)
             testing::TempDir() + "online-race-" + name + ".log"));
         all.push_back(phones.back().get());
     }
+    // The servers answer in real time: the phones' clock may run ahead of it
+    // at most kMaxSpeedUp times, or a fast build would count the relay as
+    // silent before its keep-alive can arrive.
+    const auto started = std::chrono::steady_clock::now();
+    long long fakeMs = 0;
     auto tickUntil = [&](auto done, int limitMs)
     {
         for (int t = 0; t <= limitMs; t += kStepMs)
         {
             if (done())
                 return true;
+            const auto due = started + std::chrono::milliseconds(fakeMs / kMaxSpeedUp);
+            std::this_thread::sleep_until(due);
             NetnsLab::Tick(all, kStepMs, 1);
+            fakeMs += kStepMs;
         }
         return done();
     };
@@ -113,7 +124,7 @@ void RaceOnline(int players)
                        "result"),
                   "result 1")
             << phones[i]->ErrorLog();
-    NetnsLab::Tick(all, kStepMs, 10);
+    tickUntil([] { return false; }, 9 * kStepMs);
     host.Run("skip");
     auto allHave = [&](const std::string& event)
     {
