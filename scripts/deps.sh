@@ -12,6 +12,7 @@ TARMIQ_PACKAGES=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   iproute2 python3
+  prosody openssl
 )
 
 # apt-get that waits for the package locks another apt-get holds (the other
@@ -23,7 +24,7 @@ tarmiq_apt_get() {
   shift
   local tries=0 out status
   while :; do
-    status=0
+    local status=0
     out="$(DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@" </dev/null 2>&1)" ||
       status=$?
     if [ "$status" -eq 0 ]; then
@@ -51,7 +52,19 @@ tarmiq_install_deps() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     echo "Installing: ${missing[*]}"
     tarmiq_apt_get "$sudo" update -qq
-    tarmiq_apt_get "$sudo" install -y -qq "${missing[@]}"
+    # The chat tests run their own prosody: the system's instance must not
+    # start (and listen on 5222) when the package is installed. A policy-rc.d
+    # that refuses every start holds during the install, unless one exists.
+    local policy=/usr/sbin/policy-rc.d own_policy=0
+    if [ ! -e "$policy" ]; then
+      printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+      $sudo chmod 755 "$policy"
+      own_policy=1
+    fi
+    local status=0
+    tarmiq_apt_get "$sudo" install -y -qq "${missing[@]}" || status=$?
+    [ "$own_policy" -eq 0 ] || $sudo rm -f "$policy"
+    [ "$status" -eq 0 ] || return "$status"
   fi
   export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
   export PATH="$JAVA_HOME/bin:$PATH"

@@ -515,6 +515,7 @@ public final class RoadTest {
         new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
         new Visit("DriveAidsFinalMenu", png -> null),
         new Visit("EventsMenu", png -> null),
+        new Visit("LicenseMenu", png -> null),
         new Visit("HostMenu", png -> null),
     };
 
@@ -562,6 +563,15 @@ public final class RoadTest {
         // The events' drag brings the second of the demo's four class-C championships to the centre.
         check(run.log.contains("I/CORVANE: Events: event 2 of 4 in the centre"),
               "visits: the events' carousel moves on to the next event");
+        // The licence tests are reached through the career map and the licence
+        // classes, and show the demo's test of class C with its three limits.
+        int tests = tops.indexOf("LicenseMenu");
+        check(tests > 1 && tops.get(tests - 1).equals("LicenseClassMenu")
+                  && tops.get(tests - 2).equals("CareerMapMenu"),
+              "visits: LicenseMenu is reached through the career map in " + tops);
+        check(run.log.stream().anyMatch(l -> l.startsWith("I/CORVANE: Licence 0 test 1 of 1: ")
+                                             && l.endsWith(", gold 1:00.00, silver 1:15.00, bronze 1:30.00")),
+              "visits: the licence screen shows the demo test with its limits");
         // Each screen shows its own panel, not the one it was reached from.
         check(panels.stream().distinct().count() == panels.size(), "visits: every screen shows its own panel: "
                                                                         + panels);

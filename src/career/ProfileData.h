@@ -14,6 +14,8 @@ struct ProfileData
     static constexpr int kTutorials = 5;
     static constexpr int kTutorialWord = 0;       // m_tutorials: bit 0 the player's tutorial switch
     static constexpr int kEventsTutorialWord = 1; // bit 0 once the events tutorial has played
+    static constexpr int kCareerMapTutorialStep = 2;  // 0..9, the career map's guided tour
+    static constexpr int kRaceCenterTutorialStep = 3; // 0..6, the race centre's
     static constexpr int kLicenses = 4;
     static constexpr int kVideoFieldUnits = 32; // UTF-16 units of each video-service field
     static constexpr int kDefaultUnits = 1;

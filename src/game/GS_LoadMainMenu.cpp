@@ -21,6 +21,13 @@
 #include "Menu/garage/BuyCarMenu.h"
 #include "Menu/garage/GarageCarSelectionMenu.h"
 #include "Menu/VisualsMenu.h"
+#include "Menu/career/CareerMapMenu.h"
+#include "Menu/career/HomeMenu.h"
+#include "Menu/career/LicenseClassMenu.h"
+#include "Menu/career/LicenseMenu.h"
+#include "Menu/career/RaceCenterMenu.h"
+#include "Menu/career/SubEventsMenu.h"
+#include "Menu/career/TestCenterMenu.h"
 #include "Menu/frontend/BestTimesMenu.h"
 #include "Menu/frontend/Create_ProfileMenu.h"
 #include "Menu/frontend/Delete_Menu.h"
@@ -123,6 +130,7 @@ enum class ScreenBase
     QuickRace, // the quick-race set-up, mode, class, time-attack, ghost and track screens
     CarChoice, // the brand, car and driving-aid screens of a race's set-up
     Multiplayer, // the multiplayer type, server type, host and join screens
+    Career,      // the career map, home, race centre, licence, sub-events and test-centre screens
 };
 
 struct ScreenEntry
@@ -137,7 +145,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"Create_ProfileMenu", ScreenBase::CreateProfile},
     {"DeleteMenu", ScreenBase::DeleteProfile},
     {"Load_ProfileMenu", ScreenBase::LoadProfile},
-    {"CareerMapMenu", ScreenBase::Abstract},
+    {"CareerMapMenu", ScreenBase::Career},
     {"QR_ModeMenu", ScreenBase::QuickRace},
     {"QR_MainMenu", ScreenBase::QuickRace},
     {"DriveAidsFinalMenu", ScreenBase::CarChoice},
@@ -154,17 +162,17 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"AccelerometerMenu", ScreenBase::Accelerometer},
     {"HelpMenu", ScreenBase::Help},
     {"CreditsMenu", ScreenBase::Credits},
-    {"HomeMenu", ScreenBase::CarRendering},
-    {"LicenseMenu", ScreenBase::Abstract},
-    {"LicenseClassMenu", ScreenBase::Abstract},
+    {"HomeMenu", ScreenBase::Career},
+    {"LicenseMenu", ScreenBase::Career},
+    {"LicenseClassMenu", ScreenBase::Career},
     {"BestTimesMenu", ScreenBase::BestTimes},
     {"RacingResultsMenu", ScreenBase::RacingResults},
     {"GameStatusMenu", ScreenBase::GameStatus},
-    {"RaceCenterMenu", ScreenBase::Abstract},
+    {"RaceCenterMenu", ScreenBase::Career},
     {"TimeAttackMenu", ScreenBase::QuickRace},
     {"GhostTypeMenu", ScreenBase::QuickRace},
     {"EventsMenu", ScreenBase::CarRendering},
-    {"SubEventsMenu", ScreenBase::CarRendering},
+    {"SubEventsMenu", ScreenBase::Career},
     {"ChampionshipMenu", ScreenBase::Championship},
     {"AftermarketMenu", ScreenBase::Abstract},
     {"GarageMenu", ScreenBase::CarRendering},
@@ -179,7 +187,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"JoinMenu", ScreenBase::Multiplayer},
     {"DebugMenu", ScreenBase::Debug},
     {"ManyCarSelectionMenu", ScreenBase::CarChoice},
-    {"TestCenterMenu", ScreenBase::CarRendering},
+    {"TestCenterMenu", ScreenBase::Career},
     {"PaintShopMenu", ScreenBase::CarRendering},
     {"BrandSelectionMenu", ScreenBase::CarChoice},
     {"AllOptionsMenu", ScreenBase::AllOptions},
@@ -224,6 +232,23 @@ MenuFXState* CreateMultiplayerScreen(const char* name)
     if (std::strcmp(name, "HostMenu") == 0)
         return new (std::nothrow) HostMenu(name);
     return new (std::nothrow) JoinMenu(name);
+}
+
+MenuFXState* CreateCareerScreen(const char* name)
+{
+    if (std::strcmp(name, "CareerMapMenu") == 0)
+        return new (std::nothrow) CareerMapMenu(name);
+    if (std::strcmp(name, "HomeMenu") == 0)
+        return new (std::nothrow) HomeMenu(name);
+    if (std::strcmp(name, "LicenseMenu") == 0)
+        return new (std::nothrow) LicenseMenu(name);
+    if (std::strcmp(name, "LicenseClassMenu") == 0)
+        return new (std::nothrow) LicenseClassMenu(name);
+    if (std::strcmp(name, "RaceCenterMenu") == 0)
+        return new (std::nothrow) RaceCenterMenu(name);
+    if (std::strcmp(name, "SubEventsMenu") == 0)
+        return new (std::nothrow) SubEventsMenu(name);
+    return new (std::nothrow) TestCenterMenu(name);
 }
 
 bool ManagersExist()
@@ -278,6 +303,8 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return CreateCarChoiceScreen(e.name);
     if (e.base == ScreenBase::Multiplayer)
         return CreateMultiplayerScreen(e.name);
+    if (e.base == ScreenBase::Career)
+        return CreateCareerScreen(e.name);
     switch (e.base)
     {
     case ScreenBase::MainMenu:

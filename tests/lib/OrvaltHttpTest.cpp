@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <chrono>
 #include <cstring>
 #include <dirent.h>
@@ -443,6 +445,26 @@ TEST(OrvaltHttpFramingTest, HeaderFieldsAreFoundInAnyLetterCase)
         const orvalt_http::ReplyHeader h = orvalt_http::ParseReplyHeader(c.header, std::strlen(c.header));
         EXPECT_EQ(h.contentLength, c.length);
         EXPECT_EQ(h.chunked, c.chunked);
+    }
+}
+
+TEST(OrvaltHttpFramingTest, TheStatusCodeComesFromTheStatusLine)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1", 200},
+        {"HTTP/1.0 206 Partial Content", 206},
+        {"HTTP/1.1 404", 404},
+        {"HTTP/1.1 4044 Odd", 0},
+        {"HTTP/1.1 20", 0},
+        {"HTTP/1.1 2x0 OK", 0},
+        {"ICY 200 OK", 0},
+        {"Content-Length: 5", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(orvalt_http::ParseReplyHeader(c.first, std::strlen(c.first)).status, c.second);
     }
 }
 

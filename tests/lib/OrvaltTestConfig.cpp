@@ -37,6 +37,7 @@ ServiceConfiguration::ServiceConfiguration(const OrvaltService& service)
 {
     OrvaltSereverConfig::ResetStatics();
     OrvaltSereverConfig::s_urlMap["OstrelURL"] = service.Url(kServicePath);
+    OrvaltSereverConfig::s_urlMap["OstrDWURL"] = service.Url(kDownloadPath);
     OrvaltSereverConfig::s_urlMap["type"] = "1";
     OrvaltSereverConfig::s_urlMap["QVPHPVerNo"] = kServiceVersion;
     OrvaltSereverConfig::s_isLoadConfig = 1;

@@ -16,6 +16,7 @@ constexpr unsigned int kGameId = 4242;
 constexpr const char* kGameVersion = "1.0.2";
 constexpr const char* kServiceVersion = "3";
 constexpr const char* kServicePath = "/ope/svc.php";
+constexpr const char* kDownloadPath = "/ope/dw.php"; // the service's download script
 constexpr int kDeadlineMs = 10000;
 
 // Sets (value non-null) or unsets a process setting while in scope; the old
@@ -35,7 +36,8 @@ private:
 };
 
 // The server configuration's statics as a fetch from service would leave
-// them (OstrelURL = service.Url(kServicePath), type 1, QVPHPVerNo
+// them (OstrelURL = service.Url(kServicePath), OstrDWURL =
+// service.Url(kDownloadPath), type 1, QVPHPVerNo
 // kServiceVersion, game id kGameId, version kGameVersion, loaded), so that web
 // components made afterwards talk to the service. Reset at both ends.
 class ServiceConfiguration

@@ -81,6 +81,13 @@ error code) answer the ids 14, 50 to 54, 57 to 69, 72, 73, 81, 82, 97 and 110
 from a store of their own, over users keyed by user id (commands "user",
 "profile", "played", "whois").
 
+The files, styles, videos and the user's media (orvalt_media.py, whose
+docstring gives every reply, error code and command) answer the download
+script (any path ending "/dw.php", fid 5, in its raw form), the ids 70, 71,
+84 to 90, 98, 99, 101 to 106, 111 and 201 to 203, and every GET without a
+request blob as a plain file (ranged when asked, 404 when unknown); the file
+part of a multipart POST is recorded as the fields "filename" and "upload".
+
 Raw mode plays a reply script: the one set with "script", for every
 connection until another is set. Its parts are sent one after the other: the
 first as soon as the request is read, each further one only when the test
@@ -107,7 +114,8 @@ Commands:
                             (service mode; a newline in it shows as "\\n")
   field <i> <name>          "ok <value>": of request i, name one of method,
                             target, host (the Host header), v, b, fid, length
-                            (body bytes); "ok" alone when it has none
+                            (body bytes), filename, upload (a multipart
+                            file part, hex); "ok" alone when it has none
   clear                     forgets the records and the answers
   unlisten                  closes the listening socket: later connects are
                             refused
@@ -133,6 +141,7 @@ import sys
 import threading
 import urllib.parse
 
+import orvalt_media
 import orvalt_users
 
 ALPHABET = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"
@@ -478,19 +487,29 @@ def serve(conn):
         record = {"raw": raw, "length": len(body)}
         if mode == "service":
             record.update(parse_service(lines, body))
+            record.update(orvalt_media.upload_fields(lines, body))
         with lock:
             state["records"].append(record)
             reply = None
-            if mode == "service" and record["fid"] not in state["silent"]:
+            whole = None
+            if mode == "service" and record["b"] is None and record["method"] == "GET":
+                whole = orvalt_media.file_response(record, lines)
+            elif mode == "service" and record["fid"] not in state["silent"]:
                 fid = record["fid"]
                 reply = state["answers"].get(fid)
                 if reply is None:
                     reply = orvalt_users.reply(record["text"])
                 if reply is None:
+                    reply = orvalt_media.reply(record)
+                if reply is None:
                     reply = default_reply(record)
+        if whole is not None:
+            conn.sendall(whole)
+            finish(conn, "close")
+            return
         if mode == "service":
             if reply is not None:
-                payload = reply.encode("utf-8")
+                payload = reply if isinstance(reply, bytes) else reply.encode("utf-8")
                 conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n"
                              b"Connection: close\r\n\r\n" % len(payload) + payload)
                 finish(conn, "close")
@@ -609,6 +628,8 @@ def command(words, line):
         return "ok"
     with lock:
         users = orvalt_users.command(words, line)
+        if users is None:
+            users = orvalt_media.command(words, line)
     if users is not None:
         return users
     if name == "account" and len(words) in (3, 4):

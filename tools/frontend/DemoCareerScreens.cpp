@@ -1,5 +1,4 @@
-// The career screens of the demo front end: the career map, home, race centre, licence classes and tests, the
-// test centre, the events and sub-events and the championship.
+// The career screens of the demo front end: the hub screens (their own file), the events and the championship.
 #include "DemoFrontEnd.h"
 #include "DemoScreenStyle.h"
 #include "DemoTexts.h"
@@ -192,6 +191,7 @@ const std::vector<DemoText>& DemoCareerScreenTexts()
         {67592, u"Knockout"},
         {67593, u"Road rage"},
         {67594, u"Drag"},
+        {67595, u"Medals"},
         {67596, u"Class C"},
         {67597, u"Class B"},
         {67598, u"Class A"},
@@ -210,6 +210,8 @@ const std::vector<DemoText>& DemoCareerScreenTexts()
         {67687, u"front-wheel drive"},
         {67688, u"rear-wheel drive"},
         {67689, u"all-wheel drive"},
+        {67740, u"Laps"},
+        {67741, u"Racers"},
         {67745, u"lb"},
         {67746, u"kg"},
         {67747, u"kW"},
@@ -218,6 +220,7 @@ const std::vector<DemoText>& DemoCareerScreenTexts()
         {67752, u"lb-ft"},
         {67753, u"m"},
         {67754, u"in"},
+        {68610, u"Career"},
         {68741, u"Championship"},
         {68742, u"Constructor"},
         {68743, u"Pilot contract"},
@@ -230,15 +233,8 @@ const std::vector<DemoText>& DemoCareerScreenTexts()
 
 void AddDemoCareerScreens(ScreenMovie& movie)
 {
-    // Screens whose own clips are not written yet.
-    for (const char* name : {"HomeMenu", "LicenseClassMenu", "LicenseMenu", "TestCenterMenu", "SubEventsMenu",
-                             "ChampionshipMenu"})
-        DemoPlainScreen(movie, name);
-    // The way to the events: the career map's race centre, then its championships of class C.
-    DemoCommandButton(DemoPlainScreen(movie, "CareerMapMenu"), "btnRaceCenter", 20, 50, "Race centre",
-                      "PushMenu", "RaceCenterMenu", 210);
-    DemoCommandButton(DemoPlainScreen(movie, "RaceCenterMenu"), "btnChampionship", 20, 50, "Championships",
-                      "PushMenu", "EventsMenu", 210);
+    AddDemoCareerHubScreens(movie);
+    DemoPlainScreen(movie, "ChampionshipMenu");
     AddEventsScreen(movie);
 }
 

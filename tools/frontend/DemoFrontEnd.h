@@ -29,6 +29,8 @@ void AddDemoCarChoiceScreens(ScreenMovie& movie);
 // The driving-aid option screen (written after the options hub).
 void AddDemoDriveAidsScreen(ScreenMovie& movie);
 void AddDemoCareerScreens(ScreenMovie& movie);
+// The career map, home, race centre, licence, sub-events and test-centre screens.
+void AddDemoCareerHubScreens(ScreenMovie& movie);
 void AddDemoGarageScreens(ScreenMovie& movie);
 void AddDemoOptionsScreens(ScreenMovie& movie);
 void AddDemoMultiplayerScreens(ScreenMovie& movie);

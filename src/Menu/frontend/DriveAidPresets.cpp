@@ -77,3 +77,11 @@ void DriveAidPresets::SaveCustom(CGameSettings& settings, int kind, bool braking
     if (braking)
         custom.brakingAssistance = aids.braking;
 }
+
+void DriveAidPresets::UseControlScheme(CGameSettings& settings, int kind)
+{
+    const CustomAids& scheme = settings.m_customAids[ValidKind(kind)];
+    settings.m_nThrottleMode = scheme.throttleMode;
+    settings.m_nSteeringMode = scheme.steeringMode;
+    settings.m_nGearMode = scheme.gearMode;
+}

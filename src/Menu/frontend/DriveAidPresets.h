@@ -44,4 +44,6 @@ public:
     // Copies the current aids into the kind's custom values; with braking
     // false the custom braking stays.
     static void SaveCustom(CGameSettings& settings, int kind, bool braking = true);
+    // The kind's control scheme (throttle, steering and gear modes) becomes the current one.
+    static void UseControlScheme(CGameSettings& settings, int kind);
 };

@@ -90,10 +90,7 @@ void QR_DriveAidsFinalMenu::LoadPredefineSetting(int preset)
 {
     CGameSettings& settings = Settings();
     DriveAidPresets::SetCurrent(settings, DriveAidPresets::Of(settings, m_nKind, preset));
-    const CustomAids& scheme = settings.m_customAids[m_nKind];
-    settings.m_nThrottleMode = scheme.throttleMode;
-    settings.m_nSteeringMode = scheme.steeringMode;
-    settings.m_nGearMode = scheme.gearMode;
+    DriveAidPresets::UseControlScheme(settings, m_nKind);
 }
 
 void QR_DriveAidsFinalMenu::SaveCustomSetting()

@@ -1,6 +1,7 @@
 #include "Menu/options/ControlsMenu.h"
 
 #include "Menu/MenuFX.h"
+#include "Menu/frontend/DriveAidPresets.h"
 #include "Menu/options/OptionScreens.h"
 #include "career/CGameSettings.h"
 #include "game/CSingleton.h"
@@ -154,10 +155,7 @@ void ControlsMenu::GotFocus()
 {
     AbstractMenu::GotFocus();
     CGameSettings& s = Settings();
-    const CustomAids& scheme = s.m_customAids[OptionScreens::SettingsKind()];
-    s.m_nThrottleMode = scheme.throttleMode;
-    s.m_nSteeringMode = scheme.steeringMode;
-    s.m_nGearMode = scheme.gearMode;
+    DriveAidPresets::UseControlScheme(s, OptionScreens::SettingsKind());
     m_nThrottleMode = s.m_nThrottleMode;
     m_nSteeringMode = s.m_nSteeringMode;
     m_nGearMode = s.m_nGearMode;

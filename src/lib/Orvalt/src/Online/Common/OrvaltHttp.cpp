@@ -286,6 +286,11 @@ int OrvaltHttp::IsErrorOccurred()
     return m_pSocket->IsErrorOccurred();
 }
 
+int OrvaltHttp::GetStatusCode()
+{
+    return m_pSocket->m_nStatusCode;
+}
+
 void OrvaltHttp::Cancel()
 {
     m_pSocket->Cancel();

@@ -69,6 +69,9 @@ public:
     char* GetResponse() { return m_pResponse; }
     // Its length; while receiving, the body bytes received so far.
     int GetResponseLen() { return m_nResponseLen; }
+    // The HTTP status code of the last reply (200, 206, 404, ...), 0 while
+    // none has come or when its status line was unreadable.
+    int GetStatusCode();
     // Cancels the socket, wipes the request, releases the reply (length 0).
     void Cancel();
 

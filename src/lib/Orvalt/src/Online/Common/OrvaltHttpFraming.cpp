@@ -104,6 +104,26 @@ const char* FindCrlf(const char* begin, const char* end)
             return p;
     return nullptr;
 }
+
+// "HTTP/<version> <three digits>[ <reason>]": the code, or 0.
+int ParseStatus(const char* begin, const char* end)
+{
+    constexpr char kProtocol[] = "HTTP/";
+    const size_t protocolLength = sizeof(kProtocol) - 1;
+    if (static_cast<size_t>(end - begin) < protocolLength || std::memcmp(begin, kProtocol, protocolLength) != 0)
+        return 0;
+    const char* p = static_cast<const char*>(std::memchr(begin, ' ', static_cast<size_t>(end - begin)));
+    if (!p || end - p < 4)
+        return 0;
+    int code = 0;
+    for (int i = 1; i <= 3; ++i)
+    {
+        if (p[i] < '0' || p[i] > '9')
+            return 0;
+        code = code * 10 + (p[i] - '0');
+    }
+    return p + 4 == end || p[4] == ' ' ? code : 0;
+}
 } // namespace
 
 ReplyHeader ParseReplyHeader(const char* header, size_t length)
@@ -113,7 +133,8 @@ ReplyHeader ParseReplyHeader(const char* header, size_t length)
         return result;
     const char* end = header + length;
     bool lengthSeen = false;
-    const char* line = FindCrlf(header, end); // the status line is skipped
+    const char* line = FindCrlf(header, end);
+    result.status = ParseStatus(header, line ? line : end);
     while (line)
     {
         const char* begin = line + 2;

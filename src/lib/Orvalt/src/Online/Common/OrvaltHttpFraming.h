@@ -23,11 +23,13 @@ struct ReplyHeader
     long long contentLength = -1; // "Content-Length" in any letter case; -1 when absent,
                                   // negative or not a plain decimal; a value past
                                   // kMaxReplyBytes reads as kMaxReplyBytes + 1
+    int status = 0;               // the status line's code ("HTTP/1.1 206 ..."); 0 when unreadable
 };
 
 // Reads the header (status line and fields, without the blank line that ends
-// it; length bytes, no terminator needed). The status line and every other
-// field are ignored. The first Content-Length field counts.
+// it; length bytes, no terminator needed): the status code, the body's
+// framing fields; every other field is ignored. The first Content-Length
+// field counts.
 ReplyHeader ParseReplyHeader(const char* header, size_t length);
 
 enum class ChunkedState

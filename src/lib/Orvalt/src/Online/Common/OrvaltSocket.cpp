@@ -21,7 +21,7 @@ OrvaltSocket::OrvaltSocket(const char* host, int port, OrvaltSocketObserver* obs
     : m_state(kStateIdle), m_socket(-1), m_pHostEntry(nullptr), m_nPort(port),
       m_pHostName(QV_API_STRNEW(host)), m_pObserver(observer), m_recvBuffer(), m_nSocketType(0),
       m_pAcceptIP(nullptr), m_nAcceptPort(0), m_bHeaderPending(false), m_bLengthKnown(false),
-      m_bChunked(false), m_nContentLength(-1), m_nBytesSent(0), m_nConnectedTime(0), m_nSentTime(0),
+      m_bChunked(false), m_nContentLength(-1), m_nStatusCode(0), m_nBytesSent(0), m_nConnectedTime(0), m_nSentTime(0),
       m_nConnectStep(kConnectNotStarted), m_nLookupBusy(0), m_nConnectStart(0), m_nLookupStart(0)
 {
 }
@@ -51,6 +51,7 @@ void OrvaltSocket::Start()
     m_bLengthKnown = false;
     m_bChunked = false;
     m_nContentLength = -1;
+    m_nStatusCode = 0;
     m_nBytesSent = 0;
     m_nLookupStart = Now();
     m_state = kStateResolving;
@@ -160,6 +161,7 @@ void OrvaltSocket::RunSend()
     m_bLengthKnown = false;
     m_bChunked = false;
     m_nContentLength = -1;
+    m_nStatusCode = 0;
     m_nSentTime = Now();
     m_state = kStateReceiving;
 }
@@ -200,6 +202,7 @@ void OrvaltSocket::RunReceive()
             return; // wait for the rest of the header
         const orvalt_http::ReplyHeader header = orvalt_http::ParseReplyHeader(m_reply.data(), end);
         m_bChunked = header.chunked;
+        m_nStatusCode = header.status;
         if (!m_bChunked && header.contentLength >= 0)
         {
             if (header.contentLength > static_cast<long long>(orvalt_http::kMaxReplyBytes))

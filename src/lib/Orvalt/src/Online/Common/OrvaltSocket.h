@@ -149,6 +149,7 @@ public:
     bool m_bLengthKnown;       // the header gave a Content-Length
     bool m_bChunked;           // the header named the chunked coding (it wins over a length)
     int m_nContentLength;      // body bytes announced, -1 when unknown
+    int m_nStatusCode;         // the reply's HTTP status code, 0 until its header is read
     int m_nBytesSent;          // request bytes sent so far
     uint32_t m_nConnectedTime; // ms (QV_API_GET_TIME) when the connection was made
     uint32_t m_nSentTime;      // ms when the whole request had been sent

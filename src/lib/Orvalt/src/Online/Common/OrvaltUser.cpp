@@ -253,6 +253,7 @@ void OrvaltUser::OnUpdateSuccess(int fid)
         processUserInfo(text, length);
         break;
     default:
+        processMediaReply(fid, text, length);
         break;
     }
     OrvaltWebComponent::OnUpdateSuccess(fid);

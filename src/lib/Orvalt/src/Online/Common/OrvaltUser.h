@@ -41,6 +41,9 @@ public:
     static constexpr size_t kTextSize = 128;      // e-mail, country, names, birthday, game ids and names
     static constexpr size_t kLongTextSize = 256;  // the last user-information value
     static constexpr size_t kGameIconShortSize = 8;
+    static constexpr int kMaxAvatars = 1024;      // a longer avatar list is cut here
+    static constexpr int kMaxLiveFeeds = 1024;    // a longer feed list is cut here
+    static constexpr int kMaxLiveFeedRequest = 20;
 
     // Takes the service from the server configuration, which must be loaded.
     OrvaltUser();
@@ -109,6 +112,44 @@ public:
     // is wiped.
     void setPassword(const char* text);
 
+    // ---- Avatars, trophies, advertising and feeds --------------------------
+    // All carry the user id. "The user pair" is "un|<user>|" (byName) or
+    // "n|<user>|".
+    // fid 70: the user pair when a user is given (else the own avatar).
+    int sendGetUserAvatar(const char* user, bool byName);
+    // fid 71, by POST: "d|<data>|"; data required.
+    int sendUploadUserAvatar(const char* data);
+    // fid 101: "d|<key>|"; key required.
+    int sendDownloadUserAvatar(const char* key);
+    // fid 102: "d|<key>|"; key required.
+    int sendDelUserAvatar(const char* key);
+    // fid 103: the head alone.
+    int sendGetUserAvatarList();
+    // fid 84: "t|<trophy>|rt|<type>|"; a type other than 0, 1 or 2 sends
+    // nothing and returns 0 without a callback. The type is kept for the reply.
+    int sendGetTrophyIcon(int trophy, int type);
+    // fid 85: "t|<id>,<id>,...|": count ids in order; ids and a count above 0
+    // required.
+    int sendAwardTrophy(const int* ids, int count);
+    // fid 86: "p|<p>|", nothing after the head when p is -1.
+    int sendGetGameTrophyList(int p);
+    // fid 87: the head without its last "|", then "|p|<p>" when p is not -1,
+    // then "|un|<user>|" or "|n|<user>|" when a user is given.
+    int sendGetUserGameTrophyList(int p, const char* user, bool byName);
+    // fid 88, by POST: "p|<p>|", nothing after the head when p is -1.
+    int sendGetAdvRSS(int p);
+    // fid 89: "a|<a>|"; a required.
+    int sendGetAdvAttachment(const char* a);
+    // fid 90: "p|<p>|" when p is not -1, then "pn|<pn>|" when pn is given.
+    int sendGetGameIcon(int p, const char* pn);
+    // fid 98, by POST: "l|<l>|"; l required.
+    int sendGetGeneralConditions(const char* l);
+    // fid 99: the head alone.
+    int sendGetChatWarning();
+    // fid 111: "c|<c>|"; a c outside 1 to kMaxLiveFeedRequest sends nothing
+    // and returns 0 without a callback.
+    int sendGetLiveFeeds(int c);
+
     // ---- Replies -----------------------------------------------------------
     // Keeps what the replies 53, 58, 63, 64, 65, 67, 69 and 81 hold, then
     // tells the observer with the whole text.
@@ -131,9 +172,21 @@ public:
     int getTotalTrophy() const { return m_nTotalTrophy; }
     // The last value of the user information (up to 255 characters).
     const char* getUserInfoLastValue() const { return m_infoLast.Get(); }
-    // The own avatar's key and last update, from the user information.
+    // The own avatar's key and last update (the user information or the
+    // avatar reply), and its data (the avatar download).
     const char* getUserAvatarKey() const { return m_avatarKey.Get(); }
     const char* getUserAvatarLastUpdate() const { return m_avatarLastUpdate.Get(); }
+    const char* getUserAvatarData() const { return m_avatarData.Get(); }
+    // The same of the other user the last avatar reply was about.
+    const char* getOtherUserAvatarKey() const { return m_otherAvatarKey.Get(); }
+    const char* getOtherUserAvatarLastUpdate() const { return m_otherAvatarLastUpdate.Get(); }
+    const char* getOtherUserAvatarData() const { return m_otherAvatarData.Get(); }
+    // The avatar list: count, and for i from 0 to count - 1 the key, last
+    // update (null for another index) and status (0 for another index).
+    int getAvatarCount() const { return m_nAvatarCount; }
+    const char* getAvatarKey(int i) const;
+    const char* getAvatarLastUpdate(int i) const;
+    int getAvatarStatus(int i) const;
     // The game list: count, and for i from 0 to count - 1 the game id, name
     // and trophy count (null or -1 for another index).
     int getNumberUserGameList() const { return static_cast<int>(m_games.size()); }
@@ -208,6 +261,19 @@ protected:
     size_t ReadOtherUser(const orvalt_internal::SplitFields& fields, bool orUn = false);
     // The optional user pair after a text the caller left unterminated.
     int SendAboutUser(OrvaltRequestText& text, const char* user, bool byName);
+    // The media replies (70, 101, 103, 84, 90, 88, 89, 98, 99, 111); false for
+    // any other id. 98 moves the reply cursor past the tokens it reads.
+    bool processMediaReply(int fid, const char* text, size_t length);
+    void processUserAvatar(const char* text, size_t length);
+    void processDownloadUserAvatar(const char* text, size_t length);
+    void processUserAvatarList(const char* text, size_t length);
+    void processTrophyIcon(const char* text, size_t length);
+    void processGameIcon(const char* text);
+    void processAdvRSS(const char* text, size_t length);
+    void processGeneralConditions();
+    void processLiveFeeds(const char* text, size_t length);
+    // The next reply token whole (not cut at the tokenizer's buffer).
+    std::string_view NextWholeToken();
 
     // User information (81), also the country (53).
     orvalt_internal::OwnedText m_infoFirst;        // the first value (kShortTextSize)

@@ -60,15 +60,20 @@ void OrvaltWebComponent::CreateRequester()
 
 int OrvaltWebComponent::LoadConfig()
 {
+    LoadConfigFrom(OrvaltSereverConfig::GetOStrelURL(), true);
+    return 1;
+}
+
+void OrvaltWebComponent::LoadConfigFrom(const char* url, bool withGameVersion)
+{
     Release(m_pHost);
     Release(m_pPath);
     Release(m_pServiceVersion);
     Release(m_pGameVersion);
     Release(m_pServiceURL);
-    const char* url = OrvaltSereverConfig::GetOStrelURL();
     std::string host;
     std::string path;
-    if (url[0] != '\0' && OrvaltHttp::SplitUrl(url, &host, &path))
+    if (url && url[0] != '\0' && OrvaltHttp::SplitUrl(url, &host, &path))
     {
         m_pServiceURL = QV_API_STRNEW(url);
         m_pHost = QV_API_STRNEW(host.c_str());
@@ -79,9 +84,9 @@ int OrvaltWebComponent::LoadConfig()
         QV_DEBUG_OUT("OrvaltWebComponent::LoadConfig(): no usable service URL\n");
     }
     m_pServiceVersion = QV_API_STRNEW(OrvaltSereverConfig::GetPhpVer());
-    m_pGameVersion = QV_API_STRNEW(OrvaltSereverConfig::GetGameVersion());
+    if (withGameVersion)
+        m_pGameVersion = QV_API_STRNEW(OrvaltSereverConfig::GetGameVersion());
     SetGGI(OrvaltSereverConfig::GetGgi());
-    return 1;
 }
 
 int OrvaltWebComponent::SendByGet(const char* request)
@@ -116,6 +121,18 @@ int OrvaltWebComponent::Refuse(int fid, bool post, const char* why)
     return 0;
 }
 
+std::vector<char> OrvaltWebComponent::BlobQuery(const char* request)
+{
+    char* blob = SSEncDec_String2Blob(request);
+    const size_t blobLength = std::strlen(blob);
+    std::vector<char> query(sizeof(kQueryKey) - 1 + blobLength + 1);
+    std::memcpy(query.data(), kQueryKey, sizeof(kQueryKey) - 1);
+    std::memcpy(query.data() + sizeof(kQueryKey) - 1, blob, blobLength + 1);
+    OrvaltWipe(blob, blobLength);
+    delete[] blob;
+    return query;
+}
+
 int OrvaltWebComponent::SendEncoded(const char* request, Method method)
 {
     const bool post = method == Method::kPost;
@@ -131,13 +148,7 @@ int OrvaltWebComponent::SendEncoded(const char* request, Method method)
         refusal = "no service URL";
     if (!refusal)
     {
-        char* blob = SSEncDec_String2Blob(request);
-        const size_t blobLength = std::strlen(blob);
-        std::vector<char> query(sizeof(kQueryKey) - 1 + blobLength + 1);
-        std::memcpy(query.data(), kQueryKey, sizeof(kQueryKey) - 1);
-        std::memcpy(query.data() + sizeof(kQueryKey) - 1, blob, blobLength + 1);
-        OrvaltWipe(blob, blobLength);
-        delete[] blob;
+        std::vector<char> query = BlobQuery(request);
         if (method == Method::kPost)
             sent = m_pHttp->sendByPost(m_pServiceURL, query.data());
         else if (method == Method::kGet)

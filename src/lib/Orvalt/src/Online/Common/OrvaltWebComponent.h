@@ -25,6 +25,7 @@
 #include "lib/Orvalt/src/Online/Common/OrvaltComponent.h"
 
 #include <cstdint>
+#include <vector>
 
 class OrvaltHttp;
 class OrvaltRequestText;
@@ -103,6 +104,11 @@ protected:
     OrvaltWebComponent() = default;
     // Makes the requester for the host, service version and path LoadConfig set.
     void CreateRequester();
+    // What LoadConfig does, for the script at url (null or unusable: no
+    // service URL); the game version only when withGameVersion.
+    void LoadConfigFrom(const char* url, bool withGameVersion);
+    // "b=<blob of request>" (zero-terminated); the caller wipes it after use.
+    static std::vector<char> BlobQuery(const char* request);
 
     // What one request step came to, for Update and the overrides of it.
     enum class RequestStep

@@ -72,4 +72,20 @@ inline double FieldDouble(std::string_view field)
     return std::strtod(text, nullptr);
 }
 
+// The records a list reply holds after its count (field 0), when it
+// announces announced of them: at most the fields there (the empty field
+// after a final separator is none) and cap; 0 for a count of 0 or less.
+inline size_t HeldRecordCount(int announced, const SplitFields& fields, size_t cap)
+{
+    if (announced <= 0)
+        return 0;
+    size_t present = fields.Count() > 0 ? fields.Count() - 1 : 0;
+    if (present > 0 && fields[fields.Count() - 1].empty())
+        --present;
+    size_t count = static_cast<size_t>(announced);
+    if (count > present)
+        count = present;
+    return count < cap ? count : cap;
+}
+
 } // namespace orvalt_internal

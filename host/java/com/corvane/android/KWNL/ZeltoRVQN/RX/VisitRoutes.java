@@ -23,7 +23,10 @@ final class VisitRoutes {
     private static final List<String> RACE_OPTIONS = List.of("PauseMenu.btnOptions");
     private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
     private static final List<String> QUICK_RACE_SET_UP = List.of("MainMenu.btnQuickRace");
-    private static final List<String> RACE_CENTRE = List.of("MainMenu.btnCareer", "CareerMapMenu.btnRaceCenter");
+    private static final List<String> CAREER = List.of("MainMenu.btnCareer");
+    private static final List<String> RACE_CENTRE = then(CAREER, "CareerMapMenu.btnRaceCenter");
+    private static final List<String> LICENCE_CLASSES = then(CAREER, "CareerMapMenu.btnLicenseCenter");
+    private static final List<String> EVENTS = then(RACE_CENTRE, "RaceCenterMenu.btnChampionship");
 
     private static final List<String> AID_PRESETS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
     private static final List<String> BRANDS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnCar");
@@ -39,7 +42,12 @@ final class VisitRoutes {
         Map.entry("GameStatusMenu", List.of("MainMenu.btnStatistics")),
         Map.entry("RacingResultsMenu", List.of("MainMenu.btnResults")),
         Map.entry("BestTimesMenu", List.of("MainMenu.btnBestTimes")),
-        Map.entry("CareerMapMenu", List.of("MainMenu.btnCareer")),
+        Map.entry("CareerMapMenu", CAREER),
+        Map.entry("HomeMenu", then(CAREER, "CareerMapMenu.btnHome")),
+        Map.entry("TestCenterMenu", then(CAREER, "CareerMapMenu.btnTestCenter")),
+        Map.entry("LicenseClassMenu", LICENCE_CLASSES),
+        // Class C, always open: its tests.
+        Map.entry("LicenseMenu", then(LICENCE_CLASSES, "LicenseClassMenu.btnC_Class")),
         Map.entry("GameTypeMenu", List.of("MainMenu.btnMultiplayer")),
         // The local network's buttons of a device without Bluetooth.
         Map.entry("ServerTypeMenu", List.of("MainMenu.btnMultiplayer", "GameTypeMenu.btnWireless2")),
@@ -62,7 +70,9 @@ final class VisitRoutes {
         // The first logo of the first page: the demo car's brand.
         Map.entry("ManyCarSelectionMenu", then(BRANDS, "BrandSelectionMenu.AllBrands.btnBrand7")),
         Map.entry("RaceCenterMenu", RACE_CENTRE),
-        Map.entry("EventsMenu", then(RACE_CENTRE, "RaceCenterMenu.btnChampionship")),
+        Map.entry("EventsMenu", EVENTS),
+        // The races of the first event.
+        Map.entry("SubEventsMenu", then(EVENTS, "EventsMenu.btnSeeSubEvents")),
         // The information screen's tap sequence (its default setting) unlocks "btnDebug".
         Map.entry("DebugMenu", then(then(OPTIONS, "AllOptionsMenu.btnInfo"), "InfoMenu.btnCheat2",
                                     "InfoMenu.btnCheat1", "InfoMenu.btnCheat2", "InfoMenu.btnCheat1",
