@@ -32,6 +32,7 @@ CarArchiveSpec DemoCarSpec()
     car.descriptor[0] = kDemoCarId;
     car.descriptor[5] = static_cast<int32_t>(kDemoCarModelId); // model object
     car.descriptor[14] = static_cast<int32_t>(kDemoCockpitId); // cockpit object
+    car.descriptor[16] = 1;                                // custom paint allowed
     car.descriptor[17] = 1;                                // unlocked
     car.descriptor[18] = 1;                                // listed
     car.descriptor[21] = 1;                                // offered in multiplayer
@@ -49,6 +50,36 @@ CarArchiveSpec DemoCarSpec()
 std::vector<uint8_t> DemoCar()
 {
     return WriteCarArchive(DemoCarSpec());
+}
+
+namespace
+{
+// A car for sale made from the demo car: id, class, sort key, price, resale
+// price, model name and paint.
+CarArchiveSpec CarForSale(int32_t id, int32_t cls, int32_t sortKey, int32_t price, const char16_t* model,
+                          int32_t paint)
+{
+    CarArchiveSpec car = DemoCarSpec();
+    car.descriptor[0] = id;
+    car.descriptor[6] = price;
+    car.descriptor[7] = price / 2; // sell base
+    car.descriptor[12] = cls;
+    car.descriptor[13] = sortKey;
+    car.descriptor[17] = 0; // quick race only with the licence
+    car.descriptor[23] = paint;
+    car.model = model;
+    return car;
+}
+} // namespace
+
+CarArchiveSpec DemoCoupeSpec()
+{
+    return CarForSale(kDemoCoupeId, 1, 0, kDemoCoupePrice, u"Coupe", 0x2040C0);
+}
+
+CarArchiveSpec DemoGtSpec()
+{
+    return CarForSale(kDemoGtId, 0, 1, kDemoGtPrice, u"GT", 0x20A040);
 }
 
 } // namespace tools

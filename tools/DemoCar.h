@@ -1,5 +1,9 @@
-// The car of the demo data ("demo_car.ba0"): one listed class-C car with a flat
-// torque curve, one paint colour and the demo car model as its model object.
+// The cars of the demo data, all of the demo brand (0) and on the demo car
+// model: "demo_car.ba0", the listed class-C car with a flat torque curve and
+// one paint colour that every profile starts with (not for sale); and two for
+// sale at the dealer, "demo_coupe.ba0" (class B) and "demo_gt.ba0" (class C,
+// dearer than a new profile's money). Only the first is offered in quick race
+// without licences.
 #pragma once
 
 #include "CarArchiveWriter.h"
@@ -10,7 +14,14 @@
 namespace tools
 {
 
+constexpr int32_t kDemoCoupeId = 9;
+constexpr int32_t kDemoGtId = 10;
+constexpr int32_t kDemoCoupePrice = 2000;
+constexpr int32_t kDemoGtPrice = 9000;
+
 CarArchiveSpec DemoCarSpec();
 std::vector<uint8_t> DemoCar();
+CarArchiveSpec DemoCoupeSpec();
+CarArchiveSpec DemoGtSpec();
 
 } // namespace tools

@@ -19,21 +19,6 @@ ScreenClip& Field(ScreenClip& parent, const std::string& name, int x, int y, int
     return field;
 }
 
-ScreenClip& Slider(ScreenClip& parent, const std::string& name, int x, int y)
-{
-    ScreenClip& slider = parent.Clip(name, x, y);
-    DemoButton(slider, "btnLeft", 0, 0, "<", 28, 28);
-    ScreenClip& track = slider.Button("btnSlider", 32, 4, kAidSliderTrack, 20);
-    track.color = kTrackColour;
-    ScreenClip& knob = track.Clip("Value", 0, 0).Label("frames", kAidSliderFrames - 1);
-    knob.plate = true;
-    knob.width = kAidSliderKnob;
-    knob.height = 20;
-    knob.color = kKnobColour;
-    DemoButton(slider, "btnRight", 36 + kAidSliderTrack, 0, ">", 28, 28);
-    return slider;
-}
-
 // "<name>.btnOnOff.SliderOnOff" with the label texts on the switch's plate.
 ScreenClip& Switch(ScreenClip& parent, const std::string& name, int x, int y, const std::string& label)
 {
@@ -52,10 +37,25 @@ ScreenClip& Switch(ScreenClip& parent, const std::string& name, int x, int y, co
 }
 } // namespace
 
+ScreenClip& AddAidSlider(ScreenClip& parent, const std::string& name, int x, int y)
+{
+    ScreenClip& slider = parent.Clip(name, x, y);
+    DemoButton(slider, "btnLeft", 0, 0, "<", 28, 28);
+    ScreenClip& track = slider.Button("btnSlider", 32, 4, kAidSliderTrack, 20);
+    track.color = kTrackColour;
+    ScreenClip& knob = track.Clip("Value", 0, 0).Label("frames", kAidSliderFrames - 1);
+    knob.plate = true;
+    knob.width = kAidSliderKnob;
+    knob.height = 20;
+    knob.color = kKnobColour;
+    DemoButton(slider, "btnRight", 36 + kAidSliderTrack, 0, ">", 28, 28);
+    return slider;
+}
+
 void AddDriveAidsFinalClips(ScreenClip& screen, bool commands)
 {
-    Slider(screen, "ESPSlider", 20, 50);
-    Slider(screen, "BrakesSlider", 20, 90);
+    AddAidSlider(screen, "ESPSlider", 20, 50);
+    AddAidSlider(screen, "BrakesSlider", 20, 90);
     ScreenClip& box = screen.Clip("BigBox", 0, 0);
     Field(box, "txtNBR2", 300, 54, 60, "");
     Field(box, "txtNBR1", 300, 94, 60, "");
@@ -73,9 +73,9 @@ void AddDriveAidsFinalClips(ScreenClip& screen, bool commands)
 
 void AddDriveAidsOptionClips(ScreenClip& screen)
 {
-    ScreenClip& esp = Slider(screen, "SliderESP", 20, 44);
+    ScreenClip& esp = AddAidSlider(screen, "SliderESP", 20, 44);
     Field(esp, "txtValue", 300, 4, 60, "");
-    ScreenClip& brake = Slider(screen, "SliderBrake", 20, 78);
+    ScreenClip& brake = AddAidSlider(screen, "SliderBrake", 20, 78);
     Field(brake, "txtValue", 300, 4, 60, "");
     Switch(screen, "OnOffBestLine", 20, 112, "Best line");
     Switch(screen, "OnOffTractionControl", 20, 142, "Traction control");

@@ -15,6 +15,10 @@ constexpr int kAidSliderFrames = 101; // frames 0..100 of a slider's "Value"
 constexpr int kAidSliderTrack = 200;  // width of a slider's track, pixels
 constexpr int kAidSliderKnob = 12;    // width of its knob
 
+// A slider clip named name at x, y of parent: "btnLeft", the track
+// "btnSlider" with its knob "Value" and "btnRight".
+ScreenClip& AddAidSlider(ScreenClip& parent, const std::string& name, int x, int y);
+
 // "ESPSlider", "BrakesSlider", "BigBox" ("txtNBR1", "txtNBR2",
 // "txtDifficulty", "BestLineOnOff" and "TractionOnOff" switches), the preset
 // arrows "btnLeftArrow" and "btnRightArrow", and "btnStart" (labelled "Start

@@ -215,6 +215,7 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
         tools::AddDemoTexts(tables, tools::DemoOptionsScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoQuickRaceScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoCareerScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoGarageScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoMultiplayerScreenTexts());
     }
     return tools::WriteTextPack(tables);
@@ -283,6 +284,8 @@ int main(int argc, char** argv)
     const tools::TextureSet raceTextures = tools::DemoRaceTextures();
     const std::pair<const char*, std::vector<uint8_t>> catalogues[] = {
         {"demo_car.ba0", tools::DemoCar()},
+        {"demo_coupe.ba0", tools::WriteCarArchive(tools::DemoCoupeSpec())},
+        {"demo_gt.ba0", tools::WriteCarArchive(tools::DemoGtSpec())},
         {"demo_track.ba2", tools::DemoTrack(kTitleTexture)},
         {"AI.bin", tools::WriteAIFile(tools::AIFileSpec())},
         {"EngineSoundSets.bin", tools::WriteEngineSoundSets(tools::DemoEngineSoundSets())},

@@ -478,16 +478,16 @@ public final class RoadTest {
     }
 
     /**
-     * The brand's car carousel: the demo car stands in the middle crop (stage
-     * 160..320 x 40..160), so across its middle rows many pixels differ from
-     * the crop's left edge, where only the backdrop shows.
+     * A car drawn in a preview box of the stage (x0..x1 x y0..y1): across
+     * its rows many pixels differ from the box's left edge (at edgeX), where
+     * only the backdrop shows.
      */
-    private static String demoCarInCrop(BufferedImage png) {
+    private static String carInBox(BufferedImage png, int edgeX, int x0, int x1, int y0, int y1) {
         int differ = 0;
         int all = 0;
-        for (int y = 80; y < 140; y += 2) {
-            int edge = stageColour(png, 164, y);
-            for (int x = 200; x < 280; x += 2) {
+        for (int y = y0; y < y1; y += 2) {
+            int edge = stageColour(png, edgeX, y);
+            for (int x = x0; x < x1; x += 2) {
                 all++;
                 int rgb = stageColour(png, x, y);
                 if (!near(rgb, edge >> 16 & 0xFF, edge >> 8 & 0xFF, edge & 0xFF)) {
@@ -495,7 +495,17 @@ public final class RoadTest {
                 }
             }
         }
-        return differ * 5 > all ? null : "no car in the middle crop (" + differ + " of " + all + " pixels)";
+        return differ * 5 > all ? null : "no car in the preview (" + differ + " of " + all + " pixels)";
+    }
+
+    /** A car carousel (the brand's cars, the garage's): the demo car in the middle crop (160..320 x 40..160). */
+    private static String demoCarInCrop(BufferedImage png) {
+        return carInBox(png, 164, 200, 280, 80, 140);
+    }
+
+    /** The paint shop: the garage's car in its preview (20..220 x 44..194). */
+    private static String demoCarInPaintShop(BufferedImage png) {
+        return carInBox(png, 24, 60, 180, 90, 160);
     }
 
     private static final Visit[] VISITS = {
@@ -513,6 +523,8 @@ public final class RoadTest {
         new Visit("TrackSelectionMenu", png -> null),
         new Visit("BrandSelectionMenu", png -> null),
         new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
+        new Visit("GarageMenu", RoadTest::demoCarInCrop), // the demo player's car
+        new Visit("PaintShopMenu", RoadTest::demoCarInPaintShop),
         new Visit("DriveAidsFinalMenu", png -> null),
         new Visit("EventsMenu", png -> null),
         new Visit("LicenseMenu", png -> null),
@@ -697,9 +709,13 @@ public final class RoadTest {
 
     private static void checkTruncatedCar(Path base) throws IOException, InterruptedException {
         HostTest.Run run = play(base, "badcar", assets -> {
-            Path car = assets.resolve("demo_car.ba0");
-            try (RandomAccessFile file = new RandomAccessFile(car.toFile(), "rw")) {
-                file.setLength(file.length() / 2);
+            // Every car archive cut short: no car is left to start with.
+            try (var cars = Files.newDirectoryStream(assets, "*.ba0")) {
+                for (Path car : cars) {
+                    try (RandomAccessFile file = new RandomAccessFile(car.toFile(), "rw")) {
+                        file.setLength(file.length() / 2);
+                    }
+                }
             }
         }, "--until", "race-end", "--frame-ms", "0", "--every", "0");
         check(run.exitCode == EXIT_ERROR_STATE, "badcar: exit code " + run.exitCode + " (the error state)");

@@ -197,6 +197,42 @@ void AbstractMenu::Create()
     m_nTrackSpriteTime = 0;
 }
 
+void AbstractMenu::ShowCash()
+{
+    Game* game = g_pMainGameClass;
+    if (!game || !m_pOwner)
+        return;
+    unsigned short money[kMoneyTextSize] = {};
+    game->FormatMoney(g_pProfileManager ? g_pProfileManager->GetMoney() : 0, money, kMoneyTextSize, false);
+    m_pOwner->SetText(kCashText, UTF16ToUTF8(money).c_str(), false);
+    m_pOwner->SetText(kEarningsText, GetStringUTF8(kEarningsTextId).c_str(), false);
+}
+
+void AbstractMenu::PlayProfileTutorial(int word)
+{
+    if (!m_pOwner || word <= ProfileData::kTutorialWord || word >= ProfileData::kTutorials)
+        return;
+    char path[kStaticPathSize];
+    std::snprintf(path, sizeof(path), "%s.AllTutos.FullTuto", m_name);
+    gameswf::character* tutorial = m_pOwner->Find(path);
+    ProfileData* profile = g_pProfileManager && g_pProfileManager->IsProfileActive()
+                               ? g_pProfileManager->GetProfileData()
+                               : nullptr;
+    if (!tutorial || !profile)
+        return;
+    if (profile->m_tutorials[ProfileData::kTutorialWord] & 1)
+    {
+        tutorial->set_visible(true);
+        return;
+    }
+    int& played = profile->m_tutorials[word];
+    if (played & 1)
+        return;
+    m_pOwner->GotoFrame(tutorial, "Step1", true);
+    played |= 1;
+    g_pProfileManager->SaveActiveProfile();
+}
+
 void AbstractMenu::Show()
 {
     UpdateDrag();
@@ -211,14 +247,7 @@ void AbstractMenu::GotFocus()
         return;
     game->ShowAwardedAchievements();
 
-    if (m_pOwner)
-    {
-        unsigned short money[kMoneyTextSize] = {};
-        game->FormatMoney(g_pProfileManager ? g_pProfileManager->GetMoney() : 0, money, kMoneyTextSize,
-                          false);
-        m_pOwner->SetText(kCashText, UTF16ToUTF8(money).c_str(), false);
-        m_pOwner->SetText(kEarningsText, GetStringUTF8(kEarningsTextId).c_str(), false);
-    }
+    ShowCash();
 
     SoundManager* sound = game->m_pSoundManager;
     if (m_nMenuMusic == kNoMusic || !sound)

@@ -137,6 +137,16 @@ public:
     static float m_dragPos;                       // option slider position, 0..1
 
 protected:
+    // "_root.CurrentCash.CashTexts": the active profile's money (0 without a
+    // profile manager) in "txtCash" and the earnings label in "txtEarnings".
+    void ShowCash();
+    // The screen's one-time tutorial ("<state name>.AllTutos.FullTuto"), kept
+    // in the active profile's tutorial word `word` (1..kTutorials - 1): while
+    // the player's tutorial switch (bit 0 of word 0) is set the clip is only
+    // shown; otherwise, while bit 0 of the word is clear, it plays from
+    // "Step1", the bit is set and the profile saved. Nothing without the clip
+    // or an active profile.
+    void PlayProfileTutorial(int word);
     // The menu sprite of the selected track, null when there is none.
     static Sprite* SelectedTrackSprite();
     // Adds dt ms to m_nLoadingSpriteTime and steps the loading spinner once

@@ -16,6 +16,7 @@ struct ProfileData
     static constexpr int kEventsTutorialWord = 1; // bit 0 once the events tutorial has played
     static constexpr int kCareerMapTutorialStep = 2;  // 0..9, the career map's guided tour
     static constexpr int kRaceCenterTutorialStep = 3; // 0..6, the race centre's
+    static constexpr int kGarageTutorialWord = 4; // bit 0 once the garage tutorial has played
     static constexpr int kLicenses = 4;
     static constexpr int kVideoFieldUnits = 32; // UTF-16 units of each video-service field
     static constexpr int kDefaultUnits = 1;

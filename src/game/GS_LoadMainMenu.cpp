@@ -19,6 +19,10 @@
 #include "Menu/frontend/TimeAttackMenu.h"
 #include "Menu/frontend/TrackSelectionMenu.h"
 #include "Menu/garage/BuyCarMenu.h"
+#include "Menu/garage/CarDealerMenu.h"
+#include "Menu/garage/GarageMenu.h"
+#include "Menu/garage/PaintShopMenu.h"
+#include "Menu/garage/TunningMenu.h"
 #include "Menu/garage/GarageCarSelectionMenu.h"
 #include "Menu/VisualsMenu.h"
 #include "Menu/career/CareerMapMenu.h"
@@ -98,14 +102,13 @@ const char* const kPromotionMarkers[] = {
 };
 
 // The base each front-end screen is built on until its own class exists: the
-// car screens with a zoom are ViewCarMenu screens, the tuning screen (its own
-// constructor) a car-rendering screen.
+// car screens with a zoom are ViewCarMenu screens.
 enum class ScreenBase
 {
     Abstract,
     CarRendering,
     ViewCar,
-    Own,
+    Garage, // the dealer, garage, tuning and paint shop screens
     SpeedUnits, // the screens of their own classes without behaviour of their own
     Visuals,
     Help,
@@ -175,11 +178,11 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"SubEventsMenu", ScreenBase::Career},
     {"ChampionshipMenu", ScreenBase::Championship},
     {"AftermarketMenu", ScreenBase::Abstract},
-    {"GarageMenu", ScreenBase::CarRendering},
+    {"GarageMenu", ScreenBase::Garage},
     {"GarageCarSelectionMenu", ScreenBase::ViewCar},
-    {"TunningMenu", ScreenBase::Own},
+    {"TunningMenu", ScreenBase::Garage},
     {"BuyCarMenu", ScreenBase::ViewCar},
-    {"CarDealerMenu", ScreenBase::CarRendering},
+    {"CarDealerMenu", ScreenBase::Garage},
     {"GameTypeMenu", ScreenBase::Multiplayer},
     {"ServerTypeMenu", ScreenBase::Multiplayer},
     {"HostMenu", ScreenBase::Multiplayer},
@@ -188,7 +191,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"DebugMenu", ScreenBase::Debug},
     {"ManyCarSelectionMenu", ScreenBase::CarChoice},
     {"TestCenterMenu", ScreenBase::Career},
-    {"PaintShopMenu", ScreenBase::CarRendering},
+    {"PaintShopMenu", ScreenBase::Garage},
     {"BrandSelectionMenu", ScreenBase::CarChoice},
     {"AllOptionsMenu", ScreenBase::AllOptions},
     {"InfoMenu", ScreenBase::Info},
@@ -221,6 +224,17 @@ MenuFXState* CreateCarChoiceScreen(const char* name)
     if (std::strcmp(name, "DriveAidsFinalMenu") == 0)
         return new (std::nothrow) QR_DriveAidsFinalMenu(name);
     return new (std::nothrow) DriveAidsMenu(name);
+}
+
+MenuFXState* CreateGarageScreen(const char* name)
+{
+    if (std::strcmp(name, "CarDealerMenu") == 0)
+        return new (std::nothrow) CarDealerMenu(name);
+    if (std::strcmp(name, "GarageMenu") == 0)
+        return new (std::nothrow) GarageMenu(name);
+    if (std::strcmp(name, "PaintShopMenu") == 0)
+        return new (std::nothrow) PaintShopMenu(name);
+    return new (std::nothrow) TunningMenu(name);
 }
 
 MenuFXState* CreateMultiplayerScreen(const char* name)
@@ -303,6 +317,8 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return CreateCarChoiceScreen(e.name);
     if (e.base == ScreenBase::Multiplayer)
         return CreateMultiplayerScreen(e.name);
+    if (e.base == ScreenBase::Garage)
+        return CreateGarageScreen(e.name);
     if (e.base == ScreenBase::Career)
         return CreateCareerScreen(e.name);
     switch (e.base)

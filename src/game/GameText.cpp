@@ -8,6 +8,7 @@
 namespace
 {
 constexpr int kMaxUtf8PerChar = 3; // UTF-16 units are written as 1..3 bytes
+constexpr int kFormattedTextSize = 512; // UTF-16 units of a formatted text, terminator included
 } // namespace
 
 std::string GetStringUTF8(int id)
@@ -58,4 +59,19 @@ std::string EscapeHTML(const std::string& text)
 std::string PlayerNameHTML(const std::string& name)
 {
     return "<font color=\"#FFCC00\">" + EscapeHTML(name) + "</font>";
+}
+
+std::string FormatTextWithString(int id, const unsigned short* argument)
+{
+    const unsigned short* format = GetStringShort(id);
+    if (!format)
+        return std::string();
+    static const unsigned short kEmpty[] = {0};
+    char kinds[2] = {};
+    std::vector<unsigned short> text(kFormattedTextSize);
+    if (FormatArguments(format, kinds, 2) == 1 && kinds[0] == 's')
+        snprintf(text.data(), kFormattedTextSize, format, argument ? argument : kEmpty);
+    else
+        strlcpy(text.data(), format, kFormattedTextSize);
+    return UTF16ToUTF8(text.data());
 }

@@ -14,3 +14,7 @@ std::string EscapeHTML(const std::string& text);
 // The local player's name as the movies show it: escaped, in yellow
 // ("<font color="#FFCC00">...</font>"), for a field set as HTML.
 std::string PlayerNameHTML(const std::string& name);
+// Text id used as a format of one string argument (the pack's text is checked
+// with FormatArguments first): the text with argument in its place, or the
+// text as it is when it takes other arguments; empty while it is not loaded.
+std::string FormatTextWithString(int id, const unsigned short* argument);

@@ -43,19 +43,12 @@ ScreenClip& RestrictionIcon(ScreenClip& parent, const std::string& name, int x, 
 // when popup is empty.
 std::vector<uint8_t> ShowBeside(const std::string& popup, bool visible)
 {
-    Avm1Assembler a;
-    a.PushString("_parent").GetVariable();
-    if (!popup.empty())
-        a.PushString(popup).GetMember();
-    a.PushString("_visible").PushBool(visible).SetMember();
-    return a.Take();
+    return DemoShowSibling(popup, visible);
 }
 
 void OnRelease(ScreenClip& button, std::vector<uint8_t> actions)
 {
-    for (ScreenLabel& l : button.labels)
-        if (l.name == "released")
-            l.actions = actions;
+    DemoOnRelease(button, std::move(actions));
 }
 
 ScreenClip& CheckBox(ScreenClip& parent, const std::string& name, int x, int y)

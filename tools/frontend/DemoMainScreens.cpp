@@ -57,6 +57,7 @@ void MainMenu(ScreenMovie& movie)
     // The main menu itself asks the host for these two.
     DemoButton(menu, "btnMoreGames", 250, 188, "More games", 210);
     DemoButton(menu, "btnVornel", 250, 234, "Online page", 210);
+    DemoCommandButton(menu, "btnGarage", 250, 280, "Garage", "PushMenu", "GarageMenu", 100, 36);
     DemoCommandButton(menu, "btnExit", 360, 280, "Quit", "PushMenu", "Exit_Menu", 100, 36);
 }
 

@@ -97,6 +97,23 @@ std::vector<uint8_t> DemoShowChild(const std::string& child, bool visible)
     return a.Take();
 }
 
+std::vector<uint8_t> DemoShowSibling(const std::string& sibling, bool visible)
+{
+    Avm1Assembler a;
+    a.PushString("_parent").GetVariable();
+    if (!sibling.empty())
+        a.PushString(sibling).GetMember();
+    a.PushString("_visible").PushBool(visible).SetMember();
+    return a.Take();
+}
+
+void DemoOnRelease(ScreenClip& button, std::vector<uint8_t> actions)
+{
+    for (ScreenLabel& l : button.labels)
+        if (l.name == "released")
+            l.actions = actions;
+}
+
 ScreenClip& DemoPlainScreen(ScreenMovie& movie, const std::string& name)
 {
     ScreenClip& screen = DemoScreen(movie, name);

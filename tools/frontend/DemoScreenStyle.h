@@ -47,6 +47,13 @@ ScreenClip& DemoField(ScreenClip& parent, const std::string& name, int x, int y,
 // The actions that show or hide a child of the clip that runs them.
 std::vector<uint8_t> DemoShowChild(const std::string& child, bool visible);
 
+// The actions that show or hide a sibling of the clip that runs them (its
+// parent itself for an empty name).
+std::vector<uint8_t> DemoShowSibling(const std::string& sibling, bool visible);
+
+// The button's "released" animation runs the actions (in place of any before).
+void DemoOnRelease(ScreenClip& button, std::vector<uint8_t> actions);
+
 // A screen with only its title and "btnBack", for screens whose own clips are
 // not written yet.
 ScreenClip& DemoPlainScreen(ScreenMovie& movie, const std::string& name);

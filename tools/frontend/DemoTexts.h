@@ -35,6 +35,8 @@ const std::vector<DemoText>& DemoQuickRaceScreenTexts();
 // The texts of the career screens: the events' classes, categories, types,
 // restrictions and units, and the events tutorial.
 const std::vector<DemoText>& DemoCareerScreenTexts();
+// The texts of the dealer and garage screens: the purchase and sale pop-ups.
+const std::vector<DemoText>& DemoGarageScreenTexts();
 // The texts of the multiplayer screens: the disconnection pop-up's messages.
 const std::vector<DemoText>& DemoMultiplayerScreenTexts();
 

@@ -1,5 +1,6 @@
 #include "Menu/frontend/BrandSelectionMenu.h"
 
+#include "Menu/EventPointer.h"
 #include "Menu/MenuFX.h"
 #include "Menu/SpritePass.h"
 #include "Touchscreen/CTouchScreen.h"
@@ -262,13 +263,8 @@ void BrandSelectionMenu::Update()
 
 bool BrandSelectionMenu::PointerX(const RenderFX::Event& event, int& x)
 {
-    Game* game = g_pMainGameClass;
-    gxGameState* current = game ? game->CurrentState() : nullptr;
-    const MouseItem* mouse = current ? current->GetControllerMouse(event.controller) : nullptr;
-    if (!mouse)
-        return false;
-    x = mouse->x;
-    return true;
+    int y = 0;
+    return EventPointer(event, x, y);
 }
 
 void BrandSelectionMenu::PlaySound(int id)

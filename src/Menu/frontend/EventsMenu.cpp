@@ -875,27 +875,7 @@ void EventsMenu::UpdateDrag()
 
 void EventsMenu::PlayTutorial()
 {
-    if (!m_pOwner)
-        return;
-    char path[kPathSize];
-    std::snprintf(path, sizeof(path), "%s.AllTutos.FullTuto", m_name);
-    gameswf::character* tutorial = m_pOwner->Find(path);
-    ProfileData* profile = g_pProfileManager && g_pProfileManager->IsProfileActive()
-                               ? g_pProfileManager->GetProfileData()
-                               : nullptr;
-    if (!tutorial || !profile)
-        return;
-    if (profile->m_tutorials[ProfileData::kTutorialWord] & 1)
-    {
-        tutorial->set_visible(true);
-        return;
-    }
-    int& played = profile->m_tutorials[ProfileData::kEventsTutorialWord];
-    if (played & 1)
-        return;
-    m_pOwner->GotoFrame(tutorial, "Step1", true);
-    played |= 1;
-    g_pProfileManager->SaveActiveProfile();
+    PlayProfileTutorial(ProfileData::kEventsTutorialWord);
 }
 
 void EventsMenu::Update()

@@ -43,21 +43,28 @@ ManyCarSelectionMenu::~ManyCarSelectionMenu() = default;
 
 void ManyCarSelectionMenu::SortCarListByClasses()
 {
-    int* list = m_carClassList;
-    const int n = list ? m_carListNum : 0;
+    const int n = m_carClassList ? m_carListNum : 0;
     if (n <= 0)
         LogFailedCheck();
-    if (n < 2)
+    SortCarList(m_carClassList, n, nullptr, IsLockedForQuickRace);
+}
+
+void ManyCarSelectionMenu::SortCarList(int* list, int n, CarOfEntry carOf, LockTest locked)
+{
+    if (!list || n < 2)
         return;
+    auto key = [carOf](int entry, int& cls, int& order) {
+        SortKey(carOf ? carOf(entry) : entry, cls, order);
+    };
     for (int pos = 0; pos < n; ++pos)
     {
         int best = pos;
         int bestClass, bestOrder;
-        SortKey(list[pos], bestClass, bestOrder);
+        key(list[pos], bestClass, bestOrder);
         for (int j = pos + 1; j < n; ++j)
         {
             int cls, order;
-            SortKey(list[j], cls, order);
+            key(list[j], cls, order);
             if (cls < bestClass || (cls == bestClass && order < bestOrder))
             {
                 best = j;
@@ -71,12 +78,15 @@ void ManyCarSelectionMenu::SortCarListByClasses()
             list[j] = list[j - 1];
         list[pos] = chosen;
     }
+    if (!locked)
+        return;
+    auto isLocked = [carOf, locked](int entry) { return locked(carOf ? carOf(entry) : entry); };
     bool swapped = true;
     while (swapped)
     {
         swapped = false;
         for (int i = 0; i + 1 < n; ++i)
-            if (IsLockedForQuickRace(list[i]) && !IsLockedForQuickRace(list[i + 1]))
+            if (isLocked(list[i]) && !isLocked(list[i + 1]))
             {
                 std::swap(list[i], list[i + 1]);
                 swapped = true;

@@ -29,12 +29,24 @@ public:
     // logs a failed check). Also the dealer's order of a brand's cars.
     static void SortCarListByClasses();
 
+    // What the car screens' orders are made of: the car of a list entry (null:
+    // the entry is the car index) and whether a car goes behind the open ones
+    // (null: none does).
+    using CarOfEntry = int (*)(int entry);
+    using LockTest = bool (*)(int car);
+    // The order of SortCarListByClasses on any list: by the entry's car's
+    // class, then its sort key modulo 100, equal keys keeping their order (an
+    // entry outside the catalogue goes last); then, with locked, the locked
+    // cars behind the open ones, each group keeping its order.
+    static void SortCarList(int* list, int n, CarOfEntry carOf, LockTest locked);
+    // Frees the shared car list (AbstractMenu::m_carClassList, from Alloc);
+    // the statics become null and 0.
+    static void ReleaseCarList();
+
     int GetSavedCarSelection() const { return m_nSavedCarSelection; }
     int GetSavedColorSelection() const { return m_nSavedColorSelection; }
 
 private:
-    // Frees the car list; the statics become null and 0.
-    static void ReleaseCarList();
     // The car set-up "btnUse" writes: the network manager's local slot when
     // there is one (null, logged, when that slot names no set-up), else slot 0.
     static CarSetup* PlayerSetup();

@@ -45,16 +45,9 @@ std::string RaceLengthText(int track)
 {
     unsigned short length[kTextSize] = {};
     str_utils::ConvertUTF8ToUnicode(length, QuickRaceSetup::TrackLength(track, true).c_str(), kTextSize);
-    const unsigned short* format = GetStringShort(QR_MainMenu::kRaceLengthText);
-    if (!format)
+    if (!GetStringShort(QR_MainMenu::kRaceLengthText))
         return UTF16ToUTF8(length);
-    char kinds[2] = {};
-    unsigned short text[2 * kTextSize] = {};
-    if (FormatArguments(format, kinds, 2) == 1 && kinds[0] == 's')
-        snprintf(text, Capacity(text), format, length);
-    else
-        strlcpy(text, format, Capacity(text));
-    return UTF16ToUTF8(text);
+    return FormatTextWithString(QR_MainMenu::kRaceLengthText, length);
 }
 
 int QuickRaceWeather(int track, bool clear)

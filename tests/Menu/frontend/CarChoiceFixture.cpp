@@ -52,23 +52,6 @@ int CarChoiceTest::AddBrandCar(int id, int cls, int brand, int sortKey, bool unl
     return index;
 }
 
-bool CarChoiceTest::SendAt(MenuFXState& screen, const char* path, int type, float x)
-{
-    gameswf::character* clip = Clip(screen, path);
-    EXPECT_NE(clip, nullptr) << path;
-    if (!clip)
-        return false;
-    RenderFX::Event e;
-    e.character = clip;
-    e.name = clip->get_name().c_str();
-    e.type = type;
-    e.x = x;
-    if (!screen.CanHandleEvent(e))
-        return false;
-    screen.OnEvent(e);
-    return true;
-}
-
 CGameSettings& CarChoiceTest::Settings()
 {
     return *CSingleton<CGameSettings>::GetInstance();

@@ -26,8 +26,6 @@ protected:
     // A listed catalogue car of brand, class and sort key; unlocked: offered
     // in quick race whatever the licences.
     int AddBrandCar(int id, int cls, int brand, int sortKey = 0, bool unlocked = true);
-    // An event of the clip at path with the pointer at local x (twips).
-    bool SendAt(MenuFXState& screen, const char* path, int type, float x);
     static CGameSettings& Settings();
 
     std::unique_ptr<BrandSelectionMenu> brands;

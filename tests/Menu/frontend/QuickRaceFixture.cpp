@@ -158,7 +158,7 @@ gameswf::character* QuickRaceTest::Clip(MenuFXState& screen, const char* path) c
     return const_cast<MenuFX&>(movie).Find(path, screen.GetCharacter());
 }
 
-bool QuickRaceTest::Send(MenuFXState& screen, const char* path, int type)
+bool QuickRaceTest::SendAt(MenuFXState& screen, const char* path, int type, float x)
 {
     gameswf::character* clip = Clip(screen, path);
     EXPECT_NE(clip, nullptr) << path;
@@ -168,6 +168,7 @@ bool QuickRaceTest::Send(MenuFXState& screen, const char* path, int type)
     e.character = clip;
     e.name = clip->get_name().c_str();
     e.type = type;
+    e.x = x;
     if (!screen.CanHandleEvent(e))
         return false;
     screen.OnEvent(e);

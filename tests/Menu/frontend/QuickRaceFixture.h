@@ -47,7 +47,9 @@ protected:
     gameswf::character* Clip(MenuFXState& screen, const char* path) const;
     // An event of the clip at path, delivered as the movie does: refused when
     // the screen's CanHandleEvent refuses it. Whether it was delivered.
-    bool Send(MenuFXState& screen, const char* path, int type);
+    bool Send(MenuFXState& screen, const char* path, int type) { return SendAt(screen, path, type, 0.f); }
+    // The same with the pointer at local x (twips).
+    bool SendAt(MenuFXState& screen, const char* path, int type, float x);
     void Click(MenuFXState& screen, const char* path) { Send(screen, path, RenderFX::CLICKED); }
     // The pointer of controller 0 at x (pixels); Lift() takes it away.
     static void Pointer(int x);

@@ -23,6 +23,7 @@ final class VisitRoutes {
     private static final List<String> RACE_OPTIONS = List.of("PauseMenu.btnOptions");
     private static final List<String> PROFILES = List.of("MainMenu.btnProfiles");
     private static final List<String> QUICK_RACE_SET_UP = List.of("MainMenu.btnQuickRace");
+    private static final List<String> GARAGE = List.of("MainMenu.btnGarage");
     private static final List<String> CAREER = List.of("MainMenu.btnCareer");
     private static final List<String> RACE_CENTRE = then(CAREER, "CareerMapMenu.btnRaceCenter");
     private static final List<String> LICENCE_CLASSES = then(CAREER, "CareerMapMenu.btnLicenseCenter");
@@ -69,6 +70,8 @@ final class VisitRoutes {
         Map.entry("BrandSelectionMenu", BRANDS),
         // The first logo of the first page: the demo car's brand.
         Map.entry("ManyCarSelectionMenu", then(BRANDS, "BrandSelectionMenu.AllBrands.btnBrand7")),
+        Map.entry("GarageMenu", GARAGE),
+        Map.entry("PaintShopMenu", then(GARAGE, "GarageMenu.btnPaintShop")),
         Map.entry("RaceCenterMenu", RACE_CENTRE),
         Map.entry("EventsMenu", EVENTS),
         // The races of the first event.
