@@ -10,6 +10,7 @@
 #include "DemoMenus.h"
 #include "DemoObjects.h"
 #include "DemoProfile.h"
+#include "DemoPromotion.h"
 #include "DemoRace.h"
 #include "DemoSoundSets.h"
 #include "DemoTrack.h"
@@ -316,6 +317,12 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : tools::DemoChampionshipEvents())
         if (!write(name, bytes))
             return 1;
+    std::string promotionError;
+    if (!tools::WriteDemoPromotion(folder, promotionError))
+    {
+        std::fprintf(stderr, "%s\n", promotionError.c_str());
+        return 1;
+    }
     if (argc == 3)
     {
         std::string saves = argv[2];

@@ -34,4 +34,19 @@ final class HostProbe {
     static native String currentMenu();
     /** The RGBA word of a pixel of the surface (row 0 at the top). */
     static native int pixelAt(int x, int y, int height);
+
+    /** Puts the promotion state in place of the current one, as the resume manager does; 1 when done. */
+    static native int openPromotion();
+    /** The promotion module's state, -3 while none runs. */
+    static native int promotionState();
+    /** The module's device texts: country, device id, device name, firmware. */
+    static native String[] promotionDeviceTexts();
+    /** The centre of cover i's tap box on the page in front (logical x, y), null without it. */
+    static native float[] promotionCover(int i);
+    /** The middle cover's index on the page in front. */
+    static native int promotionCurrentCover();
+    /** The code of the game whose information page is shown, null while none is. */
+    static native String promotionInfoGame();
+    /** The module language's code. */
+    static native String promotionLanguage();
 }

@@ -8,6 +8,7 @@ import com.corvane.android.KWNL.ZeltoRVQN.RX.HostMain;
 import com.corvane.android.KWNL.ZeltoRVQN.RX.Tarmiq;
 import com.corvane.android.KWNL.ZeltoRVQN.RX.UpCalls;
 
+import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
@@ -21,6 +22,7 @@ import java.util.Comparator;
 import java.util.List;
 import java.util.stream.Stream;
 import java.util.zip.Deflater;
+import javax.imageio.ImageIO;
 
 /**
  * Drives the game library through a real JVM and the host's classes. Each
@@ -81,6 +83,8 @@ public final class HostTest {
             checkQuitThreadRun(quitThread);
             Run menu = runChild(base, "menu", null);
             checkMenuRun(menu);
+            Run promotion = runChild(base, "promotion", null);
+            checkPromotionRun(promotion);
             Run failed = runHostMain(base, "nostart");
             checkFailedStartRun(failed, base.resolve("nostart"));
         } finally {
@@ -138,7 +142,16 @@ public final class HostTest {
         throws IOException, InterruptedException {
         Path dir = base.resolve(mode);
         Path assets = Files.createDirectories(dir.resolve("assets"));
-        writePresetFile(assets.resolve("shaderSettings.bar"));
+        if (mode.equals("promotion")) {
+            // The demo data, with its promotion set.
+            Process writer = new ProcessBuilder(System.getProperty("tarmiq.demodata"), assets.toString(),
+                                                Files.createDirectories(dir.resolve("saves")).toString())
+                                 .redirectErrorStream(true).start();
+            writer.getInputStream().readAllBytes();
+            check(writer.waitFor() == 0, "promotion: the demo data is written");
+        } else {
+            writePresetFile(assets.resolve("shaderSettings.bar"));
+        }
         List<String> command = javaCommand(classPathFirst);
         command.add("-Dtarmiqtest.dir=" + dir);
         command.add(HostTest.class.getName());
@@ -251,6 +264,14 @@ public final class HostTest {
               "quitthread: no frame ran after the quit");
     }
 
+    private static void checkPromotionRun(Run run) {
+        checkCommon(run, "promotion");
+        for (String line : run.log) {
+            check(!line.contains("ERROR: LeakSanitizer"), "promotion: leak: " + line);
+        }
+        check(run.exitCode == 0, "promotion: the child's checks pass (exit code " + run.exitCode + ")");
+    }
+
     private static void checkMenuRun(Run run) {
         check(run.exitCode == 0, "menu: exit code " + run.exitCode);
         checkCommon(run, "menu");
@@ -324,6 +345,7 @@ public final class HostTest {
                     case "quit": quitScenario(); break;
                     case "quitthread": quitThreadScenario(); break;
                     case "menu": menuScenario(); break;
+                    case "promotion": promotionScenario(); break;
                     default: failures.add("unknown mode " + mode); break;
                 }
             } catch (Throwable t) {
@@ -557,6 +579,119 @@ public final class HostTest {
      * button's animation delivers the click and its command opens the next
      * screen.
      */
+    /** A tap at a point of the promotion module's logical portrait screen (320 x 480). */
+    private static void tapPromotion(float x, float y) {
+        int w = HostMain.surfaceWidth();
+        int h = HostMain.surfaceHeight();
+        int sx = Math.round(y * w / 480f);
+        int sy = Math.round(h - x * h / 320f);
+        GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_PRESS, sx, sy, 0);
+        render(1);
+        GameGLSurfaceView.nativeOnTouch(GameGLSurfaceView.ACTION_RELEASE, sx, sy, 0);
+        render(1);
+    }
+
+    /** The PNG pixel (top row first) that shows logical point (x, y) of the promotion screen. */
+    private static int promotionPixel(BufferedImage image, float x, float y) {
+        int px = Math.min(image.getWidth() - 1, (int) (y * image.getWidth() / 480f));
+        int py = Math.min(image.getHeight() - 1, (int) (x * image.getHeight() / 320f));
+        return image.getRGB(px, py) & 0xFFFFFF;
+    }
+
+    private static boolean near(int rgb, int r, int g, int b) {
+        return Math.abs((rgb >> 16 & 0xFF) - r) <= 30 && Math.abs((rgb >> 8 & 0xFF) - g) <= 30
+            && Math.abs((rgb & 0xFF) - b) <= 30;
+    }
+
+    /**
+     * The promotion screen on the demo data: opened by the probe (nothing in the
+     * front end opens it yet), frames by the renderer, taps by the touch entry, the
+     * buy link through the browser up-call, back twice to the main menu. Its
+     * frames stay in the working folder as promotion-*.png.
+     */
+    private static void promotionScenario() throws IOException {
+        long surface = start();
+        if (surface == 0) {
+            return;
+        }
+        render(2);
+        Tarmiq.nativeGetInfo("US", DEVICE_ID, "HostPhone", "1.0");
+        check(Arrays.equals(HostProbe.promotionDeviceTexts(), new String[] {"US", DEVICE_ID, "HostPhone", "1.0"}),
+              "nativeGetInfo gives the module its device texts: " + Arrays.toString(HostProbe.promotionDeviceTexts()));
+        check(HostProbe.openPromotion() == 1, "the probe opens the promotion state");
+        int frames = 0;
+        while (HostProbe.promotionState() != 6 && frames < 400) {
+            render(1);
+            frames++;
+        }
+        check(HostProbe.promotionState() == 6, "the promotion screen browses (after " + frames + " frames)");
+        if (HostProbe.promotionState() != 6) {
+            return;
+        }
+        render(30); // the covers come to rest
+
+        // The cover right of the middle one comes to the middle.
+        float[] side = HostProbe.promotionCover(1);
+        check(side != null, "the BS page has a second cover");
+        if (side == null) {
+            return;
+        }
+        tapPromotion(side[0], side[1]);
+        render(40);
+        check(HostProbe.promotionCurrentCover() == 1, "a tap on the side cover brings it to the middle");
+
+        File png = new File(System.getProperty("user.dir"), "promotion-browse.png");
+        check(HostEgl.writePng(surface, png.getPath()), "the browse frame is written");
+        BufferedImage image = ImageIO.read(png);
+        float[] front = HostProbe.promotionCover(1);
+        check(image != null && front != null, "the browse frame reads back");
+        if (image == null || front == null) {
+            return;
+        }
+        int cover = promotionPixel(image, front[0], front[1]);
+        check(near(cover, 40, 200, 60), String.format("the front cover shows its colour: %06x", cover));
+        int tabBar = promotionPixel(image, 10, 440);
+        check(near(tabBar, 50, 50, 50), String.format("the tab bar is drawn: %06x", tabBar));
+        int background = promotionPixel(image, 280, 380);
+        check((background & 0xFF) > (background >> 16 & 0xFF) + 20 && (background & 0xFF) > (background >> 8 & 0xFF) + 10,
+              String.format("the blue background shows beside the covers: %06x", background));
+
+        // The middle cover opens its page; its buy button opens the game's link.
+        tapPromotion(front[0], front[1]);
+        render(3);
+        String game = HostProbe.promotionInfoGame();
+        check(game != null, "a tap on the middle cover opens its page");
+        File info = new File(System.getProperty("user.dir"), "promotion-info.png");
+        check(HostEgl.writePng(surface, info.getPath()), "the information page frame is written");
+        UpCalls.clear();
+        tapPromotion(249, 132);
+        render(3);
+        String link = "http://promotion.xpr.invalid/redir/?from=TQRX1&op=KWNL&game=" + game + "&country=US&lg="
+            + HostProbe.promotionLanguage() + "&udid=" + DEVICE_ID + "&ver=1.4.0&d=HostPhone&f=1.0";
+        List<String> browser = new ArrayList<>();
+        for (String call : UpCalls.calls()) {
+            if (call.startsWith("MyOpenBrowser(")) {
+                browser.add(call);
+            }
+        }
+        check(browser.equals(List.of("MyOpenBrowser(" + link + ")")),
+              "the buy button opens the game's link once: " + browser);
+
+        // Back leaves the page, back again leaves the module for the main menu.
+        check(Tarmiq.nativegetState(Tarmiq.KEY_BACK) == 0, "BACK on the information page");
+        render(3);
+        check(HostProbe.promotionInfoGame() == null, "back returns from the information page");
+        check(Tarmiq.nativegetState(Tarmiq.KEY_BACK) == 0, "BACK on the BS page");
+        frames = 0;
+        while (!"MainMenu".equals(HostProbe.currentMenu()) && frames < 900) {
+            render(1);
+            frames++;
+        }
+        check(HostProbe.promotionState() == -3, "the module is freed");
+        check("MainMenu".equals(HostProbe.currentMenu()),
+              "the main-menu loader shows \"MainMenu\" (after " + frames + " frames): " + HostProbe.currentMenu());
+    }
+
     private static void menuScenario() {
         long surface = start();
         if (surface == 0) {

@@ -23,6 +23,7 @@
 #include "network/NetworkListener.h"
 #include "network/NetworkManager.h"
 #include "network/Packet.h"
+#include "promotion/src/images/UIImage.h"
 #include "scene/Scene.h"
 #include "sound/SoundManager.h"
 
@@ -354,6 +355,7 @@ void Game::ForgetLostContext()
 {
     if (g_pTexLib)
         g_pTexLib->OnPause();
+    xpr::UIImage::ForgetTextureNames(); // the promotion module's textures
     gameswf_unload_images();
     if (m_pScene)
         m_pScene->PrepareInterrupt();

@@ -11,12 +11,19 @@
 #include "app/StoragePaths.h"
 #include "game/Game.h"
 #include "game/Memory.h"
+#include "game/cGS_XPR.h"
+#include "promotion/src/XPRAD.h"
+#include "promotion/src/cXPR.h"
+#include "promotion/src/drawing/XPRTexture.h"
+#include "promotion/src/pages/cGameInformation.h"
+#include "promotion/src/records/XPRGame.h"
 #include "sound/SoundManager.h"
 
 #include <GLES/gl.h>
 #include <jni.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -175,9 +182,9 @@ public:
     explicit JournalMenu(const char* name) : AbstractMenu(name) {}
     void OnEvent(RenderFX::Event& e) override
     {
-        static const char* const kTypes[] = {"FOCUS_IN", "FOCUS_OUT",       "CLICKED",   "KEY_INPUT", "PRESS",
-                                             "DRAG",     "RELEASE",         "RELEASE_OUTSIDE", "ROLL_OVER",
-                                             "ROLL_OUT"};
+        static const char* const kTypes[] = {"FOCUS_IN",  "FOCUS_OUT", "CLICKED", "KEY_INPUT",
+                                             "PRESS",     "DRAG",      "RELEASE", "RELEASE_OUTSIDE",
+                                             "ROLL_OVER", "ROLL_OUT"};
         g_menuJournal.push_back(std::string(kTypes[e.type]) + " " + (e.name ? e.name : ""));
         AbstractMenu::OnEvent(e);
     }
@@ -231,7 +238,8 @@ extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_openFrontEnd(JNIEnv*
         return 0;
     game->m_pMainMenuFX->Update(0, false);
     game->m_nMainMenuScreens = 2;
-    game->m_mainMenuScreens = new MenuFXState*[2]{new JournalMenu("MainMenu"), new JournalMenu("Options")};
+    game->m_mainMenuScreens =
+        new MenuFXState* [2] { new JournalMenu("MainMenu"), new JournalMenu("Options") };
     game->m_pMainMenuFX->RegisterStates(game->m_mainMenuScreens, 2);
     game->m_pMainMenuFX->SetInputBehavior(RenderFX::INPUT_LOCK_WHILE_PRESSED);
     game->PushState(new GS_MenuFlash(game->m_sReturnMenu));
@@ -262,10 +270,86 @@ extern "C" JNIEXPORT jstring JNICALL Java_tarmiqtest_HostProbe_currentMenu(JNIEn
 }
 
 // The RGBA word (red in the high byte) of a pixel of the last frame, row 0 at the top.
-extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_pixelAt(JNIEnv*, jclass, jint x, jint y, jint height)
+extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_pixelAt(JNIEnv*, jclass, jint x, jint y,
+                                                                    jint height)
 {
     unsigned char px[4] = {};
     glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     return static_cast<jint>((static_cast<unsigned>(px[0]) << 24) | (static_cast<unsigned>(px[1]) << 16) |
                              (static_cast<unsigned>(px[2]) << 8) | px[3]);
+}
+
+// --- the promotion screen ---
+//
+// Nothing in the front end opens the promotion state yet; the probe puts it in
+// place of the current state as the resume manager does.
+extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_openPromotion(JNIEnv*, jclass)
+{
+    Game* game = g_pMainGameClass;
+    if (!game)
+        return 0;
+    game->ChangeState(new (std::nothrow) cGS_XPR(game));
+    return 1;
+}
+
+// The module's state, -3 while no module runs.
+extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_promotionState(JNIEnv*, jclass)
+{
+    return cGS_XPR::xpr ? cGS_XPR::xpr->XPR_GetState() : -3;
+}
+
+// The module's device texts: country, device id, device name, firmware.
+extern "C" JNIEXPORT jobjectArray JNICALL Java_tarmiqtest_HostProbe_promotionDeviceTexts(JNIEnv* env, jclass)
+{
+    const char* texts[] = {country, udid, deviceName, deviceFW};
+    jclass stringClass = env->FindClass("java/lang/String");
+    jobjectArray out = env->NewObjectArray(4, stringClass, nullptr);
+    for (jsize i = 0; out && i < 4; ++i)
+    {
+        jstring text = env->NewStringUTF(texts[i]);
+        env->SetObjectArrayElement(out, i, text);
+        env->DeleteLocalRef(text);
+    }
+    env->DeleteLocalRef(stringClass);
+    return out;
+}
+
+// The centre of cover i's tap box on the page in front (logical units), null without it.
+extern "C" JNIEXPORT jfloatArray JNICALL Java_tarmiqtest_HostProbe_promotionCover(JNIEnv* env, jclass, jint i)
+{
+    xpr::cXPR* x = xpr::s_xprInstance;
+    if (!x || i < 0 || i >= x->GetGameCount() || !x->GetGameList()[i] || !x->GetGameList()[i]->GetSplash())
+        return nullptr;
+    float centre[2] = {};
+    for (const auto& corner : x->GetGameList()[i]->GetSplash()->m_corners)
+    {
+        centre[0] += corner.x / 4.f;
+        centre[1] += corner.y / 4.f;
+    }
+    jfloatArray out = env->NewFloatArray(2);
+    if (out)
+        env->SetFloatArrayRegion(out, 0, 2, centre);
+    return out;
+}
+
+// The index of the middle cover on the page in front, -1 without a module.
+extern "C" JNIEXPORT jint JNICALL Java_tarmiqtest_HostProbe_promotionCurrentCover(JNIEnv*, jclass)
+{
+    return xpr::s_xprInstance ? xpr::s_xprInstance->GetGameIndex() : -1;
+}
+
+// The code of the game whose information page is shown, null while none is.
+extern "C" JNIEXPORT jstring JNICALL Java_tarmiqtest_HostProbe_promotionInfoGame(JNIEnv* env, jclass)
+{
+    xpr::cXPR* x = xpr::s_xprInstance;
+    const xpr::cGameInformation* page = x ? x->m_gameInfo.get() : nullptr;
+    if (!page || !page->m_visible || !page->m_game)
+        return nullptr;
+    return env->NewStringUTF(page->m_game->GetCode());
+}
+
+// The module language's code ("EN" ...).
+extern "C" JNIEXPORT jstring JNICALL Java_tarmiqtest_HostProbe_promotionLanguage(JNIEnv* env, jclass)
+{
+    return env->NewStringUTF(xpr::cXPR::s_xprDataLang);
 }

@@ -89,6 +89,8 @@ cXPR::cXPR(const char* dataFolder, const char* saveFolder)
     s_xprInstance = this;
     m_graphics.reset(Graphics2D::Create());
     m_touchManager.reset(new (NEW_XPR) TouchManager());
+    if (m_touchManager)
+        m_touchManager->clearTouchPoints(); // no press recorded
     setState(kStateFinished);
 }
 
@@ -200,6 +202,43 @@ bool cXPR::LoadFont(int font)
     else if (font == kFontTitle)
         slot->m_charSpacing = kSpacingLatinTitle;
     return slot->loadFont(name, m_dataDir.c_str()) == ASpriteFont::kLoaded;
+}
+
+void cXPR::OpenGameInformation(XPRGame* game, const char* from)
+{
+    if (!game)
+        return;
+    for (int i = 0; i < m_gameCount && i < kMaxGames; ++i)
+        if (XPRGame* other = m_games[static_cast<size_t>(i)].get(); other && other != game)
+            other->ReleaseScreenshots();
+    game->LoadScreenshots();
+    if (m_gameInfo)
+    {
+        m_gameInfo->setGame(game); // before the painted view hides: the catalogue's hide leaves its demo table
+        m_gameInfo->setFrom(from);
+    }
+    game->m_priceChanged = false;
+    char mark[kPathSize];
+    if (MarkFileName(game->GetCode(), s_xprDataLang, mark, sizeof(mark)) && fileExists(mark))
+        RemoveDataFile(mark);
+    game->m_marked = false;
+    savePricesStates();
+    if (m_catalog)
+        m_catalog->loadIconList();
+    if (m_touchManager)
+    {
+        m_touchManager->clearTouchPoints();
+        m_touchManager->clearTouchZones();
+    }
+    if (m_paintedView)
+        m_paintedView->hide();
+    if (m_gameInfo)
+    {
+        m_gameInfo->m_visible = true;
+        m_gameInfo->show();
+    }
+    if (m_tabBar)
+        m_tabBar->show();
 }
 
 void cXPR::LoadFontMaps()

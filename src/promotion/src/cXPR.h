@@ -123,6 +123,74 @@ public:
     cXPR(const cXPR&) = delete;
     cXPR& operator=(const cXPR&) = delete;
 
+    // --- the state machine and the pointer entry (cXPRStates.cpp) ---
+
+    // updateState's phases.
+    static constexpr int kPhaseEnter = 0;
+    static constexpr int kPhaseLeave = 3;
+    static constexpr int kAllocSteps = 8;     // allocation steps 0 .. 7
+    static constexpr int kLoadingLastStep = 14;
+    static constexpr int kUnloadLastStep = 23; // unloading steps 0 .. 23
+    static constexpr int kMoveFilter = 14;     // a move on a cover page must go further than this in x
+
+    // Stores the language (0 EN .. 7 BR) and runs Init; refused (one log
+    // line, nothing changes) unless the controller is in state -2.
+    void init(int language);
+    // Clears the panel, the pages and tab bar, the downloader, the drag and
+    // reload values and the back request, and asks for state -1. Only in
+    // state -2, where the unloading has freed all of these (else one log line
+    // and false): a drawing layer or touch manager the unloading freed is
+    // made again (false when that fails).
+    bool Init();
+    // One frame: enters the state asked for (leaving the old one), then,
+    // unless the panel is open, the tab bar (browse states) and the state's
+    // update; clears the back request. 0 once finished, else 1.
+    int update();
+    // Draws the frame: nothing in state -2, the loading animation in state 9,
+    // else the background, the state's paint, the pages, the tab bar and the
+    // panel.
+    void paint();
+    // Runs the handler of the state with the phase (0 enter, 1 update,
+    // 2 paint, 3 leave).
+    void updateState(int state, int phase);
+    void state_alloc(int phase);
+    void state_loading(int phase);
+    void state_reload(int phase);
+    void state_poke(int phase);
+    void state_grab_config(int phase);
+    void state_unloading(int phase);
+    // One unloading step (m_step); each frees only what exists and nulls it.
+    void release();
+    int state_grab_link(int n) const { return n; }
+    void showNotify() {}
+    void hideNotify() {}
+    // Makes the BS, FY and WN pages, the catalogue, the information page and
+    // the tab bar over the four; false when one cannot be allocated.
+    bool InitTabs();
+    // Frame 25 of the interface sprite over the whole screen.
+    void paintBackgroudn();
+    // The painted view, the loading animation outside the browse states, the
+    // tab bar.
+    void paintTabBar();
+
+    // Pointer input in surface pixels of the portrait screen, scaled into the
+    // logical screen: pointer 0 only, nothing in states -2 and 9 or without a
+    // touch manager; a move or release only after a press.
+    void touchPressed(int index, int x, int y, int value);
+    void touchMoved(int index, int x, int y);
+    void touchReleased(int index, int x, int y);
+
+    int m_loadIndex = 0; // the game of the per-game loading and unloading steps
+
+    // Shows the game's information page in place of the page painted, as a
+    // tab page or the catalogue opens it: only this game keeps screenshots
+    // (its own are loaded), the page gets the game and where the player came
+    // from, the game is no longer marked new or with a changed price (its
+    // mark file removed, the price states saved), the touches and zones are
+    // cleared, the painted view hidden, and the information page and the tab
+    // bar shown.
+    void OpenGameInformation(XPRGame* game, const char* from);
+
     // The next update changes to state (m_nextState); the step counter
     // restarts when the previous request was -2. Records the start time.
     void setState(int state);
@@ -441,6 +509,17 @@ private:
         int index = 0;
     };
     CurrentList Current() const;
+    // One of the five lists as loading steps 7 to 11 build it (0 WN .. 4 other).
+    void BuildList(int which);
+    // An allocation failed: the module unloads (one log line naming it).
+    void AllocationFailed(const char* what);
+    // The module's OpenGL setup of a frame over the whole surface.
+    void BeginFrame();
+    bool AcceptsPointer(int index) const;
+    // A move or release (phase) of pointer 0 that follows a press, scaled,
+    // with the touch manager's current position as its last one; false when
+    // it is to be ignored.
+    bool FollowsPress(int index, int x, int y, int phase, Touch_XPR& touch) const;
     // Releases the screenshots of every configured game but keep and the
     // current games of the WN, BS and FY lists.
     void FreeScreenshotsExcept(const XPRGame* keep);

@@ -42,6 +42,8 @@ private:
 };
 } // namespace
 
+unsigned int UIImage::s_contextGeneration = 0;
+
 UIImage* UIImage::Create(int width, int height, int bytesPerPixel)
 {
     if (width <= 0 || height <= 0 || (bytesPerPixel != kRgbBytes && bytesPerPixel != kRgbaBytes))
@@ -78,7 +80,7 @@ UIImage::~UIImage()
 
 void UIImage::release()
 {
-    if (m_texture)
+    if (m_texture && m_context == s_contextGeneration)
     {
         const GLuint name = m_texture;
         glDeleteTextures(1, &name);
@@ -139,6 +141,7 @@ bool UploadImage(UIImage& image)
         return false;
     }
     image.m_texture = name;
+    image.m_context = UIImage::s_contextGeneration;
     image.FreePixels();
     return true;
 }

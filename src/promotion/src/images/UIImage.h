@@ -27,9 +27,14 @@ public:
     // allocation.
     static UIImage* Create(int width, int height, int bytesPerPixel);
 
-    // Deletes the texture (if any), frees the pixels (if still held) and
+    // Deletes the texture (if any, and only when it was made in the current
+    // context: see ForgetTextureNames), frees the pixels (if still held) and
     // frees the object.
     void release();
+    // The OpenGL context was lost: every texture name held so far is
+    // forgotten, never deleted (the new context may use the same numbers for
+    // textures of its own). Images made later delete theirs again.
+    static void ForgetTextureNames() { ++s_contextGeneration; }
     // Frees the pixels only (after the upload).
     void FreePixels();
 
@@ -48,6 +53,9 @@ public:
     int m_texHeight = 0;         // texture size: powers of two not below the picture's
     int m_texWidth = 0;
     int m_stride = 0; // bytes per texture row: texWidth x 4 with alpha, else x 3
+    unsigned int m_context = 0; // s_contextGeneration when the texture was made
+
+    static unsigned int s_contextGeneration; // counts the lost contexts
 
 private:
     UIImage() = default;

@@ -271,37 +271,7 @@ void CatalogViewController::pushGameInfo(int row)
     }
     if (index < 0 || index >= m_gameCount || !m_gameList[index])
         return;
-    XPRGame* game = m_gameList[index];
-
-    for (int i = 0; i < controller->m_gameCount; ++i)
-        if (XPRGame* other = controller->m_games[i].get(); other && other != game)
-            other->ReleaseScreenshots();
-    game->LoadScreenshots();
-    if (controller->m_gameInfo)
-    {
-        controller->m_gameInfo->setGame(game);
-        controller->m_gameInfo->setFrom(cGameInformation::kFromCatalogue);
-    }
-    game->m_priceChanged = false;
-    char mark[kPathSize];
-    if (MarkFileName(game->GetCode(), cXPR::s_xprDataLang, mark, sizeof(mark)) && fileExists(mark))
-        RemoveDataFile(mark);
-    game->m_marked = false;
-    controller->savePricesStates();
-    if (TouchManager* touches = controller->m_touchManager.get())
-    {
-        touches->clearTouchPoints();
-        touches->clearTouchZones();
-    }
-    if (controller->m_paintedView)
-        controller->m_paintedView->hide();
-    if (controller->m_gameInfo)
-    {
-        controller->m_gameInfo->m_visible = true;
-        controller->m_gameInfo->show();
-    }
-    if (controller->m_tabBar)
-        controller->m_tabBar->show();
+    controller->OpenGameInformation(m_gameList[index], cGameInformation::kFromCatalogue);
     m_selectedRow = -1;
 }
 

@@ -222,44 +222,8 @@ void WhatsNewViewController::loadScreenshots()
 
 void WhatsNewViewController::openGameInformation()
 {
-    cXPR* xpr = s_xprInstance;
-    if (!m_game || !xpr)
-        return;
-    if (xpr->m_paintedView)
-        xpr->m_paintedView->hide();
-    for (int i = 0; i < xpr->m_gameCount && i < cXPR::kMaxGames; ++i)
-    {
-        XPRGame* other = xpr->m_games[static_cast<size_t>(i)].get();
-        if (other && other != m_game)
-            other->ReleaseScreenshots();
-    }
-    m_game->LoadScreenshots();
-    if (xpr->m_gameInfo)
-    {
-        xpr->m_gameInfo->setGame(m_game);
-        xpr->m_gameInfo->setFrom(kFrom[m_type]);
-    }
-    m_game->m_priceChanged = false;
-
-    char mark[kPathSize];
-    if (MarkFileName(m_game->GetCode(), cXPR::s_xprDataLang, mark, sizeof(mark)) && fileExists(mark))
-        RemoveDataFile(mark);
-    xpr->savePricesStates();
-    if (xpr->m_catalog)
-        xpr->m_catalog->loadIconList();
-
-    if (TouchManager* touches = xpr->m_touchManager.get())
-    {
-        touches->clearTouchPoints();
-        touches->clearTouchZones();
-    }
-    if (xpr->m_gameInfo)
-    {
-        xpr->m_gameInfo->m_visible = true;
-        xpr->m_gameInfo->show();
-    }
-    if (xpr->m_tabBar)
-        xpr->m_tabBar->show();
+    if (m_game && s_xprInstance)
+        s_xprInstance->OpenGameInformation(m_game, kFrom[m_type]);
 }
 
 WhatsNewViewController* WhatsNewViewController::PaintedPage()
