@@ -70,7 +70,10 @@ PeerProcess::PeerProcess(const std::string& netns, const std::vector<std::string
         broken = true;
         return;
     }
-    std::vector<std::string> args = {"ip", "netns", "exec", netns};
+    // Without a namespace the program runs in the test's own network.
+    std::vector<std::string> args;
+    if (!netns.empty())
+        args = {"ip", "netns", "exec", netns};
     args.insert(args.end(), command.begin(), command.end());
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -84,7 +87,7 @@ PeerProcess::PeerProcess(const std::string& netns, const std::vector<std::string
         const int err = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, 2);
-        execvp("ip", argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(toChild[0]);

@@ -20,6 +20,7 @@ namespace nettest
 class PeerProcess
 {
 public:
+    // netns "" runs the command in the caller's own network.
     PeerProcess(const std::string& netns, const std::vector<std::string>& command,
                 const std::string& errorLog);
     ~PeerProcess();
