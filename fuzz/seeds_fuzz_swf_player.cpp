@@ -10,6 +10,8 @@
 // scripts once more as SWF 6 and SWF 4 movies.
 #include "Avm1Assembler.h"
 #include "ByteWriter.h"
+#include "JpegWriter.h"
+#include "PngImageWriter.h"
 #include "SwfScriptTags.h"
 #include "SwfWriter.h"
 #include "gameswf/ScriptBuilder.h"
@@ -342,13 +344,103 @@ SwfWriter StaticTextSeed()
     w.ShowFrame();
     return w;
 }
+
+// Gradient fills of every kind and spread, a morph shape moved through its
+// ratios, the SWF 1 place tag, a button's colour transform, a scaling grid,
+// and JPEG images with shared tables, with alpha and as a PNG.
+SwfWriter ShapeTagsSeed()
+{
+    SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
+    SwfShapeBuilder shape;
+    const int kinds[][2] = {{0x10, 0}, {0x10, 1}, {0x10, 2}, {0x12, 0}, {0x13, 2}};
+    for (const auto& kind : kinds)
+    {
+        SwfFillStyle f;
+        f.type = kind[0];
+        f.spread = kind[1];
+        f.interpolation = kind[1] & 1;
+        f.focalPoint = -0.75f;
+        f.stops = {{0, {255, 0, 0, 255}}, {128, {0, 255, 0, 128}}, {255, {0, 0, 255, 255}}};
+        f.matrix.hasScale = true;
+        f.matrix.scaleX = f.matrix.scaleY = 0.05f;
+        f.matrix.translateX = 800;
+        shape.fills.push_back(f);
+    }
+    for (int i = 0; i < 5; ++i)
+        shape.Rectangle({i * 1600, i * 1600 + 1500, 0, 1500}, i + 1);
+    w.Tag(kSwfDefineShape3, shape.DefineShape(1, 3));
+    SwfMorphShape morph;
+    morph.version = 2;
+    morph.id = 2;
+    morph.start.fills = {shape.fills[0]};
+    morph.start.lines = {SwfLineStyle{20, {0, 0, 0, 255}}};
+    morph.start.MoveTo(0, 2000);
+    morph.start.SetStyles(0, 1, 1);
+    morph.start.LineTo(2000, 2000);
+    morph.start.CurveTo(2500, 3000, 2000, 4000);
+    morph.start.LineTo(0, 2000);
+    morph.end.fills = {shape.fills[3]};
+    morph.end.lines = {SwfLineStyle{100, {255, 255, 255, 128}}};
+    morph.end.MoveTo(1000, 2500);
+    morph.end.CurveTo(2000, 2000, 3000, 2500);
+    morph.end.LineTo(3000, 5000);
+    morph.end.LineTo(1000, 2500);
+    w.Tag(kSwfDefineMorphShape2, DefineMorphShapeTag(morph));
+    SwfButton button;
+    button.id = 3;
+    button.records = {SwfButtonRecord{0x0F, 1, 1, {}}};
+    w.Tag(kSwfDefineButton, DefineButtonTag(button, {0}));
+    SwfCxform tint;
+    tint.hasAdd = true;
+    tint.add[2] = 100;
+    w.Tag(kSwfDefineButtonCxform, DefineButtonCxformTag(3, tint));
+    w.Tag(kSwfDefineSprite, DefineSpriteTag(4, {}, 1));
+    w.Tag(kSwfDefineScalingGrid, DefineScalingGridTag(4, {100, 900, 100, 900}));
+    const JpegParts parts = WriteJpegParts(SolidJpeg(8, 8, 10, 200, 30));
+    w.Tag(kSwfJpegTables, parts.tables);
+    w.Tag(kSwfDefineBitsJpeg, DefineBitsJpegTag(5, parts.image));
+    const std::vector<uint8_t> whole = WriteJpeg(SolidJpeg(4, 4, 200, 10, 30));
+    SwfBitWriter withAlpha;
+    withAlpha.U32(static_cast<uint32_t>(whole.size()));
+    withAlpha.Bytes(whole);
+    withAlpha.Bytes(Deflate(std::vector<uint8_t>(16, 128)));
+    w.Tag(kSwfDefineBitsJpeg3, DefineBitsJpegTag(6, withAlpha.Take()));
+    w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(7, WritePng(GradientPng(4, 4, true))));
+    SwfPlaceObject old;
+    old.version = 1;
+    old.characterId = 1;
+    old.depth = 1;
+    old.hasCxform = true;
+    old.cxform.hasMult = true;
+    w.Tag(kSwfPlaceObject, PlaceObjectTag(old));
+    for (uint16_t id : {2, 3, 4})
+    {
+        SwfPlaceObject p;
+        p.characterId = id;
+        p.depth = static_cast<uint16_t>(id + 1);
+        p.ratio = 0;
+        w.Tag(kSwfPlaceObject2, PlaceObjectTag(p));
+    }
+    w.ShowFrame();
+    for (int ratio : {16384, 65535})
+    {
+        SwfPlaceObject p;
+        p.move = true;
+        p.depth = 3;
+        p.ratio = ratio;
+        w.Tag(kSwfPlaceObject2, PlaceObjectTag(p));
+        w.ShowFrame();
+    }
+    return w;
+}
 } // namespace
 
 SeedList MakeSeeds()
 {
     const SwfWriter movie = Movie();
-    return {movie.Fws(),          movie.Cws(),        ScriptMovie(8).Fws(), ScriptMovie(6).Fws(),
-            ScriptMovie(4).Fws(), EventMovie().Fws(), BuiltinsMovie().Fws(), StaticTextSeed().Fws()};
+    return {movie.Fws(),          movie.Cws(),        ScriptMovie(8).Fws(),  ScriptMovie(6).Fws(),
+            ScriptMovie(4).Fws(), EventMovie().Fws(), BuiltinsMovie().Fws(), StaticTextSeed().Fws(),
+            ShapeTagsSeed().Fws()};
 }
 
 int main(int argc, char** argv)

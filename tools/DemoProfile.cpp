@@ -8,22 +8,21 @@ namespace tools
 namespace
 {
 constexpr int kProfileSlots = 3;
-const char16_t* const kDriverName = u"Driver";
 } // namespace
 
-std::vector<uint8_t> DemoProfileHeaders()
+std::vector<uint8_t> DemoProfileHeaders(const std::u16string& name)
 {
     std::vector<ProfileHeaderFields> headers(kProfileSlots);
     headers[0].used = 1;
     headers[0].fileName = "Profile.0.tqs";
-    headers[0].name = kDriverName;
+    headers[0].name = name;
     return WriteProfileHeaders(headers);
 }
 
-std::vector<uint8_t> DemoProfile()
+std::vector<uint8_t> DemoProfile(const std::u16string& name)
 {
     ProfileFileFields profile;
-    profile.name = kDriverName;
+    profile.name = name;
     ProfileCarFields car;
     car.id = kDemoCarId;
     profile.cars.push_back(car);

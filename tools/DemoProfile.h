@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tools
 {
 
-std::vector<uint8_t> DemoProfileHeaders();
-std::vector<uint8_t> DemoProfile();
+// The driver's name is "Driver" unless another is given.
+std::vector<uint8_t> DemoProfileHeaders(const std::u16string& name = u"Driver");
+std::vector<uint8_t> DemoProfile(const std::u16string& name = u"Driver");
 
 } // namespace tools

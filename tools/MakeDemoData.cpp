@@ -25,6 +25,7 @@
 #include "frontend/DemoTexts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -233,9 +234,9 @@ std::vector<uint8_t> DemoOnlineConfig()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3)
+    if (argc < 2 || argc > 4)
     {
-        std::fprintf(stderr, "usage: make_demo_data <asset folder> [<save folder>]\n");
+        std::fprintf(stderr, "usage: make_demo_data <asset folder> [<save folder> [<driver name>]]\n");
         return 2;
     }
     std::string folder = argv[1];
@@ -323,14 +324,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", promotionError.c_str());
         return 1;
     }
-    if (argc == 3)
+    if (argc >= 3)
     {
+        // The driver's name: ASCII letters, digits and spaces, at most 14.
+        std::u16string driver = u"Driver";
+        if (argc == 4)
+        {
+            const std::string given = argv[3];
+            bool plain = !given.empty() && given.size() <= 14;
+            for (char c : given)
+                plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == ' ');
+            if (!plain)
+            {
+                std::fprintf(stderr, "the driver name must be 1 to 14 letters, digits or spaces\n");
+                return 2;
+            }
+            driver.assign(given.begin(), given.end());
+        }
         std::string saves = argv[2];
         if (saves.empty() || saves.back() != '/')
             saves.push_back('/');
         const std::pair<const char*, std::vector<uint8_t>> profile[] = {
-            {"profiles.sav", tools::DemoProfileHeaders()},
-            {"Profile.0.tqs", tools::DemoProfile()},
+            {"profiles.sav", tools::DemoProfileHeaders(driver)},
+            {"Profile.0.tqs", tools::DemoProfile(driver)},
         };
         for (const auto& [name, bytes] : profile)
         {

@@ -345,14 +345,15 @@ void SwfShapeBuilder::WriteStyles(SwfBitWriter& w, const std::vector<SwfFillStyl
         else if (s.type == 0x10 || s.type == 0x12 || s.type == 0x13)
         {
             WriteMatrix(w, s.matrix);
-            w.U8(static_cast<uint8_t>(s.stops.size() & 0x0F));
+            w.U8(static_cast<uint8_t>((s.spread & 3) << 6 | (s.interpolation & 3) << 4 |
+                                      (s.stops.size() & 0x0F)));
             for (const SwfGradientStop& stop : s.stops)
             {
                 w.U8(stop.ratio);
                 WriteRgba(w, stop.color, alpha);
             }
             if (s.type == 0x13)
-                w.I16(Fixed8(0.5f));
+                w.I16(Fixed8(s.focalPoint));
         }
         else
         {
@@ -464,7 +465,7 @@ void SwfShapeBuilder::WriteRecords(SwfBitWriter& w, int version, size_t fillCoun
     w.Align();
 }
 
-std::vector<uint8_t> SwfShapeBuilder::DefineShape(uint16_t id, int version) const
+SwfRect SwfShapeBuilder::Bounds() const
 {
     SwfRect bounds;
     bool first = true;
@@ -486,6 +487,12 @@ std::vector<uint8_t> SwfShapeBuilder::DefineShape(uint16_t id, int version) cons
             first = false;
         }
     }
+    return bounds;
+}
+
+std::vector<uint8_t> SwfShapeBuilder::DefineShape(uint16_t id, int version) const
+{
+    const SwfRect bounds = Bounds();
     SwfBitWriter w;
     w.U16(id);
     WriteRect(w, bounds);
@@ -506,9 +513,124 @@ std::vector<uint8_t> SwfShapeBuilder::GlyphShape() const
     return w.Take();
 }
 
+std::vector<uint8_t> SwfShapeBuilder::Edges(int version, size_t fillCount, size_t lineCount) const
+{
+    SwfBitWriter w;
+    WriteRecords(w, version, fillCount, lineCount);
+    return w.Take();
+}
+
+namespace
+{
+void WriteMorphFill(SwfBitWriter& w, const SwfFillStyle& a, const SwfFillStyle& b)
+{
+    w.U8(static_cast<uint8_t>(a.type));
+    if (a.type == 0x00)
+    {
+        WriteRgba(w, a.color, true);
+        WriteRgba(w, b.color, true);
+    }
+    else if (a.type == 0x10 || a.type == 0x12 || a.type == 0x13)
+    {
+        WriteMatrix(w, a.matrix);
+        WriteMatrix(w, b.matrix);
+        w.U8(static_cast<uint8_t>(a.stops.size() & 0x0F));
+        for (size_t i = 0; i < a.stops.size(); ++i)
+        {
+            const SwfGradientStop& e = i < b.stops.size() ? b.stops[i] : a.stops[i];
+            w.U8(a.stops[i].ratio);
+            WriteRgba(w, a.stops[i].color, true);
+            w.U8(e.ratio);
+            WriteRgba(w, e.color, true);
+        }
+    }
+    else
+    {
+        w.U16(a.bitmapId);
+        WriteMatrix(w, a.matrix);
+        WriteMatrix(w, b.matrix);
+    }
+}
+} // namespace
+
+std::vector<uint8_t> DefineMorphShapeTag(const SwfMorphShape& m)
+{
+    const std::vector<SwfFillStyle>& fills = m.start.fills;
+    const std::vector<SwfLineStyle>& lines = m.start.lines;
+    SwfBitWriter w;
+    w.U16(m.id);
+    WriteRect(w, m.start.Bounds());
+    WriteRect(w, m.end.Bounds());
+    if (m.version >= 2)
+    {
+        WriteRect(w, m.start.Bounds());
+        WriteRect(w, m.end.Bounds());
+        w.U8(0x01); // scaling strokes
+    }
+    SwfBitWriter styles;
+    auto count = [&](size_t n)
+    {
+        if (n >= 0xFF)
+        {
+            styles.U8(0xFF);
+            styles.U16(static_cast<uint16_t>(n));
+        }
+        else
+            styles.U8(static_cast<uint8_t>(n));
+    };
+    count(fills.size());
+    for (size_t i = 0; i < fills.size(); ++i)
+        WriteMorphFill(styles, fills[i], i < m.end.fills.size() ? m.end.fills[i] : fills[i]);
+    count(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const SwfLineStyle& e = i < m.end.lines.size() ? m.end.lines[i] : lines[i];
+        styles.U16(lines[i].width);
+        styles.U16(e.width);
+        if (m.version >= 2)
+        {
+            styles.U8(0); // round caps and joins, no fill
+            styles.U8(0);
+        }
+        WriteRgba(styles, lines[i].color, true);
+        WriteRgba(styles, e.color, true);
+    }
+    const std::vector<uint8_t> startEdges = m.start.Edges(3, fills.size(), lines.size());
+    w.U32(static_cast<uint32_t>(styles.Data().size() + startEdges.size())); // to the end edges
+    w.Bytes(styles.Take());
+    w.Bytes(startEdges);
+    w.Bytes(m.end.Edges(3, 0, 0));
+    return w.Take();
+}
+
+std::vector<uint8_t> DefineButtonCxformTag(uint16_t buttonId, const SwfCxform& c)
+{
+    SwfBitWriter w;
+    w.U16(buttonId);
+    WriteCxform(w, c, false);
+    return w.Take();
+}
+
+std::vector<uint8_t> DefineScalingGridTag(uint16_t id, const SwfRect& centre)
+{
+    SwfBitWriter w;
+    w.U16(id);
+    WriteRect(w, centre);
+    return w.Take();
+}
+
 std::vector<uint8_t> PlaceObjectTag(const SwfPlaceObject& p)
 {
     SwfBitWriter w;
+    if (p.version == 1)
+    {
+        w.U16(static_cast<uint16_t>(std::max(p.characterId, 0)));
+        w.U16(p.depth);
+        WriteMatrix(w, p.matrix);
+        if (p.hasCxform)
+            WriteCxform(w, p.cxform, false);
+        return w.Take();
+    }
     uint8_t flags = 0;
     flags |= p.clipActions.empty() ? 0 : 0x80;
     flags |= p.clipDepth >= 0 ? 0x40 : 0;

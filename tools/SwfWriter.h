@@ -78,14 +78,17 @@ enum SwfTagCode
     kSwfEnd = 0,
     kSwfShowFrame = 1,
     kSwfDefineShape = 2,
+    kSwfPlaceObject = 4,
     kSwfRemoveObject = 5,
     kSwfDefineBitsJpeg = 6,
+    kSwfJpegTables = 8,
     kSwfSetBackgroundColor = 9,
     kSwfDefineFont = 10,
     kSwfDefineText = 11,
     kSwfDoAction = 12,
     kSwfDefineFontInfo = 13,
     kSwfDefineBitsLossless = 20,
+    kSwfDefineButtonCxform = 23,
     kSwfDefineBitsJpeg2 = 21,
     kSwfDefineShape2 = 22,
     kSwfPlaceObject2 = 26,
@@ -97,12 +100,15 @@ enum SwfTagCode
     kSwfDefineEditText = 37,
     kSwfDefineSprite = 39,
     kSwfFrameLabel = 43,
+    kSwfDefineMorphShape = 46,
     kSwfDefineFont2 = 48,
     kSwfDefineFontInfo2 = 62,
     kSwfPlaceObject3 = 70,
     kSwfDefineFontAlignZones = 73,
+    kSwfDefineScalingGrid = 78,
     kSwfDefineFont3 = 75,
     kSwfDefineShape4 = 83,
+    kSwfDefineMorphShape2 = 84,
     kSwfNativeImage = 200,
 };
 
@@ -145,6 +151,9 @@ struct SwfFillStyle
     SwfRgba color;
     SwfMatrix matrix; // gradient or bitmap matrix
     std::vector<SwfGradientStop> stops;
+    int spread = 0;          // gradients: 0 pad, 1 reflect, 2 repeat
+    int interpolation = 0;   // gradients: 0 RGB, 1 linear RGB
+    float focalPoint = 0.5f; // focal gradients, -1..1
     uint16_t bitmapId = 0;
 };
 
@@ -175,6 +184,11 @@ public:
     std::vector<uint8_t> DefineShape(uint16_t id, int version) const;
     // The bare SHAPE record of a font glyph (one implicit fill style).
     std::vector<uint8_t> GlyphShape() const;
+    // The bare SHAPE record of the edges, with style indices of fillCount and
+    // lineCount styles (morph shapes).
+    std::vector<uint8_t> Edges(int version, size_t fillCount, size_t lineCount) const;
+    // The bounds of every point the records reach.
+    SwfRect Bounds() const;
 
 private:
     struct Record
@@ -191,7 +205,8 @@ private:
     std::vector<Record> m_records;
 };
 
-// PlaceObject2 (version 2) or PlaceObject3 (version 3) of one object.
+// PlaceObject (version 1: character, depth, matrix and an optional RGB
+// colour transform), PlaceObject2 (version 2) or PlaceObject3 (version 3).
 struct SwfPlaceObject
 {
     int version = 2;
@@ -233,6 +248,23 @@ private:
     SwfBitWriter m_filters;
     int m_count = 0;
 };
+
+// DefineMorphShape (version 1) or DefineMorphShape2 (version 2): the start
+// shape's styles and records, the end shape's edges (moves and edges only,
+// as many as the start's), and the end value of every style.
+struct SwfMorphShape
+{
+    int version = 1;
+    uint16_t id = 1;
+    SwfShapeBuilder start; // fills and lines hold the start styles
+    SwfShapeBuilder end;   // fills and lines hold the end styles (same count and types)
+};
+std::vector<uint8_t> DefineMorphShapeTag(const SwfMorphShape& m);
+
+// DefineButtonCxform: the colour transform (RGB) of a DefineButton's states.
+std::vector<uint8_t> DefineButtonCxformTag(uint16_t buttonId, const SwfCxform& c);
+// DefineScalingGrid: the 9-slice centre rectangle of a sprite or button.
+std::vector<uint8_t> DefineScalingGridTag(uint16_t id, const SwfRect& centre);
 
 std::vector<uint8_t> RemoveObjectTag(uint16_t id, uint16_t depth);
 std::vector<uint8_t> RemoveObject2Tag(uint16_t depth);

@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "game/gxGameState.h"
 #include "gameswf/character.h"
+#include "network/NetworkManager.h"
 #include "scene/Scene.h"
 
 #include <GLES/gl.h>
@@ -167,6 +168,36 @@ extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_R
     if (out)
         env->SetIntArrayRegion(out, 0, 4, rect);
     return out;
+}
+
+// The text of an edit-text clip of a movie (shown or not), null when the clip
+// is missing or is no text.
+extern "C" JNIEXPORT jstring JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_text(JNIEnv* env, jclass,
+                                                                                             jint movie,
+                                                                                             jstring path)
+{
+    MenuFX* fx = MovieOf(movie);
+    if (!fx || !fx->GetRoot() || !path)
+        return nullptr;
+    const char* chars = env->GetStringUTFChars(path, nullptr);
+    if (!chars)
+        return nullptr;
+    const char* text = fx->GetText(chars);
+    env->ReleaseStringUTFChars(path, chars);
+    return text ? NewString(env, text) : nullptr;
+}
+
+// The players of the multiplayer connection (active slots of the network
+// manager's table, this phone included); 0 without a manager.
+extern "C" JNIEXPORT jint JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_players(JNIEnv*, jclass)
+{
+    NetworkManager* net = g_pMainGameClass ? g_pMainGameClass->m_pNetworkManager : nullptr;
+    if (!net)
+        return 0;
+    jint n = 0;
+    for (int slot = 0; slot < NetworkManager::kMaxPlayers; ++slot)
+        n += net->GetPlayerSlot(slot).active ? 1 : 0;
+    return n;
 }
 
 // The race as the player sees it: race state, cars, laps of the race, then

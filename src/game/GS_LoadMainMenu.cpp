@@ -57,6 +57,7 @@
 #include "Menu/options/SoundsMenu.h"
 #include "Menu/multiplayer/GameTypeMenu.h"
 #include "Menu/multiplayer/HostMenu.h"
+#include "Menu/multiplayer/LobbyMenu.h"
 #include "Menu/multiplayer/JoinMenu.h"
 #include "Menu/multiplayer/ServerTypeMenu.h"
 #include "app/AppLog.h"
@@ -188,7 +189,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"GameTypeMenu", ScreenBase::Multiplayer},
     {"ServerTypeMenu", ScreenBase::Multiplayer},
     {"HostMenu", ScreenBase::Multiplayer},
-    {"LobbyMenu", ScreenBase::Abstract},
+    {"LobbyMenu", ScreenBase::Multiplayer},
     {"JoinMenu", ScreenBase::Multiplayer},
     {"DebugMenu", ScreenBase::Debug},
     {"ManyCarSelectionMenu", ScreenBase::CarChoice},
@@ -251,6 +252,8 @@ MenuFXState* CreateMultiplayerScreen(const char* name)
         return new (std::nothrow) ServerTypeMenu(name);
     if (std::strcmp(name, "HostMenu") == 0)
         return new (std::nothrow) HostMenu(name);
+    if (std::strcmp(name, "LobbyMenu") == 0)
+        return new (std::nothrow) LobbyMenu(name);
     return new (std::nothrow) JoinMenu(name);
 }
 

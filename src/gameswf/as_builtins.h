@@ -23,7 +23,7 @@ void init_movieclip_class(as_global& g);
 class as_object;
 // The drawing API, setMask, getSWFVersion on MovieClip.prototype.
 void init_movieclip_drawing(as_global& g, as_object* proto);
-void init_textfield_class(as_global& g); // TextField, TextFormat
+void init_textfield_class(as_global& g); // TextField, TextFormat, TextSnapshot
 void init_button_class(as_global& g);
 void init_color_class(as_global& g);
 void init_sound_classes(as_global& g); // Sound (plays nothing)

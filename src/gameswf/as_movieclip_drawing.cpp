@@ -202,7 +202,13 @@ bool gradient_fill(const fn_call& fn, int first, fill_style* fill)
     if (focal)
         fill->m_focal_point = static_cast<float>(std::clamp(fn.arg(first + 7).to_number(), -1.0, 1.0));
     fill->m_matrix = gradient_matrix(fn.arg(first + 4).to_object());
-    fill->m_color = fill->m_gradient[fill->m_gradient.size() / 2].m_color; // what is drawn
+    const tu_string spread = fn.arg(first + 5).to_string();
+    fill->m_spread = spread == "reflect"  ? fill_style::SPREAD_REFLECT
+                     : spread == "repeat" ? fill_style::SPREAD_REPEAT
+                                          : fill_style::SPREAD_PAD;
+    fill->m_interpolation = fn.arg(first + 6).to_string() == "linearRGB" ? fill_style::INTERPOLATE_LINEAR_RGB
+                                                                         : fill_style::INTERPOLATE_RGB;
+    fill->m_color = fill->m_gradient[fill->m_gradient.size() / 2].m_color;
     return true;
 }
 

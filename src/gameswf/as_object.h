@@ -184,10 +184,16 @@ inline as_object* as_value::to_object() const
     return nullptr;
 }
 
+// The clip now at the path of a removed clip that proxy stood for; null when
+// there is none (character.cpp).
+as_object* rebound_clip(const weak_proxy* proxy);
+
 inline as_object* as_value::live_clip() const
 {
     as_object* clip = static_cast<as_object*>(m_clip->get_object());
-    return clip && clip->is_script_reachable() ? clip : nullptr;
+    if (clip && clip->is_script_reachable())
+        return clip;
+    return m_clip->get_trail() ? rebound_clip(m_clip) : nullptr;
 }
 
 inline bool as_value::clip_alive() const

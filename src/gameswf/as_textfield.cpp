@@ -5,6 +5,7 @@
 #include "gameswf/as_builtins.h"
 #include "gameswf/as_function.h"
 #include "gameswf/as_global.h"
+#include "gameswf/builtins/as_text_snapshot.h"
 #include "gameswf/edit_text_character.h"
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/geometry.h"
@@ -245,119 +246,6 @@ void get_depth(const fn_call& fn)
 
 void nothing(const fn_call&) {}
 
-// TextSnapshot: the characters of a clip's static texts (its own, in depth
-// order) as they were when the snapshot was taken.
-class text_snapshot : public as_object
-{
-public:
-    explicit text_snapshot(as_object* proto) : as_object(proto) {}
-    array<uint32_t> m_codes;       // one per glyph
-    array<bool> m_starts_line;     // the glyph begins a text or a record on another line
-};
-
-text_snapshot* this_snapshot(const fn_call& fn)
-{
-    return dynamic_cast<text_snapshot*>(fn.this_ptr());
-}
-
-void snapshot_count(const fn_call& fn)
-{
-    const text_snapshot* s = this_snapshot(fn);
-    fn.result(as_value(s ? static_cast<double>(s->m_codes.size()) : 0.0));
-}
-
-// getText(start, end[, includeLineEndings]): the characters start to end - 1.
-void snapshot_text(const fn_call& fn)
-{
-    const text_snapshot* s = this_snapshot(fn);
-    tu_string out;
-    if (s && fn.nargs() >= 2)
-    {
-        const double size = static_cast<double>(s->m_codes.size());
-        const double start = std::clamp(std::floor(fn.arg(0).to_number()), 0.0, size);
-        const double end = std::clamp(std::floor(fn.arg(1).to_number()), 0.0, size);
-        const bool line_endings = fn.nargs() >= 3 && fn.arg(2).to_bool();
-        for (size_t i = static_cast<size_t>(start); i < static_cast<size_t>(end); ++i)
-        {
-            if (line_endings && s->m_starts_line[i] && i > static_cast<size_t>(start))
-                out += "\n";
-            append_utf8(out, s->m_codes[i]);
-        }
-    }
-    fn.result(as_value(out));
-}
-
-// findText(start, text, caseSensitive): the first index at or after start, -1 when none.
-void snapshot_find(const fn_call& fn)
-{
-    const text_snapshot* s = this_snapshot(fn);
-    double found = -1.0;
-    if (s && fn.nargs() >= 2)
-    {
-        const tu_string wanted = fn.arg(1).to_string();
-        const bool case_sensitive = fn.nargs() >= 3 && fn.arg(2).to_bool();
-        array<uint32_t> needle;
-        for (size_t i = 0; i < wanted.size();)
-            needle.push_back(decode_utf8(wanted, &i));
-        const auto fold = [&](uint32_t c) { return case_sensitive || c > 127 ? c : static_cast<uint32_t>(std::tolower(static_cast<int>(c))); };
-        const size_t size = s->m_codes.size();
-        const double first = std::max(0.0, std::floor(fn.arg(0).to_number()));
-        for (size_t at = first < static_cast<double>(size) ? static_cast<size_t>(first) : size;
-             !needle.empty() && at + needle.size() <= size && found < 0.0; ++at)
-        {
-            size_t k = 0;
-            while (k < needle.size() && fold(s->m_codes[at + k]) == fold(needle[k]))
-                ++k;
-            if (k == needle.size())
-                found = static_cast<double>(at);
-        }
-    }
-    fn.result(as_value(found));
-}
-
-void snapshot_not_found(const fn_call& fn)
-{
-    fn.result(as_value(-1));
-}
-
-void snapshot_false(const fn_call& fn)
-{
-    fn.result(as_value(false));
-}
-
-void snapshot_runs(const fn_call& fn)
-{
-    fn.result(as_value(static_cast<as_object*>(new_array())));
-}
-
-void mc_get_text_snapshot(const fn_call& fn)
-{
-    as_global* g = get_current_global();
-    as_value ctor;
-    character* ch = fn.this_ptr() ? fn.this_ptr()->to_character() : nullptr;
-    sprite_instance* clip = ch ? ch->to_sprite() : nullptr;
-    if (!g || !clip || !g->get_own_value("TextSnapshot", &ctor) || !ctor.to_function())
-        return;
-    smart_ptr<text_snapshot> snapshot = new text_snapshot(ctor.to_function()->get_prototype());
-    for (int i = 0; i < clip->get_child_count(); ++i)
-    {
-        const character* child = clip->get_child(i);
-        const character_def* def = child ? child->get_definition() : nullptr;
-        if (!def || def->get_kind() != character_def::TEXT)
-            continue;
-        bool first = true;
-        float line_y = 0.f;
-        for (const text_record& r : static_cast<const text_character_def*>(def)->get_records())
-            for (const text_glyph_entry& e : r.m_glyphs)
-            {
-                snapshot->m_codes.push_back(r.m_font->get_code(e.m_index));
-                snapshot->m_starts_line.push_back(first || r.m_y != line_y);
-                first = false;
-                line_y = r.m_y;
-            }
-    }
-    fn.result(as_value(static_cast<as_object*>(snapshot.get_ptr())));
-}
 } // namespace
 
 void init_textfield_class(as_global& g)
@@ -382,21 +270,7 @@ void init_textfield_class(as_global& g)
 
     g.add_class("TextFormat", text_format_ctor, nullptr, PROTO_TEXTFORMAT);
 
-    as_object* snapshot = g.add_class("TextSnapshot", nothing, nullptr, PROTO_COUNT)->get_prototype();
-    const std::pair<const char*, native_function_ptr> snapshot_methods[] = {
-        {"getCount", snapshot_count},
-        {"getText", snapshot_text},
-        {"getSelectedText", snapshot_text},
-        {"findText", snapshot_find},
-        {"hitTestTextNearPos", snapshot_not_found},
-        {"getSelected", snapshot_false},
-        {"setSelected", nothing},
-        {"setSelectColor", nothing},
-        {"getTextRunInfo", snapshot_runs},
-    };
-    for (const auto& [name, f] : snapshot_methods)
-        g.add_function(snapshot, name, f);
-    g.add_function(g.get_builtin_proto(PROTO_MOVIECLIP), "getTextSnapshot", mc_get_text_snapshot);
+    init_text_snapshot_class(g);
 }
 
 } // namespace gameswf

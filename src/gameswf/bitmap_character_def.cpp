@@ -2,6 +2,7 @@
 
 #include "gameswf/bitmap_info.h"
 #include "gameswf/gameswf.h"
+#include "gameswf/image_decoder.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/stream.h"
 #include "gameswf/zlib_adapter.h"
@@ -11,6 +12,9 @@ namespace gameswf
 
 namespace
 {
+constexpr int kTagDefineBits = 6;
+constexpr int kTagJpeg3 = 35;
+constexpr int kTagJpeg4 = 90;
 constexpr int kTagLossless2 = 36;
 constexpr int kFormatColorMapped = 3;
 constexpr int kFormatRgb15 = 4;
@@ -150,6 +154,81 @@ bitmap_character_def::bitmap_character_def(bitmap_info* info) : character_def(-1
         m_width = info->get_width();
         m_height = info->get_height();
     }
+}
+
+bitmap_character_def::bitmap_character_def(int id, std::unique_ptr<image> im)
+    : character_def(id), m_source_tag(0), m_width(im ? im->m_width : 0), m_height(im ? im->m_height : 0),
+      m_image(std::move(im))
+{
+}
+
+bool bitmap_character_def::read_jpeg(stream& in, int tag_type, const array<uint8_t>& tables)
+{
+    size_t image_size = in.get_remaining();
+    if (tag_type == kTagJpeg3 || tag_type == kTagJpeg4)
+    {
+        if (in.get_remaining() < (tag_type == kTagJpeg4 ? 6u : 4u))
+        {
+            log_msg("error: bitmap %d: its image data is cut, no image\n", get_id());
+            return true;
+        }
+        image_size = in.read_u32();
+        if (tag_type == kTagJpeg4)
+            in.read_u16(); // deblocking strength
+        if (in.failed())
+            return false;
+        if (image_size > in.get_remaining())
+        {
+            log_msg("error: bitmap %d: image data of %zu bytes runs past the tag\n", get_id(), image_size);
+            return true;
+        }
+    }
+    const uint8_t* data = in.get_data_at_position();
+    tu_string reason;
+    std::unique_ptr<image> im;
+    if (tag_type != kTagDefineBits && sniff_image(data, image_size) == IMAGE_PNG)
+        im = decode_png(data, image_size, &reason);
+    else
+    {
+        const array<uint8_t> joined =
+            join_jpeg(tag_type == kTagDefineBits ? tables : array<uint8_t>(), data, image_size);
+        im = decode_jpeg(joined.data(), joined.size(), &reason);
+    }
+    in.skip_bytes(image_size);
+    if (!im)
+    {
+        log_msg("error: bitmap %d: %s, no image\n", get_id(), reason.c_str());
+        return !in.failed();
+    }
+    if ((tag_type == kTagJpeg3 || tag_type == kTagJpeg4) && in.get_remaining() > 0 &&
+        im->m_kind == image::RGB)
+    {
+        array<uint8_t> alpha;
+        const size_t count = static_cast<size_t>(im->m_width) * static_cast<size_t>(im->m_height);
+        if (zlib_adapter::inflate_exact(in.get_data_at_position(), in.get_remaining(), count, alpha))
+        {
+            auto rgba = std::make_unique<image>(image::RGBA, im->m_width, im->m_height);
+            for (int y = 0; y < im->m_height; ++y)
+                for (int x = 0; x < im->m_width; ++x)
+                {
+                    const uint8_t* c = im->row(y) + x * 3;
+                    uint8_t* out = rgba->row(y) + x * 4;
+                    out[0] = c[0];
+                    out[1] = c[1];
+                    out[2] = c[2];
+                    out[3] = alpha[static_cast<size_t>(y) * static_cast<size_t>(im->m_width) +
+                                   static_cast<size_t>(x)];
+                }
+            im = std::move(rgba);
+        }
+        else
+            log_msg("error: bitmap %d: its alpha does not inflate to %zu bytes, drawn opaque\n", get_id(),
+                    count);
+    }
+    m_width = im->m_width;
+    m_height = im->m_height;
+    m_image = std::move(im);
+    return !in.failed();
 }
 
 bitmap_info* bitmap_character_def::get_bitmap_info()

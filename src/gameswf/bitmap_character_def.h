@@ -1,5 +1,5 @@
-// A bitmap of a movie: a decoded lossless image, the native payload of the
-// game's image tag 200, or nothing (JPEG tags, undecodable data).
+// A bitmap of a movie: a decoded lossless or JPEG (or PNG) image, the native
+// payload of the game's image tag 200, or nothing (undecodable data).
 #pragma once
 
 #include "gameswf/array.h"
@@ -28,6 +28,13 @@ public:
     // DefineBitsLossless (tag 20) or DefineBitsLossless2 (tag 36) after the id.
     // False only when the stream failed; undecodable pixels leave no image.
     bool read_lossless(stream& in, int tag_type);
+    // DefineBits (tag 6, with the movie's JPEGTables), DefineBitsJPEG2 (21),
+    // DefineBitsJPEG3 (35, with an alpha plane) or DefineBitsJPEG4 (90) after
+    // the id; JPEG2 to 4 may hold a PNG instead. False only when the stream
+    // failed; data that does not decode is logged and leaves no image.
+    bool read_jpeg(stream& in, int tag_type, const array<uint8_t>& tables);
+    // A bitmap of a decoded image (loaded image files).
+    bitmap_character_def(int id, std::unique_ptr<image> im);
     // Tag 200 after the id: width, height, compression flag, length, payload
     // (kept when sound, see native_image). False only when the stream failed.
     bool read_native(stream& in);

@@ -100,4 +100,10 @@ bool button_character_def::read(stream& in, int tag_type, movie_definition&)
     return true;
 }
 
+void button_character_def::set_cxform(const cxform& cx)
+{
+    for (button_record& r : m_records)
+        r.m_cxform = cx;
+}
+
 } // namespace gameswf

@@ -68,6 +68,8 @@ public:
     bool read(stream& in, int tag_type, movie_definition& movie);
 
     const array<button_record>& get_records() const { return m_records; }
+    // DefineButtonCxform: one colour transform for every state's character.
+    void set_cxform(const cxform& cx);
     const array<button_action>& get_actions() const { return m_actions; }
     action_buffer* get_code() const { return m_code.get_ptr(); }
     bool is_menu() const { return m_track_as_menu; }

@@ -55,6 +55,44 @@ root* character::get_root() const
     return m_root.get_ptr();
 }
 
+namespace
+{
+// A removed clip's root and target path, kept by its weak proxy.
+struct clip_trail : weak_trail
+{
+    weak_ptr<root> m_root;
+    tu_string m_path;
+};
+
+thread_local bool s_rebinding = false; // a path that leads through a removed clip's reference
+} // namespace
+
+void character::set_removed()
+{
+    m_removed = true;
+    set_script_reachable(is_reachable());
+    if (!has_weak_proxy() || !m_parent)
+        return; // nothing holds it, or a level (its path is its number)
+    auto trail = std::make_unique<clip_trail>();
+    trail->m_root = get_root();
+    trail->m_path = get_target_path();
+    get_weak_proxy()->set_trail(std::move(trail));
+}
+
+as_object* rebound_clip(const weak_proxy* proxy)
+{
+    const auto* trail = static_cast<const clip_trail*>(proxy->get_trail());
+    root* r = trail ? trail->m_root.get_ptr() : nullptr;
+    if (!r || s_rebinding)
+        return nullptr;
+    s_rebinding = true;
+    character* ch = r->find_target(trail->m_path.c_str());
+    s_rebinding = false;
+    if (!ch || ch == proxy->get_object() || !ch->is_script_reachable())
+        return nullptr;
+    return ch;
+}
+
 tu_string character::get_target_path() const
 {
     if (!m_parent)

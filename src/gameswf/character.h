@@ -87,13 +87,10 @@ public:
     // "_target": "/" for the root movie clip, else "/a/b".
     tu_string get_slash_path() const;
     // Taken off its parent's display list: scripts holding the clip see
-    // undefined, except while its own unload handlers run.
+    // undefined, except while its own unload handlers run, or the clip
+    // placed later at the same target path (references go by path).
     bool is_removed() const { return m_removed; }
-    void set_removed()
-    {
-        m_removed = true;
-        set_script_reachable(is_reachable());
-    }
+    void set_removed();
     void set_unloading(bool unloading)
     {
         m_unloading = unloading;

@@ -19,7 +19,8 @@ public:
         EDIT_TEXT,
         MOVIE,
         BUTTON,
-        TEXT, // static text (DefineText, DefineText2)
+        TEXT,  // static text (DefineText, DefineText2)
+        MORPH, // DefineMorphShape, DefineMorphShape2
     };
 
     explicit character_def(int id) : m_id(id) {}

@@ -8,6 +8,7 @@ namespace gameswf
 
 namespace
 {
+constexpr int kTagPlaceObject = 4;
 constexpr int kTagPlaceObject3 = 70;
 constexpr int kTagRemoveObject = 5;
 constexpr int kBlendModeNormalAlias = 1; // the byte 1 is normal too
@@ -37,6 +38,20 @@ enum place_flags2
 
 bool place_object_tag::read(stream& in, int tag_type, int swf_version)
 {
+    if (tag_type == kTagPlaceObject)
+    {
+        // Character, depth, matrix, and a colour transform when bytes remain.
+        m_version = 1;
+        m_character_id = in.read_u16();
+        m_depth = in.read_u16();
+        m_has_matrix = true;
+        m_matrix = read_matrix(in);
+        in.align();
+        m_has_cxform = !in.failed() && in.get_remaining() > 0;
+        if (m_has_cxform)
+            m_cxform = read_cxform_rgb(in);
+        return !in.failed();
+    }
     m_version = tag_type == kTagPlaceObject3 ? 3 : 2;
     const int flags = in.read_u8();
     const int flags2 = m_version == 3 ? in.read_u8() : 0;

@@ -36,14 +36,14 @@ class place_object_tag : public execute_tag
 {
 public:
     kind get_kind() const override { return PLACE_OBJECT; }
-    // PlaceObject2 (tag 26) or PlaceObject3 (tag 70) of a movie of
+    // PlaceObject (tag 4), PlaceObject2 (tag 26) or PlaceObject3 (tag 70) of a movie of
     // swf_version (the clip actions' event flags are 16 bits before SWF 6). An
     // unreadable filter list keeps the filters before it and drops the fields
     // after it (blend mode, clip actions). False when the stream failed before
     // the filter list.
     bool read(stream& in, int tag_type, int swf_version = 8);
 
-    int m_version = 2;   // 2 or 3
+    int m_version = 2;   // 1, 2 or 3
     bool m_move = false; // changes the object already at the depth
     int m_depth = 0;
     int m_character_id = -1; // -1: none

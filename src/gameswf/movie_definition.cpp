@@ -1,5 +1,7 @@
 #include "gameswf/movie_definition.h"
 
+#include "gameswf/bitmap_character_def.h"
+#include "gameswf/execute_tag.h"
 #include "gameswf/stream.h"
 #include "gameswf/tag_loaders.h"
 #include "gameswf/tu_file.h"
@@ -39,6 +41,12 @@ character_def* movie_definition::get_character_def(int id) const
 {
     const auto it = m_dictionary.find(id);
     return it == m_dictionary.end() ? nullptr : it->second.get_ptr();
+}
+
+const rect* movie_definition::get_scaling_grid(int id) const
+{
+    const auto it = m_scaling_grids.find(id);
+    return it == m_scaling_grids.end() ? nullptr : &it->second;
 }
 
 bitmap_character_def* movie_definition::get_bitmap(int id) const
@@ -166,6 +174,21 @@ bool movie_definition::read(const uint8_t* data, size_t size)
         return false;
     }
     return read_tags(in, *this);
+}
+
+void movie_definition::make_image_movie(std::unique_ptr<image> im, int version)
+{
+    constexpr int kImageId = 1;
+    m_version = version;
+    m_frame_rate = 12.f;
+    m_frame_size = {0.f, im ? im->m_width * 20.f : 0.f, 0.f, im ? im->m_height * 20.f : 0.f};
+    set_frame_count(1);
+    add_character(kImageId, new bitmap_character_def(kImageId, std::move(im)));
+    smart_ptr<place_object_tag> place = new place_object_tag;
+    place->m_character_id = kImageId;
+    place->m_depth = 1;
+    add_execute_tag(place);
+    show_frame();
 }
 
 smart_ptr<movie_definition> create_movie_from_memory(const uint8_t* data, size_t size)

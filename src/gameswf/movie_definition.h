@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace gameswf
 {
@@ -29,6 +30,9 @@ public:
     // The whole file. False (logged) for a bad signature, a compressed body that
     // does not inflate, or a corrupt tag; the definition is then unusable.
     bool read(const uint8_t* data, size_t size);
+    // A one-frame movie of the image's size showing it (an image file loaded
+    // into a clip), of the given SWF version.
+    void make_image_movie(std::unique_ptr<image> im, int version);
     // Tags of a timeline up to End or the end of the enclosing tag: ShowFrame,
     // then the registered loaders (inside a sprite only the control tags); tags
     // without a loader are skipped by their length. False on a corrupt tag.
@@ -61,6 +65,13 @@ public:
     // Every bitmap, in the order defined (for texture upload and release).
     const array<smart_ptr<bitmap_character_def>>& get_bitmaps() const { return m_bitmaps; }
     int get_character_count() const { return static_cast<int>(m_dictionary.size()); }
+    // JPEGTables: the encoding tables the DefineBits images of the movie share.
+    void set_jpeg_tables(array<uint8_t> tables) { m_jpeg_tables = std::move(tables); }
+    const array<uint8_t>& get_jpeg_tables() const { return m_jpeg_tables; }
+    // DefineScalingGrid: the centre rectangle (twips) of a sprite or button
+    // drawn in nine slices; null when the id has none.
+    void set_scaling_grid(int id, const rect& centre) { m_scaling_grids[id] = centre; }
+    const rect* get_scaling_grid(int id) const;
 
     static constexpr size_t kMaxMovieBytes = 64u << 20; // file or inflated body
 
@@ -76,6 +87,8 @@ private:
     std::map<tu_string, int> m_exports;      // symbol name to id
     std::map<int, tu_string> m_export_names; // id to its last symbol name
     array<smart_ptr<bitmap_character_def>> m_bitmaps;
+    array<uint8_t> m_jpeg_tables;
+    std::map<int, rect> m_scaling_grids;
 };
 
 // Loads a movie through the file opener; null when it cannot be read or is corrupt.

@@ -3,6 +3,7 @@
 #include "gameswf/bitmap_character_def.h"
 #include "gameswf/filter_engine.h"
 #include "gameswf/geometry.h"
+#include "gameswf/gradient_texture.h"
 #include "gameswf/render_handler.h"
 
 namespace gameswf
@@ -27,6 +28,12 @@ shape_character::shape_character(shape_character_def* def, movie_definition* mov
 {
 }
 
+shape_character::shape_character(character_def* def, shape_character_def* shape, movie_definition* movie,
+                                 root* owner, character* parent, int depth)
+    : character(def, movie, owner, parent, depth), m_shape(shape)
+{
+}
+
 void shape_character::draw_shape(render_handler& handler, const shape_character_def& shape)
 {
     const auto& fills = shape.get_fill_styles();
@@ -44,6 +51,8 @@ void shape_character::draw_shape(render_handler& handler, const shape_character_
                                       f.is_clipped() ? render_handler::WRAP_CLAMP
                                                      : render_handler::WRAP_REPEAT);
         }
+        else if (bitmap_info* ramp = f.is_gradient() ? gradient_bitmap(f, handler) : nullptr)
+            handler.fill_style_bitmap(0, ramp, gradient_texture_matrix(f), gradient_wrap_mode(f));
         else
             handler.fill_style_color(0, f.m_color);
         handler.draw_triangle_list(m.m_triangles.data(), static_cast<int>(m.m_triangles.size() / 2), nullptr,

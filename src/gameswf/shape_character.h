@@ -28,8 +28,14 @@ public:
                            const rgba& color);
     static bool hit_test_shape(const shape_character_def& shape, float x, float y);
 
-private:
-    shape_character_def* m_shape; // the definition (held by the base)
+protected:
+    // A character of definition def drawn as shape (morphs).
+    shape_character(character_def* def, shape_character_def* shape, movie_definition* movie, root* owner,
+                    character* parent, int depth);
+
+    // The shape drawn: the definition (held by the base), or the shape a morph
+    // brings to its ratio whenever it is asked.
+    mutable shape_character_def* m_shape;
 };
 
 } // namespace gameswf

@@ -53,6 +53,9 @@ bool shape_character_def::read_fill_style(stream& in, int tag_type, movie_defini
         out.m_matrix = read_matrix(in);
         const int header = in.read_u8();
         const int count = header & 0x0F;
+        out.m_spread = std::min(header >> 6, static_cast<int>(fill_style::SPREAD_REPEAT)); // 3 is reserved
+        out.m_interpolation =
+            ((header >> 4) & 0x03) == 1 ? fill_style::INTERPOLATE_LINEAR_RGB : fill_style::INTERPOLATE_RGB;
         for (int i = 0; i < count && !in.failed(); ++i)
         {
             gradient_record g;

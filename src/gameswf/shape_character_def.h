@@ -5,6 +5,7 @@
 
 #include "gameswf/array.h"
 #include "gameswf/bitmap_character_def.h"
+#include "gameswf/bitmap_info.h"
 #include "gameswf/character_def.h"
 #include "gameswf/gameswf.h"
 #include "gameswf/smart_ptr.h"
@@ -43,11 +44,26 @@ struct fill_style
     bool is_bitmap() const { return m_type >= BITMAP_REPEAT && m_type <= BITMAP_CLIP_HARD; }
     bool is_clipped() const { return m_type == BITMAP_CLIP || m_type == BITMAP_CLIP_HARD; }
 
+    enum spread_mode
+    {
+        SPREAD_PAD = 0,
+        SPREAD_REFLECT = 1,
+        SPREAD_REPEAT = 2,
+    };
+    enum interpolation_mode
+    {
+        INTERPOLATE_RGB = 0,
+        INTERPOLATE_LINEAR_RGB = 1,
+    };
+
     int m_type = SOLID;
-    rgba m_color;    // solid colour; for a gradient its middle stop, which is what is drawn
+    rgba m_color;    // solid colour; for a gradient its middle stop
     matrix m_matrix; // gradient or bitmap matrix
     array<gradient_record> m_gradient;
-    float m_focal_point = 0.f; // focal gradients, -1..1
+    int m_spread = SPREAD_PAD;
+    int m_interpolation = INTERPOLATE_RGB;
+    float m_focal_point = 0.f;                        // focal gradients, -1..1
+    mutable smart_ptr<bitmap_info> m_gradient_bitmap; // the gradient's texels, made when first drawn
     int m_bitmap_id = -1;
     smart_ptr<bitmap_character_def> m_bitmap; // null when the id names no bitmap
 };
@@ -116,6 +132,7 @@ public:
 
 private:
     friend class canvas_pen; // draws into a clip's canvas shape
+    friend class morph_character_def; // reads its start shape and builds the shapes between
     static constexpr uint8_t kFillWindingRule = 0x04;
 
     bool read_styles(stream& in, int tag_type, movie_definition* movie);

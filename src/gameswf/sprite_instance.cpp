@@ -11,6 +11,7 @@
 #include "gameswf/execute_tag.h"
 #include "gameswf/filter_engine.h"
 #include "gameswf/geometry.h"
+#include "gameswf/morph_character.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/player.h"
 #include "gameswf/render_handler.h"
@@ -91,6 +92,9 @@ smart_ptr<character> create_character(character_def* def, movie_definition* movi
     case character_def::BUTTON:
         ch = new button_character_instance(static_cast<button_character_def*>(def), movie, owner, parent,
                                            depth);
+        break;
+    case character_def::MORPH:
+        ch = new morph_character(static_cast<morph_character_def*>(def), movie, owner, parent, depth);
         break;
     case character_def::TEXT:
         ch = new text_character(static_cast<text_character_def*>(def), movie, owner, parent, depth);

@@ -5,11 +5,13 @@
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/execute_tag.h"
 #include "gameswf/font.h"
+#include "gameswf/morph_character_def.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/shape_character_def.h"
 #include "gameswf/sprite_definition.h"
-#include "gameswf/text_character_def.h"
 #include "gameswf/stream.h"
+#include "gameswf/swf_records.h"
+#include "gameswf/text_character_def.h"
 
 #include <map>
 
@@ -26,6 +28,7 @@ enum tag_code
     TAG_PLACE_OBJECT = 4,
     TAG_REMOVE_OBJECT = 5,
     TAG_DEFINE_BITS = 6,
+    TAG_JPEG_TABLES = 8,
     TAG_SET_BACKGROUND_COLOR = 9,
     TAG_DEFINE_FONT = 10,
     TAG_DEFINE_TEXT = 11,
@@ -34,6 +37,7 @@ enum tag_code
     TAG_DEFINE_BITS_LOSSLESS = 20,
     TAG_DEFINE_BITS_JPEG2 = 21,
     TAG_DEFINE_SHAPE2 = 22,
+    TAG_DEFINE_BUTTON_CXFORM = 23,
     TAG_PLACE_OBJECT2 = 26,
     TAG_DEFINE_BUTTON2 = 34,
     TAG_REMOVE_OBJECT2 = 28,
@@ -44,6 +48,7 @@ enum tag_code
     TAG_DEFINE_EDIT_TEXT = 37,
     TAG_DEFINE_SPRITE = 39,
     TAG_FRAME_LABEL = 43,
+    TAG_DEFINE_MORPH_SHAPE = 46,
     TAG_DEFINE_FONT2 = 48,
     TAG_EXPORT_ASSETS = 56,
     TAG_DO_INIT_ACTION = 59,
@@ -51,7 +56,9 @@ enum tag_code
     TAG_PLACE_OBJECT3 = 70,
     TAG_DEFINE_FONT_ALIGN_ZONES = 73,
     TAG_DEFINE_FONT3 = 75,
+    TAG_DEFINE_SCALING_GRID = 78,
     TAG_DEFINE_SHAPE4 = 83,
+    TAG_DEFINE_MORPH_SHAPE2 = 84,
     TAG_DEFINE_BITS_JPEG4 = 90,
     TAG_NATIVE_IMAGE = 200,
 };
@@ -72,6 +79,60 @@ bool shape_loader(stream& in, int tag_type, movie_definition& movie, sprite_defi
         return false;
     shape->tessellate();
     movie.add_character(id, shape);
+    return true;
+}
+
+// A morph shape that cannot be read is logged and left undefined; the movie
+// goes on.
+bool morph_loader(stream& in, int tag_type, movie_definition& movie, sprite_definition&)
+{
+    const int id = in.read_u16();
+    if (in.failed())
+        return false;
+    stream body(in.get_data_at_position(), in.get_remaining()); // a failure stays inside the tag
+    smart_ptr<morph_character_def> morph = new morph_character_def(id);
+    if (morph->read(body, tag_type, &movie))
+        movie.add_character(id, morph);
+    return true;
+}
+
+bool button_cxform_loader(stream& in, int, movie_definition& movie, sprite_definition&)
+{
+    const int id = in.read_u16();
+    const cxform cx = read_cxform_rgb(in);
+    if (in.failed())
+        return false;
+    character_def* def = movie.get_character_def(id);
+    if (!def || def->get_kind() != character_def::BUTTON)
+    {
+        log_msg("error: button colour transform for %d, which is no button\n", id);
+        return true;
+    }
+    static_cast<button_character_def*>(def)->set_cxform(cx);
+    return true;
+}
+
+bool scaling_grid_loader(stream& in, int, movie_definition& movie, sprite_definition&)
+{
+    const int id = in.read_u16();
+    const rect centre = read_rect(in);
+    if (in.failed())
+        return false;
+    if (centre.m_x_max <= centre.m_x_min || centre.m_y_max <= centre.m_y_min)
+    {
+        log_msg("error: scaling grid of %d is empty, not used\n", id);
+        return true;
+    }
+    movie.set_scaling_grid(id, centre);
+    return true;
+}
+
+bool jpeg_tables_loader(stream& in, int, movie_definition& movie, sprite_definition&)
+{
+    array<uint8_t> tables(in.get_remaining());
+    if (!in.read_bytes(tables.data(), tables.size()))
+        return false;
+    movie.set_jpeg_tables(std::move(tables));
     return true;
 }
 
@@ -245,13 +306,17 @@ bool lossless_loader(stream& in, int tag_type, movie_definition& movie, sprite_d
     return true;
 }
 
-// JPEG images are not decoded: an empty bitmap keeps their id usable.
+// A JPEG (or PNG) that does not decode leaves an empty bitmap: its id stays
+// usable.
 bool jpeg_loader(stream& in, int tag_type, movie_definition& movie, sprite_definition&)
 {
     const int id = in.read_u16();
     if (in.failed())
         return false;
-    movie.add_character(id, new bitmap_character_def(id, tag_type));
+    smart_ptr<bitmap_character_def> bitmap = new bitmap_character_def(id, tag_type);
+    if (!bitmap->read_jpeg(in, tag_type, movie.get_jpeg_tables()))
+        return false;
+    movie.add_character(id, bitmap);
     return true;
 }
 } // namespace
@@ -297,6 +362,9 @@ void register_standard_tag_loaders()
         {TAG_DEFINE_SHAPE3, shape_loader},
         {TAG_DEFINE_SHAPE4, shape_loader},
         {TAG_DEFINE_SPRITE, sprite_loader},
+        {TAG_DEFINE_MORPH_SHAPE, morph_loader},
+        {TAG_DEFINE_MORPH_SHAPE2, morph_loader},
+        {TAG_PLACE_OBJECT, place_object_loader},
         {TAG_PLACE_OBJECT2, place_object_loader},
         {TAG_PLACE_OBJECT3, place_object_loader},
         {TAG_REMOVE_OBJECT, remove_object_loader},
@@ -307,6 +375,9 @@ void register_standard_tag_loaders()
         {TAG_EXPORT_ASSETS, export_assets_loader},
         {TAG_DEFINE_BUTTON, button_loader},
         {TAG_DEFINE_BUTTON2, button_loader},
+        {TAG_DEFINE_BUTTON_CXFORM, button_cxform_loader},
+        {TAG_DEFINE_SCALING_GRID, scaling_grid_loader},
+        {TAG_JPEG_TABLES, jpeg_tables_loader},
         {TAG_SET_BACKGROUND_COLOR, background_loader},
         {TAG_DEFINE_EDIT_TEXT, edit_text_loader},
         {TAG_DEFINE_FONT, outline_font_loader},

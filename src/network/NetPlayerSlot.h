@@ -5,6 +5,7 @@
 
 #include "platform/UdpSocketLayer.h"
 
+#include <string>
 #include <vector>
 
 struct NetPlayerSlot
@@ -23,6 +24,7 @@ struct NetPlayerSlot
             c = '\0';
         status = 0;
         active = 0;
+        lobbyEntry.clear();
     }
 
     int timeLeft = 0; // ms until the peer counts as gone
@@ -37,4 +39,5 @@ struct NetPlayerSlot
     int marker = -1;                   // 0 once a client was dropped
     int status = 0;                    // the low byte travels in messages: 2 not ready, 3 ready
     unsigned char active = 0;
+    std::string lobbyEntry; // online: the second text of the lobby's entry of the player
 };

@@ -133,14 +133,14 @@ unsigned char* NetworkManager::GetPlayerInfo(int slot)
     return info.empty() ? nullptr : info.data();
 }
 
-void NetworkManager::SetPlayerInfo(int slot, unsigned char* info, int length)
+bool NetworkManager::StorePlayerInfo(int slot, unsigned char* info, int length)
 {
     if (!IsConnectedState(m_nState))
-        return;
+        return false;
     if (!IsValidSlot(slot) || !info || length < kUserInfoSize)
     {
         LogFailedCheck();
-        return;
+        return false;
     }
     NetPlayerSlot& p = m_players[slot];
     if (p.info.empty())
@@ -148,6 +148,14 @@ void NetworkManager::SetPlayerInfo(int slot, unsigned char* info, int length)
     std::memcpy(p.info.data(), info, std::min(p.info.size(), static_cast<size_t>(length)));
     if (IsServer())
         p.timeLeft = m_nClientTimeOut;
+    return true;
+}
+
+void NetworkManager::SetPlayerInfo(int slot, unsigned char* info, int length)
+{
+    if (!StorePlayerInfo(slot, info, length))
+        return;
+    const NetPlayerSlot& p = m_players[slot];
     Packet message(0);
     message.WriteU8(MSG_PLAYER_INFO);
     message.WriteU8(static_cast<unsigned char>(slot));
@@ -281,8 +289,19 @@ int NetworkManager::ProcessRecvPacket(int slot)
         return 1; // cut short: nothing of it is used
 
     NetPlayerSlot& peer = m_players[slot];
-    peer.timeLeft = m_bGamePaused ? kPauseLifeTimeMs : m_nClientTimeOut;
-    peer.lastAcknowledged = ReadLE32(d + 1);
+    ReadDataFrame(slot, peer.timeLeft, peer.lastReceived, peer.lastAcknowledged);
+    return 1;
+}
+
+void NetworkManager::ReadDataFrame(int sender, int& timeLeft, unsigned int& lastReceived,
+                                   unsigned int& lastAcknowledged)
+{
+    const int length = m_recvFrame.GetLength();
+    const unsigned char* d = m_recvFrame.GetData();
+    if (length < kFrameHeaderSize)
+        return;
+    timeLeft = m_bGamePaused ? kPauseLifeTimeMs : m_nClientTimeOut;
+    lastAcknowledged = ReadLE32(d + 1);
     Packet message(0);
     int pos = kFrameHeaderSize;
     while (pos < length)
@@ -295,29 +314,28 @@ int NetworkManager::ProcessRecvPacket(int slot)
         pos += kEntryHeaderSize;
         if (n < 1 || n > length - pos)
             break;
-        const unsigned int ahead = sequence - peer.lastReceived;
-        if (ahead > kSequenceWindow && sequence > peer.lastReceived)
+        const unsigned int ahead = sequence - lastReceived;
+        if (ahead > kSequenceWindow && sequence > lastReceived)
         {
             // Not a number the peer can have reached: taking it would drop
             // every later message as old.
             appPrint("Data frame entry %u from player %d refused: %u ahead of the last received %u", sequence,
-                     slot, ahead, peer.lastReceived);
+                     sender, ahead, lastReceived);
         }
-        else if (sequence > peer.lastReceived)
+        else if (sequence > lastReceived)
         {
             message.Clear();
             message.SetData(d + pos, n);
-            message.SetSender(slot);
+            message.SetSender(sender);
             message.SetSequence(sequence);
             PacketQueue& queue = d[pos] <= MSG_PLAYER_ORDER ? m_systemQueue : m_gameQueue;
             // A full queue leaves the message unacknowledged: the peer sends it again.
             if (queue.PushPacket(&message) != 0)
                 break;
-            peer.lastReceived = sequence;
+            lastReceived = sequence;
         }
         pos += n;
     }
-    return 1;
 }
 
 void NetworkManager::HandleClientDisconnect(int slot)

@@ -264,6 +264,15 @@ protected:
     void NotifyError(int code);
     // Runs HandlePacket on every queued system message while connected.
     void HandleSystemMessages();
+    // Takes the data frame in the receive frame as coming from sender, whose
+    // time left and sequence numbers are given: the time left restarts, the
+    // acknowledgement is stored, and the entries above the last received one
+    // go to their queues.
+    void ReadDataFrame(int sender, int& timeLeft, unsigned int& lastReceived, unsigned int& lastAcknowledged);
+    // SetPlayerInfo's storing part: in the connected states the info is kept
+    // (at the length of its first setting) and, on a host, the slot's time
+    // left restarts. False when nothing was stored.
+    bool StorePlayerInfo(int slot, unsigned char* info, int length);
     // Frees the head of the send queue up to and including that sequence number.
     void FreeAcknowledged(unsigned int acknowledged);
     // Writes a data frame into the send frame: the acknowledgement, then every

@@ -1,6 +1,6 @@
 // What movies draw, read back from a 64 x 64 pbuffer through the OpenGL ES
 // back end: a drawing-API fill and line, a clip masked by another with
-// setMask, and a static text.
+// setMask, a static text, and gradient fills of every kind and spread.
 #include "Menu/render_handler_irrlicht.h"
 #include "SwfWriter.h"
 #include "gameswf/ScriptBuilder.h"
@@ -13,8 +13,10 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -169,6 +171,119 @@ TEST_F(SwfDrawingTest, StaticTextGlyphsReachThePixelsInTheTextColour)
     EXPECT_EQ(Pixel(52, 20), 0x000000FFu);
     EXPECT_EQ(Pixel(24, 6), 0x000000FFu); // above and below the line
     EXPECT_EQ(Pixel(24, 40), 0x000000FFu);
+}
+
+// Whether each channel of a pixel lies within tolerance of the expected one.
+::testing::AssertionResult Near(uint32_t pixel, uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = static_cast<int>((pixel >> shift) & 0xFF),
+                  b = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << pixel << " is not near " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct GradientProbe
+{
+    int x, y;
+    uint32_t expected; // 0xRRGGBBAA
+};
+
+struct GradientCase
+{
+    const char* name;
+    int type, spread, interpolation;
+    float focalPoint;
+    std::vector<GradientProbe> probes;
+};
+
+TEST_F(SwfDrawingTest, GradientFillsReachThePixelsAsGradients)
+{
+    // A 64 x 64 pixel square filled red to blue; the gradient's square is 32
+    // pixels wide at the top-left corner (a radial one: centre 16, 16, radius 16).
+    const std::vector<GradientCase> cases = {
+        {"linear, padded",
+         0x10,
+         0,
+         0,
+         0.f,
+         {{1, 8, 0xF3000CFFu}, {16, 40, 0x7C0083FFu}, {30, 8, 0x0B00F4FFu}, {50, 8, 0x0000FFFFu}}},
+        {"linear, repeated",
+         0x10,
+         2,
+         0,
+         0.f,
+         {{34, 8, 0xEB0014FFu}, {48, 8, 0x7C0083FFu}, {62, 8, 0x0B00F4FFu}}},
+        {"linear, reflected",
+         0x10,
+         1,
+         0,
+         0.f,
+         {{34, 8, 0x1400EBFFu}, {48, 8, 0x7C0083FFu}, {62, 8, 0xF3000CFFu}}},
+        {"linear, in linear RGB", 0x10, 0, 1, 0.f, {{16, 8, 0xB900BDFFu}, {1, 8, 0xF9003FFFu}}},
+        {"radial", 0x12, 0, 0, 0.f, {{16, 16, 0xFF0000FFu}, {16, 24, 0x780087FFu}, {48, 48, 0x0000FFFFu}}},
+        {"focal, the focus halfway to the right",
+         0x13,
+         0,
+         0,
+         0.5f,
+         {{24, 16, 0xFF0000FFu}, {16, 16, 0xAA0055FFu}, {2, 16, 0x1300ECFFu}}},
+    };
+    for (const GradientCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tools::SwfShapeBuilder shape;
+        tools::SwfFillStyle fill;
+        fill.type = c.type;
+        fill.spread = c.spread;
+        fill.interpolation = c.interpolation;
+        fill.focalPoint = c.focalPoint;
+        fill.stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}};
+        fill.matrix.hasScale = true;
+        fill.matrix.scaleX = fill.matrix.scaleY = 640.f / 32768.f;
+        fill.matrix.translateX = fill.matrix.translateY = 320;
+        shape.fills = {fill};
+        shape.Rectangle({0, kSide * 20, 0, kSide * 20}, 1);
+        tools::SwfWriter w(8, {0, kSide * 20, 0, kSide * 20}, 12.f);
+        w.Tag(tools::kSwfDefineShape3, shape.DefineShape(1, 3));
+        tools::SwfPlaceObject p;
+        p.characterId = 1;
+        w.Tag(tools::kSwfPlaceObject2, tools::PlaceObjectTag(p));
+        w.ShowFrame();
+        Show(w.Fws());
+        for (const GradientProbe& probe : c.probes)
+            EXPECT_TRUE(Near(Pixel(probe.x, probe.y), probe.expected, 20))
+                << "at " << probe.x << ", " << probe.y;
+    }
+}
+
+TEST_F(SwfDrawingTest, DrawnGradientFillTakesItsSpreadAndColourTransform)
+{
+    // A reflected gradient over a 32-pixel box, drawn at half alpha over black.
+    Play(
+        [](Avm1Assembler& a)
+        {
+            Do(a, Method(V("this"), "createEmptyMovieClip", {S("d"), N(1)}));
+            Do(a, Method(V("d"), "beginGradientFill",
+                         {S("linear"), Arr({N(0xFF0000), N(0x0000FF)}), Arr({N(100), N(100)}),
+                          Arr({N(0), N(255)}),
+                          Obj({{"matrixType", S("box")},
+                               {"x", N(0)},
+                               {"y", N(0)},
+                               {"w", N(32)},
+                               {"h", N(32)},
+                               {"r", N(0)}}),
+                          S("reflect")}));
+            Square(a, "d", 0, 0, 64);
+            Do(a, Method(V("d"), "endFill"));
+            SetMem(a, V("d"), "_alpha", N(50));
+        });
+    EXPECT_TRUE(Near(Pixel(1, 8), 0x790006BFu, 12));
+    EXPECT_TRUE(Near(Pixel(30, 8), 0x060079BFu, 12));
+    EXPECT_TRUE(Near(Pixel(62, 8), 0x790006BFu, 12));
 }
 
 } // namespace

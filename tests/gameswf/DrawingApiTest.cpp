@@ -110,7 +110,7 @@ TEST(DrawingApiTest, FillsLinesBoundsAndHits)
          },
          {},
          {"true,true,false", "6710886.35,false"}},
-        {"a gradient fill draws its middle stop; a square in a square is a hole",
+        {"a gradient fill draws as a texture (white vertices); a square in a square is a hole",
          [](Avm1Assembler& a)
          {
              Make(a, "d", 1);
@@ -128,7 +128,7 @@ TEST(DrawingApiTest, FillsLinesBoundsAndHits)
              Draw(a, "d", "endFill", {});
              Trace(a, Join({Hit("d", 10, 10), Hit("d", 50, 50)}));
          },
-         {"tri 00ff00ff 24"},
+         {"tri ffffffff 24"},
          {"true,false"}},
         {"a curve's bounds reach its highest point; a fill with stops that do not match is none",
          [](Avm1Assembler& a)

@@ -8,6 +8,8 @@
 #include "TimelineFixtures.h"
 
 #include "DemoMenus.h"
+#include "JpegWriter.h"
+#include "PngImageWriter.h"
 #include "gameswf/loading/local_path.h"
 #include "support/TempFolders.h"
 
@@ -15,6 +17,8 @@
 
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -109,6 +113,12 @@ protected:
         folders.WriteAsset("broken.swf", {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'});
         folders.WriteSave("outside.swf", ChildMovie());
         folders.WriteAsset("LoadingMenu.swf", tools::DemoLoadingMovie());
+        folders.WriteAsset("picture.png", tools::WritePng(tools::GradientPng(6, 4, true)));
+        folders.WriteAsset("photo.jpg", tools::WriteJpeg(tools::SolidJpeg(10, 12, 200, 30, 30)));
+        folders.WriteAsset("anim.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'});
+        // Links inside the asset folder: one leading out of it, one to a file in it.
+        EXPECT_EQ(symlink(folders.Saves().c_str(), folders.AssetPath("escape").c_str()), 0);
+        EXPECT_EQ(symlink(folders.AssetPath("child.swf").c_str(), folders.AssetPath("alias.swf").c_str()), 0);
     }
     void Run(const std::vector<LoadCase>& cases)
     {
@@ -226,6 +236,57 @@ TEST_F(LoadingFixture, MovieClipLoaderLoadsIntoAClipWithItsEvents)
          },
          {"error,_level0.holder,URLNotFound"},
          "leaves the asset folder"},
+    });
+}
+
+TEST_F(LoadingFixture, ImagesLoadIntoClipsAndLinksOutOfTheFolderAreRefused)
+{
+    const auto sizes = [](Avm1Assembler& a)
+    {
+        Loader(a);
+        SetMem(a, V("l"), "onLoadInit",
+               Fn({"t"},
+                  [](Avm1Assembler& b) {
+                      Trace(b, Join({S("init"), V("t"), M(V("t"), "_width"), M(V("t"), "_height"),
+                                     M(V("t"), "_x")}));
+                  }));
+    };
+    Run({
+        {"a PNG and a JPEG file load as clips of their pixel size",
+         [sizes](Avm1Assembler& a)
+         {
+             sizes(a);
+             Do(a, Method(V("mcl"), "loadClip", {S("picture.png"), V("holder")}));
+             Do(a, Method(V("this"), "createEmptyMovieClip", {S("other"), N(2)}));
+             Do(a, Method(V("mcl"), "loadClip", {S("photo.jpg"), V("other")}));
+         },
+         {"start _level0.holder", "progress,_level0.holder,true", "complete _level0.holder",
+          "init,_level0.holder,6,4,40", "start _level0.other", "progress,_level0.other,true",
+          "complete _level0.other", "init,_level0.other,10,12,0"}},
+        {"a GIF is not decoded",
+         [sizes](Avm1Assembler& a)
+         {
+             sizes(a);
+             Do(a, Method(V("mcl"), "loadClip", {S("anim.gif"), V("holder")}));
+         },
+         {"error,_level0.holder,LoadNeverCompleted"},
+         "GIF images are not decoded"},
+        {"a link in the asset folder that leads out of it is refused like a \"..\" path",
+         [sizes](Avm1Assembler& a)
+         {
+             sizes(a);
+             Do(a, Method(V("mcl"), "loadClip", {S("escape/outside.swf"), V("holder")}));
+         },
+         {"error,_level0.holder,URLNotFound"},
+         "leaves the asset folder"},
+        {"a link to a file inside the folder loads",
+         [](Avm1Assembler& a)
+         {
+             Loader(a);
+             Do(a, Method(V("mcl"), "loadClip", {S("alias.swf"), V("holder")}));
+         },
+         {"start _level0.holder", "progress,_level0.holder,true", "complete _level0.holder",
+          "child frame,holder,_level0", "init,_level0.holder,hello from the child"}},
     });
 }
 

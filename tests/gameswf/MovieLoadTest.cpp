@@ -1,9 +1,13 @@
 // Movies made by the SWF writer load into the expected definitions: one case
 // per tag (or group of tags), FWS and CWS alike.
 #include "Avm1Assembler.h"
+#include "JpegWriter.h"
 #include "NativeImageWriter.h"
+#include "PngImageWriter.h"
+#include "SwfScriptTags.h"
 #include "SwfWriter.h"
 
+#include "gameswf/button_character_def.h"
 #include "gameswf/edit_text_character_def.h"
 #include "gameswf/execute_tag.h"
 #include "gameswf/font.h"
@@ -128,6 +132,8 @@ const TagCase kCases[] = {
          SwfFillStyle gradient;
          gradient.type = 0x10;
          gradient.stops = {{0, {255, 0, 0, 255}}, {128, {0, 255, 0, 255}}, {255, {0, 0, 255, 255}}};
+         gradient.spread = 2;
+         gradient.interpolation = 1;
          SwfFillStyle clipped;
          clipped.type = 0x41;
          clipped.bitmapId = 7;
@@ -154,6 +160,8 @@ const TagCase kCases[] = {
          ASSERT_EQ(f.size(), 4u);
          EXPECT_TRUE(f[0].is_gradient());
          EXPECT_EQ(f[0].m_gradient.size(), 3u);
+         EXPECT_EQ(f[0].m_spread, gameswf::fill_style::SPREAD_REPEAT);
+         EXPECT_EQ(f[0].m_interpolation, gameswf::fill_style::INTERPOLATE_LINEAR_RGB);
          EXPECT_EQ(f[0].m_color.to_argb(), 0xFF00FF00u); // the middle stop
          EXPECT_TRUE(f[1].is_bitmap() && f[1].is_clipped());
          EXPECT_EQ(f[1].m_bitmap.get_ptr(), m.get_bitmap(7));
@@ -440,7 +448,60 @@ const TagCase kCases[] = {
          EXPECT_FLOAT_EQ(f3->get_align_zones()[1].m_x.m_position, 2.f);
          EXPECT_EQ(f3->get_align_zones()[0].m_mask, 3);
      }},
-    {"DefineBitsLossless formats and JPEG placeholders",
+    {"DefineBits with JPEGTables, DefineBitsJPEG2 (also holding a PNG), DefineBitsJPEG3 with its alpha",
+     [](SwfWriter& w)
+     {
+         const JpegParts parts = WriteJpegParts(SolidJpeg(16, 8, 250, 20, 20));
+         w.Tag(kSwfJpegTables, parts.tables);
+         w.Tag(kSwfDefineBitsJpeg, DefineBitsJpegTag(1, parts.image));
+         std::vector<uint8_t> swapped = {0xFF, 0xD9, 0xFF, 0xD8}; // the header some writers put first
+         const std::vector<uint8_t> green = WriteJpeg(SolidJpeg(8, 4, 20, 240, 20));
+         swapped.insert(swapped.end(), green.begin(), green.end());
+         w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(2, swapped));
+         w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(3, WritePng(GradientPng(5, 3, true))));
+         const std::vector<uint8_t> blue = WriteJpeg(SolidJpeg(4, 2, 20, 20, 240));
+         SwfBitWriter jpeg3;
+         jpeg3.U32(static_cast<uint32_t>(blue.size()));
+         jpeg3.Bytes(blue);
+         jpeg3.Bytes(Deflate({0, 64, 128, 255, 255, 255, 255, 10}));
+         w.Tag(kSwfDefineBitsJpeg3, DefineBitsJpegTag(4, jpeg3.Take()));
+         w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(5, {0xFF, 0xD8, 0x00, 0x01}));
+         w.ShowFrame();
+     },
+     [](movie_definition& m)
+     {
+         struct Expected
+         {
+             int id, width, height;
+             gameswf::image::kind kind;
+             uint8_t r, g, b, a;
+         };
+         const Expected cases[] = {{1, 16, 8, gameswf::image::RGB, 250, 20, 20, 255},
+                                   {2, 8, 4, gameswf::image::RGB, 20, 240, 20, 255},
+                                   {3, 5, 3, gameswf::image::RGBA, 0, 0, 0, 255},
+                                   {4, 4, 2, gameswf::image::RGBA, 20, 20, 240, 0}};
+         for (const Expected& e : cases)
+         {
+             SCOPED_TRACE(e.id);
+             const gameswf::image* im = m.get_bitmap(e.id)->get_image();
+             ASSERT_NE(im, nullptr);
+             EXPECT_EQ(im->m_kind, e.kind);
+             EXPECT_EQ(im->m_width, e.width);
+             EXPECT_EQ(im->m_height, e.height);
+             const uint8_t* p = im->row(0);
+             EXPECT_NEAR(p[0], e.r, 6);
+             EXPECT_NEAR(p[1], e.g, 6);
+             EXPECT_NEAR(p[2], e.b, 6);
+             if (e.kind == gameswf::image::RGBA)
+                 EXPECT_EQ(p[3], e.a);
+         }
+         const gameswf::image* png = m.get_bitmap(3)->get_image();
+         EXPECT_EQ(png->row(2)[4 * 4 + 2], 6); // blue x + y at (4, 2)
+         EXPECT_EQ(m.get_bitmap(4)->get_image()->row(1)[3 * 4 + 3], 10);
+         ASSERT_NE(m.get_bitmap(5), nullptr); // not decoded: kept empty
+         EXPECT_EQ(m.get_bitmap(5)->get_image(), nullptr);
+     }},
+    {"DefineBitsLossless formats and JPEG data that does not decode",
      [](SwfWriter& w)
      {
          const std::vector<SwfRgba> pixels = {{255, 0, 0, 255},    {0, 255, 0, 128}, {0, 0, 255, 0},
@@ -522,6 +583,72 @@ const TagCase kCases[] = {
              EXPECT_EQ(t.m_mipmap_count, 2u);
              EXPECT_EQ(t.m_data_size, (16u + 4u + 1u) * 4u);
          }
+     }},
+    {"PlaceObject (the SWF 1 form) with and without a colour transform",
+     [](SwfWriter& w)
+     {
+         SwfPlaceObject p;
+         p.version = 1;
+         p.characterId = 3;
+         p.depth = 2;
+         p.matrix = Translate(40, -20);
+         w.Tag(kSwfPlaceObject, PlaceObjectTag(p));
+         p.depth = 5;
+         p.hasCxform = true;
+         p.cxform.hasAdd = true;
+         p.cxform.add[0] = 64;
+         w.Tag(kSwfPlaceObject, PlaceObjectTag(p));
+         w.ShowFrame();
+     },
+     [](movie_definition& m)
+     {
+         const gameswf::place_object_tag* plain = Place(m, 0, 0);
+         const gameswf::place_object_tag* tinted = Place(m, 0, 1);
+         ASSERT_TRUE(plain && tinted);
+         EXPECT_EQ(plain->m_version, 1);
+         EXPECT_EQ(plain->m_character_id, 3);
+         EXPECT_EQ(plain->m_depth, 2);
+         EXPECT_FALSE(plain->m_move);
+         EXPECT_TRUE(plain->m_has_matrix);
+         EXPECT_FLOAT_EQ(plain->m_matrix.m_[0][2], 40.f);
+         EXPECT_FLOAT_EQ(plain->m_matrix.m_[1][2], -20.f);
+         EXPECT_FALSE(plain->m_has_cxform);
+         EXPECT_EQ(tinted->m_depth, 5);
+         ASSERT_TRUE(tinted->m_has_cxform);
+         EXPECT_FLOAT_EQ(tinted->m_cxform.m_[0][1], 64.f);
+         EXPECT_FLOAT_EQ(tinted->m_cxform.m_[3][0], 1.f); // no alpha terms in this form
+     }},
+    {"DefineButtonCxform, DefineScalingGrid and JPEGTables",
+     [](SwfWriter& w)
+     {
+         SwfButton b;
+         b.id = 4;
+         b.records = {SwfButtonRecord{0x0F, 9, 1, {}}, SwfButtonRecord{0x08, 9, 2, {}}};
+         w.Tag(kSwfDefineButton, DefineButtonTag(b, {0}));
+         SwfCxform cx;
+         cx.hasMult = true;
+         cx.mult[1] = 128;
+         w.Tag(kSwfDefineButtonCxform, DefineButtonCxformTag(4, cx));
+         w.Tag(kSwfDefineButtonCxform, DefineButtonCxformTag(99, cx)); // no such button: logged
+         w.Tag(kSwfDefineSprite, DefineSpriteTag(6, {}, 1));
+         w.Tag(kSwfDefineScalingGrid, DefineScalingGridTag(6, {200, 1800, 100, 900}));
+         w.Tag(kSwfDefineScalingGrid, DefineScalingGridTag(7, {200, 200, 100, 900})); // empty: not used
+         w.Tag(kSwfJpegTables, {0xFF, 0xD8, 0xFF, 0xDB, 0xFF, 0xD9});
+         w.ShowFrame();
+     },
+     [](movie_definition& m)
+     {
+         auto* button = Def<gameswf::button_character_def>(m, 4);
+         ASSERT_NE(button, nullptr);
+         ASSERT_EQ(button->get_records().size(), 2u);
+         for (const gameswf::button_record& r : button->get_records())
+             EXPECT_FLOAT_EQ(r.m_cxform.m_[1][0], 0.5f);
+         const gameswf::rect* grid = m.get_scaling_grid(6);
+         ASSERT_NE(grid, nullptr);
+         EXPECT_FLOAT_EQ(grid->m_x_min, 200.f);
+         EXPECT_FLOAT_EQ(grid->m_y_max, 900.f);
+         EXPECT_EQ(m.get_scaling_grid(7), nullptr);
+         EXPECT_EQ(m.get_jpeg_tables(), (std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xDB, 0xFF, 0xD9}));
      }},
 };
 

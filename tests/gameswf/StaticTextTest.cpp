@@ -80,7 +80,9 @@ TEST(StaticTextTest, RecordsCarryFontColourAndPenOverAndTheTextMatrixApplies)
     EXPECT_FLOAT_EQ(at.m_[1][2], 2.f * 1000.f);
 }
 
-TEST(StaticTextTest, TextSnapshotReadsTheCharactersOfTheClipsStaticTexts)
+// "Hi", then "iH" on the line below (baseline 1200), placed at x (twips),
+// read by the snapshot script a: its trace lines.
+std::vector<std::string> RunSnapshot(Avm1Assembler& a, int x)
 {
     SwfText t = HiText(2, 2, 1, kHalfRed);
     SwfTextRecord line;
@@ -90,6 +92,19 @@ TEST(StaticTextTest, TextSnapshotReadsTheCharactersOfTheClipsStaticTexts)
     t.records.push_back(line);
     SwfPlaceObject p;
     p.characterId = 2;
+    p.hasMatrix = true;
+    p.matrix.translateX = x;
+    return RunScript(8, a,
+                     [&](SwfWriter& w)
+                     {
+                         WriteBlockFont(w, 1, 1);
+                         w.Tag(kSwfDefineText2, DefineTextTag(t));
+                         w.Tag(kSwfPlaceObject2, PlaceObjectTag(p));
+                     });
+}
+
+TEST(StaticTextTest, TextSnapshotReadsTheCharactersOfTheClipsStaticTexts)
+{
     Avm1Assembler a;
     Local(a, "s", Method(V("this"), "getTextSnapshot"));
     Trace(a, Method(V("s"), "getCount"));
@@ -98,14 +113,33 @@ TEST(StaticTextTest, TextSnapshotReadsTheCharactersOfTheClipsStaticTexts)
     Trace(a, Method(V("s"), "getText", {N(3), N(99)}));
     Trace(a, Method(V("s"), "findText", {N(0), S("ih"), B(false)}));
     Trace(a, Method(V("s"), "findText", {N(0), S("ih"), B(true)}));
-    const std::vector<std::string> traces = RunScript(8, a,
-                                                      [&](SwfWriter& w)
-                                                      {
-                                                          WriteBlockFont(w, 1, 1);
-                                                          w.Tag(kSwfDefineText2, DefineTextTag(t));
-                                                          w.Tag(kSwfPlaceObject2, PlaceObjectTag(p));
-                                                      });
-    EXPECT_EQ(traces, (std::vector<std::string>{"4", "HiiH", "i\niH", "H", "2", "-1"}));
+    EXPECT_EQ(RunSnapshot(a, 0), (std::vector<std::string>{"4", "HiiH", "i\niH", "H", "2", "-1"}));
+}
+
+TEST(StaticTextTest, TextSnapshotSelectsAndHitTestsItsCharactersWhereTheyLie)
+{
+    // "Hi" placed 100 pixels to the right, then "iH" on the line below: "H"
+    // covers x 110..140 and y 14..34 (em boxes of 4/5 above the baseline), the
+    // first "i" x 140..145.
+    Avm1Assembler a;
+    Local(a, "s", Method(V("this"), "getTextSnapshot"));
+    Do(a, Method(V("s"), "setSelected", {N(1), N(3), B(true)}));
+    Trace(a,
+          Join({Method(V("s"), "getSelected", {N(0), N(1)}), Method(V("s"), "getSelected", {N(0), N(2)})}));
+    Trace(a, Method(V("s"), "getSelectedText", {B(false)}));
+    Trace(a, Method(V("s"), "getSelectedText", {B(true)}));
+    Do(a, Method(V("s"), "setSelected", {N(1), N(2), B(false)}));
+    Trace(a, Method(V("s"), "getSelectedText"));
+    Trace(a, Join({Method(V("s"), "hitTestTextNearPos", {N(120), N(25)}),
+                   Method(V("s"), "hitTestTextNearPos", {N(142), N(25)}),
+                   Method(V("s"), "hitTestTextNearPos", {N(300), N(25), N(0)}),
+                   Method(V("s"), "hitTestTextNearPos", {N(150), N(25), N(10)})}));
+    Local(a, "run", M(Method(V("s"), "getTextRunInfo", {N(0), N(0)}), "0"));
+    Trace(a, Join({M(V("run"), "corner0x"), M(V("run"), "corner0y"), M(V("run"), "corner2x"),
+                   M(V("run"), "font"), M(V("run"), "height"), M(V("run"), "color"), M(V("run"), "selected"),
+                   M(Method(V("s"), "getTextRunInfo", {N(1), N(3)}), "length")}));
+    EXPECT_EQ(RunSnapshot(a, 2000), (std::vector<std::string>{"false,true", "ii", "i\ni", "i", "0,1,-1,1",
+                                                "110,14,140,Blocks,20,16711680,false,3"}));
 }
 
 TEST(StaticTextTest, BadTextRecordsAreRefusedWithALogLine)

@@ -489,6 +489,28 @@ TEST(TimelineOrderTest, TargetPaths)
                    });
          },
          {"undefined,undefined"}},
+        {"a held reference to a removed clip reaches the clip placed later at its path, and no other",
+         Nested,
+         [](PlayedMovie& m)
+         {
+             RunOn(
+                 m,
+                 [](Avm1Assembler& a)
+                 {
+                     SetVar(a, "r", Method(V("this"), "createEmptyMovieClip", {S("made"), N(5)}));
+                     SetVar(a, "k", Method(V("r"), "createEmptyMovieClip", {S("kid"), N(1)}));
+                     Do(a, Method(V("r"), "removeMovieClip"));
+                     Do(a, Method(V("this"), "createEmptyMovieClip", {S("other"), N(5)}));
+                     Trace(a, Join({Un(V("r"), &Avm1Assembler::TypeOf), Un(V("k"), &Avm1Assembler::TypeOf)}));
+                     Do(a, Method(V("this"), "createEmptyMovieClip", {S("made"), N(7)}));
+                     Trace(a, Join({M(V("r"), "_name"), Method(V("r"), "getDepth"),
+                                    Op(V("r"), V("made"), &Avm1Assembler::StrictEquals),
+                                    Un(V("k"), &Avm1Assembler::TypeOf)}));
+                     Do(a, Method(V("made"), "createEmptyMovieClip", {S("kid"), N(2)}));
+                     Trace(a, Join({Un(V("k"), &Avm1Assembler::TargetPath), Method(V("k"), "getDepth")}));
+                 });
+         },
+         {"undefined,undefined", "made,7,true,undefined", "_level0.made.kid,2"}},
     };
     RunTimeline(cases);
 }

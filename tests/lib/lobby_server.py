@@ -57,12 +57,16 @@ connection accepted last):
   close                  closes the connection (FIN)
   reset                  resets it (RST)
   framing byte|lobby     framing of the connections accepted from now on
+  mode lobby             lobby mode (lobby_rooms.py): clients meet in lobbies the server keeps;
+                         then "name <user id> <name>", "relay <host> <port>" and "rooms"
 """
 import socket
 import struct
 import sys
 import threading
 import time
+
+import lobby_rooms
 
 MAX_BODY = 4096
 MARKERS = b"\x01\x02"
@@ -87,6 +91,8 @@ open_connections = set()
 latest = None      # the connection accepted last
 byte_framing = False
 script = {}
+rooms = None       # lobby mode: the lobbies the server keeps
+rooms_lock = threading.RLock()
 
 
 def reset_script():
@@ -275,10 +281,17 @@ def serve(conn, byte_frames):
                 with lock:
                     script["user"] = fields[6:6 + user_length].decode(errors="replace")
             record(header + body, str(kind), check_request(kind, fields))
-            answer(conn, kind)
+            if rooms is not None:
+                with rooms_lock:
+                    rooms.handle(conn, kind, fields, answer)
+            else:
+                answer(conn, kind)
     except OSError:
         pass
     finally:
+        if rooms is not None:
+            with rooms_lock:
+                rooms.gone(conn)
         with lock:
             open_connections.discard(conn)
             if latest is conn:
@@ -346,8 +359,15 @@ def target():
 
 
 def command(words):
-    global byte_framing
+    global byte_framing, rooms
     name, args = words[0], words[1:]
+    if name == "mode" and args == ["lobby"]:
+        with rooms_lock:
+            rooms = lobby_rooms.Rooms(send_to)
+        return "ok"
+    if name in ("name", "relay", "rooms") and rooms is not None:
+        with rooms_lock:
+            return rooms.command(words)
     if name == "frames":
         with lock:
             return "ok" + "".join(" " + f.hex() for f, _ in frames)

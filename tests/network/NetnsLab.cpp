@@ -70,7 +70,10 @@ PeerProcess::PeerProcess(const std::string& netns, const std::vector<std::string
         broken = true;
         return;
     }
-    std::vector<std::string> args = {"ip", "netns", "exec", netns};
+    // Without a namespace the program runs in the test's own network.
+    std::vector<std::string> args;
+    if (!netns.empty())
+        args = {"ip", "netns", "exec", netns};
     args.insert(args.end(), command.begin(), command.end());
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -84,7 +87,7 @@ PeerProcess::PeerProcess(const std::string& netns, const std::vector<std::string
         const int err = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, 2);
-        execvp("ip", argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(toChild[0]);
@@ -93,6 +96,85 @@ PeerProcess::PeerProcess(const std::string& netns, const std::vector<std::string
     m_out = fromChild[0];
     m_pid = pid > 0 ? pid : -1;
     broken = pid <= 0;
+}
+
+// --- a program without the line protocol ---
+
+LaunchedProgram::LaunchedProgram(const std::string& netns, const std::vector<std::string>& command,
+                                 const std::vector<std::string>& environment, const std::string& outputFile)
+    : m_outputFile(outputFile)
+{
+    std::vector<std::string> args = {"ip", "netns", "exec", netns, "env"};
+    args.insert(args.end(), environment.begin(), environment.end());
+    args.insert(args.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int in = open("/dev/null", O_RDONLY);
+        if (in >= 0)
+            dup2(in, 0);
+        const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0)
+        {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        execvp("ip", argv.data());
+        _exit(127);
+    }
+    m_pid = pid > 0 ? pid : -1;
+}
+
+LaunchedProgram::~LaunchedProgram()
+{
+    if (m_pid > 0)
+    {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+int LaunchedProgram::Wait(int timeoutMs)
+{
+    for (int waited = 0; m_pid > 0; waited += 50)
+    {
+        int status = 0;
+        const pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid)
+        {
+            m_pid = -1;
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (r < 0 && errno != EINTR)
+        {
+            m_pid = -1;
+            break;
+        }
+        if (waited >= timeoutMs)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+            m_timedOut = true;
+            m_exitCode = -1;
+            break;
+        }
+        usleep(50000);
+    }
+    return m_exitCode;
+}
+
+std::string LaunchedProgram::Output() const
+{
+    std::ifstream in(m_outputFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 PeerProcess::~PeerProcess()
@@ -250,6 +332,7 @@ NetnsLab::NetnsLab()
 NetnsLab::~NetnsLab()
 {
     m_peers.clear();
+    m_programs.clear();
     for (auto it = m_namespaces.rbegin(); it != m_namespaces.rend(); ++it)
         Sh("ip netns del " + *it);
     if (!m_logDir.empty())
@@ -375,6 +458,14 @@ PeerProcess& NetnsLab::Wire(int node)
 PeerProcess& NetnsLab::Program(int node, const std::vector<std::string>& command, const std::string& tag)
 {
     return Start(node, command, tag);
+}
+
+LaunchedProgram& NetnsLab::Launch(int node, const std::vector<std::string>& command,
+                                  const std::vector<std::string>& environment, const std::string& tag)
+{
+    const std::string out = m_logDir + "/" + tag + std::to_string(m_programs.size()) + ".out";
+    m_programs.push_back(std::make_unique<LaunchedProgram>(Node(node), command, environment, out));
+    return *m_programs.back();
 }
 
 void NetnsLab::Tick(const std::vector<PeerProcess*>& peers, int ms, int steps)

@@ -20,6 +20,7 @@ namespace nettest
 class PeerProcess
 {
 public:
+    // netns "" runs the command in the caller's own network.
     PeerProcess(const std::string& netns, const std::vector<std::string>& command,
                 const std::string& errorLog);
     ~PeerProcess();
@@ -51,6 +52,33 @@ private:
     std::string m_errorLog;
 };
 
+// A program without the line protocol in a namespace: its standard output and
+// error go to one file, its environment gets "NAME=value" entries more.
+class LaunchedProgram
+{
+public:
+    LaunchedProgram(const std::string& netns, const std::vector<std::string>& command,
+                    const std::vector<std::string>& environment, const std::string& outputFile);
+    // Kills it when it still runs.
+    ~LaunchedProgram();
+    LaunchedProgram(const LaunchedProgram&) = delete;
+    LaunchedProgram& operator=(const LaunchedProgram&) = delete;
+
+    // Waits at most timeoutMs for its end: its exit code; -1 when it did not
+    // start, died of a signal, or was killed at the time-out (TimedOut()).
+    int Wait(int timeoutMs);
+    bool Running() const { return m_pid > 0; }
+    bool TimedOut() const { return m_timedOut; }
+    // Everything it wrote so far.
+    std::string Output() const;
+
+private:
+    int m_pid = -1;
+    int m_exitCode = -1;
+    bool m_timedOut = false;
+    std::string m_outputFile;
+};
+
 class NetnsLab
 {
 public:
@@ -75,6 +103,10 @@ public:
     // Any other program of the same line protocol in that node; tag names
     // its error log.
     PeerProcess& Program(int node, const std::vector<std::string>& command, const std::string& tag);
+    // A program without the line protocol in that node (output kept in the
+    // lab's log folder, named by tag); the lab kills it at the latest.
+    LaunchedProgram& Launch(int node, const std::vector<std::string>& command,
+                            const std::vector<std::string>& environment, const std::string& tag);
     // Moves every given program's fake clock on by steps x ms in lockstep:
     // each step goes to all of them before the next one starts.
     static void Tick(const std::vector<PeerProcess*>& peers, int ms, int steps);
@@ -92,6 +124,7 @@ private:
     bool m_loopback = false;
     std::string m_logDir;
     std::vector<std::unique_ptr<PeerProcess>> m_peers;
+    std::vector<std::unique_ptr<LaunchedProgram>> m_programs;
     void (*m_oldPipeHandler)(int) = nullptr;
     std::string m_failure; // the first failed set-up command and its output
 };

@@ -36,10 +36,12 @@ struct RecordingListener : NetworkListener
     void OnRequestLoginFailed(int code) override { loginFailures.push_back(code); }
 };
 
-// A manager without sockets whose connection a test sets up directly.
+// A manager without sockets whose connection a test sets up directly; its
+// datagrams are the base's (no relay).
 class TableManager : public NetworkManagerOnline
 {
 public:
+    int ProcessRecvPacket(int slot) override { return NetworkManager::ProcessRecvPacket(slot); }
     using NetworkManager::m_gameQueue;
     using NetworkManager::m_players;
     using NetworkManager::m_sendQueue;

@@ -19,6 +19,17 @@
 //   quit
 // Events: "race <state>" on every change of the race state, "action <n>" for
 // every delayed action the race queues (carried out by nobody here).
+//
+// Started as "race_peer_driver online <service URL>" the phone plays online: a
+// NetworkManagerOnline whose components talk to the service at that URL, and
+// the commands
+//   login <name> <password>        SendLogin
+//   host <players>                 SetGameInfo, StartServer (a lobby)
+//   search | join <index>          as above, in the lobby list
+//   launch                         SetGameStart (the lobby starts the game)
+// with "load" making an online race. Real time passes between the commands,
+// so that the replies of the servers arrive; the game's clock moves only with
+// "tick".
 #include "SceneRaceRig.h"
 
 #include "NetDatagramWriter.h"
@@ -27,7 +38,10 @@
 #include "car/CCar.h"
 #include "car/CarControlNetwork.h"
 #include "game/Game.h"
+#include "lib/Orvalt/src/Online/Common/OrvaltSereverConfig.h"
+#include "network/NetworkManagerOnline.h"
 #include "network/NetworkManagerWLAN.h"
+#include "platform/UdpSocketLayer.h"
 #include "network/Packet.h"
 #include "scene/Scene.h"
 #include "support/EglContext.h"
@@ -37,6 +51,7 @@
 #include "support/TestClock.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -46,10 +61,29 @@
 namespace
 {
 
+// The real online components, with the service configuration the driver
+// was given in place of a fetched one.
+class GivenServiceComponents : public OnlineComponentFactory
+{
+public:
+    std::unique_ptr<OrvaltSereverConfig> MakeServerConfig() override { return nullptr; }
+};
+
+void UseService(const std::string& url)
+{
+    OrvaltSereverConfig::ResetStatics();
+    OrvaltSereverConfig::s_urlMap["OstrelURL"] = url;
+    OrvaltSereverConfig::s_urlMap["type"] = "1";
+    OrvaltSereverConfig::s_urlMap["QVPHPVerNo"] = "3";
+    OrvaltSereverConfig::s_isLoadConfig = 1;
+    OrvaltSereverConfig::m_webConfig_ggi = 4242;
+    std::strcpy(OrvaltSereverConfig::s_GameVersion, "1.0.2");
+}
+
 class RacePeer
 {
 public:
-    RacePeer()
+    explicit RacePeer(const std::string& serviceUrl)
     {
         appResetShellForTests();
         m_egl = std::make_unique<testsupport::EglContext>(800, 480);
@@ -62,6 +96,16 @@ public:
         g_pMainGameClass = m_game;
         m_ok = m_egl->Ok() && m_game->InitAppData() == 0;
         g_appAlive = 1;
+        if (serviceUrl.empty())
+        {
+            m_pNet = std::make_unique<NetworkManagerWLAN>();
+        }
+        else
+        {
+            UseService(serviceUrl);
+            m_online = true;
+            m_pNet = std::make_unique<NetworkManagerOnline>(platform::SystemUdpSockets(), m_components);
+        }
     }
 
     ~RacePeer()
@@ -70,6 +114,7 @@ public:
         delete m_game->m_pScene;
         m_game->m_pScene = nullptr;
         m_game->m_pNetworkManager = nullptr;
+        m_pNet.reset();
         m_demo.reset();
         delete m_game;
         appResetShellForTests();
@@ -86,41 +131,54 @@ public:
             return false;
         if (!m_ok)
             std::printf("broken\n");
+        else if (command == "login")
+        {
+            std::string name, password;
+            in >> name >> password;
+            Result(m_pNet->SendLogin(&name[0], &password[0]) == 1);
+        }
+        else if (command == "launch")
+        {
+            m_pNet->SetGameStart();
+        }
         else if (command == "host")
         {
             int players = 2;
             in >> players;
             tools::NetGameInfoFields f;
-            f.hostName = "host";
+            char account[NetPlayerSlot::kNameSize] = "host";
+            if (m_online)
+                m_pNet->CopyUsername(account, sizeof(account));
+            f.hostName = account;
             f.players = static_cast<uint8_t>(players);
             std::vector<uint8_t> info = tools::WriteNetGameInfo(f);
-            m_net.SetGameInfo(info.data(), static_cast<int>(info.size()), false);
-            m_net.SetMaxNumClient(f.limit - 1);
-            Result(m_net.StartServer(true, true));
+            m_pNet->SetGameInfo(info.data(), static_cast<int>(info.size()), false);
+            m_pNet->SetMaxNumClient(f.limit - 1);
+            Result(m_pNet->StartServer(true, true));
         }
         else if (command == "search")
         {
-            m_net.StartClient();
-            Result(m_net.StartServerSearch(nullptr));
+            m_pNet->StartClient();
+            Result(m_pNet->StartServerSearch(nullptr));
         }
         else if (command == "join")
         {
             int index = 0;
             in >> index;
-            m_net.EndServerSearch();
-            Result(m_net.ConnectToServer(index));
+            m_pNet->EndServerSearch();
+            Result(m_pNet->ConnectToServer(index));
         }
         else if (command == "list")
         {
-            std::printf("count %d\n", m_net.GetServerInfoCount());
+            std::printf("count %d\n", m_pNet->GetServerInfoCount());
         }
         else if (command == "state")
         {
-            std::printf("state %d local %d\n", m_net.m_nState, m_net.m_nLocalPlayer);
+            std::printf("state %d local %d\n", m_pNet->m_nState, m_pNet->m_nLocalPlayer);
         }
         else if (command == "go")
         {
-            m_net.EndServerBroadcast();
+            m_pNet->EndServerBroadcast();
         }
         else if (command == "load")
         {
@@ -136,7 +194,7 @@ public:
                 scene->m_bIntroContinue = 1;
                 Packet skip(0);
                 skip.WriteU8(Scene::kMsgSkipIntro);
-                m_net.SendPacket(&skip);
+                m_pNet->SendPacket(&skip);
             }
         }
         else if (command == "tick")
@@ -170,9 +228,9 @@ private:
             m_game->m_carSetups[s].m_bInUse = s < players ? 1 : 0;
             m_game->m_carSetups[s].m_nCarIndex = 0;
         }
-        m_game->m_nMPType = Game::MP_LOCAL;
+        m_game->m_nMPType = m_online ? Game::MP_ONLINE : Game::MP_LOCAL;
         m_game->m_nOpponents = players - 1;
-        m_game->m_pNetworkManager = &m_net;
+        m_game->m_pNetworkManager = m_pNet.get();
         // The game's race loading, step by step as the race loader runs it;
         // the scene made by the second step gets the test's drivers.
         const bool cancel = false;
@@ -203,7 +261,7 @@ private:
         if (m_game->m_pNetworkManager)
             m_game->UpdateNetwork(ms);
         else
-            m_net.Update(ms);
+            m_pNet->Update(ms);
         Scene* scene = m_game->m_pScene;
         if (!scene)
             return;
@@ -241,7 +299,9 @@ private:
     std::unique_ptr<testsupport::LogCapture> m_log;
     std::unique_ptr<testsupport::RecordingHostBridge> m_host;
     std::unique_ptr<scenetest::DemoRace> m_demo;
-    NetworkManagerWLAN m_net;
+    GivenServiceComponents m_components;
+    std::unique_ptr<NetworkManager> m_pNet;
+    bool m_online = false;
     Game* m_game = nullptr;
     bool m_ok = false;
     long long m_now = 0; // the fake clock, ms
@@ -250,9 +310,10 @@ private:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    RacePeer peer;
+    const std::string url = argc > 2 && std::string(argv[1]) == "online" ? argv[2] : "";
+    RacePeer peer(url);
     std::string line;
     while (std::getline(std::cin, line))
         if (!peer.Run(line))

@@ -39,6 +39,7 @@ void DisconnectedPopup(ScreenClip& screen)
     box.Text("TxtCongrats", 20, 20, "").width = 320;
     DemoButton(box, "btnOk", 130, 120, "OK", 100);
     ScreenClip& back = DemoButton(screen, "btnMultiplayerMain", 340, 274, "Multiplayer", 120);
+    back.visible = false; // only the pop-up's OK sends it to "Clicked"
     back.Label("Clicked");
     EndLabelWith(back, "Clicked", "PopToMenu", "GameTypeMenu");
     ScreenClip& online = DemoButton(screen, "btnOnlineMain", 340, 240, "Online", 120);
@@ -128,6 +129,73 @@ void JoinScreen(ScreenMovie& movie)
     DemoBackButton(screen);
     DisconnectedPopup(screen);
 }
+// A clip whose every label frame writes its name into the clip's member (the
+// movies read a clip's label from such a member, not from a property).
+ScreenClip& LabelNamingClip(ScreenClip& clip, const std::string& member, std::initializer_list<const char*> labels)
+{
+    for (const char* name : labels)
+    {
+        clip.Label(name);
+        Avm1Assembler a;
+        a.PushString(member).PushString(name).SetVariable();
+        clip.LastLabel().firstActions = a.Take();
+    }
+    return clip;
+}
+
+void LobbyScreen(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "LobbyMenu");
+    ScreenClip& list = screen.Clip("PlayersList", 20, 40);
+    for (int k = 1; k <= 6; ++k)
+    {
+        const std::string n = std::to_string(k);
+        const int y = (k - 1) * 30;
+        ScreenClip& row = list.Button("btnPlayer" + n, 0, y, 250, 28);
+        row.color = SwfRgba{70, 70, 90, 255};
+        LabelNamingClip(row, "currentFrameLabel", {"Idle", "Selected"});
+        DemoField(list, "txtName" + n, 8, y + 4, 120);
+        DemoField(list, "txtCar" + n, 130, y + 4, 100);
+        ScreenClip& status = LabelledClip(list, "PlayerStatus" + n, 256, y + 6, {"Red", "Green"});
+        status.plate = true;
+        status.width = 16;
+        status.height = 16;
+    }
+    ScreenClip& side = screen.Clip("SideInfos", 290, 40);
+    DemoField(side, "txtTrackName", 0, 0, 170);
+    DemoField(side, "txtLaps", 0, 24, 170);
+    ScreenClip& type = side.Clip("TrackType", 0, 48);
+    type.frameTexts = {"Reverse", "Normal"};
+    type.width = 170;
+    side.Clip("RenderTrack", 0, 76).width = 120;
+    DemoButton(screen, "btnCar", 290, 190, "Car", 80, 30);
+    DemoButton(screen, "btnOptions", 380, 190, "Options", 80, 30);
+    ScreenClip& start = DemoButton(screen, "btnStart", 340, 274, "Start", 120);
+    start.Label("Idle");
+    ScreenClip& kick = DemoButton(screen, "btnKick", 290, 230, "Kick", 80, 30);
+    kick.labels.clear();
+    LabelNamingClip(kick, "CurrentFrameLabel", {"Hided", "Show", "Showed", "Hide", "released"});
+    kick.visible = false;
+    DemoButton(screen, "btnInvite", 380, 230, "Invite", 80, 30).visible = false;
+    for (const char* name : {"ServerMessage", "ClientMessage"})
+    {
+        ScreenClip& message = DemoPlate(screen, name, 160, 236, 120, 28, SwfRgba{40, 120, 60, 255});
+        message.visible = false;
+        DemoField(message, "txtField", 4, 4, 112);
+    }
+    ScreenClip& invite = LabelledClip(screen, "InvitePopup", 60, 40, {"Idle", "Show", "Hide"});
+    invite.visible = false;
+    DemoButton(invite, "btnAccept", 240, 200, "OK", 100);
+    DemoButton(invite, "btnUpArrow", 240, 0, "^", 40);
+    DemoButton(invite, "btnDownArrow", 240, 150, "v", 40);
+    for (int k = 1; k <= 5; ++k)
+        DemoButton(invite, "btnPlayer" + std::to_string(k), 0, (k - 1) * 34, "", 220, 30);
+    ScreenClip& friends = invite.Clip("txtFriends", 10, 0);
+    for (int k = 1; k <= 5; ++k)
+        DemoField(friends, "Player" + std::to_string(k), 0, (k - 1) * 34 + 4, 200, 20, "", true);
+    DemoBackButton(screen);
+    DisconnectedPopup(screen);
+}
 } // namespace
 
 void AddDemoMultiplayerScreens(ScreenMovie& movie)
@@ -136,8 +204,9 @@ void AddDemoMultiplayerScreens(ScreenMovie& movie)
     ServerTypeScreen(movie);
     HostScreen(movie);
     JoinScreen(movie);
+    LobbyScreen(movie);
     // Screens whose own clips are not written yet.
-    for (const char* name : {"LobbyMenu", "VornelLoginMenu", "LeaderboardsMenu"})
+    for (const char* name : {"VornelLoginMenu", "LeaderboardsMenu"})
         DemoPlainScreen(movie, name);
 }
 
@@ -162,7 +231,11 @@ const std::vector<DemoText>& DemoMultiplayerScreenTexts()
         {67820, u"Laps"},
         {67821, u"No game found"},
         {67822, u"The host refused the request."},
+        {67740, u"Laps"},
         {67823, u"Multiplayer"},
+        {68748, u"Lobby: %s"},
+        {68749, u"host"},
+        {68750, u"guest"},
     };
     return kTexts;
 }

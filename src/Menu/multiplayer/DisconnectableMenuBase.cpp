@@ -205,6 +205,22 @@ bool DisconnectableMenuBase::PopupFor(int code, int& textId, eDisconnectActions&
     }
 }
 
+void DisconnectableMenuBase::FormatWithString(unsigned short* out, int capacity, const unsigned short* format,
+                                              const unsigned short* argument)
+{
+    if (!out || capacity < 1)
+        return;
+    out[0] = 0;
+    if (!format)
+        return;
+    static const unsigned short kEmpty[1] = {0};
+    char kinds[2] = {};
+    if (FormatArguments(format, kinds, 2) == 1 && kinds[0] == 's')
+        snprintf(out, capacity, format, argument ? argument : kEmpty);
+    else
+        strlcpy(out, format, capacity);
+}
+
 void DisconnectableMenuBase::OnNetworkError(int code)
 {
     appPrint("DisconectableMenu::OnNetworkError %d\n", code);
@@ -252,11 +268,7 @@ void DisconnectableMenuBase::FirePopup(int textId, eDisconnectActions action)
         for (; i < CarSetup::kPlayerNameSize - 1 && narrow[i]; ++i)
             name[i] = static_cast<unsigned char>(narrow[i]);
         name[i] = 0;
-        char kinds[2] = {};
-        if (FormatArguments(text, kinds, 2) == 1 && kinds[0] == 's')
-            snprintf(m_wText, Capacity(m_wText), text, name);
-        else
-            strlcpy(m_wText, text, Capacity(m_wText));
+        FormatWithString(m_wText, Capacity(m_wText), text, name);
     }
     else if (text)
     {

@@ -56,6 +56,12 @@ public:
     // Shows the pop-up with the text (only while focused, once).
     void FirePopup(int textId, eDisconnectActions action);
 
+    // The pack's text into out (capacity characters): used as a format only
+    // when it takes exactly one string, which is argument; else copied as it is.
+    // Empty for a null text.
+    static void FormatWithString(unsigned short* out, int capacity, const unsigned short* format,
+                                 const unsigned short* argument);
+
     // The pop-up of a code: text id and action; false for code 5 (no pop-up).
     static bool PopupFor(int code, int& textId, eDisconnectActions& action);
 

@@ -3,6 +3,9 @@
 #include "gameswf/array.h"
 #include "platform/StorageFolders.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace gameswf
 {
 
@@ -42,6 +45,37 @@ tu_string joined(const array<tu_string>& parts)
     for (const tu_string& p : parts)
         out += "/" + p;
     return out.empty() ? tu_string("/") : out;
+}
+
+// The path with the symbolic links of the part that exists followed (the
+// rest appended as it is); the path itself when none of it exists, as for
+// files the game's hooks find elsewhere than on disk.
+tu_string real_path(const tu_string& path)
+{
+    tu_string existing = path;
+    tu_string rest;
+    for (;;)
+    {
+        if (char* real = ::realpath(existing.c_str(), nullptr))
+        {
+            tu_string out(real);
+            std::free(real);
+            if (!rest.empty())
+                out += (out.back() == '/' ? "" : "/") + rest;
+            return out;
+        }
+        const size_t slash = existing.find_last_of('/');
+        if (slash == tu_string::npos || slash == 0)
+            return path;
+        rest = existing.substr(slash + 1) + (rest.empty() ? tu_string() : "/" + rest);
+        existing = existing.substr(0, slash);
+    }
+}
+
+// Whether path lies inside folder (which ends with '/').
+bool inside(const tu_string& path, const tu_string& folder)
+{
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
 }
 
 // A colon before the first '/' ("http:", "file:", "C:"): a scheme or a drive,
@@ -112,7 +146,12 @@ bool resolve_local_url(const tu_string& base_folder, const tu_string& url, tu_st
         return false;
     }
     const tu_string resolved = joined(parts);
-    if (resolved.size() <= sandbox.size() || resolved.compare(0, sandbox.size(), sandbox) != 0)
+    // Lexically, and again with symbolic links followed: a link inside the
+    // folder that leads out of it is refused like a "..".
+    tu_string real_sandbox = real_path(sandbox);
+    if (real_sandbox.back() != '/')
+        real_sandbox += '/';
+    if (!inside(resolved, sandbox) || !inside(real_path(resolved), real_sandbox))
     {
         *reason = "the path leaves the asset folder";
         return false;

@@ -1,6 +1,7 @@
 // The loads of the player's scripts, done at a frame start of their root.
 #include "gameswf/action_interpreter.h"
 #include "gameswf/as_global.h"
+#include "gameswf/image_decoder.h"
 #include "gameswf/loading/load_request.h"
 #include "gameswf/loading/local_path.h"
 #include "gameswf/loading/url_variables.h"
@@ -65,9 +66,24 @@ void load_movie(root& r, const load_request& request, bool read, const array<uin
 {
     smart_ptr<character> target = target_of(r, request);
     as_object* loader = request.m_receiver.get_ptr();
-    smart_ptr<movie_definition> movie = read ? create_movie_from_memory(bytes.data(), bytes.size()) : nullptr;
-    if (read && !movie)
-        reason = "it is not a movie the player reads";
+    smart_ptr<movie_definition> movie;
+    if (read && sniff_image(bytes.data(), bytes.size()) != IMAGE_UNKNOWN)
+    {
+        // An image file: a clip showing it at its pixel size.
+        std::unique_ptr<image> picture = decode_image(bytes.data(), bytes.size(), &reason);
+        if (picture)
+        {
+            movie = new movie_definition;
+            movie->make_image_movie(std::move(picture),
+                                    r.get_movie_definition() ? r.get_movie_definition()->get_version() : 8);
+        }
+    }
+    else if (read)
+    {
+        movie = create_movie_from_memory(bytes.data(), bytes.size());
+        if (!movie)
+            reason = "it is not a movie the player reads";
+    }
     if (!movie || (!target && request.m_level <= 0))
     {
         if (movie)

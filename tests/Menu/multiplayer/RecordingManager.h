@@ -27,6 +27,16 @@ public:
         m_servers.push_back(info);
         m_nServerCount = static_cast<int>(m_servers.size());
     }
+    // A player in the slot: active, with that entry (kept whole, whatever its
+    // length) and status.
+    void Seat(int slot, const std::vector<unsigned char>& info, int status)
+    {
+        m_players[slot].active = 1;
+        m_players[slot].info = info;
+        m_players[slot].status = status;
+    }
+    void Leave(int slot) { m_players[slot].ClearPlayer(); }
+    void SetCurrentServer(int index) { m_nCurrentServer = index; }
     bool Called(const std::string& name) const
     {
         for (const std::string& c : calls)
@@ -53,7 +63,31 @@ public:
     void SetPlayerStatus(int slot, unsigned char status, bool) override
     {
         calls.push_back("SetPlayerStatus(" + std::to_string(slot) + ", " + std::to_string(status) + ")");
+        if (slot >= 0 && slot < kMaxPlayers)
+            m_players[slot].status = status;
     }
+    // Stores the entry in the slot (activating it); nothing is sent.
+    void SetPlayerInfo(int slot, unsigned char* info, int length) override
+    {
+        calls.push_back("SetPlayerInfo(" + std::to_string(slot) + ")");
+        if (slot >= 0 && slot < kMaxPlayers && info && length > 0)
+        {
+            m_players[slot].active = 1;
+            m_players[slot].info.assign(info, info + length);
+        }
+    }
+    int KickClient(int slot) override
+    {
+        calls.push_back("KickClient(" + std::to_string(slot) + ")");
+        return 1;
+    }
+    void SetGameStart() override { calls.push_back("SetGameStart"); }
+    int GetCVFriendsCount() override { return static_cast<int>(friends.size()); }
+    const char* GetCVFriendsName(int index) override
+    {
+        return index >= 0 && index < static_cast<int>(friends.size()) ? friends[index].c_str() : nullptr;
+    }
+    void SendCVFriendsInvite(int index) override { calls.push_back("SendCVFriendsInvite(" + std::to_string(index) + ")"); }
     void CopyUsername(char* out, int length) override
     {
         std::strncpy(out, userName.c_str(), static_cast<size_t>(length));
@@ -63,7 +97,11 @@ public:
         calls.push_back("StartServer");
         return true;
     }
-    bool StartServerBroadcast(bool, bool) override { return true; }
+    bool StartServerBroadcast(bool, bool) override
+    {
+        calls.push_back("StartServerBroadcast");
+        return true;
+    }
     bool EndServerBroadcast() override
     {
         calls.push_back("EndServerBroadcast");
@@ -78,6 +116,7 @@ public:
     bool SetGameInfo(unsigned char* info, int length, bool) override
     {
         gameInfo.assign(info, info + length);
+        m_gameInfo = gameInfo;
         return true;
     }
     void SetMaxNumClient(int count) override
@@ -110,6 +149,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<unsigned char> gameInfo;
+    std::vector<std::string> friends;
     std::string userName = "online-user";
     bool connectAnswer = true;
 };

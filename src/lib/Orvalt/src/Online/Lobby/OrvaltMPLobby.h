@@ -80,6 +80,8 @@ public:
     bool mpIsInRoom() override { return m_LobbyState >= kStateInLobby; }
     bool mpIsInGame() override { return m_LobbyState >= kStateInGame; }
     bool mpIsMaster() override { return m_bMaster; }
+    // The owner marks itself the lobby's master (its host).
+    void SetMaster(bool master) { m_bMaster = master; }
     // One received message: see the .cpp for the handling of each type.
     void mpProcessIncomingMessages() override;
 

@@ -122,6 +122,16 @@ public final class HostMain {
                         play = play != null ? play : new PlayDriver.Options();
                         play.patience = Integer.parseInt(args[++i]);
                         break;
+                    case "--multiplayer":
+                        play = play != null ? play : new PlayDriver.Options();
+                        play.multiplayer = args[++i];
+                        if (play.multiplayer.equals("host")) {
+                            play.players = Integer.parseInt(args[++i]);
+                            usable = play.players >= 2 && play.players <= 6;
+                        } else {
+                            usable = play.multiplayer.equals("join");
+                        }
+                        break;
                     case "--frame-ms": frameMs = Integer.parseInt(args[++i]); break;
                     case "--size": {
                         String[] wh = args[++i].split("x");
@@ -145,6 +155,7 @@ public final class HostMain {
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
             System.out.println("       HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]]"
+                               + " [--multiplayer host N|join]"
                                + " [--frames N] [--frame-ms MS] [--every N] [--patience S] [--new-context F]"
                                + " --out DIR");
             System.out.println("       (either form: [--size WxH], landscape)");

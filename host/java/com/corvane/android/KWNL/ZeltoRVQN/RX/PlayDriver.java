@@ -59,6 +59,8 @@ final class PlayDriver {
         int seconds = 900;   // the most seconds the road may take
         int newContextAt = 0; // racing frame at which the surface and its GL context are made again, 0 never
         List<String> visits = new ArrayList<>(); // VISITS: the screens, in order
+        String multiplayer;  // "host" or "join": the race is a local-network game; null a quick race
+        int players = 2;     // host: the players (itself included) it waits for in the lobby
         File out;
     }
 
@@ -69,6 +71,8 @@ final class PlayDriver {
     private static final long TAP_WAIT_NS = 150_000_000L;
     // A tap that leaves its screen: the next waits for the screen to change, at most this long.
     private static final long LEAVE_WAIT_NS = 3_000_000_000L;
+    private static final long MULTIPLAYER_LINGER_NS = 15_000_000_000L; // a multiplayer phone's stay on its end
+    private static final long END_LINGER_NS = 300_000_000_000L; // a multiplayer phone's longest stay on its end
     // A visited screen's drag: where its samples leave the finger, as fractions of
     // the clip's width left of the press (the last just past the one before: at
     // an end of a carousel it moves the screen on), then the release there.
@@ -134,6 +138,7 @@ final class PlayDriver {
     private int[] dragFrom;          // its press (x, y) and the clip's width, surface pixels
     private int routeStep = 0;       // the step of its way to tap next
     private String noRoute;          // a screen the driver knows no way to
+    private boolean joinSelected = false; // the join screen's first row was tapped
 
     /** The replay of the race, from the end menu and back to it. */
     private enum ReplayStep {
@@ -156,6 +161,7 @@ final class PlayDriver {
         int code = -1;
         int frame = 0;
         int done = -1; // frame the end was reached
+        long doneNs = 0; // and when
         try {
             while (code < 0) {
                 ++frame;
@@ -168,8 +174,11 @@ final class PlayDriver {
                 }
                 if (done < 0 && reachedEnd()) {
                     done = frame;
+                    doneNs = System.nanoTime();
                 }
-                if (done >= 0 && (options.until != Until.FRONT_END || frame - done >= FRONT_END_FRAMES)) {
+                boolean lingered = done >= 0 && lingeredOnEnd(doneNs);
+                if (done >= 0 && lingered
+                    && (options.until != Until.FRONT_END || frame - done >= FRONT_END_FRAMES)) {
                     code = 0;
                     break;
                 }
@@ -390,6 +399,10 @@ final class PlayDriver {
             case "front end":
                 if (options.until == Until.VISITS) {
                     visitScreens(frame, waited);
+                } else if (options.multiplayer != null) {
+                    if (waited && !raceEnded) {
+                        playMultiplayerMenus(frame);
+                    }
                 } else if (waited && !raceEnded) {
                     if (tapRouteStep(frame, VisitRoutes.QUICK_RACE, PlayProbe.screen(PlayProbe.MOVIE_FRONT_END))) {
                         leaving();
@@ -430,6 +443,90 @@ final class PlayDriver {
                 letGo();
                 break;
         }
+    }
+
+    /**
+     * One step of a local-network game from the menus: the host taps its way
+     * to the host screen, sets one lap, creates the game and, once the lobby
+     * lists all its players, starts it; a joiner taps its way to the join
+     * screen, joins the first game listed and declares itself ready.
+     */
+    private void playMultiplayerMenus(int frame) {
+        String top = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
+        if (top == null) {
+            return;
+        }
+        boolean host = options.multiplayer.equals("host");
+        switch (top) {
+            case "HostMenu":
+                if (!"1".equals(PlayProbe.text(PlayProbe.MOVIE_FRONT_END, "HostMenu.txtLapsNbr"))) {
+                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "HostMenu.File1.LapsNumber.btnLeftArrow");
+                } else {
+                    tapToLeave(frame, PlayProbe.MOVIE_FRONT_END, "HostMenu.btnCreate");
+                }
+                return;
+            case "JoinMenu": {
+                String row = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, "JoinMenu.ServerList.txtHostName1");
+                if (row == null || row.isEmpty()) {
+                    return; // still searching
+                }
+                if (!joinSelected) {
+                    joinSelected = tapClip(frame, PlayProbe.MOVIE_FRONT_END, "JoinMenu.ServerList.btnServer1");
+                } else {
+                    tapToLeave(frame, PlayProbe.MOVIE_FRONT_END, "JoinMenu.btnJoin");
+                }
+                return;
+            }
+            case "LobbyMenu":
+                if (host) {
+                    if (lobbyPlayers() >= options.players) {
+                        tapToLeave(frame, PlayProbe.MOVIE_FRONT_END, "LobbyMenu.btnStart");
+                    }
+                } else if (PlayProbe.clipRect(PlayProbe.MOVIE_FRONT_END, "LobbyMenu.ClientMessage") == null) {
+                    // Not ready yet (the first press may come before the lobby has the car).
+                    tapClip(frame, PlayProbe.MOVIE_FRONT_END, "LobbyMenu.btnStart");
+                }
+                return;
+            default:
+                tapStep(frame, PlayProbe.MOVIE_FRONT_END, top,
+                        host ? VisitRoutes.HOST_GAME : VisitRoutes.JOIN_GAME, "MainMenu");
+                return;
+        }
+    }
+
+    /**
+     * Whether a phone of a multiplayer game has stayed long enough on its
+     * end: every phone stays at least MULTIPLAYER_LINGER_NS and until every
+     * car of the race has finished (its result is the whole race's); the
+     * others ask the host for the results after their own finish, so the host
+     * also stays until it is alone. At most END_LINGER_NS in all.
+     */
+    private boolean lingeredOnEnd(long doneNs) {
+        if (options.multiplayer == null) {
+            return true;
+        }
+        long stayed = System.nanoTime() - doneNs;
+        if (stayed >= END_LINGER_NS) {
+            return true;
+        }
+        boolean allFinished = lastRanks != null;
+        for (int r : lastRanks != null ? lastRanks : new int[0]) {
+            allFinished &= (r & 1) != 0;
+        }
+        boolean alone = !options.multiplayer.equals("host") || PlayProbe.players() <= 1;
+        return stayed >= MULTIPLAYER_LINGER_NS && allFinished && alone;
+    }
+
+    /** The names the lobby lists. */
+    private static int lobbyPlayers() {
+        int n = 0;
+        for (int row = 1; row <= 6; row++) {
+            String name = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, "LobbyMenu.PlayersList.txtName" + row);
+            if (name != null && !name.isEmpty()) {
+                n++;
+            }
+        }
+        return n;
     }
 
     /** One step on the way to the screen to visit, or back from it. */

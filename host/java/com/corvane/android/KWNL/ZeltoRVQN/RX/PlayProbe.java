@@ -40,6 +40,12 @@ public final class PlayProbe {
     /** A shown clip's screen rectangle {left, top, right, bottom} in pixels, null when missing or hidden. */
     public static native int[] clipRect(int movie, String path);
 
+    /** The text of a text clip of a movie, shown or hidden; null when missing or not a text. It only reads. */
+    public static native String text(int movie, String path);
+
+    /** The players of the multiplayer connection, this phone included; 0 without one. */
+    public static native int players();
+
     /** The race and the player's car (indexes RACE_STATE..PLAYER_SECTION), null without a race. */
     public static native float[] race();
 

@@ -32,6 +32,13 @@ final class VisitRoutes {
     private static final List<String> AID_PRESETS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnStart");
     private static final List<String> BRANDS = then(QUICK_RACE_SET_UP, "QR_MainMenu.btnCar");
 
+    /** The local network's server types of a device without Bluetooth. */
+    private static final List<String> LOCAL_NETWORK = List.of("MainMenu.btnMultiplayer", "GameTypeMenu.btnWireless2");
+
+    /** The ways from the main menu to the host and the join screens of a local-network game. */
+    static final List<String> HOST_GAME = then(LOCAL_NETWORK, "ServerTypeMenu.btnHost2");
+    static final List<String> JOIN_GAME = then(LOCAL_NETWORK, "ServerTypeMenu.btnJoin2");
+
     /** The way from the main menu to the start of a quick race. */
     static final List<String> QUICK_RACE = then(AID_PRESETS, "DriveAidsFinalMenu.btnStart");
 
@@ -50,9 +57,8 @@ final class VisitRoutes {
         // Class C, always open: its tests.
         Map.entry("LicenseMenu", then(LICENCE_CLASSES, "LicenseClassMenu.btnC_Class")),
         Map.entry("GameTypeMenu", List.of("MainMenu.btnMultiplayer")),
-        // The local network's buttons of a device without Bluetooth.
-        Map.entry("ServerTypeMenu", List.of("MainMenu.btnMultiplayer", "GameTypeMenu.btnWireless2")),
-        Map.entry("HostMenu", List.of("MainMenu.btnMultiplayer", "GameTypeMenu.btnWireless2", "ServerTypeMenu.btnHost2")),
+        Map.entry("ServerTypeMenu", LOCAL_NETWORK),
+        Map.entry("HostMenu", HOST_GAME),
         Map.entry("AllOptionsMenu", OPTIONS),
         Map.entry("SoundsMenu", then(OPTIONS, "AllOptionsMenu.btnSounds")),
         Map.entry("ControlsMenu", then(OPTIONS, "AllOptionsMenu.btnControls")),
