@@ -24,6 +24,46 @@ constexpr StoredAttribute kAttributes[] = {
     {70, 14336}, {71, 1229},  {72, 4096},  {73, 300},   {74, 2048},  {75, 1024},   {76, 3072},
 };
 constexpr int kTorquePoints = 61; // 1000 rpm up to 7000 rpm, the engine's maximum revs
+constexpr int kFirstPartWord = 43;
+constexpr int32_t kThreeLevelsAvailable = 0x49; // bits 0, 3 and 6: levels 0..2 on sale
+
+// Effect kind words: kind << 1 (0 add, 2 percent).
+constexpr uint32_t kAdd = 0;
+constexpr uint32_t kPercent = 2 << 1;
+constexpr uint16_t kTorqueCurve = 1024;
+
+// The part of a level (1..3) of each group: its price and one effect that
+// grows with the level. Engine parts raise the whole torque curve by percent
+// (amount = change << 1 | percent flag, range 0 = the whole curve).
+PartSpec DemoPart(int group, int level)
+{
+    PartSpec part;
+    part.values[3] = static_cast<uint32_t>(1500 * level + 500 * group);
+    PartEffectSpec effect;
+    switch (group)
+    {
+    case 1: // weight
+        effect = {8, kAdd, -25 * level};
+        break;
+    case 3: // tires: grip
+        effect = {22, kPercent, 4 * level};
+        break;
+    case 4: // brakes
+        effect = {7, kPercent, 5 * level};
+        break;
+    case 5: // engine
+        effect = {kTorqueCurve, 0, (4 * level) << 1 | 1};
+        break;
+    case 6: // suspension: handling
+        effect = {33, kPercent, 5 * level};
+        break;
+    default: // spoiler and body kit: grip
+        effect = {23, kPercent, 2 * level};
+        break;
+    }
+    part.effects.push_back(effect);
+    return part;
+}
 } // namespace
 
 CarArchiveSpec DemoCarSpec()
@@ -42,6 +82,13 @@ CarArchiveSpec DemoCarSpec()
     for (const StoredAttribute& a : kAttributes)
         car.attributes[static_cast<size_t>(a.attribute)] = a.value;
     car.torque.assign(kTorquePoints, 200); // N m
+    for (int g = 0; g < kPartGroupCount; ++g)
+    {
+        car.descriptor[static_cast<size_t>(kFirstPartWord + g)] = kThreeLevelsAvailable;
+        car.parts[static_cast<size_t>(g)].parts.clear();
+        for (int level = 1; level <= 3; ++level)
+            car.parts[static_cast<size_t>(g)].parts.push_back(DemoPart(g, level));
+    }
     car.brand = u"Demo";
     car.model = u"Roadster";
     return car;

@@ -21,6 +21,8 @@
 #include "Menu/garage/BuyCarMenu.h"
 #include "Menu/garage/CarDealerMenu.h"
 #include "Menu/garage/GarageMenu.h"
+#include "Menu/garage/AftermarketMenu.h"
+#include "Menu/garage/AftermarketSubMenu.h"
 #include "Menu/garage/PaintShopMenu.h"
 #include "Menu/garage/TunningMenu.h"
 #include "Menu/garage/GarageCarSelectionMenu.h"
@@ -178,7 +180,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"EventsMenu", ScreenBase::CarRendering},
     {"SubEventsMenu", ScreenBase::Career},
     {"ChampionshipMenu", ScreenBase::Championship},
-    {"AftermarketMenu", ScreenBase::Abstract},
+    {"AftermarketMenu", ScreenBase::Garage},
     {"GarageMenu", ScreenBase::Garage},
     {"GarageCarSelectionMenu", ScreenBase::ViewCar},
     {"TunningMenu", ScreenBase::Garage},
@@ -198,7 +200,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"InfoMenu", ScreenBase::Info},
     {"VornelLoginMenu", ScreenBase::Abstract},
     {"LeaderboardsMenu", ScreenBase::Abstract},
-    {"AftermarketSubMenu", ScreenBase::Abstract},
+    {"AftermarketSubMenu", ScreenBase::Garage},
 };
 
 MenuFXState* CreateQuickRaceScreen(const char* name)
@@ -235,6 +237,10 @@ MenuFXState* CreateGarageScreen(const char* name)
         return new (std::nothrow) GarageMenu(name);
     if (std::strcmp(name, "PaintShopMenu") == 0)
         return new (std::nothrow) PaintShopMenu(name);
+    if (std::strcmp(name, "AftermarketMenu") == 0)
+        return new (std::nothrow) AftermarketMenu(name);
+    if (std::strcmp(name, "AftermarketSubMenu") == 0)
+        return new (std::nothrow) AftermarketSubMenu(name);
     return new (std::nothrow) TunningMenu(name);
 }
 

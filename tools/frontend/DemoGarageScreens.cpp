@@ -16,6 +16,12 @@ namespace
 const SwfRgba kPopupColour{20, 20, 30, 230};
 const SwfRgba kLogoColour{0, 0, 0, 0};
 constexpr int kCustomBoxFrames = 101; // frames 0..100 of the paint shop's box and its cursors
+constexpr int kCarouselFrames = 60;   // the aftermarket's "Files": frames 0..59, 29 at rest
+constexpr int kMarketPanelWidth = 120;
+constexpr int kMarketPanelStep = 130; // panel 3 in the middle of the stage
+const SwfRgba kMarketPanel{30, 40, 60, 210};
+const SwfRgba kLockedColour{60, 60, 60, 210};
+const SwfRgba kInvisible{0, 0, 0, 0};
 
 // A side button of the car screens (right of the carousel, below the crops).
 ScreenClip& SideButton(ScreenClip& screen, const std::string& name, int row, const std::string& label)
@@ -92,6 +98,7 @@ void AddGarage(ScreenMovie& movie)
     SideButton(screen, "btnSpecs", 4, "Specs");
     SideButton(screen, "btnInspect", 5, "Inspect");
     DemoCommandButton(screen, "btnDealer", 20, 204, "Dealer", "PushMenu", "CarDealerMenu", 120, 24);
+    DemoCommandButton(screen, "btnAftermarket", 150, 204, "Parts", "PushMenu", "AftermarketMenu", 100, 24);
     DemoBackButton(screen);
 
     YesNo(Popup(screen, "GarageSellPopup", "Texts.field"), DemoShowSibling("", false));
@@ -150,6 +157,76 @@ void AddPaintShop(ScreenMovie& movie)
     box.Button("btnDragPaintshop", 184, 0, 20, 148).color = {220, 220, 220, 255};
     DemoBackButton(screen);
 }
+// A category panel of the aftermarket carousel: its name, picture, three part
+// status icons, the locked overlay and (on every panel) "btnBadCar".
+void AddMarketPanel(ScreenClip& files, int n)
+{
+    ScreenClip& panel = DemoPlate(files, "MarketFile_" + std::to_string(n), 180 + kMarketPanelStep * (n - 3), 0,
+                                  kMarketPanelWidth, 150, kMarketPanel);
+    DemoField(panel, "txtPieceName", 4, 4, 112, 18);
+    DemoPlate(panel, "Pieces", 20, 30, 80, 60, {140, 140, 160, 255})
+        .Labels({"Engine", "Tire", "Weight", "Suspension", "Brake", "Spoiler", "Bodykit"});
+    ScreenClip& icons = panel.Clip("StatusIcon", 20, 100);
+    for (int k = 1; k <= 3; ++k)
+        DemoPlate(icons, "StatusColor" + std::to_string(k), 28 * (k - 1), 0, 20, 12, {200, 200, 200, 255})
+            .Labels({"None", "Bought", "Equiped"});
+    ScreenClip& locked = DemoPlate(panel, "LockedOverlay", 0, 0, kMarketPanelWidth, 150, kLockedColour);
+    DemoField(locked, "txtLocked", 30, 66, 60, 18, "Locked");
+    ScreenClip& bad = DemoPlate(panel, "btnBadCar", 0, 120, kMarketPanelWidth, 24, {160, 40, 40, 255});
+    bad.Labels({"Hide", "Show"});
+    bad.Label("Hide").LastLabel().firstActions = DemoShowChild("Plate", false);
+    bad.Label("Show").LastLabel().firstActions = DemoShowChild("Plate", true);
+    DemoField(bad.Clip("Plate", 0, 0), "txtBadCar", 4, 2, 112, 18, "Not for this car");
+}
+
+void AddAftermarket(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "AftermarketMenu");
+    ScreenClip& files = screen.Clip("Files", 0, 44);
+    files.Label("slide", kCarouselFrames - 1);
+    for (int n = 1; n <= 5; ++n)
+        AddMarketPanel(files, n);
+    files.Button("btnDrag", 0, 0, kDemoStageWidth, 90).color = kInvisible;
+    DemoButton(screen, "btnLeftArrow", 4, 110, "<", 30, 30);
+    DemoButton(screen, "btnRightArrow", 446, 110, ">", 30, 30);
+    DemoCommandButton(screen, "btnSelect", 180, 204, "Select", "PushMenu", "AftermarketSubMenu", 120, 30);
+    ScreenClip& tutorial = screen.Clip("AllTutos", 20, 250).Clip("FullTuto", 0, 0);
+    ScreenClip& panel = DemoPlate(tutorial, "Panel", 0, 0, 150, 24, kPopupColour);
+    DemoField(panel, "txtTuto", 4, 2, 142, 18, "Pick a category");
+    tutorial.Label("Hided").LastLabel().firstActions = DemoShowChild("Panel", false);
+    tutorial.Label("Step1").LastLabel().firstActions = DemoShowChild("Panel", true);
+    DemoBackButton(screen);
+}
+
+void AddAftermarketSub(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "AftermarketSubMenu");
+    ScreenClip& desc = screen.Clip("Texts", 200, 40).Clip("Desc", 0, 0);
+    DemoField(desc.Clip("TitleMain", 0, 0), "txtProduct", 0, 0, 270, 18);
+    DemoField(desc.Clip("DescriptionMain", 0, 20), "txtDescription", 0, 0, 270, 16);
+    DemoField(desc, "txtProduct", 0, 44, 270, 18);
+    DemoField(desc, "txtDescription", 0, 64, 270, 16);
+    DemoField(desc, "txtPrice", 0, 84, 130, 18);
+    for (int k = 1; k <= 3; ++k)
+    {
+        ScreenClip& stat = desc.Clip("ModifiedStat" + std::to_string(k), 0, 108 + 20 * (k - 1));
+        DemoField(stat, "txtStat", 0, 0, 170, 18);
+        DemoField(stat, "txtStatResult", 180, 0, 90, 18, "", true);
+    }
+    for (int k = 1; k <= 3; ++k)
+    {
+        ScreenClip& choice = DemoButton(screen, "btnChoice" + std::to_string(k), 10, 44 + 44 * (k - 1), "", 180, 38);
+        choice.Labels({"Idle", "Selected"});
+        DemoField(choice.Clip("txtTitle", 4, 2), "field", 0, 0, 170, 18);
+        DemoPlate(choice, "Status", 150, 22, 24, 12, {200, 200, 200, 255}).Labels({"None", "Bought", "Used"});
+    }
+    DemoOnRelease(SideButton(screen, "btnBuy", 3, "Buy"), DemoShowSibling("Congrats", true));
+    SideButton(screen, "btnUse", 4, "Use");
+    ScreenClip& cannot = SideButton(screen, "btnCannotBuy", 5, "No cash");
+    cannot.visible = false;
+    YesNo(Popup(screen, "Congrats", "PopupCongrats.TxtCongrats"), DemoShowSibling("", false));
+    DemoBackButton(screen);
+}
 } // namespace
 
 void AddDemoGarageScreens(ScreenMovie& movie)
@@ -158,8 +235,10 @@ void AddDemoGarageScreens(ScreenMovie& movie)
     AddGarage(movie);
     AddTuning(movie);
     AddPaintShop(movie);
+    AddAftermarket(movie);
+    AddAftermarketSub(movie);
     // Screens whose own clips are not written yet.
-    for (const char* name : {"GarageCarSelectionMenu", "BuyCarMenu", "AftermarketMenu", "AftermarketSubMenu"})
+    for (const char* name : {"GarageCarSelectionMenu", "BuyCarMenu"})
         DemoPlainScreen(movie, name);
 }
 
@@ -169,6 +248,71 @@ const std::vector<DemoText>& DemoGarageScreenTexts()
         {68733, u"Sell this car for %s?"},
         {68734, u"Buy this car for %s?"},
         {68735, u"The %s is yours!"},
+        {67680, u"Torque"},
+        {67681, u"Grip"},
+        {67682, u"Weight"},
+        {67683, u"Braking distance"},
+        {67684, u"Handling"},
+        {67685, u"Top speed"},
+        {67686, u"Drag"},
+        {68650, u"No change"},
+        {68651, u"Engine"},
+        {68652, u"Tires"},
+        {68653, u"Weight"},
+        {68654, u"Suspension"},
+        {68655, u"Brakes"},
+        {68656, u"Spoiler"},
+        {68657, u"Body kit"},
+        {68658, u"More power from the engine"},
+        {68659, u"Better grip in the corners"},
+        {68660, u"A lighter car"},
+        {68661, u"A firmer ride"},
+        {68662, u"Shorter stops"},
+        {68663, u"More downforce"},
+        {68664, u"Less drag"},
+        {68665, u"Street spoiler"},
+        {68666, u"Sport spoiler"},
+        {68667, u"Race spoiler"},
+        {68668, u"Street weight reduction"},
+        {68669, u"Sport weight reduction"},
+        {68670, u"Race weight reduction"},
+        {68671, u"Street body kit"},
+        {68672, u"Sport body kit"},
+        {68673, u"Race body kit"},
+        {68674, u"Street tires"},
+        {68675, u"Sport tires"},
+        {68676, u"Race tires"},
+        {68677, u"Street brakes"},
+        {68678, u"Sport brakes"},
+        {68679, u"Race brakes"},
+        {68680, u"Street engine"},
+        {68681, u"Sport engine"},
+        {68682, u"Race engine"},
+        {68683, u"Street suspension"},
+        {68684, u"Sport suspension"},
+        {68685, u"Race suspension"},
+        {68686, u"The street grade of spoiler"},
+        {68687, u"The sport grade of spoiler"},
+        {68688, u"The race grade of spoiler"},
+        {68689, u"The street grade of weight reduction"},
+        {68690, u"The sport grade of weight reduction"},
+        {68691, u"The race grade of weight reduction"},
+        {68692, u"The street grade of body kit"},
+        {68693, u"The sport grade of body kit"},
+        {68694, u"The race grade of body kit"},
+        {68695, u"The street grade of tires"},
+        {68696, u"The sport grade of tires"},
+        {68697, u"The race grade of tires"},
+        {68698, u"The street grade of brakes"},
+        {68699, u"The sport grade of brakes"},
+        {68700, u"The race grade of brakes"},
+        {68701, u"The street grade of engine"},
+        {68702, u"The sport grade of engine"},
+        {68703, u"The race grade of engine"},
+        {68704, u"The street grade of suspension"},
+        {68705, u"The sport grade of suspension"},
+        {68706, u"The race grade of suspension"},
+        {68745, u"Fit this part?%s%s"},
     };
     return kTexts;
 }

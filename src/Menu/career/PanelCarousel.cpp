@@ -24,7 +24,7 @@ PanelCarousel::PanelCarousel()
     Reset();
 }
 
-void PanelCarousel::Find(MenuFX& movie, gameswf::character* files)
+void PanelCarousel::Find(MenuFX& movie, gameswf::character* files, const char* panelPrefix)
 {
     m_pFiles = files;
     m_pDrag = files ? movie.Find("btnDrag", files) : nullptr;
@@ -33,8 +33,8 @@ void PanelCarousel::Find(MenuFX& movie, gameswf::character* files)
         gameswf::character* panel = nullptr;
         if (files)
         {
-            char name[16];
-            std::snprintf(name, sizeof(name), "EventFile_%d", n);
+            char name[32];
+            std::snprintf(name, sizeof(name), "%s%d", panelPrefix ? panelPrefix : "", n);
             panel = movie.Find(name, files);
         }
         m_pPanels[n - 1] = panel;

@@ -1,7 +1,8 @@
 // The five-panel carousel of the sub-events and licence-test screens: the
 // timeline clip "Files" (frames 0..59, the centre item in the middle at 29),
 // its drag clip "btnDrag" and the panels "EventFile_1".."EventFile_5" with
-// their "btnChange" buttons. Panel n shows item current + n - 3 of the list,
+// their "btnChange" buttons (the aftermarket's categories use "MarketFile_1"..
+// "MarketFile_5"). Panel n shows item current + n - 3 of the list,
 // wrapped into it; a panel whose item had to be wrapped is hidden, so with
 // few items only the real neighbours show. The pointer drives it through the
 // shared menu carousel step (kEventCarousel: a drag to the right brings in the
@@ -28,9 +29,10 @@ public:
 
     PanelCarousel();
 
-    // Finds "btnDrag" and the panels with their "btnChange" in files (which
-    // may be null: then there is no carousel clip at all).
-    void Find(MenuFX& movie, gameswf::character* files);
+    // Finds "btnDrag" and the panels (panelPrefix + 1..5) with their
+    // "btnChange" in files (which may be null: then there is no carousel clip
+    // at all).
+    void Find(MenuFX& movie, gameswf::character* files, const char* panelPrefix = "EventFile_");
     // At rest: position, position at press and target 29; direction, press
     // x, drag distance and timer 0.
     void Reset();

@@ -1,6 +1,5 @@
 #include "GarageFixture.h"
 
-#include "CarArchiveWriter.h"
 #include "Menu/frontend/ManyCarSelectionMenu.h"
 #include "gameswf/character.h"
 #include "support/TempFolders.h"
@@ -24,8 +23,10 @@ void GarageTest::SetUp()
     garage = std::make_unique<GarageMenu>();
     tuning = std::make_unique<TunningMenu>();
     paint = std::make_unique<PaintShopMenu>();
-    MenuFXState* list[] = {dealer.get(), garage.get(), tuning.get(), paint.get()};
-    movie.RegisterStates(list, 4);
+    market = std::make_unique<AftermarketMenu>();
+    parts = std::make_unique<AftermarketSubMenu>();
+    MenuFXState* list[] = {dealer.get(), garage.get(), tuning.get(), paint.get(), market.get(), parts.get()};
+    movie.RegisterStates(list, 6);
 }
 
 void GarageTest::TearDown()
@@ -38,6 +39,9 @@ void GarageTest::TearDown()
     garage.reset();
     tuning.reset();
     paint.reset();
+    market.reset();
+    parts.reset();
+    AbstractMenu::m_currentProduct = 0;
     AbstractMenu::m_nCrtBrandID = 0;
     AbstractMenu::m_nCrtCarSelection = 0;
     AbstractMenu::m_nCrtColorSelection = 0;
@@ -62,6 +66,7 @@ int GarageTest::AddTestCar(int id, const TestCar& spec)
     archive.attributes[8] = 1200; // kg
     archive.attributes[34] = static_cast<int32_t>(std::lround(spec.brakeShare * 4096));
     archive.torque.assign(10, 200);
+    archive.parts = spec.parts;
     car.m_fileName = "car" + std::to_string(id) + ".ba0";
     folders->WriteAsset(car.m_fileName,
                         testsupport::TempFolders::PaddedToReadBlock(tools::WriteCarArchive(archive)));

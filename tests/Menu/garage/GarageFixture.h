@@ -1,4 +1,4 @@
-// What the dealer, garage, tuning and paint shop tests share: the quick race's
+// What the dealer, garage, tuning, paint shop and aftermarket tests share: the quick race's
 // fixture (career world, demo front end, a touch pointer) with the three
 // screens registered on their classes, a created profile in a temporary save
 // folder, pop-up texts of one string argument, catalogue cars of brand 5
@@ -6,6 +6,9 @@
 // profile manager reading the save files back.
 #pragma once
 
+#include "CarArchiveWriter.h"
+#include "Menu/garage/AftermarketMenu.h"
+#include "Menu/garage/AftermarketSubMenu.h"
 #include "Menu/garage/CarDealerMenu.h"
 #include "Menu/garage/GarageMenu.h"
 #include "Menu/garage/PaintShopMenu.h"
@@ -28,6 +31,7 @@ struct TestCar
     int resale = 600;
     float weightShare = 0.5f; // float attribute 6
     float brakeShare = 0.5f;  // float attribute 34
+    std::vector<tools::PartGroupSpec> parts = std::vector<tools::PartGroupSpec>(tools::kPartGroupCount);
 };
 
 class GarageTest : public quickracetest::QuickRaceTest
@@ -53,6 +57,8 @@ protected:
     std::unique_ptr<GarageMenu> garage;
     std::unique_ptr<TunningMenu> tuning;
     std::unique_ptr<PaintShopMenu> paint;
+    std::unique_ptr<AftermarketMenu> market;
+    std::unique_ptr<AftermarketSubMenu> parts;
 };
 
 } // namespace garagetest

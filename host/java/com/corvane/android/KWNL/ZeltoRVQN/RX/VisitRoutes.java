@@ -78,6 +78,7 @@ final class VisitRoutes {
         Map.entry("ManyCarSelectionMenu", then(BRANDS, "BrandSelectionMenu.AllBrands.btnBrand7")),
         Map.entry("GarageMenu", GARAGE),
         Map.entry("PaintShopMenu", then(GARAGE, "GarageMenu.btnPaintShop")),
+        Map.entry("AftermarketMenu", then(GARAGE, "GarageMenu.btnAftermarket")),
         Map.entry("RaceCenterMenu", RACE_CENTRE),
         Map.entry("EventsMenu", EVENTS),
         // The races of the first event.
