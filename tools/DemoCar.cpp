@@ -25,7 +25,6 @@ constexpr StoredAttribute kAttributes[] = {
 };
 constexpr int kTorquePoints = 61; // 1000 rpm up to 7000 rpm, the engine's maximum revs
 constexpr int kFirstPartWord = 43;
-constexpr int32_t kThreeLevelsAvailable = 0x49; // bits 0, 3 and 6: levels 0..2 on sale
 
 // Effect kind words: kind << 1 (0 add, 2 percent).
 constexpr uint32_t kAdd = 0;
@@ -84,7 +83,7 @@ CarArchiveSpec DemoCarSpec()
     car.torque.assign(kTorquePoints, 200); // N m
     for (int g = 0; g < kPartGroupCount; ++g)
     {
-        car.descriptor[static_cast<size_t>(kFirstPartWord + g)] = kThreeLevelsAvailable;
+        car.descriptor[static_cast<size_t>(kFirstPartWord + g)] = kDemoPartsOnSale;
         car.parts[static_cast<size_t>(g)].parts.clear();
         for (int level = 1; level <= 3; ++level)
             car.parts[static_cast<size_t>(g)].parts.push_back(DemoPart(g, level));

@@ -18,6 +18,8 @@ constexpr int32_t kDemoCoupeId = 9;
 constexpr int32_t kDemoGtId = 10;
 constexpr int32_t kDemoCoupePrice = 2000;
 constexpr int32_t kDemoGtPrice = 9000;
+// A part group's word of the demo car: levels 0..2 on sale (bits 0, 3 and 6).
+constexpr int32_t kDemoPartsOnSale = 0x49;
 
 CarArchiveSpec DemoCarSpec();
 std::vector<uint8_t> DemoCar();

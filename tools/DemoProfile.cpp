@@ -1,5 +1,6 @@
 #include "DemoProfile.h"
 
+#include "DemoCar.h"
 #include "DemoCareer.h"
 #include "ProfileFileWriter.h"
 
@@ -25,6 +26,9 @@ std::vector<uint8_t> DemoProfile(const std::u16string& name)
     profile.name = name;
     ProfileCarFields car;
     car.id = kDemoCarId;
+    // The parts on sale as the car's own groups offer them.
+    for (int32_t& word : car.partWords)
+        word = kDemoPartsOnSale;
     profile.cars.push_back(car);
     profile.activeCar = 0;
     return WriteProfileFile(profile);

@@ -525,6 +525,7 @@ public final class RoadTest {
         new Visit("ManyCarSelectionMenu", RoadTest::demoCarInCrop),
         new Visit("GarageMenu", RoadTest::demoCarInCrop), // the demo player's car
         new Visit("PaintShopMenu", RoadTest::demoCarInPaintShop),
+        new Visit("AftermarketSubMenu", png -> null), // the engine parts of the demo car
         new Visit("DriveAidsFinalMenu", png -> null),
         new Visit("EventsMenu", png -> null),
         new Visit("LicenseMenu", png -> null),

@@ -79,6 +79,8 @@ final class VisitRoutes {
         Map.entry("GarageMenu", GARAGE),
         Map.entry("PaintShopMenu", then(GARAGE, "GarageMenu.btnPaintShop")),
         Map.entry("AftermarketMenu", then(GARAGE, "GarageMenu.btnAftermarket")),
+        // The parts of the first category, the engine.
+        Map.entry("AftermarketSubMenu", then(GARAGE, "GarageMenu.btnAftermarket", "AftermarketMenu.btnSelect")),
         Map.entry("RaceCenterMenu", RACE_CENTRE),
         Map.entry("EventsMenu", EVENTS),
         // The races of the first event.
