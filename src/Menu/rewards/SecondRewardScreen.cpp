@@ -1,6 +1,7 @@
 #include "Menu/rewards/SecondRewardScreen.h"
 
 #include "Menu/MenuFX.h"
+#include "app/AppLog.h"
 #include "game/Game.h"
 #include "gameswf/character.h"
 #include "gameswf/render_handler.h"
@@ -10,6 +11,7 @@
 namespace
 {
 constexpr const char* kRenderCarPath = "%s.screen_award.RenderCar";
+constexpr const char* kGaragePath = "%s.screen_award.GarageScene"; // the backdrop behind the car
 constexpr int kPathSize = 128;
 } // namespace
 
@@ -22,8 +24,14 @@ void SecondRewardScreen::Create()
         return;
     char path[kPathSize];
     std::snprintf(path, sizeof(path), kRenderCarPath, m_name);
-    if (gameswf::character* clip = m_pOwner->Find(path))
+    gameswf::character* clip = m_pOwner->Find(path);
+    if (clip)
         m_pOwner->RegisterDisplayCallback(clip, RenderCarReward, this);
+    else
+        appPrint("Reward screen %s: no clip \"%s\": the prize car is not drawn", m_name, path);
+    std::snprintf(path, sizeof(path), kGaragePath, m_name);
+    if (clip && !m_pOwner->Find(path))
+        appPrint("Reward screen %s: no clip \"%s\": the prize car is drawn without its backdrop", m_name, path);
 }
 
 void SecondRewardScreen::GotFocus()
