@@ -1,7 +1,6 @@
 #include "Menu/rewards/SecondRewardScreen.h"
 
 #include "Menu/MenuFX.h"
-#include "app/AppLog.h"
 #include "game/Game.h"
 #include "gameswf/character.h"
 #include "gameswf/render_handler.h"
@@ -11,7 +10,6 @@
 namespace
 {
 constexpr const char* kRenderCarPath = "%s.screen_award.RenderCar";
-constexpr const char* kGaragePath = "%s.screen_award.GarageScene"; // the backdrop behind the car
 constexpr int kPathSize = 128;
 } // namespace
 
@@ -24,14 +22,8 @@ void SecondRewardScreen::Create()
         return;
     char path[kPathSize];
     std::snprintf(path, sizeof(path), kRenderCarPath, m_name);
-    gameswf::character* clip = m_pOwner->Find(path);
-    if (clip)
+    if (gameswf::character* clip = m_pOwner->Find(path))
         m_pOwner->RegisterDisplayCallback(clip, RenderCarReward, this);
-    else
-        appPrint("Reward screen %s: no clip \"%s\": the prize car is not drawn", m_name, path);
-    std::snprintf(path, sizeof(path), kGaragePath, m_name);
-    if (clip && !m_pOwner->Find(path))
-        appPrint("Reward screen %s: no clip \"%s\": the prize car is drawn without its backdrop", m_name, path);
 }
 
 void SecondRewardScreen::GotFocus()
