@@ -3139,7 +3139,7 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
                 *r = v;
             ++reg;
         };
-        character* target = ctx.m_target.to_character();
+        character* target = (flags & (PRELOAD_ROOT | PRELOAD_PARENT)) ? ctx.m_target.to_character() : nullptr;
         if (flags & PRELOAD_THIS)
             preload(ctx.m_this);
         if (flags & PRELOAD_ARGUMENTS)

@@ -60,10 +60,26 @@ bool valid_script_depth(int depth)
     return depth >= kMinScriptDepth && depth <= kMaxScriptDepth;
 }
 
-// Whether a name can be a property of a clip (they all start so).
+// Whether a name can be a property of a clip: they all start with '_' but
+// "enabled", "filters", "blendMode", "transform" and "this".
 inline bool may_be_clip_property(const as_name& name)
 {
-    return !name.empty() && (name[0] == '_' || name[0] == 'e' || name[0] == 't' || name[0] == 'f' || name[0] == 'b');
+    if (name.empty())
+        return false;
+    switch (name[0])
+    {
+    case '_':
+        return true;
+    case 'e':
+    case 'f':
+        return name.size() == 7;
+    case 'b':
+        return name.size() == 9;
+    case 't':
+        return name.size() == 4 || name.size() == 9;
+    default:
+        return false;
+    }
 }
 
 } // namespace
