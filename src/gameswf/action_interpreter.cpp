@@ -489,7 +489,15 @@ array<as_value> capture_scope(frame_context& ctx)
 // positive number, at most what the stack holds.
 int pop_count(frame_context& ctx, int limit)
 {
-    const double n = pop(ctx).to_number();
+    value_stack& stack = *ctx.m_stack;
+    double n;
+    if (stack.size() > ctx.m_stack_base && stack.back().is_number())
+    {
+        n = stack.back().get_number();
+        stack.pop_back();
+    }
+    else
+        n = pop(ctx).to_number();
     const size_t available = ctx.m_global->m_stack.size() - ctx.m_stack_base;
     if (!(n > 0))
         return 0;
@@ -1952,10 +1960,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     const as_value function = get_variable(ctx, name);
     as_value r;
     if (function.to_function())
-    {
-        as_value self = ctx.m_this;
-        r = invoke(&ctx, function, self, args, nullptr);
-    }
+        r = invoke(&ctx, function, ctx.m_this, args, nullptr); // invoke holds what it is given
     else if (!ctx.m_target.to_object() ||
              !ctx.m_target.to_object()->call_native_method(name, args.data(), args.size(), &r))
         log_msg("error: '%s' is not a function\n", name.c_str());
