@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LeaderboardsMenu menu("LeaderboardsMenu");
     if (viaCallback)
     {
-        menu.OnFendrelRequestSuccess(aroundMe ? LeaderboardsMenu::kAroundMeFunction : LeaderboardsMenu::kTopTenFunction,
+        menu.OnFendrelRequestSuccess(aroundMe ? LeaderboardsMenu::kAroundMeFunction
+                                              : LeaderboardsMenu::kTopTenFunction,
                                      text.data(), static_cast<int>(size - 1));
         const char* kept = menu.GetReply();
         if (std::memchr(kept, '\0', LeaderboardsMenu::kReplySize) == nullptr)

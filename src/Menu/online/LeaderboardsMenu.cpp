@@ -28,18 +28,18 @@ const char* const LeaderboardsMenu::PLAYER_COLOR = "<font color=\"#FF9900\">%s</
 namespace
 {
 constexpr int kPathSize = 128;
-constexpr int kNameSize = 128;           // UTF-16 characters of a row's name
-constexpr int kNumberSize = 64;          // UTF-16 characters of a formatted number or time (with its tags)
-constexpr int kTimeLeadingFields = 11;   // fields before the rows of a top-ten time answer
-constexpr int kWinsLeadingFields = 6;    // fields before the rows of a top-ten wins answer
-constexpr int kMaxListRows = 11;         // rows kept of an answer
-constexpr int kPlayerSearchRows = 11;    // rows searched for the player around them
-constexpr int kPlayerSkipRow = 6;        // the player found from this row on skips the first row
+constexpr int kNameSize = 128;         // UTF-16 characters of a row's name
+constexpr int kNumberSize = 64;        // UTF-16 characters of a formatted number or time (with its tags)
+constexpr int kTimeLeadingFields = 11; // fields before the rows of a top-ten time answer
+constexpr int kWinsLeadingFields = 6;  // fields before the rows of a top-ten wins answer
+constexpr int kMaxListRows = 11;       // rows kept of an answer
+constexpr int kPlayerSearchRows = 11;  // rows searched for the player around them
+constexpr int kPlayerSkipRow = 6;      // the player found from this row on skips the first row
 constexpr int kClassCount = 4;
-constexpr const char* kTimeCellNames[LeaderboardsMenu::kTimeColumns] = {"txtNumber%d", "txtPlayer%d", "txtCar%d",
-                                                                       "txtTimeNbr%d"};
+constexpr const char* kTimeCellNames[LeaderboardsMenu::kTimeColumns] = {"txtNumber%d", "txtPlayer%d",
+                                                                        "txtCar%d", "txtTimeNbr%d"};
 constexpr const char* kWinsCellNames[LeaderboardsMenu::kWinsColumns] = {"txtNumber%d", "txtPlayer%d",
-                                                                       "txtWins%d"};
+                                                                        "txtWins%d"};
 constexpr const char* kClassButtons[kClassCount] = {"btnCClass", "btnBClass", "btnAClass", "btnSClass"};
 
 bool Named(const RenderFX::Event& event, const char* name)
@@ -91,7 +91,8 @@ std::string CleanName(const std::string& name)
 }
 } // namespace
 
-LeaderboardsMenu::LeaderboardsMenu(const char* clipName) : DisconnectableMenuBase(clipName), SortableTracksBase(clipName)
+LeaderboardsMenu::LeaderboardsMenu(const char* clipName)
+    : DisconnectableMenuBase(clipName), SortableTracksBase(clipName)
 {
 }
 
@@ -238,7 +239,8 @@ void LeaderboardsMenu::UpdateWins()
 {
     if (m_pOwner)
         m_pOwner->SetText(m_pWinsTitle.get_ptr(),
-                          GetStringUTF8(m_nWinsGameType == 0 ? kTextWinsOnline : kTextWinsSingle).c_str(), true);
+                          GetStringUTF8(m_nWinsGameType == 0 ? kTextWinsOnline : kTextWinsSingle).c_str(),
+                          true);
     OnServerTopWins(const_cast<char*>(""), -1, false);
     m_bWinsQueryWanted = 1;
 }
@@ -368,7 +370,8 @@ void LeaderboardsMenu::OnFendrelRequestSuccess(int function, char* text, int val
         if (n > 0)
         {
             const void* end = std::memchr(text, '\0', static_cast<size_t>(n));
-            const size_t copied = end ? static_cast<size_t>(static_cast<const char*>(end) - text) : static_cast<size_t>(n);
+            const size_t copied =
+                end ? static_cast<size_t>(static_cast<const char*>(end) - text) : static_cast<size_t>(n);
             std::memcpy(m_reply, text, copied);
         }
         if (m_nView == VIEW_WINS)
@@ -397,9 +400,12 @@ void LeaderboardsMenu::ShowTable(const char* text, int value, bool aroundMe, boo
         fields = SplitFields(text);
     size_t first = 0;
     if (!aroundMe && !fields.empty())
-        first = fields[0].compare(0, 1, "n") == 0 ? 1 : static_cast<size_t>(times ? kTimeLeadingFields : kWinsLeadingFields);
+        first = fields[0].compare(0, 1, "n") == 0
+                    ? 1
+                    : static_cast<size_t>(times ? kTimeLeadingFields : kWinsLeadingFields);
     const size_t rowFields =
-        first < fields.size() ? std::min(fields.size() - first, static_cast<size_t>(kMaxListRows * columns)) : 0;
+        first < fields.size() ? std::min(fields.size() - first, static_cast<size_t>(kMaxListRows * columns))
+                              : 0;
     const int rows = static_cast<int>(rowFields) / columns;
     auto field = [&](int row, int k) -> const std::string& { return fields[first + row * columns + k]; };
 
@@ -463,7 +469,8 @@ void LeaderboardsMenu::ShowTable(const char* text, int value, bool aroundMe, boo
                 continue;
             }
             const char* format = own ? PLAYER_COLOR : "%s";
-            std::vector<char> html(static_cast<size_t>(std::snprintf(nullptr, 0, format, texts[k].c_str())) + 1);
+            std::vector<char> html(static_cast<size_t>(std::snprintf(nullptr, 0, format, texts[k].c_str())) +
+                                   1);
             std::snprintf(html.data(), html.size(), format, texts[k].c_str());
             if (m_pOwner)
                 m_pOwner->SetText(cell, html.data(), true);

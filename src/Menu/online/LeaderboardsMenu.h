@@ -16,7 +16,9 @@
 
 #include <cstdint>
 
-class LeaderboardsMenu : public DisconnectableMenuBase, public SortableTracksBase, public NetworkFendrelListener
+class LeaderboardsMenu : public DisconnectableMenuBase,
+                         public SortableTracksBase,
+                         public NetworkFendrelListener
 {
 public:
     static const char* const FLASHPATH_MODETIME;          // "LeaderboardsMenu.TimeBox"
@@ -25,17 +27,17 @@ public:
     static const char* const REL_FLASHPATH_MODEWINS_INFO; // "WinBox.InfoBox"
     static const char* const PLAYER_COLOR;                // the player's own row: an orange font around "%s"
 
-    static constexpr int kRows = 10;            // table rows shown
-    static constexpr int kTimeColumns = 4;      // rank, name, car, time
-    static constexpr int kWinsColumns = 3;      // rank, name, wins
-    static constexpr int kReplySize = 2048;     // bytes of m_reply, terminator included
-    static constexpr int kWaitMs = 12000;       // longest wait for an answer, ms of game time
-    static constexpr int kTopTenRows = 10;      // rows asked for the top ten
-    static constexpr int kAroundMeRows = 5;     // rows asked on each side of the player
-    static constexpr int kTextWinsOnline = 67799;  // wins title, game type 0
-    static constexpr int kTextWinsSingle = 67798;  // wins title, game type 1
-    static constexpr int kTopTenFunction = 112;    // server function of a top-ten answer
-    static constexpr int kAroundMeFunction = 113;  // server function of an around-the-player answer
+    static constexpr int kRows = 10;              // table rows shown
+    static constexpr int kTimeColumns = 4;        // rank, name, car, time
+    static constexpr int kWinsColumns = 3;        // rank, name, wins
+    static constexpr int kReplySize = 2048;       // bytes of m_reply, terminator included
+    static constexpr int kWaitMs = 12000;         // longest wait for an answer, ms of game time
+    static constexpr int kTopTenRows = 10;        // rows asked for the top ten
+    static constexpr int kAroundMeRows = 5;       // rows asked on each side of the player
+    static constexpr int kTextWinsOnline = 67799; // wins title, game type 0
+    static constexpr int kTextWinsSingle = 67798; // wins title, game type 1
+    static constexpr int kTopTenFunction = 112;   // server function of a top-ten answer
+    static constexpr int kAroundMeFunction = 113; // server function of an around-the-player answer
 
     enum eViews
     {
@@ -109,10 +111,10 @@ private:
     gameswf::weak_ptr<gameswf::character> m_timeCells[kRows * kTimeColumns]; // row-major, null when missing
     gameswf::weak_ptr<gameswf::character> m_winsCells[kRows * kWinsColumns]; // row-major, null when missing
     gameswf::weak_ptr<gameswf::character> m_pWinsTitle; // "<FLASHPATH_MODEWINS>.GameType.field"
-    int m_nWinsGameType = 0;        // 0 online wins, 1 single-player wins
-    int m_nView = VIEW_TIME;        // eViews
-    int m_nStep = 1;                // step of the request machine, 0..9
-    int m_nListKind = LIST_TOP_TEN; // eListKinds
+    int m_nWinsGameType = 0;                            // 0 online wins, 1 single-player wins
+    int m_nView = VIEW_TIME;                            // eViews
+    int m_nStep = 1;                                    // step of the request machine, 0..9
+    int m_nListKind = LIST_TOP_TEN;                     // eListKinds
     uint8_t m_bTimeQueryWanted = 0;
     uint8_t m_bWinsQueryWanted = 0;
     uint8_t m_bTimeReplyReady = 0;

@@ -124,7 +124,10 @@ protected:
         gameswf::edit_text_character* field = clip ? clip->to_edit_text() : nullptr;
         return field ? field->get_html_text().c_str() : "(none)";
     }
-    std::string Orange(const std::string& text) const { return "<font color=\"#FF9900\">" + text + "</font>"; }
+    std::string Orange(const std::string& text) const
+    {
+        return "<font color=\"#FF9900\">" + text + "</font>";
+    }
     std::string PrecisionTime(unsigned ms) const
     {
         unsigned short out[64];
@@ -267,15 +270,21 @@ TEST_F(LeaderboardsTest, AroundThePlayerTheFirstRowGivesWayWhenThePlayerIsLow)
         int firstShown; // the row of the answer in table row 1
     };
     const Case cases[] = {
-        {11, 6, 1}, {11, 5, 0}, {11, 10, 1}, {11, -1, 0}, {8, 7, 0}, {8, 2, 0}, {10, 9, 0},
+        {11, 6, 1},
+        {11, 5, 0},
+        {11, 10, 1},
+        {11, -1, 0},
+        {8, 7, 0},
+        {8, 2, 0},
+        {10, 9, 0},
         // Past the 11 rows kept, the player is not found.
         {13, 12, 0},
     };
     for (const Case& c : cases)
         for (bool times : {true, false})
         {
-            SCOPED_TRACE(testing::Message() << c.rows << " rows, player in row " << c.player
-                                            << (times ? ", times" : ", wins"));
+            SCOPED_TRACE(testing::Message()
+                         << c.rows << " rows, player in row " << c.player << (times ? ", times" : ", wins"));
             const std::vector<std::string> names = Names(c.rows, c.player);
             if (times)
                 ShowTime(TimeRows(names), true);
@@ -297,7 +306,8 @@ TEST_F(LeaderboardsTest, AnAnswerIsKeptToItsLastByteBeforeTheBufferEnd)
     Open();
     std::string text = "n|1|Ann|61000|-1|";
     text += std::string(3000 - text.size(), 'x');
-    Screen().OnFendrelRequestSuccess(LeaderboardsMenu::kTopTenFunction, &text[0], static_cast<int>(text.size()));
+    Screen().OnFendrelRequestSuccess(LeaderboardsMenu::kTopTenFunction, &text[0],
+                                     static_cast<int>(text.size()));
     EXPECT_EQ(std::strlen(Screen().GetReply()), static_cast<size_t>(LeaderboardsMenu::kReplySize - 1));
     EXPECT_EQ(std::string(Screen().GetReply()), text.substr(0, LeaderboardsMenu::kReplySize - 1));
     // A length beyond the text's end stops at its terminator; a short one cuts it.
@@ -307,7 +317,8 @@ TEST_F(LeaderboardsTest, AnAnswerIsKeptToItsLastByteBeforeTheBufferEnd)
     Screen().OnFendrelRequestSuccess(LeaderboardsMenu::kTopTenFunction, shortText, 3);
     EXPECT_STREQ(Screen().GetReply(), "n|2");
 
-    Screen().OnFendrelRequestSuccess(LeaderboardsMenu::kTopTenFunction, &text[0], static_cast<int>(text.size()));
+    Screen().OnFendrelRequestSuccess(LeaderboardsMenu::kTopTenFunction, &text[0],
+                                     static_cast<int>(text.size()));
     Settle();
     EXPECT_EQ(Cell(kTime, "txtPlayer", 1), "Ann");
     EXPECT_EQ(Cell(kTime, "txtPlayer", 2), "");
@@ -388,8 +399,8 @@ TEST_F(LeaderboardsTest, ALostQueryMarksTheUploadsAgainAndShowsTheDisconnection)
         bool popup;
     };
     // Uploads only re-mark; a query's loss shows the pop-up (once).
-    for (const Case& c : {Case{true, 101, false}, Case{false, 101, false}, Case{false, 113, true},
-                          Case{true, 112, true}})
+    for (const Case& c :
+         {Case{true, 101, false}, Case{false, 101, false}, Case{false, 113, true}, Case{true, 112, true}})
     {
         SCOPED_TRACE(testing::Message() << (c.timeout ? "timeout " : "failure ") << c.function);
         if (c.timeout)
@@ -468,16 +479,19 @@ TEST_F(LeaderboardsTest, EachChangeAsksOneQueryAndItsAnswerIsShownWhenIdle)
     // The wins view keeps the track; its arrows switched the game type.
     EXPECT_EQ(Screen().GetCurrentTrack(), 1);
     Release("LeaderboardsMenu.btnWins");
-    EXPECT_EQ(Text("LeaderboardsMenu.WinBox.GameType.field"), GetStringUTF8(LeaderboardsMenu::kTextWinsSingle));
+    EXPECT_EQ(Text("LeaderboardsMenu.WinBox.GameType.field"),
+              GetStringUTF8(LeaderboardsMenu::kTextWinsSingle));
     Release("LeaderboardsMenu.btnLeftArrow");
-    EXPECT_EQ(Text("LeaderboardsMenu.WinBox.GameType.field"), GetStringUTF8(LeaderboardsMenu::kTextWinsOnline));
+    EXPECT_EQ(Text("LeaderboardsMenu.WinBox.GameType.field"),
+              GetStringUTF8(LeaderboardsMenu::kTextWinsOnline));
     EXPECT_FALSE(GetStringUTF8(LeaderboardsMenu::kTextWinsOnline).empty());
     EXPECT_EQ(Screen().GetCurrentTrack(), 1);
 
     // An answer waits for the idle step, in the view it came in.
     Settle();
     std::string answer = "n|" + WinsRows({"Ann"});
-    Screen().OnFendrelRequestSuccess(LeaderboardsMenu::kTopTenFunction, &answer[0], static_cast<int>(answer.size()));
+    Screen().OnFendrelRequestSuccess(LeaderboardsMenu::kTopTenFunction, &answer[0],
+                                     static_cast<int>(answer.size()));
     EXPECT_EQ(Cell(kWins, "txtPlayer", 1), "");
     UpdateTop();
     UpdateTop();
