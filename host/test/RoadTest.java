@@ -344,8 +344,9 @@ public final class RoadTest {
      */
     private static void checkTrackWithoutCarousel(Path base) throws IOException, InterruptedException {
         List<String> leaveOut = List.of("--leave-out", "Main_Menu_REAL.swf:TrackSelectionMenu.AllFiles");
+        // Bounded by the driver's seconds and patience, not by frames (a fast machine takes more).
         HostTest.Run run = play(base, "trackfault", leaveOut, assets -> {}, "--road", "quick", "--until", "race-end",
-                                "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
+                                "--frames", "10000000", "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
         check(run.exitCode == 0, "trackfault: exit code " + run.exitCode);
         check(run.log.contains("I/CORVANE: Track selection: the screen has no clip \"AllFiles\": the tracks' panels"
                                + " are left out"),
