@@ -13,6 +13,8 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -276,6 +278,91 @@ TEST_F(SwfDrawingTest, GradientFillsReachThePixelsAsGradients)
         for (const GradientProbe& probe : c.probes)
             EXPECT_TRUE(Near(Pixel(probe.x, probe.y), probe.expected, 20))
                 << "at " << probe.x << ", " << probe.y;
+    }
+}
+
+struct TexturedCxformCase
+{
+    const char* name;
+    bool gradient; // the linear gradient, else the bitmap
+    tools::SwfCxform cxform;
+    std::vector<GradientProbe> probes;
+};
+
+tools::SwfCxform Cxform(std::array<int16_t, 4> mult, std::array<int16_t, 4> add)
+{
+    tools::SwfCxform c;
+    c.hasMult = c.hasAdd = true;
+    std::copy(mult.begin(), mult.end(), c.mult);
+    std::copy(add.begin(), add.end(), c.add);
+    return c;
+}
+
+TEST_F(SwfDrawingTest, ColourTransformsApplyWholeToBitmapAndGradientFills)
+{
+    // A 32 x 32 pixel square at the top-left corner filled with an 8 x 8
+    // bitmap: its left half (100, 150, 200) opaque, its right half clear; or
+    // with a red to blue gradient across the square.
+    const std::vector<TexturedCxformCase> cases = {
+        {"additive terms alone, up and down",
+         false,
+         Cxform({256, 256, 256, 256}, {100, -100, 30, 0}),
+         {{4, 16, 0xC832E6FFu}, {24, 16, 0x000000FFu}}},
+        {"multipliers with additive terms",
+         false,
+         Cxform({128, 128, 128, 256}, {20, 20, 20, 0}),
+         {{4, 16, 0x465F78FFu}, {24, 16, 0x000000FFu}}},
+        {"a negative multiplier with its additive term inverts",
+         false,
+         Cxform({-256, -256, -256, 256}, {255, 255, 255, 0}),
+         {{4, 16, 0x9B6937FFu}}},
+        {"an additive alpha term shows the clear pixels",
+         false,
+         Cxform({256, 256, 256, 256}, {50, 0, 0, 255}),
+         {{4, 16, 0x9696C8FFu}, {24, 16, 0x320000FFu}}},
+        {"a gradient takes its additive terms",
+         true,
+         Cxform({256, 256, 256, 256}, {0, 128, -255, 0}),
+         {{1, 8, 0xF38000FFu}, {30, 8, 0x0B8000FFu}, {48, 48, 0x000000FFu}}},
+    };
+    std::vector<tools::SwfRgba> pixels;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pixels.push_back(x < 4 ? tools::SwfRgba{100, 150, 200, 255} : tools::SwfRgba{0, 0, 0, 0});
+    for (const TexturedCxformCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tools::SwfFillStyle fill;
+        if (c.gradient)
+        {
+            fill.type = 0x10;
+            fill.stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}};
+            fill.matrix.hasScale = true;
+            fill.matrix.scaleX = fill.matrix.scaleY = 640.f / 32768.f;
+            fill.matrix.translateX = fill.matrix.translateY = 320;
+        }
+        else
+        {
+            fill.type = 0x41; // clipped
+            fill.bitmapId = 2;
+            fill.matrix.hasScale = true;
+            fill.matrix.scaleX = fill.matrix.scaleY = 80.f; // 4 pixels per bitmap pixel
+        }
+        tools::SwfShapeBuilder shape;
+        shape.fills = {fill};
+        shape.Rectangle({0, 640, 0, 640}, 1);
+        tools::SwfWriter w(8, {0, kSide * 20, 0, kSide * 20}, 12.f);
+        w.Tag(tools::kSwfDefineBitsLossless2, tools::DefineBitsLosslessTag(2, 2, 5, 8, 8, pixels));
+        w.Tag(tools::kSwfDefineShape3, shape.DefineShape(1, 3));
+        tools::SwfPlaceObject p;
+        p.characterId = 1;
+        p.hasCxform = true;
+        p.cxform = c.cxform;
+        w.Tag(tools::kSwfPlaceObject2, tools::PlaceObjectTag(p));
+        w.ShowFrame();
+        Show(w.Fws());
+        for (const GradientProbe& probe : c.probes)
+            EXPECT_TRUE(Near(Pixel(probe.x, probe.y), probe.expected, 4)) << "at " << probe.x << ", " << probe.y;
     }
 }
 
