@@ -366,6 +366,39 @@ TEST_F(SwfDrawingTest, ColourTransformsApplyWholeToBitmapAndGradientFills)
     }
 }
 
+TEST_F(SwfDrawingTest, AttachedBitmapDataTakesTheWholeColourTransform)
+{
+    // A green 16 x 16 BitmapData with one red pixel, red and green halved,
+    // 100 red and 50 blue added.
+    Play(
+        [](Avm1Assembler& a)
+        {
+            PushArgs(a, {N(16), N(16), B(false), N(0x00FF00)});
+            a.PushString("flash")
+                .GetVariable()
+                .PushString("display")
+                .GetMember()
+                .PushString("BitmapData")
+                .NewMethod();
+            a.PushString("b").StackSwap().SetVariable();
+            Do(a, Method(V("b"), "setPixel", {N(0), N(0), N(0xFF0000)}));
+            Do(a, Method(V("this"), "createEmptyMovieClip", {S("holder"), N(1)}));
+            Do(a, Method(V("holder"), "attachBitmap", {V("b"), N(1)}));
+            PushArgs(a, {N(0.5), N(0.5), N(1), N(1), N(100), N(0), N(50), N(0)});
+            a.PushString("flash")
+                .GetVariable()
+                .PushString("geom")
+                .GetMember()
+                .PushString("ColorTransform")
+                .NewMethod();
+            a.PushString("ct").StackSwap().SetVariable();
+            SetMem(a, M(V("holder"), "transform"), "colorTransform", V("ct"));
+        });
+    EXPECT_TRUE(Near(Pixel(8, 8), 0x647F32FFu, 3));
+    EXPECT_TRUE(Near(Pixel(0, 0), 0xE30032FFu, 3));
+    EXPECT_EQ(Pixel(20, 8), 0x000000FFu);
+}
+
 TEST_F(SwfDrawingTest, DrawnGradientFillTakesItsSpreadAndColourTransform)
 {
     // A reflected gradient over a 32-pixel box, drawn at half alpha over black.
