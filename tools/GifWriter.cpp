@@ -100,7 +100,8 @@ std::vector<uint8_t> WriteGif(const GifImage& image)
     w.U8(0);                                                           // pixel aspect
     for (size_t i = 0; i < (size_t{1} << bits); ++i)
     {
-        const std::array<uint8_t, 3> c = i < image.palette.size() ? image.palette[i] : std::array<uint8_t, 3>{};
+        const std::array<uint8_t, 3> c =
+            i < image.palette.size() ? image.palette[i] : std::array<uint8_t, 3>{};
         w.Bytes(c.data(), c.size());
     }
     if (image.transparentIndex >= 0)
@@ -123,7 +124,8 @@ std::vector<uint8_t> WriteGif(const GifImage& image)
     for (int y : RowOrder(image.height, image.interlaced))
         for (int x = 0; x < image.width; ++x)
         {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
+            const size_t i =
+                static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
             stored.push_back(i < image.indices.size() ? image.indices[i] : 0);
         }
     const int codeSize = std::max(2, bits);

@@ -363,7 +363,8 @@ void render_handler_irrlicht::queueIndexedTriangles(const float* positions, cons
 void render_handler_irrlicht::use_texture(gameswf::bitmap_info* texture, bool repeat,
                                           const texture_cxform_stages& stages)
 {
-    if (texture != m_queue.texture.get_ptr() || (texture && (repeat != m_queue.repeat || stages != m_queue.stages)))
+    if (texture != m_queue.texture.get_ptr() ||
+        (texture && (repeat != m_queue.repeat || stages != m_queue.stages)))
         flush();
     m_queue.texture = texture;
     m_queue.repeat = repeat;

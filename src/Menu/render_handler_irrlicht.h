@@ -9,11 +9,11 @@
 // the state it cached.
 #pragma once
 
+#include "Menu/texture_cxform_stages.h"
 #include "gameswf/array.h"
 #include "gameswf/geometry.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/smart_ptr.h"
-#include "Menu/texture_cxform_stages.h"
 
 #include <cstdint>
 
@@ -132,7 +132,7 @@ private:
         gameswf::array<uint32_t> colors; // RGBA bytes in memory order
         gameswf::smart_ptr<gameswf::bitmap_info> texture; // of the queued vertices, null untextured
         bool repeat = false;                     // the texture wraps
-        texture_cxform_stages stages;            // the colour transform's stages of the queued textured vertices
+        texture_cxform_stages stages;            // of the queued textured vertices
         gameswf::player_context* context = nullptr;
         int requested_blend = 0;
         int applied_blend = kBlendUnknown;

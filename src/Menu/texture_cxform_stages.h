@@ -27,8 +27,8 @@ struct texture_cxform_stages
     int apply(int first_unit, int unit_limit, unsigned texture) const;
 
     uint8_t m_multiplier[4] = {255, 255, 255, 255}; // |multiplier| per channel r, g, b, a, clamped to 1
-    bool m_invert = false;                             // some multiplier is negative
-    float m_keep[4] = {1.f, 1.f, 1.f, 1.f};            // 1: channel as is, 0: inverted
+    bool m_invert = false;                          // some multiplier is negative
+    float m_keep[4] = {1.f, 1.f, 1.f, 1.f};         // 1: channel as is, 0: inverted
     bool m_add = false;
     float m_up[4] = {0.f, 0.f, 0.f, 0.f}; // added, 0..1
     bool m_subtract = false;

@@ -34,7 +34,8 @@ void bitmap_character::display(display_context& context)
     const rect bounds = get_bound();
     if (bitmap_info* bitmap = m_bitmap->get_bitmap_info())
         if (bounds.m_x_max > 0.f && bounds.m_y_max > 0.f)
-            draw_transformed_bitmap(*context.m_handler, get_world_matrix(), bitmap, bounds, get_world_cxform());
+            draw_transformed_bitmap(*context.m_handler, get_world_matrix(), bitmap, bounds,
+                                    get_world_cxform());
     do_display_callback(*context.m_handler);
 }
 

@@ -60,7 +60,7 @@ float focal_ratio(float x, float y, float focus)
 }
 
 constexpr float kSpreadTexelsPerRadius = 128.f; // wanted density of an area image
-constexpr int kSpreadRampEntries = 1024;         // colours looked up along the gradient
+constexpr int kSpreadRampEntries = 1024;        // colours looked up along the gradient
 
 // Where a point at ratio r (0 at the centre or focus, 1 on the circle, more
 // outside it) takes its colour under the spread: 0..1.
@@ -88,8 +88,8 @@ int spread_side(float extent)
 
 bool contains(const rect& outer, const rect& inner)
 {
-    return inner.m_x_min >= outer.m_x_min && inner.m_x_max <= outer.m_x_max && inner.m_y_min >= outer.m_y_min &&
-           inner.m_y_max <= outer.m_y_max;
+    return inner.m_x_min >= outer.m_x_min && inner.m_x_max <= outer.m_x_max &&
+           inner.m_y_min >= outer.m_y_min && inner.m_y_max <= outer.m_y_max;
 }
 } // namespace
 

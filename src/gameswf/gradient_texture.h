@@ -39,7 +39,8 @@ bool gradient_spreads_over_area(const fill_style& fill);
 // holds area (shape twips), each the gradient's colour with the fill's spread;
 // *to_texels gets the matrix from shape twips to them. Null for a fill that
 // is no gradient or has no stops.
-std::unique_ptr<image> make_spread_gradient_image(const fill_style& fill, const rect& area, matrix* to_texels);
+std::unique_ptr<image> make_spread_gradient_image(const fill_style& fill, const rect& area,
+                                                  matrix* to_texels);
 
 // What a gradient fill draws with: its texture, the matrix from shape twips to
 // texels and the wrap. area is what the fill's triangles cover (shape twips);

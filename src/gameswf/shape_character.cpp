@@ -71,8 +71,9 @@ void shape_character::draw_shape(render_handler& handler, const shape_character_
                                       f.is_clipped() ? render_handler::WRAP_CLAMP
                                                      : render_handler::WRAP_REPEAT);
         }
-        else if (const gradient_fill g = f.is_gradient() ? gradient_fill_texture(f, triangle_bounds(m), handler)
-                                                          : gradient_fill();
+        else if (const gradient_fill g = f.is_gradient()
+                                             ? gradient_fill_texture(f, triangle_bounds(m), handler)
+                                             : gradient_fill();
                  g.m_bitmap)
             handler.fill_style_bitmap(0, g.m_bitmap, g.m_to_texels, g.m_wrap);
         else

@@ -17,8 +17,8 @@ bool cxform_only_scales(const cxform& cx)
     return true;
 }
 
-void draw_transformed_bitmap(render_handler& handler, const matrix& world, bitmap_info* bitmap, const rect& bounds,
-                             const cxform& cx)
+void draw_transformed_bitmap(render_handler& handler, const matrix& world, bitmap_info* bitmap,
+                             const rect& bounds, const cxform& cx)
 {
     if (!bitmap)
         return;

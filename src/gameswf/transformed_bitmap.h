@@ -13,8 +13,8 @@ class bitmap_info;
 class render_handler;
 
 // bounds in twips under world; the bitmap's pixels stretch over it.
-void draw_transformed_bitmap(render_handler& handler, const matrix& world, bitmap_info* bitmap, const rect& bounds,
-                             const cxform& cx);
+void draw_transformed_bitmap(render_handler& handler, const matrix& world, bitmap_info* bitmap,
+                             const rect& bounds, const cxform& cx);
 
 // Whether cx only scales colours by non-negative multipliers.
 bool cxform_only_scales(const cxform& cx);

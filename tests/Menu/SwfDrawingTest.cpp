@@ -362,7 +362,8 @@ TEST_F(SwfDrawingTest, ColourTransformsApplyWholeToBitmapAndGradientFills)
         w.ShowFrame();
         Show(w.Fws());
         for (const GradientProbe& probe : c.probes)
-            EXPECT_TRUE(Near(Pixel(probe.x, probe.y), probe.expected, 4)) << "at " << probe.x << ", " << probe.y;
+            EXPECT_TRUE(Near(Pixel(probe.x, probe.y), probe.expected, 4))
+                << "at " << probe.x << ", " << probe.y;
     }
 }
 

@@ -49,7 +49,8 @@ GifImage ManyColours()
     g.screenWidth = g.width = 40;
     g.screenHeight = g.height = 20;
     for (int i = 0; i < 256; ++i)
-        g.palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)});
+        g.palette.push_back(
+            {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)});
     for (int i = 0; i < g.width * g.height; ++i)
         g.indices.push_back(static_cast<uint8_t>((i * 3) % 256));
     return g;

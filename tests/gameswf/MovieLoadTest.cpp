@@ -533,7 +533,7 @@ const TagCase kCases[] = {
              const uint8_t* row = im->row(0);
              EXPECT_EQ(row[3], 0); // left of the frame
              EXPECT_EQ((std::vector<uint8_t>(row + 4, row + 8)), (std::vector<uint8_t>{255, 0, 0, 255}));
-             EXPECT_EQ(row[3 * 4 + 3], 0); // green is the transparent index
+             EXPECT_EQ(row[3 * 4 + 3], 0);        // green is the transparent index
              EXPECT_EQ(im->row(2)[4 * 4 + 3], 0); // below the frame
          }
          ASSERT_NE(m.get_bitmap(3), nullptr); // not decoded: kept empty
