@@ -19,13 +19,19 @@ uint8_t to_byte(float v)
     return static_cast<uint8_t>(unit_clamp(v) * kChannelMax);
 }
 
-// One stage: the previous result combined with the stage's constant colour.
-void combine_stage(int unit, unsigned texture, GLint rgb_mode, const float* constant, bool interpolate)
+// Makes unit the active one, texturing with texture, in combine mode.
+void begin_stage(int unit, unsigned texture)
 {
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, texture);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+}
+
+// One stage: the previous result combined with the stage's constant colour.
+void combine_stage(int unit, unsigned texture, GLint rgb_mode, const float* constant, bool interpolate)
+{
+    begin_stage(unit, texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, rgb_mode);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, rgb_mode);
     glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_PREVIOUS);
@@ -98,4 +104,19 @@ int texture_cxform_stages::apply(int first_unit, int unit_limit, unsigned textur
         combine_stage(unit++, texture, GL_SUBTRACT, m_down, false);
     glActiveTexture(GL_TEXTURE0);
     return unit;
+}
+
+void premultiply_stage(int unit, unsigned texture)
+{
+    begin_stage(unit, texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.f);
+    glActiveTexture(GL_TEXTURE0);
 }

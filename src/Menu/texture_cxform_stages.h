@@ -34,3 +34,8 @@ struct texture_cxform_stages
     bool m_subtract = false;
     float m_down[4] = {0.f, 0.f, 0.f, 0.f}; // subtracted, 0..1
 };
+
+// A stage at unit giving colour x alpha of the stages before it (a
+// premultiplied source, for the blend modes that want one), sampling texture
+// (its colour unused). The active unit is texture unit 0 again afterwards.
+void premultiply_stage(int unit, unsigned texture);

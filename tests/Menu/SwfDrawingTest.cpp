@@ -134,14 +134,7 @@ TEST_F(SwfDrawingTest, AttachedBitmapDataReachesThePixels)
     Play(
         [](Avm1Assembler& a)
         {
-            PushArgs(a, {N(16), N(16), B(false), N(0x00FF00)});
-            a.PushString("flash")
-                .GetVariable()
-                .PushString("display")
-                .GetMember()
-                .PushString("BitmapData")
-                .NewMethod();
-            a.PushString("b").StackSwap().SetVariable();
+            SetVar(a, "b", NewFlash("display", "BitmapData", {N(16), N(16), B(false), N(0x00FF00)}));
             Do(a, Method(V("b"), "setPixel", {N(0), N(0), N(0xFF0000)}));
             Do(a, Method(V("this"), "createEmptyMovieClip", {S("holder"), N(1)}));
             SetMem(a, V("holder"), "_x", N(32));
@@ -374,26 +367,13 @@ TEST_F(SwfDrawingTest, AttachedBitmapDataTakesTheWholeColourTransform)
     Play(
         [](Avm1Assembler& a)
         {
-            PushArgs(a, {N(16), N(16), B(false), N(0x00FF00)});
-            a.PushString("flash")
-                .GetVariable()
-                .PushString("display")
-                .GetMember()
-                .PushString("BitmapData")
-                .NewMethod();
-            a.PushString("b").StackSwap().SetVariable();
+            SetVar(a, "b", NewFlash("display", "BitmapData", {N(16), N(16), B(false), N(0x00FF00)}));
             Do(a, Method(V("b"), "setPixel", {N(0), N(0), N(0xFF0000)}));
             Do(a, Method(V("this"), "createEmptyMovieClip", {S("holder"), N(1)}));
             Do(a, Method(V("holder"), "attachBitmap", {V("b"), N(1)}));
-            PushArgs(a, {N(0.5), N(0.5), N(1), N(1), N(100), N(0), N(50), N(0)});
-            a.PushString("flash")
-                .GetVariable()
-                .PushString("geom")
-                .GetMember()
-                .PushString("ColorTransform")
-                .NewMethod();
-            a.PushString("ct").StackSwap().SetVariable();
-            SetMem(a, M(V("holder"), "transform"), "colorTransform", V("ct"));
+            SetMem(
+                a, M(V("holder"), "transform"), "colorTransform",
+                NewFlash("geom", "ColorTransform", {N(0.5), N(0.5), N(1), N(1), N(100), N(0), N(50), N(0)}));
         });
     EXPECT_TRUE(Near(Pixel(8, 8), 0x647F32FFu, 3));
     EXPECT_TRUE(Near(Pixel(0, 0), 0xE30032FFu, 3));
