@@ -426,6 +426,9 @@ void render_handler_irrlicht::flush()
     }
     apply_blend_mode();
     set_texture_stages(name);
+    const bool scaled = name && q.stages.scaled();
+    if (scaled)
+        q.stages.apply_scale();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, q.positions.data());
     glEnableClientState(GL_COLOR_ARRAY);
@@ -437,6 +440,8 @@ void render_handler_irrlicht::flush()
         glTexCoordPointer(2, GL_FLOAT, 0, q.uvs.data());
     }
     glDrawArrays(q.mode, 0, q.count);
+    if (scaled)
+        texture_cxform_stages::restore_first_stage();
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
