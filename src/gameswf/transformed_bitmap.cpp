@@ -12,7 +12,7 @@ namespace gameswf
 bool cxform_only_scales(const cxform& cx)
 {
     for (int i = 0; i < 4; ++i)
-        if (cx.m_[i][0] < 0.f || cx.m_[i][1] != 0.f)
+        if (cx.m_[i][0] < 0.f || cx.m_[i][0] > 1.f || cx.m_[i][1] != 0.f)
             return false;
     return true;
 }
