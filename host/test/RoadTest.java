@@ -8,6 +8,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Map;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
@@ -28,8 +29,16 @@ import javax.imageio.ImageIO;
  * and that a damaged track or race object archive fails the race load once
  * with a line naming it.
  *
+ * The online road starts the tests' online service and lobby server on
+ * loopback, points the game's configuration setting at the service and lets
+ * the driver log in on the login screen's keyboard: it must reach the server
+ * type screen through the game type and login screens, with the password in
+ * no log line.
+ *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
- * driver's view of the game) and tarmiq.demodata (the demo data writer).
+ * driver's view of the game), tarmiq.demodata (the demo data writer), and for
+ * the online road tarmiq.servicefixture and tarmiq.lobbyfixture (the Python
+ * servers).
  */
 public final class RoadTest {
     private RoadTest() {}
@@ -54,12 +63,12 @@ public final class RoadTest {
      * Argument "road": the whole road; "faults": the missing HUD movie, the
      * truncated car archive, a GL context made again mid-race, a damaged
      * profile and damaged race files; "visits": the front-end screens the
-     * driver visits.
+     * driver visits; "online": the online login from the main menu.
      */
     public static void main(String[] args) throws Exception {
         String part = args.length == 1 ? args[0] : "";
-        if (!List.of("road", "faults", "visits").contains(part)) {
-            System.out.println("usage: RoadTest road|faults|visits");
+        if (!List.of("road", "faults", "visits", "online").contains(part)) {
+            System.out.println("usage: RoadTest road|faults|visits|online");
             System.exit(2);
         }
         Path base = Files.createTempDirectory("tarmiq-road-test");
@@ -73,6 +82,7 @@ public final class RoadTest {
                     checkDamagedProfile(base);
                     checkDamagedRaceFiles(base);
                     break;
+                case "online": checkOnline(base); break;
                 default: checkVisits(base); break;
             }
         } finally {
@@ -104,6 +114,12 @@ public final class RoadTest {
     /** The demo data (and profile) in a fresh folder, changed by prepare, then the driver with args. */
     private static HostTest.Run play(Path base, String mode, Preparation prepare, String... args)
         throws IOException, InterruptedException {
+        return play(base, mode, prepare, Map.of(), args);
+    }
+
+    /** The same with settings added to the game's environment. */
+    private static HostTest.Run play(Path base, String mode, Preparation prepare, Map<String, String> env,
+                                     String... args) throws IOException, InterruptedException {
         Path dir = base.resolve(mode);
         Path assets = Files.createDirectories(dir.resolve("assets"));
         Path saves = Files.createDirectories(dir.resolve("saves"));
@@ -116,7 +132,7 @@ public final class RoadTest {
         command.add(HOST_MAIN);
         command.addAll(List.of("--play", "--out", dir.resolve("out").toString()));
         command.addAll(Arrays.asList(args));
-        HostTest.Run run = HostTest.execute(dir, assets, command, mode);
+        HostTest.Run run = HostTest.execute(dir, assets, command, mode, env);
         List<String> all = new ArrayList<>(run.out);
         all.addAll(run.log);
         for (int i = 0; i < all.size(); i++) {
@@ -596,6 +612,49 @@ public final class RoadTest {
             int back = there < 0 ? -1 : tops.subList(at + there, tops.size()).indexOf("MainMenu");
             check(there >= 0 && back >= 0, "visits: " + screen + " and back to the main menu in " + tops);
             at = back < 0 ? -1 : at + there + back;
+        }
+    }
+
+    // ---- the online road ----
+
+    private static final String ONLINE_USER = "pilot";
+    private static final String ONLINE_PASSWORD = "zqxjkvwy"; // letters that no other log text spells
+
+    private static void checkOnline(Path base) throws IOException, InterruptedException {
+        try (LoopbackServer service = new LoopbackServer(System.getProperty("tarmiq.servicefixture"));
+             LoopbackServer lobby = new LoopbackServer(System.getProperty("tarmiq.lobbyfixture"))) {
+            String url = "http://127.0.0.1:" + service.port();
+            check("ok".equals(lobby.command("mode lobby")), "online: the lobby server takes lobby mode");
+            String account = service.command("account " + ONLINE_USER + " " + ONLINE_PASSWORD);
+            check(account != null && account.startsWith("ok "), "online: the account is made: " + account);
+            String uid = account != null && account.startsWith("ok ") ? account.split(" ")[1] : "";
+            check("ok".equals(lobby.command("name " + uid + " " + ONLINE_USER)), "online: the lobby knows the name");
+            check("ok".equals(service.command("lobby 127.0.0.1:" + lobby.port())), "online: the service names the lobby");
+            check("ok".equals(service.command("answer 1 f|1|r|s|OstrelURL|" + url + "/ope/svc.php|OstrDWURL|" + url
+                                               + "/ope/dw.php|type|1|QVPHPVerNo|3|")),
+                  "online: the service answers the configuration");
+            Map<String, String> env = Map.of("TARMIQ_ONLINE_CONFIG_URL", url,
+                                             "TARMIQ_PLAY_ACCOUNT", ONLINE_USER + ":" + ONLINE_PASSWORD);
+            HostTest.Run run = play(base, "online", assets -> {}, env, "--online", "--frames", "10000000",
+                                    "--every", "0", "--frame-ms", "0", "--size", ROAD_SIZE, "--patience", "60");
+            check(run.exitCode == 0, "online: exit code " + run.exitCode);
+            List<String> tops = topScreens(run);
+            int type = tops.indexOf("GameTypeMenu");
+            int login = tops.indexOf("VornelLoginMenu");
+            int servers = tops.indexOf("ServerTypeMenu");
+            check(type > 0 && tops.get(type - 1).equals("MainMenu") && login == type + 1 && servers == login + 1,
+                  "online: MainMenu, GameTypeMenu, VornelLoginMenu and ServerTypeMenu in turn in " + tops);
+            check(run.out.stream().anyMatch(l -> l.endsWith("  login sent for " + ONLINE_USER)),
+                  "online: the driver typed the account and sent the login");
+            String connections = lobby.command("connections");
+            check(connections != null && connections.startsWith("ok ") && !connections.startsWith("ok 0"),
+                  "online: the game logged in at the lobby: " + connections);
+            List<String> all = new ArrayList<>(run.out);
+            all.addAll(run.log);
+            for (String line : all) {
+                check(!line.contains(ONLINE_PASSWORD), "online: the password is in a log line: " + line);
+                check(!line.contains("btnKey"), "online: a key of the keyboard is in a log line: " + line);
+            }
         }
     }
 
