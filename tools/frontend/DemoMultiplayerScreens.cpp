@@ -217,16 +217,16 @@ void OnlineLoginScreen(ScreenMovie& movie)
     DemoField(all.Clip("LoginBox"), "txtEnterName", 20, 36, 440, 18, "");
     ScreenClip& name = all.Clip("Profile_name");
     DemoButton(name, "btnInput", 10, 58, "Name", 70, 28);
-    DemoField(name, "field", 86, 62, 150, 20);
+    DemoField(name, "field", 86, 62, 140, 20);
     ScreenClip& password = all.Clip("Password");
-    DemoButton(password, "btnInput", 242, 58, "Password", 80, 28);
-    DemoField(password, "FPSText", 326, 62, 150, 20);
-    DemoField(password, "field", 326, 62, 150, 20).visible = false;
-    DemoButton(screen, "btnAccept", 20, 110, "Log in", 140).Label("Clicked").visible = false;
-    DemoButton(screen, "btnForgot", 170, 110, "Forgot password", 140).visible = false;
-    ScreenClip& remember = DemoButton(screen, "btnRememberMe", 320, 110, "Remember me", 140);
+    DemoButton(password, "btnInput", 230, 58, "Password", 100, 28);
+    DemoField(password, "FPSText", 336, 62, 140, 20);
+    DemoField(password, "field", 336, 62, 140, 20).visible = false;
+    DemoButton(screen, "btnAccept", 10, 110, "Log in", 110).Label("Clicked").visible = false;
+    DemoButton(screen, "btnForgot", 128, 110, "Forgot password", 180).visible = false;
+    ScreenClip& remember = DemoButton(screen, "btnRememberMe", 316, 110, "Remember me", 160);
     remember.visible = false;
-    ScreenClip& onOff = remember.Clip("OnOff", 110, 26).Labels({"Off", "On"});
+    ScreenClip& onOff = remember.Clip("OnOff", 126, 26).Labels({"Off", "On"});
     DemoField(onOff, "txtState", 0, 0, 30, 10, "Off");
     for (ScreenLabel& l : onOff.labels)
     {
@@ -235,7 +235,7 @@ void OnlineLoginScreen(ScreenMovie& movie)
         a.PushString("text").PushString(l.name).SetMember();
         l.firstActions = a.Take();
     }
-    DemoButton(screen, "btnVornel", 20, 160, "Service page", 140);
+    DemoButton(screen, "btnVornel", 10, 160, "Service page", 150);
     ScreenClip& connecting = LabelledClip(screen, "ConnectionPopup", 240, 160, {"Hided", "Show", "Hide"});
     connecting.visible = false;
     ShowOnLabel(connecting, "Hide", false);

@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "game/GameText.h"
 #include "gameswf/character.h"
+#include "lib/Orvalt/src/Online/Common/OrvaltWipe.h"
 #include "network/NetworkManager.h"
 
 #include <cstdio>
@@ -69,14 +70,6 @@ void Widen(const char* text, unsigned short* entry)
     for (; text && i < VornelLoginMenu::kFieldChars && text[i]; ++i)
         entry[i] = static_cast<unsigned char>(text[i]);
     entry[i] = 0;
-}
-
-// Overwrites the bytes so that no copy of a secret outlives its use.
-void Wipe(void* bytes, size_t size)
-{
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
-    for (size_t i = 0; i < size; ++i)
-        p[i] = 0;
 }
 } // namespace
 
@@ -149,8 +142,8 @@ bool VornelLoginMenu::IsPopupOk(const RenderFX::Event& event) const
 
 void VornelLoginMenu::ClearEntries()
 {
-    Wipe(m_wUserName, sizeof(m_wUserName));
-    Wipe(m_wPassword, sizeof(m_wPassword));
+    OrvaltWipe(m_wUserName, sizeof(m_wUserName));
+    OrvaltWipe(m_wPassword, sizeof(m_wPassword));
 }
 
 void VornelLoginMenu::EditEntry(bool userName)
@@ -261,7 +254,7 @@ void VornelLoginMenu::GotFocus()
         m_pOwner->SetText(kPasswordMask, mask.c_str(), false);
         std::string password = UTF16ToUTF8(m_wPassword);
         m_pOwner->SetText(kPasswordField, password.c_str(), false);
-        Wipe(&password[0], password.size());
+        OrvaltWipe(&password[0], password.size());
     }
     AbstractMenu::GotFocus();
 }
@@ -315,7 +308,7 @@ void VornelLoginMenu::SendLoginRequest(bool automatic)
         }
         profiles->SaveActiveProfile();
     }
-    Wipe(password, sizeof(password));
+    OrvaltWipe(password, sizeof(password));
     if (automatic)
     {
         if (m_pOwner)
@@ -360,7 +353,7 @@ void VornelLoginMenu::Update()
             m_pOwner->SetText(kPasswordMask, mask.c_str(), false);
             m_pOwner->SetText(kPasswordField, typed, false);
         }
-        Wipe(typed, sizeof(typed));
+        OrvaltWipe(typed, sizeof(typed));
     }
     UpdateAcceptButton();
 

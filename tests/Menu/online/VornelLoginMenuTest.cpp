@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -375,6 +376,37 @@ TEST_F(VornelLoginMenuTest, RememberedAccountIsStoredBoundedAndItsPasswordNeverI
     EXPECT_TRUE(again.IsOnlineProfileRemembered());
     EXPECT_STREQ(again.GetOnlineProfileUserName(), "a-name-longer-t");
     EXPECT_STREQ(again.GetOnlineProfilePassword(), "pass-longer-tha");
+}
+
+TEST_F(VornelLoginMenuTest, WithoutTheServiceSettingTheLoginEndsInItsPopup)
+{
+    const char* setting = std::getenv("TARMIQ_ONLINE_CONFIG_URL");
+    const std::string old = setting ? setting : "";
+    unsetenv("TARMIQ_ONLINE_CONFIG_URL");
+    game->m_nMPType = Game::MP_ONLINE;
+    game->CreateNetworkManager();
+    ASSERT_NE(game->m_pNetworkManager, nullptr);
+    Push("VornelLoginMenu");
+    Type("racer");
+    Release(kPasswordInput);
+    Type("secret");
+    Release("VornelLoginMenu.btnAccept");
+    for (int i = 0; i < 5 && !Login().IsPopupFired(); ++i)
+    {
+        game->m_pNetworkManager->Update(16);
+        UpdateTop();
+    }
+    EXPECT_TRUE(Login().IsPopupFired());
+    EXPECT_EQ(Text(kProblemsText), GetStringUTF8(VornelLoginMenu::kTextLoginFailed));
+    for (int i = 0; i < 10; ++i)
+        Movie().Update(33, false);
+    EXPECT_TRUE(Visible("VornelLoginMenu.ConnectionProblemsPopup"));
+    EXPECT_FALSE(Visible("VornelLoginMenu.ConnectionPopup"));
+    EXPECT_NE(Movie().GetCurrentState()->GetName(), std::string("ServerTypeMenu"));
+    Pop();
+    game->DeleteNetworkManager();
+    if (setting)
+        setenv("TARMIQ_ONLINE_CONFIG_URL", old.c_str(), 1);
 }
 
 TEST_F(VornelLoginMenuTest, ServicePageLanguageIsTheIndexMinusOne)
