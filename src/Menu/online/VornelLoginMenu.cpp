@@ -174,8 +174,8 @@ void VornelLoginMenu::Create()
         char path[kPathSize];
         std::snprintf(path, sizeof(path), "%s.ConnectionProblemsPopup", GetName());
         m_pProblemsPopup = m_pOwner->Find(path);
-        std::snprintf(path, sizeof(path), "%s.ConnectionProblemsPopup.PopupCongrats.txtExcuses.NoCashText.TxtNoCash",
-                      GetName());
+        std::snprintf(path, sizeof(path),
+                      "%s.ConnectionProblemsPopup.PopupCongrats.txtExcuses.NoCashText.TxtNoCash", GetName());
         m_pProblemsText = m_pOwner->Find(path);
         std::snprintf(path, sizeof(path), "%s.ConnectionProblemsPopup.PopupCongrats.btnOk", GetName());
         m_pProblemsOk = m_pOwner->Find(path);

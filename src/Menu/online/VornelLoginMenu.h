@@ -23,9 +23,9 @@ class NetworkManager;
 class VornelLoginMenu : public AbstractMenu, public NetworkListener
 {
 public:
-    static constexpr int kFieldChars = 15;    // characters of the user name and of the password
-    static constexpr int kMaskedChars = 32;   // most "X" of the typed password's mask
-    static constexpr int kLoginMusic = 143;   // "m_title.wav"
+    static constexpr int kFieldChars = 15;  // characters of the user name and of the password
+    static constexpr int kMaskedChars = 32; // most "X" of the typed password's mask
+    static constexpr int kLoginMusic = 143; // "m_title.wav"
     static constexpr int kEnterNameText = 23554;
     // Pop-up texts.
     static constexpr int kTextLoginFailed = 67800;

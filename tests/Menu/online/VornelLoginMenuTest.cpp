@@ -127,10 +127,10 @@ TEST_F(VornelLoginMenuTest, EntriesDecideWhichButtonsShow)
     };
     const Case cases[] = {
         {"ann", "pw", true, true},
-        {"   ", "pw", false, false},       // a name of spaces hides accept, forgot and remember
-        {"ann", "   ", false, true},       // a password of spaces hides accept only
+        {"   ", "pw", false, false}, // a name of spaces hides accept, forgot and remember
+        {"ann", "   ", false, true}, // a password of spaces hides accept only
         {"", "", false, false},
-        {" a ", " b", true, true},         // one character that is not a space is enough
+        {" a ", " b", true, true},                // one character that is not a space is enough
         {"               x", "pw", false, false}, // only the first 15 characters count
     };
     Push("VornelLoginMenu");
@@ -197,7 +197,8 @@ TEST_F(VornelLoginMenuTest, RememberedAccountConnectsByItselfOnceOnlyAfterLeavin
             g_pProfileManager->SetOnlineProfileRemembered(false);
             g_pProfileManager->SaveOnlineProfile();
         }
-        std::snprintf(AbstractMenu::m_strBackOnline, sizeof(AbstractMenu::m_strBackOnline), "%s", c.backOnline);
+        std::snprintf(AbstractMenu::m_strBackOnline, sizeof(AbstractMenu::m_strBackOnline), "%s",
+                      c.backOnline);
         Push("VornelLoginMenu");
         UpdateTop(); // the online component is not ready yet: nothing is sent
         EXPECT_TRUE(net->logins.empty());
@@ -223,7 +224,8 @@ TEST_F(VornelLoginMenuTest, RefusalsShowTheirTextInOnePopupAtATime)
         int code;
         int text;
     };
-    const Case cases[] = {{41, 67805}, {46, 67802}, {47, 67803}, {49, 67804}, {67, 67801}, {3, 67800}, {0, 67800}};
+    const Case cases[] = {{41, 67805}, {46, 67802}, {47, 67803}, {49, 67804},
+                          {67, 67801}, {3, 67800},  {0, 67800}};
     Online();
     Push("VornelLoginMenu");
     game->Show_Game_Keyboard(false); // as after a login was sent
