@@ -31,6 +31,7 @@ constexpr const char* kConnectionPopup = "VornelLoginMenu.ConnectionPopup";
 constexpr const char* kConnectionSpinner = "VornelLoginMenu.ConnectionPopup.RenderLoading";
 constexpr const char* kEnterName = "VornelLoginMenu.AllBox.LoginBox.txtEnterName";
 constexpr const char* kServerTypeScreen = "ServerTypeMenu";
+constexpr const char* kKeyboardClip = "keyboard";
 constexpr int kPathSize = 160;
 constexpr int kKoreanLanguage = 6;
 // UTF-8 of an entry or of the keyboard's Latin-1 text: at most two bytes a character.
@@ -52,6 +53,17 @@ bool AtPath(RenderFX::Event& event, const char* path)
     if (ownLength < length || std::strcmp(own + ownLength - length, path) != 0)
         return false;
     return ownLength == length || own[ownLength - length - 1] == '.';
+}
+
+// Whether the event's clip is the Game's keyboard or inside it.
+bool OnKeyboard(RenderFX::Event& event)
+{
+    const char* path = event.GetCharacterPath();
+    const size_t length = std::strlen(kKeyboardClip);
+    for (const char* at = std::strstr(path, kKeyboardClip); at; at = std::strstr(at + 1, kKeyboardClip))
+        if ((at == path || at[-1] == '.') && (at[length] == '.' || at[length] == '\0'))
+            return true;
+    return false;
 }
 
 // The entry narrowed to the service's 8-bit text (the keyboard types Latin-1).
@@ -370,8 +382,10 @@ void VornelLoginMenu::OnEvent(RenderFX::Event& event)
     Game* game = g_pMainGameClass;
     const bool keyboardShown = game && game->m_keyboard.shown;
     const bool press = event.type == RenderFX::CLICKED || event.type == RenderFX::RELEASE;
-    // On the keyboard the clip names spell what is typed: nothing is logged then.
-    if (press && !keyboardShown)
+    // On the keyboard the clip names spell what is typed: nothing is logged
+    // while it shows, nor for its keys (a key's click may come after the done
+    // key has hidden it).
+    if (press && !keyboardShown && !OnKeyboard(event))
         appPrint("key pressed -------->%s", event.name ? event.name : "");
 
     if (event.type == RenderFX::CLICKED)

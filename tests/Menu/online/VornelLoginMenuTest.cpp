@@ -353,6 +353,14 @@ TEST_F(VornelLoginMenuTest, TypedLoginReachesTheManagerWithoutSecretsInTheLog)
     EXPECT_EQ(Login().GetUserName()[0], 0);
     EXPECT_EQ(Text(kPasswordField), "");
     EXPECT_EQ(game->m_keyboard.length, 0);
+    // A key's click delivered once the keyboard has gone is not logged either.
+    Push("VornelLoginMenu");
+    game->Show_Game_Keyboard(false);
+    log.Clear();
+    Click("VornelLoginMenu.keyboard.btnKey31");
+    Release("VornelLoginMenu.keyboard.btnKey5");
+    EXPECT_FALSE(log.Contains(nullptr, "btnKey"));
+    Pop();
 }
 
 TEST_F(VornelLoginMenuTest, RememberedAccountIsStoredBoundedAndItsPasswordNeverInTheClear)
