@@ -19,7 +19,9 @@
 # letters; default racer:vroomvroom) there, points the game's configuration
 # setting (TARMIQ_ONLINE_CONFIG_URL) at the service, and the driver taps its
 # way from the main menu to the login screen, types the account on the game's
-# keyboard and logs in; the road ends on the server type screen.
+# keyboard, logs in and opens the leaderboards from the server type screen;
+# the road ends once their top ten (the service's racers, the player third
+# and in orange) is shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -96,6 +98,7 @@ if [ "$online" -eq 1 ]; then
   read -r _ uid _ <<< "$fixture_reply"
   fixture_command lobby "name $uid ${account%%:*}"
   fixture_command service "lobby 127.0.0.1:$lobby_port"
+  fixture_command service "leader ${account%%:*} 60000 20"
   fixture_command service "answer 1 f|1|r|s|OstrelURL|$url/ope/svc.php|OstrDWURL|$url/ope/dw.php|type|1|QVPHPVerNo|3|"
   export TARMIQ_ONLINE_CONFIG_URL="$url"
   export TARMIQ_PLAY_ACCOUNT="$account"

@@ -32,8 +32,9 @@ import javax.imageio.ImageIO;
  * The online road starts the tests' online service and lobby server on
  * loopback, points the game's configuration setting at the service and lets
  * the driver log in on the login screen's keyboard: it must reach the server
- * type screen through the game type and login screens, with the password in
- * no log line.
+ * type screen through the game type and login screens and then the
+ * leaderboards, whose time rows show the service's top ten with only the
+ * player's name in orange, with the password in no log line.
  *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
  * driver's view of the game), tarmiq.demodata (the demo data writer), and for
@@ -630,20 +631,28 @@ public final class RoadTest {
             String uid = account != null && account.startsWith("ok ") ? account.split(" ")[1] : "";
             check("ok".equals(lobby.command("name " + uid + " " + ONLINE_USER)), "online: the lobby knows the name");
             check("ok".equals(service.command("lobby 127.0.0.1:" + lobby.port())), "online: the service names the lobby");
+            // On every board, third after the first two of the fixture's ten racers.
+            check("ok".equals(service.command("leader " + ONLINE_USER + " 60000 20")),
+                  "online: the player is on the boards");
             check("ok".equals(service.command("answer 1 f|1|r|s|OstrelURL|" + url + "/ope/svc.php|OstrDWURL|" + url
                                                + "/ope/dw.php|type|1|QVPHPVerNo|3|")),
                   "online: the service answers the configuration");
             Map<String, String> env = Map.of("TARMIQ_ONLINE_CONFIG_URL", url,
                                              "TARMIQ_PLAY_ACCOUNT", ONLINE_USER + ":" + ONLINE_PASSWORD);
+            // The movies' own size: the rows' letters are big enough to tell their colour.
             HostTest.Run run = play(base, "online", assets -> {}, env, "--online", "--frames", "10000000",
-                                    "--every", "0", "--frame-ms", "0", "--size", ROAD_SIZE, "--patience", "60");
+                                    "--every", "0", "--frame-ms", "0", "--size", "480x320", "--patience", "60");
             check(run.exitCode == 0, "online: exit code " + run.exitCode);
             List<String> tops = topScreens(run);
             int type = tops.indexOf("GameTypeMenu");
             int login = tops.indexOf("VornelLoginMenu");
             int servers = tops.indexOf("ServerTypeMenu");
-            check(type > 0 && tops.get(type - 1).equals("MainMenu") && login == type + 1 && servers == login + 1,
-                  "online: MainMenu, GameTypeMenu, VornelLoginMenu and ServerTypeMenu in turn in " + tops);
+            int boards = tops.indexOf("LeaderboardsMenu");
+            check(type > 0 && tops.get(type - 1).equals("MainMenu") && login == type + 1 && servers == login + 1
+                      && boards == servers + 1,
+                  "online: MainMenu, GameTypeMenu, VornelLoginMenu, ServerTypeMenu and LeaderboardsMenu in turn in "
+                      + tops);
+            checkTopTen(run, base.resolve("online").resolve("out").resolve("frame.png"));
             check(run.out.stream().anyMatch(l -> l.endsWith("  login sent for " + ONLINE_USER)),
                   "online: the driver typed the account and sent the login");
             String connections = lobby.command("connections");
@@ -655,6 +664,46 @@ public final class RoadTest {
                 check(!line.contains(ONLINE_PASSWORD), "online: the password is in a log line: " + line);
                 check(!line.contains("btnKey"), "online: a key of the keyboard is in a log line: " + line);
             }
+        }
+    }
+
+    private static final Pattern TOP_TEN_ROW =
+        Pattern.compile("frame +\\d+:   leaderboard row (\\d+): (\\S*) (\\S*) at (\\d+),(\\d+),(\\d+),(\\d+)");
+    // The fixture's racers by time, the player third (60.000 s between 59.500 and 61.000).
+    private static final List<String> TOP_TEN = List.of("Aurora", "Blaze", ONLINE_USER, "Comet", "Dart", "Ember",
+                                                        "Falcon", "Glint", "Haze", "Iris");
+    private static final int MIN_ORANGE_PIXELS = 20; // of the player's name at the movies' size
+
+    /** The service's top ten in the time rows, in order, and only the player's name in orange. */
+    private static void checkTopTen(HostTest.Run run, Path frame) throws IOException {
+        List<String> names = new ArrayList<>();
+        List<int[]> rects = new ArrayList<>();
+        for (String line : run.out) {
+            Matcher m = TOP_TEN_ROW.matcher(line);
+            if (m.matches()) {
+                names.add(m.group(2));
+                rects.add(new int[] {Integer.parseInt(m.group(4)), Integer.parseInt(m.group(5)),
+                                     Integer.parseInt(m.group(6)), Integer.parseInt(m.group(7))});
+            }
+        }
+        check(names.equals(TOP_TEN), "online: the top ten is the fixture's: " + names);
+        if (!names.equals(TOP_TEN) || !Files.exists(frame)) {
+            check(Files.exists(frame), "online: the last frame is written");
+            return;
+        }
+        BufferedImage png = ImageIO.read(frame.toFile());
+        for (int row = 0; row < names.size(); row++) {
+            int[] r = rects.get(row);
+            int orange = 0;
+            for (int y = Math.max(r[1], 0); y < Math.min(r[3], png.getHeight()); y++) {
+                for (int x = Math.max(r[0], 0); x < Math.min(r[2], png.getWidth()); x++) {
+                    orange += near(png.getRGB(x, y), 255, 153, 0) ? 1 : 0;
+                }
+            }
+            boolean player = names.get(row).equals(ONLINE_USER);
+            System.out.println("online: row " + (row + 1) + " (" + names.get(row) + "): " + orange + " orange pixels");
+            check(player ? orange >= MIN_ORANGE_PIXELS : orange == 0,
+                  "online: row " + (row + 1) + " (" + names.get(row) + ") has " + orange + " orange pixels");
         }
     }
 

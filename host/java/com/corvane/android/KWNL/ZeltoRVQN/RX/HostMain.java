@@ -44,9 +44,10 @@ import java.util.List;
  * nativeInit(1), nativeOnSize and nativeResize, as the phone's renderer does).
  * With --online it taps its way to the online login, types the account of
  * TARMIQ_PLAY_ACCOUNT ("name:password", lower-case letters, default
- * {@link #DEFAULT_ACCOUNT}) on the game's keyboard, logs in and ends on the
- * server type screen; the online service is the one the game's configuration
- * setting (TARMIQ_ONLINE_CONFIG_URL) names.
+ * {@link #DEFAULT_ACCOUNT}) on the game's keyboard, logs in, opens the
+ * leaderboards from the server type screen and ends once their top ten is
+ * shown (it prints the rows); the online service is the one the game's
+ * configuration setting (TARMIQ_ONLINE_CONFIG_URL) names.
  *
  * The libraries are libtarmiq.so, libtarmiqhost.so and, for --play,
  * libtarmiqplay.so from java.library.path, or the files named by the system

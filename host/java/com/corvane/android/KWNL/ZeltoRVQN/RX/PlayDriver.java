@@ -48,7 +48,7 @@ final class PlayDriver {
         FRAMES,    // after the given number of frames, wherever the road is
         VISITS,    // back on the main menu after the last screen visited
         MENU,      // the first front end, before any race
-        ONLINE,    // logged in to the online service: on its server type screen
+        ONLINE,    // logged in to the online service, on its leaderboards' top ten
     }
 
     static final class Options {
@@ -146,6 +146,9 @@ final class PlayDriver {
     private boolean loginPasswordInput = false; // and its password input
     private boolean loginPasswordDone = false;  // the password is typed and the keyboard's done key tapped
     private boolean loginSent = false;          // the accept button was tapped
+    private boolean leaderboardsTapped = false; // the server type screen's leaderboards button was tapped
+    private int leaderboardFilledAt = -1;       // frame the top ten was first seen filled, -1 not yet
+    private boolean leaderboardShown = false;   // its rows are printed
 
     /** The replay of the race, from the end menu and back to it. */
     private enum ReplayStep {
@@ -240,8 +243,7 @@ final class PlayDriver {
             case FRONT_END: return raceEnded && label.startsWith("front end");
             case VISITS: return visit >= options.visits.size() && label.equals("front end");
             case MENU: return label.startsWith("front end");
-            case ONLINE: return label.equals("front end")
-                                && "ServerTypeMenu".equals(PlayProbe.screen(PlayProbe.MOVIE_FRONT_END));
+            case ONLINE: return label.equals("front end") && leaderboardShown;
             default: return false;
         }
     }
@@ -517,11 +519,22 @@ final class PlayDriver {
      * screen, then on it the name input and the name typed key by key on the
      * game's keyboard, the password input and the password typed (the
      * screen's mask counts its characters), the keyboard's done key and the
-     * accept button. The password is never printed.
+     * accept button; once logged in, the server type screen's leaderboards
+     * button. The password is never printed.
      */
     private void logIn(int frame) {
         String top = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
         if (top == null) {
+            return;
+        }
+        if (top.equals("ServerTypeMenu")) {
+            if (!leaderboardsTapped) {
+                leaderboardsTapped = tapToLeave(frame, PlayProbe.MOVIE_FRONT_END, "ServerTypeMenu.btnLeaderboard");
+            }
+            return;
+        }
+        if (top.equals("LeaderboardsMenu")) {
+            showLeaderboard(frame);
             return;
         }
         if (!top.equals("VornelLoginMenu")) {
@@ -551,6 +564,32 @@ final class PlayDriver {
                 print(frame, "  login sent for " + user);
             }
         }
+    }
+
+    private static final String TOP_TEN = "LeaderboardsMenu.TimeBox.InfoBox.";
+    private static final int TOP_TEN_ROWS = 10;
+    private static final int FILLED_FRAMES = 5; // frames drawn with the rows before they are printed
+
+    /** Once the service's top ten fills the time rows (and is drawn), prints each row with its name cell's place. */
+    private void showLeaderboard(int frame) {
+        String first = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, TOP_TEN + "txtPlayer1");
+        if (leaderboardShown || first == null || first.isEmpty()) {
+            return;
+        }
+        if (leaderboardFilledAt < 0) {
+            leaderboardFilledAt = frame;
+        }
+        if (frame - leaderboardFilledAt < FILLED_FRAMES) {
+            return;
+        }
+        for (int row = 1; row <= TOP_TEN_ROWS; row++) {
+            String name = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, TOP_TEN + "txtPlayer" + row);
+            String time = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, TOP_TEN + "txtTimeNbr" + row);
+            int[] r = PlayProbe.clipRect(PlayProbe.MOVIE_FRONT_END, TOP_TEN + "txtPlayer" + row);
+            String at = r == null ? "hidden" : r[0] + "," + r[1] + "," + r[2] + "," + r[3];
+            print(frame, "  leaderboard row " + row + ": " + name + " " + time + " at " + at);
+        }
+        leaderboardShown = true;
     }
 
     private static int letterKey(char c) {
