@@ -9,6 +9,7 @@ namespace tools
 namespace
 {
 constexpr int kTimeStep = 15000;    // ms between the medals' limits
+constexpr int kCarPrizes = 24;      // descriptor ints 24..26: the prize car by state 12..10 (the podium)
 constexpr int kSubEventPrizes = 30; // descriptor ints 30..41: the prize by result 12..1
 constexpr int kEventPrizes = 12;    // descriptor ints 12..23: the prize by state 12..1
 constexpr int kPoints = 42;         // descriptor ints 42..53: points by place 1..12
@@ -34,7 +35,7 @@ EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents)
         event.descriptor[kSubEventPrizes + i] = 500 * (12 - i);
         event.descriptor[kPoints + i] = 12 - i;
     }
-    for (int i = 24; i < 27; ++i)
+    for (int i = kCarPrizes; i < kCarPrizes + 3; ++i)
         event.descriptor[i] = -1; // no prize car
     SubEventSpec race;
     race.ints[3] = kDemoTrackId;
@@ -50,6 +51,8 @@ EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents)
 std::vector<uint8_t> DemoEvent()
 {
     EventArchiveSpec event = DemoEventSpec(kDemoEventId, 1, 1);
+    for (int i = kCarPrizes; i < kCarPrizes + 3; ++i)
+        event.descriptor[i] = kDemoCoupeId; // any place on the podium wins it
     event.name = u"Demo Cup";
     event.objective = u"Finish on the podium";
     return WriteEventArchive(event);

@@ -3,6 +3,7 @@
 // it, in the first licence of "License.bin".
 #pragma once
 
+#include "DemoCar.h"
 #include "DemoTrack.h"
 
 #include <cstdint>
@@ -23,7 +24,8 @@ constexpr int32_t kDemoEventLaps = 2;
 constexpr int32_t kDemoGoldTime = 60000; // ms; silver and bronze follow in 15 s steps
 
 // "demo_event.ba1": a class-C event of category 0, open from the start, one
-// race of two laps against one opponent in the demo car.
+// race of two laps against one opponent in the demo car; the podium wins the
+// demo coupe.
 std::vector<uint8_t> DemoEvent();
 // The class-C championships after it, as archive name and bytes, in menu order:
 // "Demo Sprint" (demo brand, power below 900, weight below 3000), "Demo
