@@ -21,22 +21,9 @@ SwfRect Box(int x, int y, int w, int h) // pixels
 }
 } // namespace
 
-namespace
+std::vector<uint8_t> DemoMainMenuMovie()
 {
-std::vector<uint8_t> WriteWithout(ScreenMovie movie, const std::vector<std::string>& without, bool* removedAll)
-{
-    bool all = true;
-    for (const std::string& path : without)
-        all = RemoveClips(movie.root, path) > 0 && all;
-    if (removedAll)
-        *removedAll = all;
-    return WriteScreenMovie(movie);
-}
-} // namespace
-
-std::vector<uint8_t> DemoMainMenuMovie(const std::vector<std::string>& without, bool* removedAll)
-{
-    return WriteWithout(DemoFrontEndMovie(), without, removedAll);
+    return WriteScreenMovie(DemoFrontEndMovie());
 }
 
 const std::vector<std::string>& DemoLoadingModes()
@@ -91,9 +78,9 @@ std::vector<uint8_t> DemoLoadingMovie()
     return WriteClipMovie(kStage, kBackground, {PanelClip("loadingMenu", Box(0, 0, 480, 320), panel, clips)});
 }
 
-std::vector<uint8_t> DemoRewardsMovie(const std::vector<std::string>& without, bool* removedAll)
+std::vector<uint8_t> DemoRewardsMovie()
 {
-    return WriteWithout(DemoRewardScreensMovie(), without, removedAll);
+    return WriteScreenMovie(DemoRewardScreensMovie());
 }
 
 } // namespace tools

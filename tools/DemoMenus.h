@@ -15,12 +15,9 @@
 namespace tools
 {
 
-// The screen movies with the clips at the paths of without removed (see
-// RemoveClips: "Screen.clip", or a bare name for every clip of it); false
-// in *removedAll when a path matched no clip.
-std::vector<uint8_t> DemoMainMenuMovie(const std::vector<std::string>& without = {}, bool* removedAll = nullptr);
+std::vector<uint8_t> DemoMainMenuMovie();
 std::vector<uint8_t> DemoLoadingMovie();
-std::vector<uint8_t> DemoRewardsMovie(const std::vector<std::string>& without = {}, bool* removedAll = nullptr);
+std::vector<uint8_t> DemoRewardsMovie();
 
 // The race modes of the loading screen ("_root.loadingMenu.mode" + name).
 const std::vector<std::string>& DemoLoadingModes();

@@ -1,10 +1,6 @@
 // Writes the demo asset folder that the play command runs the game on and,
 // when a second folder is given, a save folder with the demo player's profile.
-// Every file is made by the format writers of this folder. Options before the
-// folders: "--without FILE:CLIP" writes the screen movie FILE
-// ("Main_Menu_REAL.swf" or "RewardsMenu.swf") without that clip ("Screen.clip",
-// or a bare name for every clip of it), for the runs that show a movie with a
-// clip missing.
+// Every file is made by the format writers of this folder.
 #include "AITablesWriter.h"
 #include "BarIndexWriter.h"
 #include "ByteWriter.h"
@@ -238,32 +234,9 @@ std::vector<uint8_t> DemoOnlineConfig()
 
 int main(int argc, char** argv)
 {
-    // The clips left out of the screen movies, by movie file.
-    std::vector<std::string> frontEndWithout;
-    std::vector<std::string> rewardsWithout;
-    while (argc >= 3 && std::strcmp(argv[1], "--without") == 0)
-    {
-        const std::string given = argv[2];
-        const size_t colon = given.find(':');
-        const std::string file = given.substr(0, colon);
-        const std::string clip = colon == std::string::npos ? "" : given.substr(colon + 1);
-        std::vector<std::string>* list = file == "Main_Menu_REAL.swf" ? &frontEndWithout
-                                         : file == "RewardsMenu.swf"  ? &rewardsWithout
-                                                                      : nullptr;
-        if (!list || clip.empty())
-        {
-            std::fprintf(stderr, "--without %s: give Main_Menu_REAL.swf:CLIP or RewardsMenu.swf:CLIP\n",
-                         given.c_str());
-            return 2;
-        }
-        list->push_back(clip);
-        argc -= 2;
-        argv += 2;
-    }
     if (argc < 2 || argc > 4)
     {
-        std::fprintf(stderr, "usage: make_demo_data [--without FILE:CLIP]... <asset folder> [<save folder> [<driver "
-                             "name>]]\n");
+        std::fprintf(stderr, "usage: make_demo_data <asset folder> [<save folder> [<driver name>]]\n");
         return 2;
     }
     std::string folder = argv[1];
@@ -310,19 +283,6 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    bool frontEndRemoved = true;
-    bool rewardsRemoved = true;
-    const std::vector<uint8_t> frontEnd = tools::DemoMainMenuMovie(frontEndWithout, &frontEndRemoved);
-    const std::vector<uint8_t> rewards = tools::DemoRewardsMovie(rewardsWithout, &rewardsRemoved);
-    if (!frontEndRemoved || !rewardsRemoved)
-    {
-        std::fprintf(stderr, "--without: a clip given is not in its movie\n");
-        return 2;
-    }
-    for (const auto& [file, clips] : {std::make_pair("Main_Menu_REAL.swf", &frontEndWithout),
-                                      std::make_pair("RewardsMenu.swf", &rewardsWithout)})
-        for (const std::string& clip : *clips)
-            std::printf("%s written without %s\n", file, clip.c_str());
     const tools::TextureSet raceTextures = tools::DemoRaceTextures();
     const std::pair<const char*, std::vector<uint8_t>> catalogues[] = {
         {"demo_car.ba0", tools::DemoCar()},
@@ -338,9 +298,9 @@ int main(int argc, char** argv)
         {"demo_event.ba1", tools::DemoEvent()},
         {"demo_test.ba3", tools::DemoLicenceTest()},
         {"License.bin", tools::DemoLicenseTable()},
-        {"Main_Menu_REAL.swf", frontEnd},
+        {"Main_Menu_REAL.swf", tools::DemoMainMenuMovie()},
         {"LoadingMenu.swf", tools::DemoLoadingMovie()},
-        {"RewardsMenu.swf", rewards},
+        {"RewardsMenu.swf", tools::DemoRewardsMovie()},
         {"Hud_In_Game.swf", tools::WriteHudInGameMovie()},
         {"HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true))},
         {"Version.txt", std::vector<uint8_t>(kDemoVersion, kDemoVersion + std::strlen(kDemoVersion))},

@@ -2,7 +2,6 @@
 
 #include "Avm1Assembler.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace tools
@@ -211,48 +210,6 @@ ScreenClip& ScreenClip::Clip(const std::string& childName, int px, int py)
     c.y = py;
     children.push_back(c);
     return children.back();
-}
-
-int RemoveClips(ScreenClip& root, const std::string& path)
-{
-    const size_t dot = path.find('.');
-    if (dot == std::string::npos)
-    {
-        int removed = 0;
-        for (auto it = root.children.begin(); it != root.children.end();)
-        {
-            if (it->name == path)
-            {
-                it = root.children.erase(it);
-                ++removed;
-                continue;
-            }
-            removed += RemoveClips(*it, path);
-            ++it;
-        }
-        return removed;
-    }
-    const std::string first = path.substr(0, dot);
-    const std::string rest = path.substr(dot + 1);
-    int removed = 0;
-    for (ScreenClip& child : root.children)
-    {
-        if (child.name != first)
-            continue;
-        if (rest.find('.') == std::string::npos)
-        {
-            const size_t before = child.children.size();
-            child.children.erase(std::remove_if(child.children.begin(), child.children.end(),
-                                                [&rest](const ScreenClip& c) { return c.name == rest; }),
-                                 child.children.end());
-            removed += static_cast<int>(before - child.children.size());
-        }
-        else
-        {
-            removed += RemoveClips(child, rest);
-        }
-    }
-    return removed;
 }
 
 ScreenClip& ScreenClip::Button(const std::string& childName, int px, int py, int w, int h)

@@ -92,11 +92,6 @@ struct ScreenMovie
     ScreenClip& Screen(const std::string& name);
 };
 
-// Removes from the tree under root the clip at path ("Screen.clip.child",
-// names below root) or, for a name without a dot, every clip of that name at
-// any depth; the number of clips removed.
-int RemoveClips(ScreenClip& root, const std::string& path);
-
 // The movie (SWF 8, uncompressed). Ids: 1 the font, then shapes, fields and
 // sprites in the order of the tree, children before their parents.
 std::vector<uint8_t> WriteScreenMovie(const ScreenMovie& movie);
