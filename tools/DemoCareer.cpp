@@ -23,9 +23,9 @@ constexpr int kInfoBrand = 1;
 constexpr int kInfoPower = 10;
 
 // A class-C event of category 0 with the demo's prizes and points, opening
-// nothing, and races of kDemoEventLaps laps on the demo track against
-// opponents demo cars.
-EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents)
+// nothing, and races of laps laps on the demo track against opponents demo
+// cars.
+EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents, int laps = kDemoEventLaps)
 {
     EventArchiveSpec event;
     event.descriptor[0] = id;
@@ -39,7 +39,7 @@ EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents)
         event.descriptor[i] = -1; // no prize car
     SubEventSpec race;
     race.ints[3] = kDemoTrackId;
-    race.ints[6] = kDemoEventLaps;
+    race.ints[6] = laps;
     race.ints[7] = opponents;
     for (int k = 0; k < opponents; ++k)
         race.SetOpponent(k, kDemoCarId, 0, 0);
@@ -50,7 +50,7 @@ EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents)
 
 std::vector<uint8_t> DemoEvent()
 {
-    EventArchiveSpec event = DemoEventSpec(kDemoEventId, 1, 1);
+    EventArchiveSpec event = DemoEventSpec(kDemoEventId, 1, 1, kDemoCupLaps);
     for (int i = kCarPrizes; i < kCarPrizes + 3; ++i)
         event.descriptor[i] = kDemoCoupeId; // any place on the podium wins it
     event.name = u"Demo Cup";
@@ -96,11 +96,10 @@ std::vector<uint8_t> DemoLicenceTest()
     test.trackId = kDemoTrackId;
     test.constraints = {
         {0, {kDemoGoldTime + 2 * kTimeStep, kDemoGoldTime + kTimeStep, kDemoGoldTime}},
-        {2, {}},
         {8, {}},
     };
     test.name = u"Licence C, test 1";
-    test.objective = u"Reach the line without touching a wall";
+    test.objective = u"Reach the line within the time limits";
     return WriteMissionArchive(test);
 }
 

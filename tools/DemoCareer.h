@@ -20,11 +20,12 @@ constexpr int32_t kDemoLimitedEventId = 101;
 constexpr int32_t kDemoLockedEventId = 102;
 constexpr int32_t kDemoChampionshipId = 103;
 constexpr int32_t kDemoTestId = 1;
-constexpr int32_t kDemoEventLaps = 2;
+constexpr int32_t kDemoEventLaps = 2; // the championships' races
+constexpr int32_t kDemoCupLaps = 1;   // the demo cup's race: short, as the play driver drives slowly
 constexpr int32_t kDemoGoldTime = 60000; // ms; silver and bronze follow in 15 s steps
 
 // "demo_event.ba1": a class-C event of category 0, open from the start, one
-// race of two laps against one opponent in the demo car; the podium wins the
+// race of one lap against one opponent in the demo car; the podium wins the
 // demo coupe.
 std::vector<uint8_t> DemoEvent();
 // The class-C championships after it, as archive name and bytes, in menu order:
@@ -33,7 +34,8 @@ std::vector<uint8_t> DemoEvent();
 // (points over two races against three opponents).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoChampionshipEvents();
 // "demo_test.ba3": reach the line on the demo track within the time limits,
-// without touching a wall, brake assist off.
+// brake assist off. Walls may be touched: the play driver's slow line brushes
+// them, and the test is one it passes.
 std::vector<uint8_t> DemoLicenceTest();
 // "License.bin": licence C holds the demo test, the others none.
 std::vector<uint8_t> DemoLicenseTable();

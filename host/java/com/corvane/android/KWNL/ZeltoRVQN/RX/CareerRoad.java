@@ -23,6 +23,7 @@ abstract class CareerRoad implements Road {
     // Frames the end menu may take to offer its rewards before the road gives up.
     private static final int END_MENU_PATIENCE = 300;
 
+    private boolean started = false;  // the profile at the start was printed
     private boolean raced = false;    // the race's end menu was reached
     private boolean rewarded = false; // the reward screens were reached
     private boolean returned = false; // the screen the rewards go back to was reached
@@ -57,6 +58,10 @@ abstract class CareerRoad implements Road {
 
     private void frontEnd(Player player) {
         String top = player.screen();
+        if (!started) {
+            started = true;
+            player.print(name() + ": at the start, " + profileLine());
+        }
         if (!rewarded) {
             if (raced) {
                 player.stop("the race earned no rewards; the front end shows " + top);
@@ -68,7 +73,7 @@ abstract class CareerRoad implements Road {
         if (!returned) {
             if (returnScreen().equals(top)) {
                 returned = true;
-                player.print(name() + ": the rewards went back to " + top);
+                player.print(name() + ": the rewards went back to " + top + ", " + profileLine());
             } else if (top != null && player.waited()) {
                 player.stop("the rewards went back to " + top + ", not " + returnScreen());
             }
@@ -137,6 +142,28 @@ abstract class CareerRoad implements Road {
         } else {
             player.print("rewards: " + screen);
         }
+    }
+
+    /**
+     * "profile: money M; cars C C; medals W W W W": the active profile's
+     * money, its cars' database indexes and the medal word of each licence
+     * class (2 bits a test), as the probe reads them.
+     */
+    static String profileLine() {
+        int[] profile = PlayProbe.profile();
+        int[] cars = PlayProbe.profileCars();
+        if (profile == null || cars == null) {
+            return "profile: none";
+        }
+        StringBuilder b = new StringBuilder("profile: money " + profile[PlayProbe.PROFILE_MONEY] + "; cars");
+        for (int car : cars) {
+            b.append(' ').append(car);
+        }
+        b.append("; medals");
+        for (int l = 0; l < PlayProbe.PROFILE_LICENCES; l++) {
+            b.append(' ').append(profile[PlayProbe.PROFILE_MEDALS + l]);
+        }
+        return b.toString();
     }
 
     static String shown(String text) {
