@@ -8,12 +8,12 @@ import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.util.List;
-import java.util.Locale;
 import javax.imageio.ImageIO;
 
 /**
- * One PNG of a run's frames as a grid of small pictures, each with its frame
- * number and where the road was: at most 48 of the frames, evenly spread.
+ * One PNG of a run's frames as a grid of small pictures, each with its caption
+ * (the frame number and where the road was): at most 48 of the frames, evenly
+ * spread.
  */
 final class ContactSheet {
     private ContactSheet() {}
@@ -25,9 +25,9 @@ final class ContactSheet {
     private static final int CAPTION = 16; // pixels under each tile
     private static final int GAP = 4;
 
-    /** The frames' PNGs (out/frame-NNNNNN.png) as one grid; false when it cannot be written. */
-    static boolean write(File outDir, List<Integer> frames, List<String> labels, File sheet) {
-        int count = Math.min(frames.size(), MAX_TILES);
+    /** The PNGs (files of outDir) as one grid, each with its caption; false when it cannot be written. */
+    static boolean write(File outDir, List<String> files, List<String> captions, File sheet) {
+        int count = Math.min(files.size(), MAX_TILES);
         if (count == 0) {
             return false;
         }
@@ -42,15 +42,15 @@ final class ContactSheet {
             g.fillRect(0, 0, grid.getWidth(), grid.getHeight());
             for (int t = 0; t < count; ++t) {
                 // Evenly spread over the run, the first and the last frame included.
-                int i = count == 1 ? 0 : (int) Math.round((double) t * (frames.size() - 1) / (count - 1));
-                File png = new File(outDir, String.format(Locale.ROOT, "frame-%06d.png", frames.get(i)));
+                int i = count == 1 ? 0 : (int) Math.round((double) t * (files.size() - 1) / (count - 1));
+                File png = new File(outDir, files.get(i));
                 BufferedImage frame = ImageIO.read(png);
                 int x = GAP + (t % COLUMNS) * (TILE_WIDTH + GAP);
                 int y = GAP + (t / COLUMNS) * cellHeight;
                 if (frame != null) {
                     g.drawImage(frame, x, y, TILE_WIDTH, TILE_HEIGHT, null);
                 }
-                caption(g, "frame " + frames.get(i) + "  " + labels.get(i), x, y + TILE_HEIGHT + CAPTION - 4);
+                caption(g, captions.get(i), x, y + TILE_HEIGHT + CAPTION - 4);
             }
         } catch (IOException e) {
             return false;

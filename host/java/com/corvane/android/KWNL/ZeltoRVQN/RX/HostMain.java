@@ -9,8 +9,8 @@ import java.util.List;
  *
  * <pre>
  * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
- * HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]] [--frames N] [--frame-ms MS]
- *               [--every N] [--patience S] [--new-context F] --out DIR
+ * HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]] [--road quick|event|licence]
+ *               [--frames N] [--frame-ms MS] [--every N] [--patience S] [--new-context F] --out DIR
  * (either form: [--size WxH], the surface, default 800x480)
  * </pre>
  *
@@ -28,7 +28,9 @@ import java.util.List;
  * script keeps them as the log.
  *
  * With --play the host's play driver ({@link PlayDriver}) plays the main road
- * instead, to the front end after the race (default), to the race's end menu
+ * instead: its three roads (a quick race, a career event, a licence test; one
+ * with --road quick|event|licence) to the front end's main menu after the
+ * last (default), to the first race's end menu
  * (--until race-end), to the first front end without a race (--until menu)
  * or for exactly N frames (--frames N alone; with --until N
  * is the most frames the road may take, default 20000). It writes a PNG every
@@ -110,6 +112,11 @@ public final class HostMain {
                         }
                         usable = !play.visits.isEmpty();
                         break;
+                    case "--road":
+                        play = play != null ? play : new PlayDriver.Options();
+                        play.roads = List.of(args[++i]);
+                        usable = PlayDriver.ROADS.contains(play.roads.get(0));
+                        break;
                     case "--every":
                         play = play != null ? play : new PlayDriver.Options();
                         play.every = Integer.parseInt(args[++i]);
@@ -155,7 +162,7 @@ public final class HostMain {
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
             System.out.println("       HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]]"
-                               + " [--multiplayer host N|join]"
+                               + " [--road quick|event|licence] [--multiplayer host N|join]"
                                + " [--frames N] [--frame-ms MS] [--every N] [--patience S] [--new-context F]"
                                + " --out DIR");
             System.out.println("       (either form: [--size WxH], landscape)");
