@@ -96,10 +96,13 @@ std::vector<uint8_t> DemoLicenceTest()
     test.trackId = kDemoTrackId;
     test.constraints = {
         {0, {kDemoGoldTime + 2 * kTimeStep, kDemoGoldTime + kTimeStep, kDemoGoldTime}},
+        // From the start line (no rolling start) to the waypoint late in the lap.
+        {4, {-1, kDemoTrackStartId, kDemoTrackLateId, -1}},
+        {2, {}},
         {8, {}},
     };
     test.name = u"Licence C, test 1";
-    test.objective = u"Reach the line within the time limits";
+    test.objective = u"Reach the line without touching a wall";
     return WriteMissionArchive(test);
 }
 

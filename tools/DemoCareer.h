@@ -33,9 +33,8 @@ std::vector<uint8_t> DemoEvent();
 // Masters" (locked until a podium in the next one) and "Demo Championship"
 // (points over two races against three opponents).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoChampionshipEvents();
-// "demo_test.ba3": reach the line on the demo track within the time limits,
-// brake assist off. Walls may be touched: the play driver's slow line brushes
-// them, and the test is one it passes.
+// "demo_test.ba3": from the start line to a line late in the lap of the demo
+// track within the time limits, without touching a wall, brake assist off.
 std::vector<uint8_t> DemoLicenceTest();
 // "License.bin": licence C holds the demo test, the others none.
 std::vector<uint8_t> DemoLicenseTable();
