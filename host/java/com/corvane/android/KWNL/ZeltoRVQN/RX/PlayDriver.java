@@ -761,8 +761,9 @@ final class PlayDriver {
         @Override
         public int[] printCarRect(String path) {
             int[] r = PlayProbe.clipRect(movie(), path);
-            print(r != null ? String.format(Locale.ROOT, "car rectangle %s: %d %d %d %d", screen, r[0], r[1], r[2], r[3])
-                            : "car rectangle " + screen + ": " + path + " is not shown");
+            print(r != null
+                  ? String.format(Locale.ROOT, "car rectangle %s: %d %d %d %d", screen, r[0], r[1], r[2], r[3])
+                  : "car rectangle " + screen + ": " + path + " is not shown");
             return r;
         }
     }

@@ -65,7 +65,8 @@ public final class PlayProbe {
     /** Indexes of {@link #profile()}. */
     public static final int PROFILE_MONEY = 0;
     public static final int PROFILE_CARS = 1;   // cars owned
-    public static final int PROFILE_MEDALS = 2; // then one word per licence class (2 bits a test: 0 none, 1 bronze, 2 silver, 3 gold)
+    // Then one word per licence class, 2 bits a test: 0 none, 1 bronze, 2 silver, 3 gold.
+    public static final int PROFILE_MEDALS = 2;
     public static final int PROFILE_LICENCES = 4;
 
     /** The active profile: money, cars owned, the licence classes' medal words; null without one. */

@@ -10,7 +10,9 @@ package com.corvane.android.KWNL.ZeltoRVQN.RX;
  * screen again with the choices kept (printed), and back to the main menu.
  */
 final class QuickRoad implements Road {
-    static final String OPPONENTS = "QR_MainMenu.txtOponentsNbr";
+    private static final String OPPONENTS = "QR_MainMenu.txtOponentsNbr";
+    private static final String TRACK = "QR_MainMenu.TrackName";
+    private static final String CAR = "QR_MainMenu.CarName";
     private static final String MORE_OPPONENTS = "QR_MainMenu.QRMiddle.OpponentsNumber.btnRightArrow";
     private static final String FEWER_OPPONENTS = "QR_MainMenu.QRMiddle.OpponentsNumber.btnLeftArrow";
     private static final int OPPONENTS_WANTED = 3;
@@ -101,9 +103,9 @@ final class QuickRoad implements Road {
     private void setUp(Player player) {
         String opponents = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, OPPONENTS);
         if (raced) {
-            player.print("choices kept: " + opponents + " opponents, track "
-                         + PlayProbe.text(PlayProbe.MOVIE_FRONT_END, "QR_MainMenu.TrackName") + ", car "
-                         + PlayProbe.text(PlayProbe.MOVIE_FRONT_END, "QR_MainMenu.CarName"));
+            player.print("choices kept: " + OPPONENTS + " reads " + opponents + ", " + TRACK + " reads "
+                         + PlayProbe.text(PlayProbe.MOVIE_FRONT_END, TRACK) + ", " + CAR + " reads "
+                         + PlayProbe.text(PlayProbe.MOVIE_FRONT_END, CAR));
             choicesSeen = true;
             player.tapToLeave("QR_MainMenu.btnBack");
             return;
