@@ -98,11 +98,10 @@ std::vector<uint8_t> DemoLicenceTest()
         {0, {kDemoGoldTime + 2 * kTimeStep, kDemoGoldTime + kTimeStep, kDemoGoldTime}},
         // From the start line (no rolling start) to the waypoint late in the lap.
         {4, {-1, kDemoTrackStartId, kDemoTrackLateId, -1}},
-        {2, {}},
         {8, {}},
     };
     test.name = u"Licence C, test 1";
-    test.objective = u"Reach the line without touching a wall";
+    test.objective = u"Reach the line within the time limits";
     return WriteMissionArchive(test);
 }
 
@@ -110,6 +109,8 @@ std::vector<uint8_t> DemoLicenseTable()
 {
     std::array<LicenceSpec, kLicenceCount> licences;
     licences[0].prizeCar = kDemoCarId;
+    licences[0].goldPrizeCar = kDemoCoupeId; // the same test passed with gold wins the coupe
+    licences[0].value = kDemoLicencePrize;
     licences[0].testIds = {kDemoTestId};
     return WriteLicenseFile(licences);
 }

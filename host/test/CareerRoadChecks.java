@@ -1,5 +1,6 @@
 package tarmiqtest;
 
+import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -9,6 +10,7 @@ import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
+import javax.imageio.ImageIO;
 
 /**
  * The career's roads through a real JVM: the career event (the events and
@@ -29,6 +31,8 @@ final class CareerRoadChecks {
         Pattern.compile("frame +\\d+:   (.+?),? profile: money (-?\\d+); cars([ \\d]*); medals([ \\d]+)");
     private static final Pattern PRIZE =
         Pattern.compile("frame +\\d+:   rewards: FirstEventsScreen: (.*), prize \"([^\"]*)\", money \"([^\"]*)\"");
+    private static final Pattern CAR_RECT =
+        Pattern.compile("frame +\\d+:   car rectangle secondEventsScreen: (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+)");
     private static final Pattern PRIZE_CAR =
         Pattern.compile("frame +\\d+:   rewards: secondEventsScreen: the prize car \"([^\"]*)\"");
 
@@ -53,7 +57,8 @@ final class CareerRoadChecks {
         new Place("front end", "LicenseClassMenu", 2), new Place("front end", "LicenseMenu", 2),
         new Place("race loader", null, 8), new Place("race", null, 1), new Place("race end", "EndMenu", 6),
         new Place("reward loader", null, 8), new Place("rewards", "FirstEventsScreen", 7),
-        new Place("main-menu loader", null, 8), new Place("front end", "CareerMapMenu", 2),
+        new Place("rewards", "secondEventsScreen", 7), new Place("main-menu loader", null, 8),
+        new Place("front end", "CareerMapMenu", 2),
         new Place("front end", "MainMenu", 2),
     };
 
@@ -81,7 +86,57 @@ final class CareerRoadChecks {
                            "event: the prize car is added to the cars: " + before.cars() + " -> " + after.cars());
         }
         checkSaved(base, "event", after);
-        RoadTest.checkCarOverPanel("event", run, base.resolve("event").resolve("out"), "secondEventsScreen");
+        checkCarOverBackdrop(run, base.resolve("event").resolve("out"));
+    }
+
+    /**
+     * The event's road on a reward movie whose car screen lacks the prize
+     * car's backdrop ("GarageScene"): the screen says so in the log, the car
+     * is drawn over the screen's panel, and the road goes on to its end.
+     */
+    static void checkRewardWithoutBackdrop(Path base) throws IOException, InterruptedException {
+        String mode = "rewardfault";
+        HostTest.Run run = RoadTest.play(base, mode, List.of("--leave-out", "RewardsMenu.swf:secondEventsScreen.GarageScene"),
+                                         assets -> {}, "--road", "event", "--until", "front-end", "--every", "0", "--frame-ms", "0",
+                                         "--frames", "10000000", "--size", SIZE);
+        RoadTest.check(run.exitCode == 0, mode + ": exit code " + run.exitCode);
+        RoadTest.check(run.log.contains("I/CORVANE: Prize car screen: no clip \"GarageScene\" beside"
+                                        + " \"secondEventsScreen.screen_award.RenderCar\": the prize car is drawn"
+                                        + " without its backdrop"),
+                       mode + ": the missing backdrop is logged");
+        List<String> tops = RoadTest.topScreens(run);
+        int car = tops.indexOf("secondEventsScreen");
+        RoadTest.check(car >= 0 && tops.subList(car, tops.size()).contains("EventsMenu")
+                           && tops.get(tops.size() - 1).equals("MainMenu"),
+                       mode + ": the road goes on after the car screen: " + tops);
+        RoadTest.checkCarOverPanel(mode, run, base.resolve(mode).resolve("out"), "secondEventsScreen");
+    }
+
+    /**
+     * The car screen's first settled PNG: in the car rectangle the driver
+     * printed, the prize car and its backdrop cover the screen's panel (the
+     * car alone over the panel is the backdrop-less run's check).
+     */
+    private static void checkCarOverBackdrop(HostTest.Run run, Path out) throws IOException {
+        Matcher rect = last(run, CAR_RECT);
+        String png = RoadTest.screenPng(out, "secondEventsScreen");
+        RoadTest.check(rect != null && png != null, "event: the car screen's PNG and car rectangle");
+        if (rect == null || png == null) {
+            return;
+        }
+        BufferedImage image = ImageIO.read(out.resolve(png).toFile());
+        int panel = RoadTest.panelColour(image);
+        int off = 0;
+        int all = 0;
+        for (int y = Integer.parseInt(rect.group(2)); y < Math.min(Integer.parseInt(rect.group(4)), image.getHeight()); y++) {
+            for (int x = Integer.parseInt(rect.group(1)); x < Math.min(Integer.parseInt(rect.group(3)), image.getWidth()); x++) {
+                all++;
+                int rgb = image.getRGB(x, y) & 0xFFFFFF;
+                off += RoadTest.near(rgb, panel >> 16 & 0xFF, panel >> 8 & 0xFF, panel & 0xFF) ? 0 : 1;
+            }
+        }
+        RoadTest.check(all > 0 && off * 10 >= all * 9, "event: " + png + ": the car and its backdrop cover "
+                                                           + off + " of " + all + " pixels of the car rectangle");
     }
 
     /** The licence test: passed, its medal is kept and the licence's rewards are given. */
@@ -91,12 +146,17 @@ final class CareerRoadChecks {
         Profile after = profile(run, "licence: the rewards went back to CareerMapMenu");
         RoadTest.check(run.out.stream().anyMatch(l -> l.contains("licence: LicensePopup: time ")),
                        "licence: the end menu shows the test passed");
-        if (before != null && after != null) {
+        Matcher prize = last(run, PRIZE);
+        RoadTest.check(prize != null && prize.group(1).equals("\"Licence passed\""),
+                       "licence: the prize screen's title: " + (prize != null ? prize.group(1) : "none"));
+        if (before != null && after != null && prize != null) {
             int test = after.medals().get(0) & 3; // licence C, its first test
             RoadTest.check((before.medals().get(0) & 3) == 0 && test >= 1 && test <= 3,
                            "licence: the test's medal is kept: " + before.medals() + " -> " + after.medals());
-            RoadTest.check(after.money() >= before.money(),
-                           "licence: the licence's prize is paid: " + before.money() + " -> " + after.money());
+            int cash = amount(prize.group(2));
+            RoadTest.check(cash > 0 && after.money() == before.money() + cash,
+                           "licence: the licence's prize is paid: " + before.money() + " + " + prize.group(2) + " -> "
+                               + after.money());
             RoadTest.check(after.cars().size() == before.cars().size() + 1,
                            "licence: the licence's prize car is added: " + before.cars() + " -> " + after.cars());
         }
@@ -114,7 +174,7 @@ final class CareerRoadChecks {
         Path profile = saves.resolve("Profile.0.tqs");
         Object[] inode = new Object[1];
         HostTest.Run run = RoadTest.play(base, mode, assets -> inode[0] = Files.getAttribute(profile, "unix:ino"),
-                                         "--road", mode, "--every", "0", "--frame-ms", "0", "--frames", "10000000",
+                                         "--road", mode, "--until", "front-end", "--every", "0", "--frame-ms", "0", "--frames", "10000000",
                                          "--size", SIZE);
         RoadTest.check(run.exitCode == 0, mode + ": exit code " + run.exitCode);
         List<RoadTest.Passage> passed = RoadTest.passages(run);

@@ -49,7 +49,7 @@ TEST_F(CareerWorld, DemoEventAndLicenceTestRunOnTheDemoTrack)
     missions.LoadMission();
     EXPECT_EQ(game->m_nTrackIndex, track);
     EXPECT_EQ(missions.m_nGoldTime, tools::kDemoGoldTime);
-    EXPECT_EQ(missions.m_bNoWalls, 1);
+    EXPECT_EQ(missions.m_bNoWalls, 0);
     EXPECT_EQ(missions.m_waypointIds[MissionManager::WAYPOINT_START], tools::kDemoTrackStartId);
     EXPECT_EQ(missions.m_waypointIds[MissionManager::WAYPOINT_TARGET], tools::kDemoTrackLateId);
     EXPECT_EQ(missions.m_bBrakeAssistOff, 1);
