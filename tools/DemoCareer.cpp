@@ -52,7 +52,7 @@ std::vector<uint8_t> DemoEvent()
 {
     EventArchiveSpec event = DemoEventSpec(kDemoEventId, 1, 1, kDemoCupLaps);
     for (int i = kCarPrizes; i < kCarPrizes + 3; ++i)
-        event.descriptor[i] = kDemoCoupeId; // any place on the podium wins it
+        event.descriptor[i] = kDemoGtId; // any place on the podium wins it
     event.name = u"Demo Cup";
     event.objective = u"Finish on the podium";
     return WriteEventArchive(event);

@@ -27,7 +27,7 @@ constexpr int32_t kDemoGoldTime = 60000; // ms; silver and bronze follow in 15 s
 
 // "demo_event.ba1": a class-C event of category 0, open from the start, one
 // race of one lap against one opponent in the demo car; the podium wins the
-// demo coupe.
+// demo GT.
 std::vector<uint8_t> DemoEvent();
 // The class-C championships after it, as archive name and bytes, in menu order:
 // "Demo Sprint" (demo brand, power below 900, weight below 3000), "Demo

@@ -62,7 +62,7 @@ final class CareerRoadChecks {
         new Place("front end", "MainMenu", 2),
     };
 
-    /** The career event: the demo cup on the podium wins its cash and the demo coupe. */
+    /** The career event: the demo cup on the podium wins its cash and the demo GT. */
     static void checkEvent(Path base) throws IOException, InterruptedException {
         HostTest.Run run = playCareer(base, "event", EVENT_ROAD);
         Profile before = profile(run, "event: at the start");
@@ -71,8 +71,8 @@ final class CareerRoadChecks {
         RoadTest.check(prize != null && prize.group(1).equals("\"Demo Cup\""),
                        "event: the prize screen names the demo cup: " + (prize != null ? prize.group(1) : "none"));
         Matcher car = last(run, PRIZE_CAR);
-        RoadTest.check(car != null && car.group(1).equals("Demo Coupe"),
-                       "event: the car screen shows the demo coupe: " + (car != null ? car.group(1) : "none"));
+        RoadTest.check(car != null && car.group(1).equals("Demo GT"),
+                       "event: the car screen shows the demo GT: " + (car != null ? car.group(1) : "none"));
         if (before != null && after != null && prize != null) {
             int cash = amount(prize.group(2));
             RoadTest.check(cash > 0, "event: the event pays a prize: " + prize.group(2));
