@@ -223,8 +223,8 @@ final class PlayDriver {
         if (!shotFiles.isEmpty()) {
             File sheet = new File(options.out, "contact-sheet.png");
             if (ContactSheet.write(options.out, shotFiles, shotCaptions, sheet)) {
-                System.out.println("Contact sheet: " + sheet + " (" + shotFiles.size() + " frames: one every "
-                                   + options.every + " and each screen once settled)");
+                System.out.println("Contact sheet: " + sheet + " (" + shotFiles.size() + " frames: each screen once"
+                                   + " settled" + (options.every > 0 ? ", one every " + options.every : "") + ")");
             } else {
                 System.out.println("cannot write " + sheet);
             }
