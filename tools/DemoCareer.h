@@ -20,8 +20,8 @@ constexpr int32_t kDemoLimitedEventId = 101;
 constexpr int32_t kDemoLockedEventId = 102;
 constexpr int32_t kDemoChampionshipId = 103;
 constexpr int32_t kDemoTestId = 1;
-constexpr int32_t kDemoEventLaps = 2; // the championships' races
-constexpr int32_t kDemoCupLaps = 1;   // the demo cup's race: short, as the play driver drives slowly
+constexpr int32_t kDemoEventLaps = 2;       // the championships' races
+constexpr int32_t kDemoCupLaps = 1;         // the demo cup's race: short, as the play driver drives slowly
 constexpr int32_t kDemoLicencePrize = 2500; // licence C's cash prize
 constexpr int32_t kDemoGoldTime = 60000; // ms; silver and bronze follow in 15 s steps
 

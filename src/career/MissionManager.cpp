@@ -566,7 +566,8 @@ void MissionManager::UpdateMission()
         return;
     }
     // Driving back over a section line.
-    appPrint("Licence test failed: the car drove back from section %d to %d", car->m_nPrevSection, car->m_nSection);
+    appPrint("Licence test failed: the car drove back from section %d to %d", car->m_nPrevSection,
+             car->m_nSection);
     MissionFailed();
     if (g_pMainGameClass && g_pMainGameClass->m_bMissionRace)
     {

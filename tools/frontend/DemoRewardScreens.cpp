@@ -111,10 +111,11 @@ void TrackScreen(ScreenMovie& m)
 
 const std::vector<DemoText>& DemoRewardScreenTexts()
 {
-    static const std::vector<DemoText> kTexts = [] {
+    static const std::vector<DemoText> kTexts = []
+    {
         // Place r (1..12) is text 67613 + r; the prize screen's title of result r is 67626 - r.
-        const char16_t* places[] = {u"1st place", u"2nd place", u"3rd place", u"4th place",
-                                    u"5th place", u"6th place", u"7th place", u"8th place",
+        const char16_t* places[] = {u"1st place", u"2nd place",  u"3rd place",  u"4th place",
+                                    u"5th place", u"6th place",  u"7th place",  u"8th place",
                                     u"9th place", u"10th place", u"11th place", u"12th place"};
         std::vector<DemoText> texts;
         for (int r = 1; r <= 12; ++r)
