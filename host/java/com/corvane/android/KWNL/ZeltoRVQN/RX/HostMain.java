@@ -33,12 +33,13 @@ import java.util.List;
  * last (default), to the first race's end menu
  * (--until race-end), to the first front end without a race (--until menu)
  * or for exactly N frames (--frames N alone; with --until N
- * is the most frames the road may take, default 20000). It writes a PNG every
- * N frames (--every, default 60; 0 none) and a contact sheet of them, prints
- * the states it passes through with their frame numbers, and exits with 0 at
+ * is the most frames the road may take, default 20000). It writes a PNG of
+ * every screen once settled and one every N frames (--every, default 60; 0
+ * none) and a contact sheet of them, prints the states and screens it passes
+ * through with their frame numbers, and exits with 0 at
  * the end of the road, 5 when the road stopped short (nothing changed for
- * --patience seconds, default 30, outside racing, or no end within the
- * frames or within 900 s) and 6
+ * --patience seconds, default 30, outside racing, no end within the
+ * frames or within 900 s, or a road not built: "road not built: NAME") and 6
  * when the game went to its error state. With --visit it plays no race but
  * visits the front-end screens named, in order (each one's PNG is
  * DIR/visit-SCREEN.png), and ends on the main menu. --new-context F makes

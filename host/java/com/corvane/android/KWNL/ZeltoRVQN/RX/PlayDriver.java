@@ -112,6 +112,7 @@ final class PlayDriver {
     private final ExecutorService input = Executors.newSingleThreadExecutor(r -> new Thread(r, "InputThread"));
     private final List<String> shotFiles = new ArrayList<>();    // the PNGs written, in order
     private final List<String> shotCaptions = new ArrayList<>(); // their captions on the contact sheet
+    private final List<Integer> screenShots = new ArrayList<>(); // the indexes of those of a settled screen
     private final List<String> shotIndex = new ArrayList<>(); // lines of frames.txt
 
     private String place = "";       // the state (and screen) last printed
@@ -207,7 +208,9 @@ final class PlayDriver {
                 }
                 GameRenderer.drawFrame();
                 if (!placeShot && screen != null && settled(frame)) {
-                    shot(frame, String.format(Locale.ROOT, "screen-%06d-%s.png", frame, screen));
+                    if (shot(frame, String.format(Locale.ROOT, "screen-%06d-%s.png", frame, screen))) {
+                        screenShots.add(shotFiles.size() - 1);
+                    }
                     placeShot = true;
                 }
                 if (options.every > 0 && frame % options.every == 0) {
@@ -222,7 +225,7 @@ final class PlayDriver {
         writeIndex();
         if (!shotFiles.isEmpty()) {
             File sheet = new File(options.out, "contact-sheet.png");
-            if (ContactSheet.write(options.out, shotFiles, shotCaptions, sheet)) {
+            if (ContactSheet.write(options.out, shotFiles, shotCaptions, screenShots, sheet)) {
                 System.out.println("Contact sheet: " + sheet + " (" + shotFiles.size() + " frames: each screen once"
                                    + " settled" + (options.every > 0 ? ", one every " + options.every : "") + ")");
             } else {
@@ -989,7 +992,8 @@ final class PlayDriver {
 
     // ---- what the run leaves ----
 
-    private void shot(int frame, String name) {
+    /** Writes the frame's PNG and lists it; false when it cannot be written. */
+    private boolean shot(int frame, String name) {
         File png = new File(options.out, name);
         if (HostEgl.writePng(surface, png.getPath())) {
             shotFiles.add(name);
@@ -998,9 +1002,10 @@ final class PlayDriver {
                           + (label.equals("race") ? raceState : -1) + " "
                           + String.format(Locale.ROOT, "%08x", PlayProbe.clearColour()) + " "
                           + (stateName != null ? stateName : "-") + " " + (screen != null ? screen : "-"));
-        } else {
-            System.out.println("cannot write " + png);
+            return true;
         }
+        System.out.println("cannot write " + png);
+        return false;
     }
 
     /**
