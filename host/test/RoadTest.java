@@ -32,8 +32,17 @@ import javax.imageio.ImageIO;
  * and that a damaged track or race object archive fails the race load once
  * with a line naming it.
  *
+ * The online road starts the tests' online service and lobby server on
+ * loopback, points the game's configuration setting at the service and lets
+ * the driver log in on the login screen's keyboard: it must reach the server
+ * type screen through the game type and login screens and then the
+ * leaderboards, whose time rows show the service's top ten with only the
+ * player's name in orange, with the password in no log line.
+ *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
- * driver's view of the game) and tarmiq.demodata (the demo data writer).
+ * driver's view of the game), tarmiq.demodata (the demo data writer), and for
+ * the online road tarmiq.servicefixture and tarmiq.lobbyfixture (the Python
+ * servers).
  */
 public final class RoadTest {
     private RoadTest() {}
@@ -64,9 +73,10 @@ public final class RoadTest {
      * road on a front end whose track screen lacks "AllFiles"; "faults" the
      * missing HUD movie, the truncated car archive, a GL context made again
      * mid-race, a damaged profile and damaged race files; "visits" the
-     * front-end screens the driver visits; "event" and "licence" the career's
-     * roads and "rewardfault" the event's road on a reward movie without the
-     * prize car's backdrop ({@link CareerRoadChecks}).
+     * front-end screens the driver visits; "online" the online login from
+     * the main menu; "event" and "licence" the career's roads and
+     * "rewardfault" the event's road on a reward movie without the prize
+     * car's backdrop ({@link CareerRoadChecks}).
      */
     private static final Map<String, Mode> MODES = Map.of(
         "event", CareerRoadChecks::checkEvent,
@@ -81,7 +91,8 @@ public final class RoadTest {
             checkDamagedProfile(base);
             checkDamagedRaceFiles(base);
         },
-        "visits", RoadTest::checkVisits);
+        "visits", RoadTest::checkVisits,
+        "online", RoadTest::checkOnline);
 
     public static void main(String[] args) throws Exception {
         String part = args.length == 1 ? args[0] : "";
@@ -122,11 +133,23 @@ public final class RoadTest {
     /** The demo data (and profile) in a fresh folder, changed by prepare, then the driver with args. */
     static HostTest.Run play(Path base, String mode, Preparation prepare, String... args)
         throws IOException, InterruptedException {
-        return play(base, mode, List.of(), prepare, args);
+        return play(base, mode, List.of(), prepare, Map.of(), args);
     }
 
     /** The same, the demo data written with the writer's options demoArgs (--leave-out MOVIE:PATH). */
     static HostTest.Run play(Path base, String mode, List<String> demoArgs, Preparation prepare, String... args)
+        throws IOException, InterruptedException {
+        return play(base, mode, demoArgs, prepare, Map.of(), args);
+    }
+
+    /** The same with settings added to the game's environment. */
+    private static HostTest.Run play(Path base, String mode, Preparation prepare, Map<String, String> env,
+                                     String... args) throws IOException, InterruptedException {
+        return play(base, mode, List.of(), prepare, env, args);
+    }
+
+    private static HostTest.Run play(Path base, String mode, List<String> demoArgs, Preparation prepare,
+                                     Map<String, String> env, String... args)
         throws IOException, InterruptedException {
         Path dir = base.resolve(mode);
         Path assets = Files.createDirectories(dir.resolve("assets"));
@@ -142,7 +165,7 @@ public final class RoadTest {
         command.add(HOST_MAIN);
         command.addAll(List.of("--play", "--out", dir.resolve("out").toString()));
         command.addAll(Arrays.asList(args));
-        HostTest.Run run = HostTest.execute(dir, assets, command, mode);
+        HostTest.Run run = HostTest.execute(dir, assets, command, mode, env);
         List<String> all = new ArrayList<>(run.out);
         all.addAll(run.log);
         for (int i = 0; i < all.size(); i++) {
@@ -349,8 +372,9 @@ public final class RoadTest {
      */
     private static void checkTrackWithoutCarousel(Path base) throws IOException, InterruptedException {
         List<String> leaveOut = List.of("--leave-out", "Main_Menu_REAL.swf:TrackSelectionMenu.AllFiles");
+        // Bounded by the driver's seconds and patience, not by frames (a fast machine takes more).
         HostTest.Run run = play(base, "trackfault", leaveOut, assets -> {}, "--road", "quick", "--until", "race-end",
-                                "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
+                                "--frames", "10000000", "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
         check(run.exitCode == 0, "trackfault: exit code " + run.exitCode);
         check(run.log.contains("I/CORVANE: Track selection: the screen has no clip \"AllFiles\": the tracks' panels"
                                + " are left out"),
@@ -726,6 +750,97 @@ public final class RoadTest {
             int back = there < 0 ? -1 : tops.subList(at + there, tops.size()).indexOf("MainMenu");
             check(there >= 0 && back >= 0, "visits: " + screen + " and back to the main menu in " + tops);
             at = back < 0 ? -1 : at + there + back;
+        }
+    }
+
+    // ---- the online road ----
+
+    private static final String ONLINE_USER = "pilot";
+    private static final String ONLINE_PASSWORD = "zqxjkvwy"; // letters that no other log text spells
+
+    private static void checkOnline(Path base) throws IOException, InterruptedException {
+        try (LoopbackServer service = new LoopbackServer(System.getProperty("tarmiq.servicefixture"));
+             LoopbackServer lobby = new LoopbackServer(System.getProperty("tarmiq.lobbyfixture"))) {
+            String url = "http://127.0.0.1:" + service.port();
+            check("ok".equals(lobby.command("mode lobby")), "online: the lobby server takes lobby mode");
+            String account = service.command("account " + ONLINE_USER + " " + ONLINE_PASSWORD);
+            check(account != null && account.startsWith("ok "), "online: the account is made: " + account);
+            String uid = account != null && account.startsWith("ok ") ? account.split(" ")[1] : "";
+            check("ok".equals(lobby.command("name " + uid + " " + ONLINE_USER)), "online: the lobby knows the name");
+            check("ok".equals(service.command("lobby 127.0.0.1:" + lobby.port())), "online: the service names the lobby");
+            // On every board, third after the first two of the fixture's ten racers.
+            check("ok".equals(service.command("leader " + ONLINE_USER + " 60000 20")),
+                  "online: the player is on the boards");
+            check("ok".equals(service.command("answer 1 f|1|r|s|OstrelURL|" + url + "/ope/svc.php|OstrDWURL|" + url
+                                               + "/ope/dw.php|type|1|QVPHPVerNo|3|")),
+                  "online: the service answers the configuration");
+            Map<String, String> env = Map.of("TARMIQ_ONLINE_CONFIG_URL", url,
+                                             "TARMIQ_PLAY_ACCOUNT", ONLINE_USER + ":" + ONLINE_PASSWORD);
+            // The movies' own size: the rows' letters are big enough to tell their colour.
+            HostTest.Run run = play(base, "online", assets -> {}, env, "--online", "--frames", "10000000",
+                                    "--every", "0", "--frame-ms", "0", "--size", "480x320", "--patience", "60");
+            check(run.exitCode == 0, "online: exit code " + run.exitCode);
+            List<String> tops = topScreens(run);
+            int type = tops.indexOf("GameTypeMenu");
+            int login = tops.indexOf("VornelLoginMenu");
+            int servers = tops.indexOf("ServerTypeMenu");
+            int boards = tops.indexOf("LeaderboardsMenu");
+            check(type > 0 && tops.get(type - 1).equals("MainMenu") && login == type + 1 && servers == login + 1
+                      && boards == servers + 1,
+                  "online: MainMenu, GameTypeMenu, VornelLoginMenu, ServerTypeMenu and LeaderboardsMenu in turn in "
+                      + tops);
+            checkTopTen(run, base.resolve("online").resolve("out").resolve("frame.png"));
+            check(run.out.stream().anyMatch(l -> l.endsWith("  login sent for " + ONLINE_USER)),
+                  "online: the driver typed the account and sent the login");
+            String connections = lobby.command("connections");
+            check(connections != null && connections.startsWith("ok ") && !connections.startsWith("ok 0"),
+                  "online: the game logged in at the lobby: " + connections);
+            List<String> all = new ArrayList<>(run.out);
+            all.addAll(run.log);
+            for (String line : all) {
+                check(!line.contains(ONLINE_PASSWORD), "online: the password is in a log line: " + line);
+                check(!line.contains("btnKey"), "online: a key of the keyboard is in a log line: " + line);
+            }
+        }
+    }
+
+    private static final Pattern TOP_TEN_ROW =
+        Pattern.compile("frame +\\d+:   leaderboard row (\\d+): (\\S*) (\\S*) at (\\d+),(\\d+),(\\d+),(\\d+)");
+    // The fixture's racers by time, the player third (60.000 s between 59.500 and 61.000).
+    private static final List<String> TOP_TEN = List.of("Aurora", "Blaze", ONLINE_USER, "Comet", "Dart", "Ember",
+                                                        "Falcon", "Glint", "Haze", "Iris");
+    private static final int MIN_ORANGE_PIXELS = 20; // of the player's name at the movies' size
+
+    /** The service's top ten in the time rows, in order, and only the player's name in orange. */
+    private static void checkTopTen(HostTest.Run run, Path frame) throws IOException {
+        List<String> names = new ArrayList<>();
+        List<int[]> rects = new ArrayList<>();
+        for (String line : run.out) {
+            Matcher m = TOP_TEN_ROW.matcher(line);
+            if (m.matches()) {
+                names.add(m.group(2));
+                rects.add(new int[] {Integer.parseInt(m.group(4)), Integer.parseInt(m.group(5)),
+                                     Integer.parseInt(m.group(6)), Integer.parseInt(m.group(7))});
+            }
+        }
+        check(names.equals(TOP_TEN), "online: the top ten is the fixture's: " + names);
+        if (!names.equals(TOP_TEN) || !Files.exists(frame)) {
+            check(Files.exists(frame), "online: the last frame is written");
+            return;
+        }
+        BufferedImage png = ImageIO.read(frame.toFile());
+        for (int row = 0; row < names.size(); row++) {
+            int[] r = rects.get(row);
+            int orange = 0;
+            for (int y = Math.max(r[1], 0); y < Math.min(r[3], png.getHeight()); y++) {
+                for (int x = Math.max(r[0], 0); x < Math.min(r[2], png.getWidth()); x++) {
+                    orange += near(png.getRGB(x, y), 255, 153, 0) ? 1 : 0;
+                }
+            }
+            boolean player = names.get(row).equals(ONLINE_USER);
+            System.out.println("online: row " + (row + 1) + " (" + names.get(row) + "): " + orange + " orange pixels");
+            check(player ? orange >= MIN_ORANGE_PIXELS : orange == 0,
+                  "online: row " + (row + 1) + " (" + names.get(row) + ") has " + orange + " orange pixels");
         }
     }
 

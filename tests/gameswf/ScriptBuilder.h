@@ -105,6 +105,16 @@ inline Emit New(const std::string& name, const Emits& args = {})
     };
 }
 
+// new flash.package.Class(args)
+inline Emit NewFlash(const std::string& package, const std::string& cls, const Emits& args = {})
+{
+    return [package, cls, args](tools::Avm1Assembler& a)
+    {
+        PushArgs(a, args);
+        a.PushString("flash").GetVariable().PushString(package).GetMember().PushString(cls).NewMethod();
+    };
+}
+
 // [items]
 inline Emit Arr(const Emits& items)
 {
