@@ -9,6 +9,7 @@ namespace tools
 namespace
 {
 constexpr int kTimeStep = 15000;    // ms between the medals' limits
+constexpr int kCarPrizes = 24;      // descriptor ints 24..26: the prize car by state 12..10 (the podium)
 constexpr int kSubEventPrizes = 30; // descriptor ints 30..41: the prize by result 12..1
 constexpr int kEventPrizes = 12;    // descriptor ints 12..23: the prize by state 12..1
 constexpr int kPoints = 42;         // descriptor ints 42..53: points by place 1..12
@@ -22,9 +23,9 @@ constexpr int kInfoBrand = 1;
 constexpr int kInfoPower = 10;
 
 // A class-C event of category 0 with the demo's prizes and points, opening
-// nothing, and races of kDemoEventLaps laps on the demo track against
-// opponents demo cars.
-EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents)
+// nothing, and races of laps laps on the demo track against opponents demo
+// cars.
+EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents, int laps = kDemoEventLaps)
 {
     EventArchiveSpec event;
     event.descriptor[0] = id;
@@ -34,11 +35,11 @@ EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents)
         event.descriptor[kSubEventPrizes + i] = 500 * (12 - i);
         event.descriptor[kPoints + i] = 12 - i;
     }
-    for (int i = 24; i < 27; ++i)
+    for (int i = kCarPrizes; i < kCarPrizes + 3; ++i)
         event.descriptor[i] = -1; // no prize car
     SubEventSpec race;
     race.ints[3] = kDemoTrackId;
-    race.ints[6] = kDemoEventLaps;
+    race.ints[6] = laps;
     race.ints[7] = opponents;
     for (int k = 0; k < opponents; ++k)
         race.SetOpponent(k, kDemoCarId, 0, 0);
@@ -49,7 +50,9 @@ EventArchiveSpec DemoEventSpec(int32_t id, int races, int opponents)
 
 std::vector<uint8_t> DemoEvent()
 {
-    EventArchiveSpec event = DemoEventSpec(kDemoEventId, 1, 1);
+    EventArchiveSpec event = DemoEventSpec(kDemoEventId, 1, 1, kDemoCupLaps);
+    for (int i = kCarPrizes; i < kCarPrizes + 3; ++i)
+        event.descriptor[i] = kDemoGtId; // any place on the podium wins it
     event.name = u"Demo Cup";
     event.objective = u"Finish on the podium";
     return WriteEventArchive(event);
@@ -93,11 +96,12 @@ std::vector<uint8_t> DemoLicenceTest()
     test.trackId = kDemoTrackId;
     test.constraints = {
         {0, {kDemoGoldTime + 2 * kTimeStep, kDemoGoldTime + kTimeStep, kDemoGoldTime}},
-        {2, {}},
+        // From the start line (no rolling start) to the waypoint late in the lap.
+        {4, {-1, kDemoTrackStartId, kDemoTrackLateId, -1}},
         {8, {}},
     };
     test.name = u"Licence C, test 1";
-    test.objective = u"Reach the line without touching a wall";
+    test.objective = u"Reach the line within the time limits";
     return WriteMissionArchive(test);
 }
 
@@ -105,6 +109,8 @@ std::vector<uint8_t> DemoLicenseTable()
 {
     std::array<LicenceSpec, kLicenceCount> licences;
     licences[0].prizeCar = kDemoCarId;
+    licences[0].goldPrizeCar = kDemoCoupeId; // the same test passed with gold wins the coupe
+    licences[0].value = kDemoLicencePrize;
     licences[0].testIds = {kDemoTestId};
     return WriteLicenseFile(licences);
 }

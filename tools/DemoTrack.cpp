@@ -52,7 +52,7 @@ std::vector<uint8_t> Script(uint16_t textureId)
     const float section = 1.f / kDemoTrackSections;
     const int16_t tex = static_cast<int16_t>(textureId);
     ScriptResourceSpec spec;
-    ScriptWaypoint start = Waypoint(1, 1, 0.5f * section);
+    ScriptWaypoint start = Waypoint(kDemoTrackStartId, 1, 0.5f * section);
     start.script = 0;
     spec.waypoints.push_back(start);
     // The grid behind the start line in two staggered columns, 1.5 m either side
@@ -75,7 +75,7 @@ std::vector<uint8_t> Script(uint16_t textureId)
     ScriptWaypoint camera = Waypoint(20, 3, 4.5f * section, {500, 0, 0});
     camera.pos[2] = 600.f;
     spec.waypoints.push_back(camera);
-    spec.waypoints.push_back(Waypoint(9, 7, 20.5f * section, {100}));
+    spec.waypoints.push_back(Waypoint(kDemoTrackLateId, 7, 20.5f * section, {100}));
 
     ScriptRecord startUp;
     startUp.commands = {{200, {tex, tex, tex}},

@@ -21,6 +21,8 @@ constexpr int kDemoTrackSections = 24;
 constexpr int kDemoTrackLineSegments = 12;
 constexpr int kDemoTrackCheckPoints = 2;
 constexpr int kDemoTrackGridSlots = 6;
+constexpr int16_t kDemoTrackStartId = 1; // the start-up waypoint, on the start line (section 0)
+constexpr int16_t kDemoTrackLateId = 9;  // a waypoint late in the lap (section 20 of 24)
 constexpr int kDemoTrackExtent = 7000; // cm, both minimap extent components
 constexpr int32_t kDemoTrackLength = 377; // m, one lap of the circle (the menus' track length)
 

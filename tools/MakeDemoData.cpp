@@ -221,6 +221,7 @@ std::vector<uint8_t> DemoTextPack(const DemoTexts& texts)
         tools::AddDemoTexts(tables, tools::DemoCareerScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoGarageScreenTexts());
         tools::AddDemoTexts(tables, tools::DemoMultiplayerScreenTexts());
+        tools::AddDemoTexts(tables, tools::DemoRewardScreenTexts());
     }
     return tools::WriteTextPack(tables);
 }

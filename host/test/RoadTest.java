@@ -74,9 +74,14 @@ public final class RoadTest {
      * missing HUD movie, the truncated car archive, a GL context made again
      * mid-race, a damaged profile and damaged race files; "visits" the
      * front-end screens the driver visits; "online" the online login from
-     * the main menu.
+     * the main menu; "event" and "licence" the career's roads and
+     * "rewardfault" the event's road on a reward movie without the prize
+     * car's backdrop ({@link CareerRoadChecks}).
      */
     private static final Map<String, Mode> MODES = Map.of(
+        "event", CareerRoadChecks::checkEvent,
+        "licence", CareerRoadChecks::checkLicence,
+        "rewardfault", CareerRoadChecks::checkRewardWithoutBackdrop,
         "quick", RoadTest::checkQuick,
         "trackfault", RoadTest::checkTrackWithoutCarousel,
         "faults", base -> {
@@ -549,7 +554,7 @@ public final class RoadTest {
     private record Visit(String screen, ScreenCheck check) {}
 
     // A screen's panel covers the stage: the left edge at mid-height shows it.
-    private static int panelColour(BufferedImage png) {
+    static int panelColour(BufferedImage png) {
         return png.getRGB(png.getWidth() / 50, png.getHeight() / 2) & 0xFFFFFF;
     }
 
@@ -558,7 +563,7 @@ public final class RoadTest {
         return png.getRGB(x * png.getWidth() / 480, y * png.getHeight() / 320) & 0xFFFFFF;
     }
 
-    private static boolean near(int rgb, int r, int g, int b) {
+    static boolean near(int rgb, int r, int g, int b) {
         return Math.abs((rgb >> 16 & 0xFF) - r) < 40 && Math.abs((rgb >> 8 & 0xFF) - g) < 40
             && Math.abs((rgb & 0xFF) - b) < 40;
     }

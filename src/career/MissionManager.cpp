@@ -532,11 +532,13 @@ void MissionManager::UpdateMission()
         return;
     if (m_bStayOnRoad && !OnRoad(*car))
     {
+        appPrint("Licence test failed: the car left the road");
         MissionFailed();
         return;
     }
     if (m_bNoWalls && (car->m_nPrevContact & kWallContactBit) && car->m_wallImpact > kWallImpactMin)
     {
+        appPrint("Licence test failed: the car touched a wall");
         MissionFailed();
         return;
     }
@@ -548,7 +550,10 @@ void MissionManager::UpdateMission()
     if (m_bStopZone)
     {
         if (Reached(car->m_nPrevSection, m_sections[WAYPOINT_FOURTH]))
+        {
+            appPrint("Licence test failed: the car went past the stop zone");
             MissionFailed();
+        }
         else if (Reached(car->m_nPrevSection, m_sections[WAYPOINT_TARGET]) &&
                  std::fabs(car->m_speed) < kStandstillSpeed)
             EndMission();
@@ -561,6 +566,8 @@ void MissionManager::UpdateMission()
         return;
     }
     // Driving back over a section line.
+    appPrint("Licence test failed: the car drove back from section %d to %d", car->m_nPrevSection,
+             car->m_nSection);
     MissionFailed();
     if (g_pMainGameClass && g_pMainGameClass->m_bMissionRace)
     {
@@ -586,6 +593,7 @@ void MissionManager::EndMission()
     const int rank = m_pRace ? m_pRace->GetPlayerRank() : 0;
     if (rank != 1)
     {
+        appPrint("Licence test failed: the car reached the line ranked %d", rank);
         MissionFailed();
         return;
     }
@@ -603,7 +611,10 @@ void MissionManager::EndMission()
     else if (t <= m_nSilverTime)
         MissionPassed(1);
     else if (t > m_nBronzeTime)
+    {
+        appPrint("Licence test failed: %d ms, over the bronze limit of %d ms", t, m_nBronzeTime);
         MissionFailed();
+    }
     else
         MissionPassed(0);
 }

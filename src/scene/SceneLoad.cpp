@@ -195,7 +195,7 @@ int Scene::LoadSceneFromFile(int /*track*/, BaseFile* file)
     m_nLoadTime = static_cast<int>(GetCurrentTimeMiliseconds());
 
     // 11. A licence test enables the objects its waypoints name.
-    if (m_pGame && m_pGame->m_bMissionRace && g_pMissionManager && g_pMissionManager->IsMissionActive())
+    if (g_pMissionManager && g_pMissionManager->IsMissionActive())
     {
         for (int id : g_pMissionManager->m_waypointIds)
         {
@@ -590,7 +590,7 @@ int Scene::LoadPhysicsMap(int track, int variant)
 {
     WAYPOINT* startUp = GetStartUpWaypoint();
     WAYPOINT* start = startUp;
-    if (m_pGame && m_pGame->m_bMissionRace && g_pMissionManager && g_pMissionManager->IsMissionActive())
+    if (g_pMissionManager && g_pMissionManager->IsMissionActive())
     {
         const int* ids = g_pMissionManager->m_waypointIds;
         int index = GetWaypointIndexFromID(ids[MissionManager::WAYPOINT_ROLLING_START]);
@@ -618,7 +618,7 @@ int Scene::LoadPhysicsMap(int track, int variant)
     m_pMap->SetupRace(GetGameMode(), m_pGame ? m_pGame->m_nLaps : CMap::kDefaultLaps);
 
     int made;
-    if (m_pGame && m_pGame->m_bMissionRace && g_pMissionManager && g_pMissionManager->IsMissionActive())
+    if (g_pMissionManager && g_pMissionManager->IsMissionActive())
         made = InitCarPhysicsMission();
     else if (IsMultiplayer())
         made = InitCarPhysicsMultiplayer();
@@ -801,7 +801,7 @@ void Scene::LoadCockpitAndMarkers()
     }
 
     // 6. Licence-test markers.
-    if (!(m_pGame && m_pGame->m_bMissionRace && g_pMissionManager && g_pMissionManager->IsMissionActive()))
+    if (!(g_pMissionManager && g_pMissionManager->IsMissionActive()))
         return;
     const bool rolling =
         GetWaypointIndexFromID(g_pMissionManager->m_waypointIds[MissionManager::WAYPOINT_ROLLING_START]) >= 0;

@@ -327,8 +327,7 @@ void Scene::UpdateCountdownSound()
 void Scene::UpdateStateRacing(int dt)
 {
     UpdateCars(dt);
-    if (m_nRaceState == kStateRacing && m_pGame && m_pGame->m_bMissionRace && g_pMissionManager &&
-        g_pMissionManager->IsMissionActive())
+    if (m_nRaceState == kStateRacing && g_pMissionManager && g_pMissionManager->IsMissionActive())
         g_pMissionManager->UpdateMission();
     if (GetMapRaceType() == CarRaceContext::kMapTimeAttack)
         UpdateTimeAttackRecording();

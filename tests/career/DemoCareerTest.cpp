@@ -39,7 +39,7 @@ TEST_F(CareerWorld, DemoEventAndLicenceTestRunOnTheDemoTrack)
     EXPECT_TRUE(events.CheckEventRestrictions(events.m_nActiveEvent, &own));
     events.SetupRace();
     EXPECT_EQ(game->m_nTrackIndex, track);
-    EXPECT_EQ(game->m_nLaps, tools::kDemoEventLaps);
+    EXPECT_EQ(game->m_nLaps, tools::kDemoCupLaps);
     ASSERT_EQ(game->m_nOpponents, 1);
     EXPECT_EQ(game->m_carSetups[1].m_nCarIndex, car);
     EXPECT_EQ(game->m_carSetups[0].m_nCarIndex, car);
@@ -49,7 +49,9 @@ TEST_F(CareerWorld, DemoEventAndLicenceTestRunOnTheDemoTrack)
     missions.LoadMission();
     EXPECT_EQ(game->m_nTrackIndex, track);
     EXPECT_EQ(missions.m_nGoldTime, tools::kDemoGoldTime);
-    EXPECT_EQ(missions.m_bNoWalls, 1);
+    EXPECT_EQ(missions.m_bNoWalls, 0);
+    EXPECT_EQ(missions.m_waypointIds[MissionManager::WAYPOINT_START], tools::kDemoTrackStartId);
+    EXPECT_EQ(missions.m_waypointIds[MissionManager::WAYPOINT_TARGET], tools::kDemoTrackLateId);
     EXPECT_EQ(missions.m_bBrakeAssistOff, 1);
     EXPECT_FALSE(FailedCheck());
 }

@@ -237,38 +237,47 @@ TEST_F(SceneGrid, AMultiplayerRaceNumbersTheUsedPlayerSlots)
     EXPECT_EQ(scene.m_cars[3], nullptr);
 }
 
+// Both ways a test is raced: from the licence screen (game mode 5) and as a
+// career event's mission race.
 TEST_F(SceneGrid, ALicenceTestStartsAtItsWaypointsAndFallsBackToTheGrid)
 {
     Install(3);
     g_pMissionManager = new MissionManager(); // the Game frees it
     MissionManager& missions = *g_pMissionManager;
-    missions.m_bMissionLoaded = 1;
-    missions.m_waypointIds[MissionManager::WAYPOINT_ROLLING_START] = -1;
-    missions.m_waypointIds[MissionManager::WAYPOINT_START] = kStartId;
-    missions.m_waypointIds[MissionManager::WAYPOINT_TARGET] = kTargetId;
-    missions.m_waypointIds[MissionManager::WAYPOINT_FOURTH] = kFourthId;
-    game->m_bMissionRace = 1;
-    Scene& scene = MakeScene(3);
-    game->m_carSetups[1].m_nStartWaypoint = kOpponentStartId;
-    game->m_carSetups[2].m_nStartWaypoint = 99; // no such waypoint
-    ASSERT_EQ(scene.LoadPhysicsMap(0, 0), Scene::kLoadOk);
+    for (const bool missionRace : {false, true})
+    {
+        SCOPED_TRACE(missionRace ? "mission race" : "licence test");
+        missions.m_bMissionLoaded = 1;
+        missions.m_waypointIds[MissionManager::WAYPOINT_ROLLING_START] = -1;
+        missions.m_waypointIds[MissionManager::WAYPOINT_START] = kStartId;
+        missions.m_waypointIds[MissionManager::WAYPOINT_TARGET] = kTargetId;
+        missions.m_waypointIds[MissionManager::WAYPOINT_FOURTH] = kFourthId;
+        for (int& section : missions.m_sections)
+            section = -1;
+        game->m_nGameMode = missionRace ? 3 : 5;
+        game->m_bMissionRace = missionRace ? 1 : 0;
+        Scene& scene = MakeScene(3);
+        game->m_carSetups[1].m_nStartWaypoint = kOpponentStartId;
+        game->m_carSetups[2].m_nStartWaypoint = 99; // no such waypoint
+        ASSERT_EQ(scene.LoadPhysicsMap(0, 0), Scene::kLoadOk);
 
-    auto at = [&](int id) { return Scene::RoadPosition(*scene.m_resource.WaypointById(id)); };
-    ExpectAt(*scene.m_cars[0], at(kStartId));
-    EXPECT_EQ(scene.m_cars[0]->m_nRank, 1);
-    EXPECT_EQ(scene.m_cars[0]->m_nFlags & CCarBase::kFlagHuman, CCarBase::kFlagHuman);
-    ExpectAt(*scene.m_cars[1], at(kOpponentStartId));
-    EXPECT_EQ(scene.m_cars[1]->m_nRank, 1);
-    ExpectAt(*scene.m_cars[2], SlotPosition(scene, 1));
-    EXPECT_EQ(scene.m_cars[2]->m_nRank, 2);
-    EXPECT_EQ(game->m_bTimeAttack, 0);
-    EXPECT_FLOAT_EQ(scene.m_missionPoints[1].x, at(kTargetId).x);
-    EXPECT_FLOAT_EQ(scene.m_missionPoints[2].z, at(kFourthId).z);
-    EXPECT_EQ(missions.m_sections[MissionManager::WAYPOINT_ROLLING_START], -1);
-    // The collision map starts at the test's start (section 2 of the loop).
-    EXPECT_EQ(missions.m_sections[MissionManager::WAYPOINT_START], 0);
-    EXPECT_EQ(missions.m_sections[MissionManager::WAYPOINT_TARGET], 8);
-    EXPECT_EQ(missions.m_sections[MissionManager::WAYPOINT_FOURTH], 9);
+        auto at = [&](int id) { return Scene::RoadPosition(*scene.m_resource.WaypointById(id)); };
+        ExpectAt(*scene.m_cars[0], at(kStartId));
+        EXPECT_EQ(scene.m_cars[0]->m_nRank, 1);
+        EXPECT_EQ(scene.m_cars[0]->m_nFlags & CCarBase::kFlagHuman, CCarBase::kFlagHuman);
+        ExpectAt(*scene.m_cars[1], at(kOpponentStartId));
+        EXPECT_EQ(scene.m_cars[1]->m_nRank, 1);
+        ExpectAt(*scene.m_cars[2], SlotPosition(scene, 1));
+        EXPECT_EQ(scene.m_cars[2]->m_nRank, 2);
+        EXPECT_EQ(game->m_bTimeAttack, 0);
+        EXPECT_FLOAT_EQ(scene.m_missionPoints[1].x, at(kTargetId).x);
+        EXPECT_FLOAT_EQ(scene.m_missionPoints[2].z, at(kFourthId).z);
+        EXPECT_EQ(missions.m_sections[MissionManager::WAYPOINT_ROLLING_START], -1);
+        // The collision map starts at the test's start (section 2 of the loop).
+        EXPECT_EQ(missions.m_sections[MissionManager::WAYPOINT_START], 0);
+        EXPECT_EQ(missions.m_sections[MissionManager::WAYPOINT_TARGET], 8);
+        EXPECT_EQ(missions.m_sections[MissionManager::WAYPOINT_FOURTH], 9);
+    }
 }
 
 TEST_F(SceneGrid, OpponentsAreDrawnFromTheReferenceCarsWindowAndTheirPaintNormalised)

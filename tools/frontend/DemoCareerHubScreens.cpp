@@ -95,7 +95,7 @@ void AddCareerMap(ScreenMovie& movie)
         .Label("Disabled");
     DemoCommandButton(map, "btnHome", 20, 150, "Home", "PushMenu", "HomeMenu", 210);
     AddTour(map, {"Step7", "Step5", "Step9"}, "Your career starts here");
-    DemoBackButton(map);
+    DemoBackButton(map, "MainMenu");
 }
 
 void AddHome(ScreenMovie& movie)
@@ -133,7 +133,7 @@ void AddRaceCenter(ScreenMovie& movie)
     for (int c = 0; c < 3; ++c)
         DemoButton(centre, classes[c][0], 20 + 80 * c, 150, classes[c][1], 70, 30);
     AddTour(centre, {"Step7", "Step1"}, "Choose a kind of event");
-    DemoBackButton(centre);
+    DemoBackButton(centre, "CareerMapMenu");
 }
 
 void AddLicenceClasses(ScreenMovie& movie)
@@ -151,7 +151,7 @@ void AddLicenceClasses(ScreenMovie& movie)
         overlay.Labels({"Show", "Hide"});
         Line(overlay, "txtLocked", 20, 22, 70).text = "Locked";
     }
-    DemoBackButton(screen);
+    DemoBackButton(screen, "CareerMapMenu");
 }
 
 void AddLicenceTests(ScreenMovie& movie)
@@ -163,7 +163,7 @@ void AddLicenceTests(ScreenMovie& movie)
     DemoPlate(tests, "btnTest1", 0, 0, 10, 10, kMarker).Labels({"Idle", "Selected"});
     AddCarousel(screen);
     DemoCommandButton(screen, "btnStart", 330, 274, "Start the test", "StartGame", "LicenseMenu", 130, 36);
-    DemoBackButton(screen);
+    DemoBackButton(screen, "LicenseClassMenu");
 }
 
 void AddSubEvents(ScreenMovie& movie)
@@ -174,7 +174,7 @@ void AddSubEvents(ScreenMovie& movie)
     Line(screen.Clip("txtClass", 400, 6), "field", 0, 0, 60);
     AddCarousel(screen);
     DemoCommandButton(screen, "btnStart", 330, 274, "Start the race", "StartGame", "SubEventsMenu", 130, 36);
-    DemoBackButton(screen);
+    DemoBackButton(screen, "EventsMenu");
 }
 
 void AddTestCenter(ScreenMovie& movie)

@@ -171,7 +171,7 @@ void AddEventsScreen(ScreenMovie& movie)
 
     ScreenClip& tutorials = screen.Clip("AllTutos", 0, 0);
     tutorials.Clip("FullTuto", 0, 0).Label("Step1");
-    DemoBackButton(screen);
+    DemoBackButton(screen, "RaceCenterMenu");
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "CarScreenClips.h"
 #include "DemoScreenStyle.h"
+#include "DemoTexts.h"
 
 #include "Avm1Assembler.h"
 
@@ -107,6 +108,28 @@ void TrackScreen(ScreenMovie& m)
     DemoButton(screen, "btnBackEvent", 260, 274, "Next", 200, 36);
 }
 } // namespace
+
+const std::vector<DemoText>& DemoRewardScreenTexts()
+{
+    static const std::vector<DemoText> kTexts = []
+    {
+        // Place r (1..12) is text 67613 + r; the prize screen's title of result r is 67626 - r.
+        const char16_t* places[] = {u"1st place", u"2nd place",  u"3rd place",  u"4th place",
+                                    u"5th place", u"6th place",  u"7th place",  u"8th place",
+                                    u"9th place", u"10th place", u"11th place", u"12th place"};
+        std::vector<DemoText> texts;
+        for (int r = 1; r <= 12; ++r)
+            texts.push_back({67613 + r, places[r - 1]});
+        texts.push_back({67721, u"Licence passed"});
+        texts.push_back({67796, u"Rewards"});
+        texts.push_back({67797, u"Next event"});
+        texts.push_back({68647, u"Bronze medal"});
+        texts.push_back({68648, u"Silver medal"});
+        texts.push_back({68649, u"Gold medal"});
+        return texts;
+    }();
+    return kTexts;
+}
 
 ScreenMovie DemoRewardScreensMovie()
 {

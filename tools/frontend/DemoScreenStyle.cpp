@@ -72,8 +72,10 @@ ScreenClip& DemoPlate(ScreenClip& parent, const std::string& name, int x, int y,
     return plate;
 }
 
-ScreenClip& DemoBackButton(ScreenClip& screen)
+ScreenClip& DemoBackButton(ScreenClip& screen, const std::string& parent)
 {
+    if (!parent.empty())
+        return DemoCommandButton(screen, "btnBack", 20, 274, "Back", "PopToMenu", parent, 120, 36);
     return DemoCommandButton(screen, "btnBack", 20, 274, "Back", "PopMenu", "", 120, 36);
 }
 

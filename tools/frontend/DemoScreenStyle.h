@@ -36,8 +36,10 @@ ScreenClip& DemoCommandButton(ScreenClip& parent, const std::string& name, int x
 ScreenClip& DemoPlate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h,
                       SwfRgba colour);
 
-// "btnBack" at the foot of the screen: "PopMenu".
-ScreenClip& DemoBackButton(ScreenClip& screen);
+// "btnBack" at the foot of the screen: "PopMenu"; with a parent screen
+// "PopToMenu" to it, which also leads back from the screen alone on the
+// stack (the screen a race returns to, opened by the rebuilt front end).
+ScreenClip& DemoBackButton(ScreenClip& screen, const std::string& parent = "");
 
 // A text field of the demo's look: light text of height - 4 pixels (HTML
 // text when html is set).

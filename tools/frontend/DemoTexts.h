@@ -39,5 +39,8 @@ const std::vector<DemoText>& DemoCareerScreenTexts();
 const std::vector<DemoText>& DemoGarageScreenTexts();
 // The texts of the multiplayer screens: the disconnection pop-up's messages.
 const std::vector<DemoText>& DemoMultiplayerScreenTexts();
+// The texts of the race's end and the reward screens: the places, the medals,
+// the end menu's rewards and next-event labels and the licence's title.
+const std::vector<DemoText>& DemoRewardScreenTexts();
 
 } // namespace tools

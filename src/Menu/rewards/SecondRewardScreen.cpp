@@ -1,6 +1,7 @@
 #include "Menu/rewards/SecondRewardScreen.h"
 
 #include "Menu/MenuFX.h"
+#include "app/AppLog.h"
 #include "game/Game.h"
 #include "gameswf/character.h"
 #include "gameswf/render_handler.h"
@@ -22,8 +23,19 @@ void SecondRewardScreen::Create()
         return;
     char path[kPathSize];
     std::snprintf(path, sizeof(path), kRenderCarPath, m_name);
-    if (gameswf::character* clip = m_pOwner->Find(path))
-        m_pOwner->RegisterDisplayCallback(clip, RenderCarReward, this);
+    gameswf::character* clip = m_pOwner->Find(path);
+    if (!clip)
+    {
+        appPrint("Prize car screen: no clip \"%s\": the prize car is not shown", path);
+        return;
+    }
+    m_pOwner->RegisterDisplayCallback(clip, RenderCarReward, this);
+    // The backdrop is looked up beside the car's clip on every frame; without
+    // it the car is drawn alone over the screen.
+    if (!clip->get_parent() || !m_pOwner->Find("GarageScene", clip->get_parent()))
+        appPrint("Prize car screen: no clip \"GarageScene\" beside \"%s\": the prize car is drawn without its"
+                 " backdrop",
+                 path);
 }
 
 void SecondRewardScreen::GotFocus()

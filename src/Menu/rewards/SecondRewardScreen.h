@@ -15,7 +15,8 @@ public:
     explicit SecondRewardScreen(const char* clipName = "secondEventsScreen");
 
     using CarRenderingMenu::Update;
-    // The base's Create, then RenderCarReward on "<screen>.screen_award.RenderCar".
+    // The base's Create, then RenderCarReward on "<screen>.screen_award.RenderCar";
+    // a missing car clip, or a missing "GarageScene" beside it, is logged.
     void Create() override;
     // The base's GotFocus and the preview camera's first rail view; the
     // turntable starts at kTurntableAngle.

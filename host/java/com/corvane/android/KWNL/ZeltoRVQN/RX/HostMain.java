@@ -127,7 +127,8 @@ public final class HostMain {
                     case "--road":
                         play = play != null ? play : new PlayDriver.Options();
                         play.roads = List.of(args[++i]);
-                        usable = PlayDriver.ROADS.contains(play.roads.get(0));
+                        // Besides the main roads, "profile": the saved profile printed on the main menu.
+                        usable = PlayDriver.ROADS.contains(play.roads.get(0)) || play.roads.get(0).equals("profile");
                         break;
                     case "--every":
                         play = play != null ? play : new PlayDriver.Options();

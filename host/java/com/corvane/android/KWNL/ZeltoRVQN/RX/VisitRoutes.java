@@ -45,6 +45,12 @@ final class VisitRoutes {
     /** The way from the main menu to the start of a quick race. */
     static final List<String> QUICK_RACE = then(AID_PRESETS, "DriveAidsFinalMenu.btnStart");
 
+    /** The way from the main menu to the start of the first event's first race. */
+    static final List<String> EVENT_RACE = then(EVENTS, "EventsMenu.btnSeeSubEvents", "SubEventsMenu.btnStart");
+
+    /** The way from the main menu to the start of class C's first licence test. */
+    static final List<String> LICENCE_TEST = then(LICENCE_CLASSES, "LicenseClassMenu.btnC_Class", "LicenseMenu.btnStart");
+
     private static final Map<String, List<String>> ROUTES = Map.ofEntries(
         Map.entry("Exit_Menu", List.of("MainMenu.btnExit")),
         Map.entry("Load_ProfileMenu", PROFILES),
