@@ -4,6 +4,7 @@
 #include "gameswf/geometry.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/root.h"
+#include "gameswf/scaling/nine_slice_grid.h"
 #include "gameswf/sprite_instance.h"
 
 #include <algorithm>
@@ -125,8 +126,12 @@ void button_character_instance::display(display_context& context)
             order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return records[a].m_depth < records[b].m_depth; });
+    nine_slice_grid grid;
+    const nine_slice_grid* outer_grid = context.m_nine_slice;
+    context.m_nine_slice = grid.set_for(*this) ? &grid : nullptr;
     for (size_t i : order)
         m_children[i]->display(context);
+    context.m_nine_slice = outer_grid;
     do_display_callback(*context.m_handler);
 }
 

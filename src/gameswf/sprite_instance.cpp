@@ -16,6 +16,7 @@
 #include "gameswf/player.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
+#include "gameswf/scaling/nine_slice_grid.h"
 #include "gameswf/shape_character.h"
 #include "gameswf/text_character.h"
 #include "gameswf/vm_context.h"
@@ -465,6 +466,9 @@ void sprite_instance::display(display_context& context)
         handler.set_blend_mode(mode);
         context.m_blend_set = true;
     }
+    nine_slice_grid grid;
+    const nine_slice_grid* outer_grid = context.m_nine_slice;
+    context.m_nine_slice = grid.set_for(*this) ? &grid : nullptr;
     int mask_end = -1;
     bool masking = false;
     for (int i = 0; i < m_display_list.size(); ++i)
@@ -502,6 +506,7 @@ void sprite_instance::display(display_context& context)
     }
     if (masking)
         handler.disable_mask();
+    context.m_nine_slice = outer_grid;
     if (set_blend)
     {
         handler.set_blend_mode(0);

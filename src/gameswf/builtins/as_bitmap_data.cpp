@@ -6,28 +6,20 @@
 #include "gameswf/builtins/as_geom.h"
 #include "gameswf/builtins/bitmap_data_character.h"
 #include "gameswf/builtins/builtin_support.h"
+#include "gameswf/builtins/raster_render_handler.h"
+#include "gameswf/edit_text_character.h"
 #include "gameswf/geometry.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/root.h"
 #include "gameswf/shape_character.h"
 #include "gameswf/sprite_instance.h"
+#include "gameswf/text_character.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace gameswf
 {
-
-// Where a triangle takes its colours from instead of one colour: an image
-// (RGB or RGBA) through a matrix from raster pixels to image pixels.
-struct texture_source
-{
-    const image* m_image = nullptr;
-    const as_bitmap_data* m_data = nullptr; // or the pixels of another raster
-    matrix m_to_texture;
-    bool m_repeat = false;
-    cxform m_cxform;
-};
 
 namespace
 {
@@ -313,6 +305,18 @@ void draw_character(as_bitmap_data& raster, character* ch, const matrix& to_rast
         return;
     }
     character_def* def = ch->get_definition();
+    if (edit_text_character* field = ch->to_edit_text())
+    {
+        raster_render_handler handler(raster);
+        field->draw_text_into(handler, concatenate(pixels_to_twips(), to_raster), cx);
+        return;
+    }
+    if (def && def->get_kind() == character_def::TEXT)
+    {
+        raster_render_handler handler(raster);
+        static_cast<text_character*>(ch)->draw_glyphs(handler, concatenate(pixels_to_twips(), to_raster), cx);
+        return;
+    }
     if (def && def->get_kind() == character_def::SHAPE)
     {
         auto* shape = static_cast<shape_character_def*>(def);
