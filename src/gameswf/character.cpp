@@ -392,8 +392,8 @@ bool character::set_script_property(const as_name& name, const as_value& value)
         rect grid;
         if (rectangle_twips(value.to_object(), &grid))
             set_scaling_grid(&grid);
-        else if (!value.to_object())
-            set_scaling_grid(nullptr); // null or undefined
+        else if (value.is_undefined() || value.is_null())
+            set_scaling_grid(nullptr); // anything else leaves the grid as it is
     }
     else
         return false;

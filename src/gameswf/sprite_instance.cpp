@@ -698,8 +698,8 @@ void sprite_instance::enumerate(array<tu_string>& names)
 
 bool sprite_instance::get_property(const as_name& name, as_value* out)
 {
-    if (name.empty() ||
-        (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' && name[0] != 'b'))
+    if (name.empty() || (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' &&
+                         name[0] != 'b' && name[0] != 's'))
         return false; // no property of a clip starts otherwise
     if (name == "_currentframe")
         *out = as_value(get_current_frame() + 1);
@@ -719,8 +719,8 @@ bool sprite_instance::get_property(const as_name& name, as_value* out)
 
 bool sprite_instance::set_property(const as_name& name, const as_value& value)
 {
-    if (name.empty() ||
-        (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' && name[0] != 'b'))
+    if (name.empty() || (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' &&
+                         name[0] != 'b' && name[0] != 's'))
         return false;
     if (name == "enabled")
     {
