@@ -173,13 +173,20 @@ rect button_character_instance::get_bound() const
 
 bool button_character_instance::hit_test_local(float x, float y) const
 {
+    // The hit shapes scale in nine slices as the drawn ones do.
+    nine_slice_grid grid;
+    float gx = x, gy = y;
+    const bool sliced = grid.set_for(*this);
+    if (sliced)
+        grid.unmap_local(x, y, &gx, &gy);
     const auto& records = m_button->get_records();
     for (size_t i = 0; i < records.size() && i < m_children.size(); ++i)
     {
         if (!(records[i].m_states & button_record::STATE_HIT) || !m_children[i])
             continue;
+        const bool own = sliced && nine_slice_grid::is_own_shape(*m_children[i]);
         float cx, cy;
-        transform_point(invert(m_children[i]->get_matrix()), x, y, &cx, &cy);
+        transform_point(invert(m_children[i]->get_matrix()), own ? gx : x, own ? gy : y, &cx, &cy);
         if (m_children[i]->hit_test_local(cx, cy))
             return true;
     }

@@ -582,14 +582,21 @@ bool sprite_instance::inside_script_mask(const character* ch, float x, float y) 
 
 bool sprite_instance::hit_test_local(float x, float y) const
 {
+    // Shapes drawn in nine slices are tested where they are drawn.
+    nine_slice_grid grid;
+    float gx = x, gy = y;
+    const bool sliced = grid.set_for(*this);
+    if (sliced)
+        grid.unmap_local(x, y, &gx, &gy);
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         const character* ch = m_display_list.get(i);
         if (!ch->get_visible() || ch->get_clip_depth() >= 0 || ch->is_mask_in_use() ||
             !inside_mask(i, x, y) || !inside_script_mask(ch, x, y))
             continue;
+        const bool own = sliced && nine_slice_grid::is_own_shape(*ch);
         float cx, cy;
-        transform_point(invert(ch->get_matrix()), x, y, &cx, &cy);
+        transform_point(invert(ch->get_matrix()), own ? gx : x, own ? gy : y, &cx, &cy);
         if (ch->hit_test_local(cx, cy))
             return true;
     }
@@ -603,21 +610,27 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
     float lx, ly;
     transform_point(invert(get_matrix()), x, y, &lx, &ly);
     const bool handles = can_handle_mouse_event();
+    nine_slice_grid grid;
+    float gx = lx, gy = ly;
+    const bool sliced = grid.set_for(*this);
+    if (sliced)
+        grid.unmap_local(lx, ly, &gx, &gy);
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         character* ch = m_display_list.get(i);
         if (ch->get_clip_depth() >= 0 || ch->is_mask_in_use() || !inside_mask(i, lx, ly) ||
             !inside_script_mask(ch, lx, ly))
             continue;
+        const bool own = sliced && nine_slice_grid::is_own_shape(*ch);
         if (handles)
         {
             float cx, cy;
-            transform_point(invert(ch->get_matrix()), lx, ly, &cx, &cy);
+            transform_point(invert(ch->get_matrix()), own ? gx : lx, own ? gy : ly, &cx, &cy);
             if (ch->get_visible() && ch->hit_test_local(cx, cy))
                 return this;
             continue;
         }
-        if (character* hit = ch->get_topmost_mouse_entity(lx, ly))
+        if (character* hit = ch->get_topmost_mouse_entity(own ? gx : lx, own ? gy : ly))
             return hit;
     }
     return nullptr;

@@ -1,11 +1,13 @@
 // Nine-slice scaling: the mapping of a clip's own coordinates to the stage
 // (corners kept, edges stretched one way, the centre both; corners shrinking
 // once the centre is gone; turned clips left alone), triangles and lines cut
-// at the grid lines, and scale9Grid read from the tag and set by script.
+// at the grid lines, hit tests of sprites and buttons where their shapes are
+// drawn, and scale9Grid read from the tag and set by script.
 #include "NineSliceFixtures.h"
 #include "ScriptBuilder.h"
 #include "TimelineFixtures.h"
 
+#include "gameswf/geometry.h"
 #include "gameswf/scaling/nine_slice_grid.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,65 @@ TEST(NineSliceTest, SlantedLinesGainPointsAtTheGridLinesStraightOnesDoNot)
     const float outline[10] = {0, 0, 320, 0, 320, 320, 0, 320, 0, 0};
     grid.map_polyline(outline, 5, out);
     EXPECT_EQ(out, (std::vector<float>{80, 80, 1040, 80, 1040, 720, 80, 720, 80, 80}));
+}
+
+TEST(NineSliceTest, HitTestsFindTheOwnShapesWhereTheyAreDrawn)
+{
+    // Only the top-left and bottom-right corners of the square, scaled 3 x 2
+    // at (4, 4) pixels: in nine slices they cover 4 x 4 pixels each.
+    tools::SwfShapeBuilder corners;
+    tools::SwfFillStyle fill;
+    corners.fills = {fill};
+    corners.Rectangle({0, 80, 0, 80}, 1);
+    corners.Rectangle({240, 320, 240, 320}, 1);
+    tools::SwfMatrix scaled;
+    scaled.hasScale = true;
+    scaled.scaleX = 3.f;
+    scaled.scaleY = 2.f;
+    scaled.translateX = scaled.translateY = 80;
+    const struct
+    {
+        const char* name;
+        bool grid, button;
+        std::vector<std::pair<int, int>> hits, misses; // stage pixels
+    } cases[] = {
+        {"a sprite in nine slices",
+         true,
+         false,
+         {{5, 5}, {7, 7}, {50, 34}},
+         {{10, 6}, {6, 10}, {42, 30}, {28, 20}}},
+        {"a button in nine slices",
+         true,
+         true,
+         {{5, 5}, {7, 7}, {50, 34}},
+         {{10, 6}, {6, 10}, {42, 30}, {28, 20}}},
+        {"no grid: scaled as usual", false, false, {{5, 5}, {10, 6}, {6, 10}, {42, 30}}, {{28, 20}, {20, 6}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NineSliceClip clip;
+        clip.grid = c.grid;
+        clip.button = c.button;
+        clip.matrix = scaled;
+        clip.shape = corners.DefineShape(1, 3);
+        PlayedMovie m(NineSliceMovie(kStage, clip));
+        ASSERT_TRUE(m.root);
+        m.root->advance(0.f, false);
+        gameswf::character* ch = m.Find("clip");
+        ASSERT_NE(ch, nullptr);
+        const auto hit = [&](const std::pair<int, int>& p)
+        {
+            float x, y;
+            gameswf::transform_point(gameswf::invert(ch->get_world_matrix()), p.first * 20.f + 10.f,
+                                     p.second * 20.f + 10.f, &x, &y);
+            return ch->hit_test_local(x, y);
+        };
+        for (const auto& p : c.hits)
+            EXPECT_TRUE(hit(p)) << p.first << ", " << p.second;
+        for (const auto& p : c.misses)
+            EXPECT_FALSE(hit(p)) << p.first << ", " << p.second;
+    }
 }
 
 Emit Rectangle(double x, double y, double w, double h)

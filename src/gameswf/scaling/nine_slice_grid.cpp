@@ -1,6 +1,7 @@
 #include "gameswf/scaling/nine_slice_grid.h"
 
 #include "gameswf/character.h"
+#include "gameswf/geometry.h"
 #include "gameswf/scaling/nine_slice_handler.h"
 #include "gameswf/shape_character.h"
 
@@ -98,6 +99,17 @@ float nine_slice_grid::axis::map(float u) const
     return m_start + m_sign * d;
 }
 
+float nine_slice_grid::axis::unmap(float stage) const
+{
+    float d = (stage - m_start) * m_sign;
+    const float bands[2] = {m_cuts[0] - m_b0, m_cuts[1] - m_cuts[0]};
+    const float starts[3] = {m_b0, m_cuts[0], m_cuts[1]};
+    int i = 0;
+    for (; i < 2 && d >= bands[i] * m_scales[i]; ++i)
+        d -= bands[i] * m_scales[i];
+    return m_scales[i] > 0.f ? starts[i] + d / m_scales[i] : starts[i];
+}
+
 bool nine_slice_grid::set(const matrix& world, const rect& bounds, const rect& grid)
 {
     m_world = world;
@@ -124,6 +136,14 @@ void nine_slice_grid::map(float x, float y, float* out_x, float* out_y) const
 {
     *out_x = m_x.map(x);
     *out_y = m_y.map(y);
+}
+
+void nine_slice_grid::unmap_local(float x, float y, float* out_x, float* out_y) const
+{
+    float sx, sy;
+    transform_point(m_world, x, y, &sx, &sy);
+    *out_x = m_x.unmap(sx);
+    *out_y = m_y.unmap(sy);
 }
 
 void nine_slice_grid::map_triangles(const float* coords, int vertex_count, array<float>& out) const
@@ -204,6 +224,11 @@ void nine_slice_grid::map_polyline(const float* coords, int vertex_count, array<
         }
         emit(x, y);
     }
+}
+
+bool nine_slice_grid::is_own_shape(const character& ch)
+{
+    return dynamic_cast<const shape_character*>(&ch) != nullptr;
 }
 
 void nine_slice_grid::draw_shape(render_handler& handler, const matrix& shape_to_clip,

@@ -32,6 +32,10 @@ public:
 
     // A point of the clip's own coordinates to the stage (the movie's twips).
     void map(float x, float y, float* out_x, float* out_y) const;
+    // Hit tests: a point of the clip's own coordinates as the clip scales
+    // as usual (what its world matrix takes to the stage) to the point of
+    // its own shapes drawn there.
+    void unmap_local(float x, float y, float* out_x, float* out_y) const;
     const matrix& get_world() const { return m_world; }
 
     // Cuts the triangles (x, y pairs in the clip's own coordinates, three
@@ -41,6 +45,10 @@ public:
     // Maps a polyline, with points added where a slanted segment crosses a
     // grid line (axis-parallel segments map exactly without them).
     void map_polyline(const float* coords, int vertex_count, array<float>& out) const;
+
+    // Whether ch is one of the clip's own shapes the mapping applies to
+    // (shapes and morphs, not clips or texts).
+    static bool is_own_shape(const character& ch);
 
     // Draws a shape the clip holds (shape_to_clip: the shape's own matrix)
     // through the mapping, under the colour transform already set.
@@ -60,6 +68,7 @@ private:
 
         bool set(float scale, float translate, float b0, float b1, float g0, float g1);
         float map(float u) const;
+        float unmap(float stage) const;
     };
 
     axis m_x, m_y;
