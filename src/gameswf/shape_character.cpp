@@ -133,6 +133,14 @@ void shape_character::display(display_context& context)
     do_display_callback(handler);
 }
 
+const shape_character_def& shape_character::get_drawn_shape() const
+{
+    update_shape();
+    if (!m_shape->is_tessellated())
+        m_shape->tessellate();
+    return *m_shape;
+}
+
 rect shape_character::get_bound() const
 {
     return m_shape->get_bound();

@@ -11,6 +11,7 @@
 #include "gameswf/geometry.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/root.h"
+#include "gameswf/scaling/nine_slice_grid.h"
 #include "gameswf/shape_character.h"
 #include "gameswf/sprite_instance.h"
 #include "gameswf/text_character.h"
@@ -294,11 +295,24 @@ void draw_character(as_bitmap_data& raster, character* ch, const matrix& to_rast
         return;
     if (sprite_instance* s = ch->to_sprite())
     {
+        // A scaling grid maps the sprite's own shapes by the draw's scale.
+        nine_slice_grid grid;
+        const rect* centre = s->get_scaling_grid();
+        const bool sliced =
+            centre && grid.set(concatenate(pixels_to_twips(), to_raster), s->get_bound(), *centre);
         for (int i = 0; i < s->get_child_count(); ++i)
         {
             character* child = s->get_child(i);
             if (child->get_clip_depth() >= 0 || child->is_mask_in_use())
                 continue;
+            if (sliced && child->get_visible() && nine_slice_grid::is_own_shape(*child))
+            {
+                raster_render_handler handler(raster);
+                handler.set_cxform(concatenate(cx, child->get_cxform()));
+                grid.draw_shape(handler, child->get_matrix(),
+                                static_cast<shape_character*>(child)->get_drawn_shape());
+                continue;
+            }
             draw_character(raster, child, concatenate(to_raster, child->get_matrix()),
                            concatenate(cx, child->get_cxform()), depth + 1, triangle);
         }

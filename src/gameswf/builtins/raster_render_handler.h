@@ -1,7 +1,8 @@
 // A render handler that draws by software into a BitmapData raster: what
-// static texts and text fields draw through the back end (glyph outlines
-// and backgrounds as triangles, glyph images as bitmap quads from the pixels
-// their bitmaps keep, borders as lines). Matrices map to the raster's twips
+// static texts, text fields and nine-slice shapes draw through the back end
+// (glyph outlines, backgrounds and fills as triangles, glyph images as
+// bitmap quads and bitmap fills from the pixels their bitmaps keep, borders
+// and outlines as lines). Matrices map to the raster's twips
 // (20 per raster pixel), as the stage's do to the movie's. Masks, blend
 // modes, render caches and display callbacks do nothing here.
 #pragma once
@@ -19,6 +20,22 @@ class raster_render_handler : public render_handler
 {
 public:
     explicit raster_render_handler(as_bitmap_data& raster) : m_raster(raster) {}
+
+    // Bitmaps come from the player's back end (gradient textures made on the
+    // way are kept with their fill styles and drawn on the stage later).
+    bitmap_info* create_bitmap_info_empty() override { return render::create_bitmap_info_empty(); }
+    bitmap_info* create_bitmap_info_alpha(int w, int h, const uint8_t* data) override
+    {
+        return render::create_bitmap_info_alpha(w, h, data);
+    }
+    bitmap_info* create_bitmap_info_rgb(const image& im) override
+    {
+        return render::create_bitmap_info_rgb(im);
+    }
+    bitmap_info* create_bitmap_info_rgba(const image& im) override
+    {
+        return render::create_bitmap_info_rgba(im);
+    }
 
     void begin_display(const rgba&, int, int, int, int, float, float, float, float) override {}
     void end_display() override {}
