@@ -552,7 +552,7 @@ rect sprite_instance::children_bound(bool edges) const
     return out;
 }
 
-bool sprite_instance::inside_mask(int index, float x, float y) const
+bool sprite_instance::inside_mask(int index, float x, float y, const float* sliced) const
 {
     const int depth = m_display_list.get(index)->get_depth();
     for (int i = index - 1; i >= 0; --i)
@@ -562,8 +562,9 @@ bool sprite_instance::inside_mask(int index, float x, float y) const
             continue;
         if (mask->get_clip_depth() < depth)
             return true; // the nearest mask below ends before this child
+        const bool own = sliced && nine_slice_grid::is_own_shape(*mask);
         float mx, my;
-        transform_point(invert(mask->get_matrix()), x, y, &mx, &my);
+        transform_point(invert(mask->get_matrix()), own ? sliced[0] : x, own ? sliced[1] : y, &mx, &my);
         return mask->hit_test_local(mx, my);
     }
     return true;
@@ -584,19 +585,19 @@ bool sprite_instance::hit_test_local(float x, float y) const
 {
     // Shapes drawn in nine slices are tested where they are drawn.
     nine_slice_grid grid;
-    float gx = x, gy = y;
+    float g[2] = {x, y};
     const bool sliced = grid.set_for(*this);
     if (sliced)
-        grid.unmap_local(x, y, &gx, &gy);
+        grid.unmap_local(x, y, &g[0], &g[1]);
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         const character* ch = m_display_list.get(i);
         if (!ch->get_visible() || ch->get_clip_depth() >= 0 || ch->is_mask_in_use() ||
-            !inside_mask(i, x, y) || !inside_script_mask(ch, x, y))
+            !inside_mask(i, x, y, sliced ? g : nullptr) || !inside_script_mask(ch, x, y))
             continue;
         const bool own = sliced && nine_slice_grid::is_own_shape(*ch);
         float cx, cy;
-        transform_point(invert(ch->get_matrix()), own ? gx : x, own ? gy : y, &cx, &cy);
+        transform_point(invert(ch->get_matrix()), own ? g[0] : x, own ? g[1] : y, &cx, &cy);
         if (ch->hit_test_local(cx, cy))
             return true;
     }
@@ -611,26 +612,26 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
     transform_point(invert(get_matrix()), x, y, &lx, &ly);
     const bool handles = can_handle_mouse_event();
     nine_slice_grid grid;
-    float gx = lx, gy = ly;
+    float g[2] = {lx, ly};
     const bool sliced = grid.set_for(*this);
     if (sliced)
-        grid.unmap_local(lx, ly, &gx, &gy);
+        grid.unmap_local(lx, ly, &g[0], &g[1]);
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         character* ch = m_display_list.get(i);
-        if (ch->get_clip_depth() >= 0 || ch->is_mask_in_use() || !inside_mask(i, lx, ly) ||
-            !inside_script_mask(ch, lx, ly))
+        if (ch->get_clip_depth() >= 0 || ch->is_mask_in_use() ||
+            !inside_mask(i, lx, ly, sliced ? g : nullptr) || !inside_script_mask(ch, lx, ly))
             continue;
         const bool own = sliced && nine_slice_grid::is_own_shape(*ch);
         if (handles)
         {
             float cx, cy;
-            transform_point(invert(ch->get_matrix()), own ? gx : lx, own ? gy : ly, &cx, &cy);
+            transform_point(invert(ch->get_matrix()), own ? g[0] : lx, own ? g[1] : ly, &cx, &cy);
             if (ch->get_visible() && ch->hit_test_local(cx, cy))
                 return this;
             continue;
         }
-        if (character* hit = ch->get_topmost_mouse_entity(own ? gx : lx, own ? gy : ly))
+        if (character* hit = ch->get_topmost_mouse_entity(own ? g[0] : lx, own ? g[1] : ly))
             return hit;
     }
     return nullptr;

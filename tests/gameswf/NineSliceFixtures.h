@@ -40,6 +40,7 @@ struct NineSliceClip
     tools::SwfMatrix matrix;
     std::vector<uint8_t> script; // actions of the first frame, after the placement
     std::vector<uint8_t> shape;  // another DefineShape with id 1 in place of the square
+    std::vector<uint8_t> mask;   // a DefineShape with id 5 masking the square in the sprite
 };
 
 // The clip (id 3, named "clip") at depth 1 of the root.
@@ -70,6 +71,15 @@ inline std::vector<uint8_t> NineSliceMovie(const tools::SwfRect& stage, const Ni
     else
     {
         tools::SwfBitWriter body;
+        if (!c.mask.empty())
+        {
+            w.Tag(tools::kSwfDefineShape3, c.mask);
+            tools::SwfPlaceObject mask;
+            mask.characterId = 5;
+            mask.clipDepth = 2;
+            tools::WriteTag(body, tools::kSwfPlaceObject2, tools::PlaceObjectTag(mask));
+            inner.depth = 2;
+        }
         tools::WriteTag(body, tools::kSwfPlaceObject2, tools::PlaceObjectTag(inner));
         tools::WriteTag(body, tools::kSwfShowFrame, {});
         w.Tag(tools::kSwfDefineSprite, tools::DefineSpriteTag(3, body.Take(), 1));

@@ -2,8 +2,7 @@
 // (corners kept, edges stretched one way, the centre both; corners shrinking
 // once the centre is gone; turned clips left alone), triangles and lines cut
 // at the grid lines, hit tests of sprites and buttons where their shapes are
-// drawn, BitmapData.draw by the draw's scale, and scale9Grid read from the
-// tag and set by script.
+// drawn, and scale9Grid read from the tag and set by script.
 #include "NineSliceFixtures.h"
 #include "ScriptBuilder.h"
 #include "TimelineFixtures.h"
@@ -179,20 +178,33 @@ TEST(NineSliceTest, HitTestsFindTheOwnShapesWhereTheyAreDrawn)
     const struct
     {
         const char* name;
-        bool grid, button;
+        bool grid, button, masked; // masked: the whole square under the corners as its mask
         std::vector<std::pair<int, int>> hits, misses; // stage pixels
     } cases[] = {
         {"a sprite in nine slices",
          true,
+         false,
          false,
          {{5, 5}, {7, 7}, {50, 34}},
          {{10, 6}, {6, 10}, {42, 30}, {28, 20}}},
         {"a button in nine slices",
          true,
          true,
+         false,
          {{5, 5}, {7, 7}, {50, 34}},
          {{10, 6}, {6, 10}, {42, 30}, {28, 20}}},
-        {"no grid: scaled as usual", false, false, {{5, 5}, {10, 6}, {6, 10}, {42, 30}}, {{28, 20}, {20, 6}}},
+        {"the whole square under the corners as its mask",
+         true,
+         false,
+         true,
+         {{5, 5}, {50, 34}},
+         {{10, 6}, {28, 20}}},
+        {"no grid: scaled as usual",
+         false,
+         false,
+         false,
+         {{5, 5}, {10, 6}, {6, 10}, {42, 30}},
+         {{28, 20}, {20, 6}}},
     };
     for (const auto& c : cases)
     {
@@ -201,7 +213,9 @@ TEST(NineSliceTest, HitTestsFindTheOwnShapesWhereTheyAreDrawn)
         clip.grid = c.grid;
         clip.button = c.button;
         clip.matrix = scaled;
-        clip.shape = corners.DefineShape(1, 3);
+        clip.shape = c.masked ? NineSliceShape(1) : corners.DefineShape(1, 3);
+        if (c.masked)
+            clip.mask = corners.DefineShape(5, 3);
         PlayedMovie m(NineSliceMovie(kStage, clip));
         ASSERT_TRUE(m.root);
         m.root->advance(0.f, false);
@@ -221,61 +235,9 @@ TEST(NineSliceTest, HitTestsFindTheOwnShapesWhereTheyAreDrawn)
     }
 }
 
-Emit Geom(const std::string& cls, const Emits& args)
-{
-    return [=](tools::Avm1Assembler& a)
-    {
-        PushArgs(a, args);
-        a.PushString("flash").GetVariable().PushString("geom").GetMember().PushString(cls).NewMethod();
-    };
-}
-
 Emit Rectangle(double x, double y, double w, double h)
 {
-    return Geom("Rectangle", {N(x), N(y), N(w), N(h)});
-}
-
-TEST(NineSliceTest, BitmapDataDrawSlicesTheClipByTheDrawsScale)
-{
-    // The square drawn at (4, 4) scaled 3 x 2; its own placement does not count.
-    const std::vector<std::pair<int, int>> points = {{5, 5},   {10, 5},  {5, 10}, {10, 10},
-                                                     {50, 34}, {45, 34}, {54, 20}};
-    for (const bool with_grid : {true, false})
-    {
-        SCOPED_TRACE(with_grid ? "with the grid" : "without");
-        NineSliceClip clip;
-        clip.grid = with_grid;
-        TraceCapture capture;
-        PlayedMovie m(NineSliceMovie(kStage, clip));
-        ASSERT_TRUE(m.root);
-        m.UsePlayer();
-        m.root->advance(0.f, false);
-        RunOn(
-            m,
-            [&](tools::Avm1Assembler& a)
-            {
-                PushArgs(a, {N(64), N(40), B(true), N(0)});
-                a.PushString("flash")
-                    .GetVariable()
-                    .PushString("display")
-                    .GetMember()
-                    .PushString("BitmapData")
-                    .NewMethod();
-                a.PushString("b").StackSwap().SetVariable();
-                Do(a,
-                   Method(V("b"), "draw", {V("clip"), Geom("Matrix", {N(3), N(0), N(0), N(2), N(4), N(4)})}));
-                Emits pixels;
-                for (const auto& [x, y] : points)
-                    pixels.push_back(Method(Method(V("b"), "getPixel32", {N(x), N(y)}), "toString", {N(16)}));
-                Trace(a, Join(pixels));
-            });
-        const std::string red = "ffff0000", green = "ff00ff00", blue = "ff0000ff";
-        EXPECT_EQ(
-            capture.traces,
-            (std::vector<std::string>{
-                with_grid ? red + "," + green + "," + green + "," + blue + "," + red + "," + green + ",0"
-                          : red + "," + red + "," + red + "," + red + "," + red + "," + red + ",0"}));
-    }
+    return NewFlash("geom", "Rectangle", {N(x), N(y), N(w), N(h)});
 }
 
 // clip.scale9Grid as text.

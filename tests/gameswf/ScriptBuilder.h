@@ -105,6 +105,16 @@ inline Emit New(const std::string& name, const Emits& args = {})
     };
 }
 
+// new flash.<package>.Class(args), e.g. NewFlash("geom", "Rectangle", ...).
+inline Emit NewFlash(const std::string& package, const std::string& name, const Emits& args = {})
+{
+    return [package, name, args](tools::Avm1Assembler& a)
+    {
+        PushArgs(a, args);
+        a.PushString("flash").GetVariable().PushString(package).GetMember().PushString(name).NewMethod();
+    };
+}
+
 // [items]
 inline Emit Arr(const Emits& items)
 {

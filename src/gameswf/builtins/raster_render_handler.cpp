@@ -112,17 +112,6 @@ void raster_render_handler::draw_triangle_list(const float* coords, int vertex_c
     }
 }
 
-void raster_render_handler::draw_mesh_strip(const float* coords, int vertex_count)
-{
-    if (!coords || vertex_count < 3)
-        return;
-    array<uint16_t> indices;
-    for (int i = 0; i + 2 < vertex_count && i + 2 <= 0xFFFF; ++i)
-        for (int v : {i, i + 1, i + 2})
-            indices.push_back(static_cast<uint16_t>(v));
-    draw_triangle_list(coords, vertex_count, indices.data(), static_cast<int>(indices.size()));
-}
-
 void raster_render_handler::draw_line_strip(const float* coords, int vertex_count)
 {
     if (!coords || vertex_count < 2 || !m_line_on)
@@ -148,8 +137,8 @@ void raster_render_handler::draw_line_strip(const float* coords, int vertex_coun
     }
 }
 
-void raster_render_handler::draw_bitmap(const matrix& m, bitmap_info* bitmap, const rect& coords, const rect& uv,
-                                        const rgba& color)
+void raster_render_handler::draw_bitmap(const matrix& m, bitmap_info* bitmap, const rect& coords,
+                                        const rect& uv, const rgba& color)
 {
     const image* im = bitmap ? bitmap->get_image() : nullptr;
     const float w = coords.m_x_max - coords.m_x_min, h = coords.m_y_max - coords.m_y_min;

@@ -43,7 +43,10 @@ public:
     void set_matrix(const matrix& m) override { m_matrix = m; }
     void set_cxform(const cxform& cx) override { m_cxform = cx; }
 
-    void draw_mesh_strip(const float* coords, int vertex_count) override;
+    void draw_mesh_strip(const float* coords, int vertex_count) override
+    {
+        draw_strip_as_triangles(*this, coords, vertex_count);
+    }
     void draw_triangle_list(const float* coords, int vertex_count, const uint16_t* indices,
                             int index_count) override;
     void draw_triangle_list(const float* coords, int vertex_count) override

@@ -74,17 +74,6 @@ void nine_slice_handler::draw_triangle_list(const float* coords, int vertex_coun
         m_out.draw_triangle_list(m_mapped.data(), static_cast<int>(m_mapped.size() / 2), nullptr, 0);
 }
 
-void nine_slice_handler::draw_mesh_strip(const float* coords, int vertex_count)
-{
-    if (!coords || vertex_count < 3)
-        return;
-    array<uint16_t> indices;
-    for (int i = 0; i + 2 < vertex_count && i + 2 <= 0xFFFF; ++i)
-        for (int v : {i, i + 1, i + 2})
-            indices.push_back(static_cast<uint16_t>(v));
-    draw_triangle_list(coords, vertex_count, indices.data(), static_cast<int>(indices.size()));
-}
-
 void nine_slice_handler::draw_line_strip(const float* coords, int vertex_count)
 {
     if (!coords || vertex_count <= 0)

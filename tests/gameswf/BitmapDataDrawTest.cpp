@@ -1,8 +1,10 @@
-// BitmapData.draw of clips holding texts: static texts drawn from their
-// glyph outlines, text fields with their background, border and glyph
-// images (from the pixels the glyph bitmaps keep), under the draw's matrix
-// and colour transform and the placements inside the drawn clip.
+// BitmapData.draw of clips holding texts and of nine-slice clips: static
+// texts drawn from their glyph outlines, text fields with their background,
+// border and glyph images (from the pixels the glyph bitmaps keep), under
+// the draw's matrix and colour transform and the placements inside the
+// drawn clip; a clip with a scaling grid sliced by the draw's scale.
 #include "MemoryBitmapHandler.h"
+#include "NineSliceFixtures.h"
 #include "RuntimeFixtures.h"
 #include "ScriptBuilder.h"
 #include "StaticTextFixtures.h"
@@ -21,26 +23,10 @@ namespace
 using namespace gameswf_test;
 using tools::Avm1Assembler;
 
-Emit Geom(const std::string& cls, const Emits& args)
-{
-    return [cls, args](Avm1Assembler& a)
-    {
-        PushArgs(a, args);
-        a.PushString("flash").GetVariable().PushString("geom").GetMember().PushString(cls).NewMethod();
-    };
-}
-
 // b = new BitmapData(w, h, true, 0).
 void NewBitmap(Avm1Assembler& a, int w, int h)
 {
-    PushArgs(a, {N(w), N(h), B(true), N(0)});
-    a.PushString("flash")
-        .GetVariable()
-        .PushString("display")
-        .GetMember()
-        .PushString("BitmapData")
-        .NewMethod();
-    a.PushString("b").StackSwap().SetVariable();
+    SetVar(a, "b", NewFlash("display", "BitmapData", {N(w), N(h), B(true), N(0)}));
 }
 
 // The hex ARGB of b's pixels at the points, joined by ",".
@@ -52,7 +38,7 @@ Emit Pixels(const std::vector<std::pair<int, int>>& points)
     return Join(parts);
 }
 
-TEST(BitmapDataTextTest, StaticTextGlyphsAreDrawnInTheirColour)
+TEST(BitmapDataDrawTest, StaticTextGlyphsAreDrawnInTheirColour)
 {
     // "Hi" in red inside "holder", 4 pixels in from its origin and tinted
     // by its placement: "H" covers x 14..34 and y 10..30, "i" x 44..49.
@@ -86,8 +72,9 @@ TEST(BitmapDataTextTest, StaticTextGlyphsAreDrawnInTheirColour)
               // Half the size, with the red taken out by the draw's colour transform.
               NewBitmap(a, 64, 40);
               Do(a, Method(V("b"), "draw",
-                           {V("holder"), Geom("Matrix", {N(0.5), N(0), N(0), N(0.5), N(0), N(0)}),
-                            Geom("ColorTransform", {N(0), N(1), N(1), N(1), N(0), N(0), N(0), N(0)})}));
+                           {V("holder"), NewFlash("geom", "Matrix", {N(0.5), N(0), N(0), N(0.5), N(0), N(0)}),
+                            NewFlash("geom", "ColorTransform",
+                                     {N(0), N(1), N(1), N(1), N(0), N(0), N(0), N(0)})}));
               Trace(a, Pixels({{12, 10}, {8, 6}, {23, 10}, {20, 10}}));
           });
     EXPECT_EQ(capture.traces, (std::vector<std::string>{"ffff00ff,ffff00ff,ffff00ff,0,0,0,0",
@@ -123,7 +110,7 @@ public:
     gameswf::smart_ptr<MemoryBitmap> bitmap = new MemoryBitmap(4, 4, 1);
 };
 
-TEST(BitmapDataTextTest, TextFieldsDrawTheirBackgroundBorderAndGlyphImages)
+TEST(BitmapDataDrawTest, TextFieldsDrawTheirBackgroundBorderAndGlyphImages)
 {
     // "field" in "holder": 100 x 30 pixels with a border, at (5.5, 10.5)
     // pixels, the text "ab" in red 20 pixels high.
@@ -174,6 +161,38 @@ TEST(BitmapDataTextTest, TextFieldsDrawTheirBackgroundBorderAndGlyphImages)
                                {112, 20}}));       // beside the field
           });
     EXPECT_EQ(capture.traces, (std::vector<std::string>{"ffff0000,ffffffff,ff000000,ff000000,ffffffff,0"}));
+}
+
+TEST(BitmapDataDrawTest, AClipWithAScalingGridIsSlicedByTheDrawsScale)
+{
+    // The nine-part square drawn at (4, 4) scaled 3 x 2 (its own place does
+    // not count): 4-pixel red corners, green edges, a blue centre; without
+    // the grid 12 x 8 pixel corners.
+    for (const bool with_grid : {true, false})
+    {
+        SCOPED_TRACE(with_grid ? "with the grid" : "without");
+        NineSliceClip clip;
+        clip.grid = with_grid;
+        clip.matrix.translateX = 2000;
+        TraceCapture capture;
+        PlayedMovie m(NineSliceMovie(kStage, clip));
+        ASSERT_TRUE(m.root);
+        m.UsePlayer();
+        m.root->advance(0.f, false);
+        RunOn(m,
+              [](Avm1Assembler& a)
+              {
+                  NewBitmap(a, 64, 40);
+                  Do(a,
+                     Method(V("b"), "draw",
+                            {V("clip"), NewFlash("geom", "Matrix", {N(3), N(0), N(0), N(2), N(4), N(4)})}));
+                  Trace(a, Pixels({{5, 5}, {10, 5}, {5, 10}, {10, 10}, {50, 34}, {45, 34}, {54, 20}}));
+              });
+        EXPECT_EQ(capture.traces,
+                  (std::vector<std::string>{
+                      with_grid ? "ffff0000,ff00ff00,ff00ff00,ff0000ff,ffff0000,ff00ff00,0"
+                                : "ffff0000,ffff0000,ffff0000,ffff0000,ffff0000,ffff0000,0"}));
+    }
 }
 
 } // namespace
