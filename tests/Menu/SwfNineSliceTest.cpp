@@ -36,17 +36,8 @@ protected:
     // Plays the clip's movie on a 64 x 64 pixel stage and draws its first frame.
     void Show(const NineSliceClip& clip)
     {
-        const std::vector<uint8_t> swf = NineSliceMovie({0, kSide * 20, 0, kSide * 20}, clip);
-        gameswf::smart_ptr<gameswf::movie_definition> movie =
-            gameswf::create_movie_from_memory(swf.data(), swf.size());
-        ASSERT_TRUE(movie);
-        root = player->create_root(movie.get_ptr());
-        root->set_display_viewport(0, 0, kSide, kSide);
-        root->advance(0.f, false);
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->display();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        root = ShowFirstFrame(*player, NineSliceMovie({0, kSide * 20, 0, kSide * 20}, clip));
+        ASSERT_TRUE(root);
     }
 
     gameswf::smart_ptr<gameswf::player> player;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,24 @@ Emit Pixels(const std::vector<std::pair<int, int>>& points)
     return Join(parts);
 }
 
+// Plays the movie's first frame on a player (after prepare, when given) and
+// runs the script made for it; the trace lines.
+std::vector<std::string> Traces(const std::vector<uint8_t>& swf,
+                                const std::function<void(PlayedMovie&, Avm1Assembler&)>& script,
+                                const std::function<void(PlayedMovie&)>& prepare = {})
+{
+    TraceCapture capture;
+    PlayedMovie m(swf);
+    if (!m.root)
+        return {"no movie"};
+    if (prepare)
+        prepare(m);
+    m.UsePlayer();
+    m.root->advance(0.f, false);
+    RunOn(m, [&](Avm1Assembler& a) { script(m, a); });
+    return capture.traces;
+}
+
 TEST(BitmapDataDrawTest, StaticTextGlyphsAreDrawnInTheirColour)
 {
     // "Hi" in red inside "holder", 4 pixels in from its origin and tinted
@@ -58,27 +77,23 @@ TEST(BitmapDataDrawTest, StaticTextGlyphsAreDrawnInTheirColour)
     w.Tag(tools::kSwfPlaceObject2, Place(1, 3, "holder", 2000, 2000)); // its own place does not count
     w.ShowFrame();
 
-    TraceCapture capture;
-    PlayedMovie m(w.Fws());
-    ASSERT_TRUE(m.root);
-    m.UsePlayer();
-    m.root->advance(0.f, false);
-    RunOn(m,
-          [](Avm1Assembler& a)
-          {
-              NewBitmap(a, 64, 40);
-              Do(a, Method(V("b"), "draw", {V("holder")}));
-              Trace(a, Pixels({{24, 20}, {15, 11}, {46, 20}, {11, 20}, {39, 20}, {24, 6}, {24, 32}}));
-              // Half the size, with the red taken out by the draw's colour transform.
-              NewBitmap(a, 64, 40);
-              Do(a, Method(V("b"), "draw",
-                           {V("holder"), NewFlash("geom", "Matrix", {N(0.5), N(0), N(0), N(0.5), N(0), N(0)}),
-                            NewFlash("geom", "ColorTransform",
-                                     {N(0), N(1), N(1), N(1), N(0), N(0), N(0), N(0)})}));
-              Trace(a, Pixels({{12, 10}, {8, 6}, {23, 10}, {20, 10}}));
-          });
-    EXPECT_EQ(capture.traces, (std::vector<std::string>{"ffff00ff,ffff00ff,ffff00ff,0,0,0,0",
-                                                        "ff0000ff,ff0000ff,ff0000ff,0"}));
+    const std::vector<std::string> traces = Traces(
+        w.Fws(),
+        [](PlayedMovie&, Avm1Assembler& a)
+        {
+            NewBitmap(a, 64, 40);
+            Do(a, Method(V("b"), "draw", {V("holder")}));
+            Trace(a, Pixels({{24, 20}, {15, 11}, {46, 20}, {11, 20}, {39, 20}, {24, 6}, {24, 32}}));
+            // Half the size, with the red taken out by the draw's colour transform.
+            NewBitmap(a, 64, 40);
+            Do(a, Method(V("b"), "draw",
+                         {V("holder"), NewFlash("geom", "Matrix", {N(0.5), N(0), N(0), N(0.5), N(0), N(0)}),
+                          NewFlash("geom", "ColorTransform",
+                                   {N(0), N(1), N(1), N(1), N(0), N(0), N(0), N(0)})}));
+            Trace(a, Pixels({{12, 10}, {8, 6}, {23, 10}, {20, 10}}));
+        });
+    EXPECT_EQ(traces, (std::vector<std::string>{"ffff00ff,ffff00ff,ffff00ff,0,0,0,0",
+                                                "ff0000ff,ff0000ff,ff0000ff,0"}));
 }
 
 // Each glyph a quad half as wide as high, from a 4 x 4 alpha image inked
@@ -134,33 +149,33 @@ TEST(BitmapDataDrawTest, TextFieldsDrawTheirBackgroundBorderAndGlyphImages)
 
     MemoryBitmapHandler handler; // glyph images keep their pixels here
     InkedGlyphs glyphs;
-    TraceCapture capture;
-    PlayedMovie m(w.Fws());
-    ASSERT_TRUE(m.root);
-    gameswf::set_render_handler(&handler);
-    m.root->set_glyph_source(&glyphs);
-    m.UsePlayer();
-    m.root->advance(0.f, false);
-    gameswf::character* c = m.Find("holder.field");
-    gameswf::edit_text_character* field = c ? c->to_edit_text() : nullptr;
-    ASSERT_NE(field, nullptr);
-    ASSERT_EQ(field->get_glyphs().size(), 2u);
-    // The second glyph's quad in raster pixels: 10 wide, 20 high above its pen.
-    const auto& g = field->get_glyphs()[1];
-    const int x0 = static_cast<int>((110 + g.m_x) / 20.f), top = static_cast<int>((210 + g.m_y - 400) / 20.f);
-    RunOn(m,
-          [&](Avm1Assembler& a)
-          {
-              NewBitmap(a, 120, 48);
-              Do(a, Method(V("b"), "draw", {V("holder")}));
-              Trace(a, Pixels({{x0 + 6, top + 10}, // inked
-                               {x0 + 1, top + 10}, // the glyph's blank column: the background
-                               {5, 20},            // the border on the left
-                               {60, 10},           // the border on top
-                               {60, 25},           // the background
-                               {112, 20}}));       // beside the field
-          });
-    EXPECT_EQ(capture.traces, (std::vector<std::string>{"ffff0000,ffffffff,ff000000,ff000000,ffffffff,0"}));
+    const std::vector<std::string> traces = Traces(
+        w.Fws(),
+        [](PlayedMovie& m, Avm1Assembler& a)
+        {
+            gameswf::character* c = m.Find("holder.field");
+            gameswf::edit_text_character* field = c ? c->to_edit_text() : nullptr;
+            if (!field || field->get_glyphs().size() != 2)
+                return;
+            // The second glyph's quad in raster pixels: 10 wide, 20 high above its pen.
+            const auto& g = field->get_glyphs()[1];
+            const int x0 = static_cast<int>((110 + g.m_x) / 20.f),
+                      top = static_cast<int>((210 + g.m_y - 400) / 20.f);
+            NewBitmap(a, 120, 48);
+            Do(a, Method(V("b"), "draw", {V("holder")}));
+            Trace(a, Pixels({{x0 + 6, top + 10}, // inked
+                             {x0 + 1, top + 10}, // the glyph's blank column: the background
+                             {5, 20},            // the border on the left
+                             {60, 10},           // the border on top
+                             {60, 25},           // the background
+                             {112, 20}}));       // beside the field
+        },
+        [&](PlayedMovie& m)
+        {
+            gameswf::set_render_handler(&handler);
+            m.root->set_glyph_source(&glyphs);
+        });
+    EXPECT_EQ(traces, (std::vector<std::string>{"ffff0000,ffffffff,ff000000,ff000000,ffffffff,0"}));
 }
 
 TEST(BitmapDataDrawTest, AClipWithAScalingGridIsSlicedByTheDrawsScale)
@@ -174,24 +189,18 @@ TEST(BitmapDataDrawTest, AClipWithAScalingGridIsSlicedByTheDrawsScale)
         NineSliceClip clip;
         clip.grid = with_grid;
         clip.matrix.translateX = 2000;
-        TraceCapture capture;
-        PlayedMovie m(NineSliceMovie(kStage, clip));
-        ASSERT_TRUE(m.root);
-        m.UsePlayer();
-        m.root->advance(0.f, false);
-        RunOn(m,
-              [](Avm1Assembler& a)
-              {
-                  NewBitmap(a, 64, 40);
-                  Do(a,
-                     Method(V("b"), "draw",
-                            {V("clip"), NewFlash("geom", "Matrix", {N(3), N(0), N(0), N(2), N(4), N(4)})}));
-                  Trace(a, Pixels({{5, 5}, {10, 5}, {5, 10}, {10, 10}, {50, 34}, {45, 34}, {54, 20}}));
-              });
-        EXPECT_EQ(capture.traces,
-                  (std::vector<std::string>{
-                      with_grid ? "ffff0000,ff00ff00,ff00ff00,ff0000ff,ffff0000,ff00ff00,0"
-                                : "ffff0000,ffff0000,ffff0000,ffff0000,ffff0000,ffff0000,0"}));
+        const std::vector<std::string> traces = Traces(
+            NineSliceMovie(kStage, clip),
+            [](PlayedMovie&, Avm1Assembler& a)
+            {
+                NewBitmap(a, 64, 40);
+                Do(a, Method(V("b"), "draw",
+                             {V("clip"), NewFlash("geom", "Matrix", {N(3), N(0), N(0), N(2), N(4), N(4)})}));
+                Trace(a, Pixels({{5, 5}, {10, 5}, {5, 10}, {10, 10}, {50, 34}, {45, 34}, {54, 20}}));
+            });
+        EXPECT_EQ(traces, (std::vector<std::string>{
+                              with_grid ? "ffff0000,ff00ff00,ff00ff00,ff0000ff,ffff0000,ff00ff00,0"
+                                        : "ffff0000,ffff0000,ffff0000,ffff0000,ffff0000,ffff0000,0"}));
     }
 }
 
