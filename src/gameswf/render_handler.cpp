@@ -106,15 +106,4 @@ bitmap_info* create_bitmap_info_target(int w, int h)
 
 } // namespace render
 
-void draw_strip_as_triangles(render_handler& handler, const float* coords, int vertex_count)
-{
-    if (!coords || vertex_count < 3)
-        return;
-    array<uint16_t> indices;
-    for (int i = 0; i + 2 < vertex_count && i + 2 <= 0xFFFF; ++i)
-        for (int v : {i, i + 1, i + 2})
-            indices.push_back(static_cast<uint16_t>(v));
-    handler.draw_triangle_list(coords, vertex_count, indices.data(), static_cast<int>(indices.size()));
-}
-
 } // namespace gameswf

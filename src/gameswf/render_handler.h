@@ -150,8 +150,4 @@ bitmap_info* create_bitmap_info_texture(void* texture);
 bitmap_info* create_bitmap_info_target(int w, int h);
 } // namespace render
 
-// A triangle strip drawn through handler's indexed triangle list (for back
-// ends that draw strips as lists).
-void draw_strip_as_triangles(render_handler& handler, const float* coords, int vertex_count);
-
 } // namespace gameswf

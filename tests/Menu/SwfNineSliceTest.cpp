@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -53,6 +54,26 @@ tools::SwfMatrix Scaled(float sx, float sy, int x, int y)
     m.translateX = x;
     m.translateY = y;
     return m;
+}
+
+// The square's clip: with or without the tag's grid, placed by m.
+NineSliceClip Clip(bool grid, const tools::SwfMatrix& m, std::vector<uint8_t> script = {},
+                   std::vector<uint8_t> shape = {})
+{
+    NineSliceClip c;
+    c.grid = grid;
+    c.matrix = m;
+    c.script = std::move(script);
+    c.shape = std::move(shape);
+    return c;
+}
+
+// The square in a child clip of the clip (nested), or the clip a button.
+NineSliceClip Nested(NineSliceClip c, bool nested, bool button)
+{
+    c.nested = nested;
+    c.button = button;
+    return c;
 }
 
 constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0x00FF00FFu, kBlue = 0x0000FFFFu, kBlack = 0x000000FFu;
@@ -113,33 +134,25 @@ TEST_F(SwfNineSliceTest, ScaledClipsKeepTheirCornersAndStretchEdgesAndCentre)
         NineSliceClip clip;
         std::vector<Probe> probes;
     } cases[] = {
-        {"the tag's grid, scaled 3 x 2", {true, false, false, Scaled(3, 2, 80, 80), {}, {}}, kSliced},
-        {"no grid: scaled as usual", {false, false, false, Scaled(3, 2, 80, 80), {}, {}}, kScaled},
-        {"a button with the tag's grid", {true, false, true, Scaled(3, 2, 80, 80), {}, {}}, kSliced},
-        {"the square in a child clip scales as usual",
-         {true, true, false, Scaled(3, 2, 80, 80), {}, {}},
+        {"the tag's grid, scaled 3 x 2", Clip(true, Scaled(3, 2, 80, 80)), kSliced},
+        {"no grid: scaled as usual", Clip(false, Scaled(3, 2, 80, 80)), kScaled},
+        {"a button with the tag's grid", Nested(Clip(true, Scaled(3, 2, 80, 80)), false, true), kSliced},
+        {"the square in a child clip scales as usual", Nested(Clip(true, Scaled(3, 2, 80, 80)), true, false),
          kScaled},
         {"shrunk to 4 x 4 pixels: only the corners, at half size",
-         {true, false, false, Scaled(0.25f, 0.25f, 80, 80), {}, {}},
+         Clip(true, Scaled(0.25f, 0.25f, 80, 80)),
          {{4, 4, kRed}, {6, 6, kRed}, {4, 6, kRed}, {6, 4, kRed}, {8, 8, kBlack}}},
         {"turned: scaled as usual, the corners 8 pixels",
-         {true, false, false, turned, {}, {}},
+         Clip(true, turned),
          {{34, 10, kRed}, {30, 12, kBlue}, {34, 30, kRed}, {28, 30, kGreen}}},
         {"a grid set by script",
-         {false,
-          false,
-          false,
-          Scaled(3, 2, 80, 80),
-          Actions([](tools::Avm1Assembler& a) { SetMem(a, V("clip"), "scale9Grid", Rectangle(4, 4, 8, 8)); }),
-          {}},
+         Clip(false, Scaled(3, 2, 80, 80),
+              Actions([](tools::Avm1Assembler& a)
+                      { SetMem(a, V("clip"), "scale9Grid", Rectangle(4, 4, 8, 8)); })),
          kSliced},
         {"the tag's grid taken away by script",
-         {true,
-          false,
-          false,
-          Scaled(3, 2, 80, 80),
-          Actions([](tools::Avm1Assembler& a) { SetMem(a, V("clip"), "scale9Grid", Null()); }),
-          {}},
+         Clip(true, Scaled(3, 2, 80, 80),
+              Actions([](tools::Avm1Assembler& a) { SetMem(a, V("clip"), "scale9Grid", Null()); })),
          kScaled},
     };
     for (const auto& c : cases)
@@ -161,7 +174,7 @@ TEST_F(SwfNineSliceTest, LinesKeepTheirWidthAndFillsStretchWithTheirShapes)
     outline.MoveTo(0, 0);
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{320, 0}, {320, 320}, {0, 320}, {0, 0}})
         outline.LineTo(x, y);
-    NineSliceClip lined{true, false, false, Scaled(3, 2, 80, 80), {}, outline.DefineShape(1, 3)};
+    const NineSliceClip lined = Clip(true, Scaled(3, 2, 80, 80), {}, outline.DefineShape(1, 3));
     Show(lined);
     for (const Probe& p : std::vector<Probe>{{28, 2, kBlack},
                                              {28, 3, kGreen},
@@ -184,7 +197,7 @@ TEST_F(SwfNineSliceTest, LinesKeepTheirWidthAndFillsStretchWithTheirShapes)
     fill.matrix.translateX = fill.matrix.translateY = 160;
     graded.fills = {fill};
     graded.Rectangle({0, 320, 0, 320}, 1);
-    NineSliceClip filled{true, false, false, Scaled(3, 2, 80, 80), {}, graded.DefineShape(1, 3)};
+    const NineSliceClip filled = Clip(true, Scaled(3, 2, 80, 80), {}, graded.DefineShape(1, 3));
     Show(filled);
     const uint32_t left = Pixel(5, 20), middle = Pixel(28, 20), right = Pixel(50, 20);
     EXPECT_GT(Red(left), 200);

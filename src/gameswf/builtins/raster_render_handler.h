@@ -8,7 +8,7 @@
 #pragma once
 
 #include "gameswf/array.h"
-#include "gameswf/render_handler.h"
+#include "gameswf/triangle_list_handler.h"
 
 namespace gameswf
 {
@@ -16,7 +16,7 @@ namespace gameswf
 class as_bitmap_data;
 struct texture_source;
 
-class raster_render_handler : public render_handler
+class raster_render_handler : public triangle_list_handler
 {
 public:
     explicit raster_render_handler(as_bitmap_data& raster) : m_raster(raster) {}
@@ -43,16 +43,9 @@ public:
     void set_matrix(const matrix& m) override { m_matrix = m; }
     void set_cxform(const cxform& cx) override { m_cxform = cx; }
 
-    void draw_mesh_strip(const float* coords, int vertex_count) override
-    {
-        draw_strip_as_triangles(*this, coords, vertex_count);
-    }
+    using triangle_list_handler::draw_triangle_list;
     void draw_triangle_list(const float* coords, int vertex_count, const uint16_t* indices,
                             int index_count) override;
-    void draw_triangle_list(const float* coords, int vertex_count) override
-    {
-        draw_triangle_list(coords, vertex_count, nullptr, 0);
-    }
     // Each segment as a quad of the line width (at least one pixel).
     void draw_line_strip(const float* coords, int vertex_count) override;
 

@@ -7,15 +7,15 @@
 
 #include "gameswf/array.h"
 #include "gameswf/bitmap_info.h"
-#include "gameswf/render_handler.h"
 #include "gameswf/smart_ptr.h"
+#include "gameswf/triangle_list_handler.h"
 
 namespace gameswf
 {
 
 class nine_slice_grid;
 
-class nine_slice_handler : public render_handler
+class nine_slice_handler : public triangle_list_handler
 {
 public:
     // Shapes drawn through it are at shape_to_clip in the grid's clip.
@@ -58,16 +58,9 @@ public:
     void set_matrix(const matrix& m) override { m_shape_to_clip = m; }
     void set_cxform(const cxform& cx) override { m_out.set_cxform(cx); }
 
-    void draw_mesh_strip(const float* coords, int vertex_count) override
-    {
-        draw_strip_as_triangles(*this, coords, vertex_count);
-    }
+    using triangle_list_handler::draw_triangle_list;
     void draw_triangle_list(const float* coords, int vertex_count, const uint16_t* indices,
                             int index_count) override;
-    void draw_triangle_list(const float* coords, int vertex_count) override
-    {
-        draw_triangle_list(coords, vertex_count, nullptr, 0);
-    }
     void draw_line_strip(const float* coords, int vertex_count) override;
     void draw(render_cache* cache) override { m_out.draw(cache); }
 
