@@ -60,6 +60,7 @@
 #include "Menu/multiplayer/LobbyMenu.h"
 #include "Menu/multiplayer/JoinMenu.h"
 #include "Menu/multiplayer/ServerTypeMenu.h"
+#include "Menu/online/LeaderboardsMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -199,7 +200,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"AllOptionsMenu", ScreenBase::AllOptions},
     {"InfoMenu", ScreenBase::Info},
     {"VornelLoginMenu", ScreenBase::Abstract},
-    {"LeaderboardsMenu", ScreenBase::Abstract},
+    {"LeaderboardsMenu", ScreenBase::Multiplayer},
     {"AftermarketSubMenu", ScreenBase::Garage},
 };
 
@@ -254,6 +255,8 @@ MenuFXState* CreateMultiplayerScreen(const char* name)
         return new (std::nothrow) HostMenu(name);
     if (std::strcmp(name, "LobbyMenu") == 0)
         return new (std::nothrow) LobbyMenu(name);
+    if (std::strcmp(name, "LeaderboardsMenu") == 0)
+        return new (std::nothrow) LeaderboardsMenu(name);
     return new (std::nothrow) JoinMenu(name);
 }
 

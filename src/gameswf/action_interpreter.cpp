@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace gameswf
 {
@@ -488,7 +489,15 @@ array<as_value> capture_scope(frame_context& ctx)
 // positive number, at most what the stack holds.
 int pop_count(frame_context& ctx, int limit)
 {
-    const double n = pop(ctx).to_number();
+    value_stack& stack = *ctx.m_stack;
+    double n;
+    if (stack.size() > ctx.m_stack_base && stack.back().is_number())
+    {
+        n = stack.back().get_number();
+        stack.pop_back();
+    }
+    else
+        n = pop(ctx).to_number();
     const size_t available = ctx.m_global->m_stack.size() - ctx.m_stack_base;
     if (!(n > 0))
         return 0;
@@ -1951,10 +1960,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     const as_value function = get_variable(ctx, name);
     as_value r;
     if (function.to_function())
-    {
-        as_value self = ctx.m_this;
-        r = invoke(&ctx, function, self, args, nullptr);
-    }
+        r = invoke(&ctx, function, ctx.m_this, args, nullptr); // invoke holds what it is given
     else if (!ctx.m_target.to_object() ||
              !ctx.m_target.to_object()->call_native_method(name, args.data(), args.size(), &r))
         log_msg("error: '%s' is not a function\n", name.c_str());
@@ -2755,32 +2761,39 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     return true;
 }
 
-// The pool index of a Push record of one constant (8- or 16-bit).
-inline size_t fused_pool_index(const uint8_t* code, size_t pc, size_t length)
-{
-    return length == 2 ? code[pc + 4] : static_cast<size_t>(code[pc + 4] | code[pc + 5] << 8);
-}
-
 // The action (GetVariable, GetMember, CallFunction) that takes the one
 // constant a Push record at pc pushes as its name, when it follows at next
-// inside the block and would pass the loop's checks; else 0.
-inline int fused_name_action(frame_context& ctx, const uint8_t* code, size_t pc, size_t length, size_t next,
-                             size_t end)
+// inside the block and would pass the loop's checks; else 0. *index is the
+// constant's pool index.
+[[gnu::always_inline]] inline int fused_name_action(frame_context& ctx, const uint8_t* code, size_t pc,
+                                                    size_t length, size_t next, size_t end, size_t* index)
 {
-    if (next >= end || !ctx.m_pool)
-        return 0;
     const uint8_t type = code[pc + 3];
-    if (!((length == 2 && type == 8) || (length == 3 && type == 9)))
+    if (length == 2 && type == 8)
+        *index = code[pc + 4];
+    else if (length == 3 && type == 9)
+        *index = static_cast<size_t>(code[pc + 4] | code[pc + 5] << 8);
+    else
+        return 0;
+    if (next >= end)
         return 0;
     const int following = code[next];
     if (following != ACTION_GET_VARIABLE && following != ACTION_GET_MEMBER && following != ACTION_CALL_FUNCTION)
         return 0;
-    if (fused_pool_index(code, pc, length) >= ctx.m_pool->m_strings.size())
+    if (!ctx.m_pool || *index >= ctx.m_pool->m_strings.size())
         return 0;
     const as_global& g = *ctx.m_global;
     if (g.m_action_count >= s_max_actions || ctx.m_stack->size() + 1 - ctx.m_stack_base > kMaxStackSize)
         return 0;
     return following;
+}
+
+// run_action from the loop: what it does may run script and grow the stack.
+[[gnu::always_inline]] inline status run_slow(frame_context& ctx, int op, size_t pc, size_t length, size_t start,
+                                              size_t end, size_t& next, bool& ran_script, bool& pushed)
+{
+    ran_script = pushed = true;
+    return run_action(ctx, op, pc, length, start, end, next);
 }
 
 status run_block(frame_context& ctx, size_t start, size_t end)
@@ -2789,9 +2802,15 @@ status run_block(frame_context& ctx, size_t start, size_t end)
     const uint8_t* code = ctx.m_code->m_code.data();
     const size_t code_size = ctx.m_code->m_code.size();
     size_t pc = start;
+    // Only an action that may run script (a getter, a call, any action the
+    // loop leaves to run_action) can set the abort or throw flags, and only
+    // pushes and run_action grow the stack: the flags and the stack are
+    // checked where they can have changed, which stops the script at the same
+    // action as checking them everywhere. At entry both are checked.
+    bool ran_script = true, pushed = true;
     while (pc < end)
     {
-        if (g.m_aborting)
+        if (ran_script && g.m_aborting)
             return STATUS_STOP;
         if (++g.m_action_count > s_max_actions)
         {
@@ -2799,12 +2818,15 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             g.m_aborting = true;
             return STATUS_STOP;
         }
-        if (ctx.m_stack->size() - ctx.m_stack_base > kMaxStackSize)
+        if (pushed && ctx.m_stack->size() - ctx.m_stack_base > kMaxStackSize)
         {
             log_msg("error: ActionScript stack overflow, stopped\n");
             g.m_aborting = true;
             return STATUS_STOP;
         }
+        // Flags on entry are checked after the first action as well.
+        const bool check_throw = ran_script;
+        ran_script = pushed = false;
         const int op = code[pc];
         size_t next = pc + 1;
         status result = STATUS_NORMAL;
@@ -2824,7 +2846,7 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             case ACTION_EQUALS2:
             case ACTION_STRICT_EQUALS:
                 if (!numbers_in_place(ctx, op))
-                    result = run_action(ctx, op, pc, 0, start, end, next);
+                    result = run_slow(ctx, op, pc, 0, start, end, next, ran_script, pushed);
                 break;
             case ACTION_NOT:
             {
@@ -2842,23 +2864,26 @@ status run_block(frame_context& ctx, size_t start, size_t end)
                 if (v.is_number())
                     v = as_value(v.get_number() + (op == ACTION_INCREMENT ? 1.0 : -1.0));
                 else
-                    result = run_action(ctx, op, pc, 0, start, end, next);
+                    result = run_slow(ctx, op, pc, 0, start, end, next, ran_script, pushed);
                 break;
             }
             case ACTION_GET_VARIABLE:
                 get_variable_action(ctx);
+                ran_script = true;
                 break;
             case ACTION_SET_VARIABLE:
                 set_variable_action(ctx);
+                ran_script = true;
                 break;
             case ACTION_GET_MEMBER:
                 get_member_action(ctx);
+                ran_script = true;
                 break;
             case ACTION_RETURN:
                 ctx.m_return = pop(ctx);
                 return STATUS_RETURN;
             default:
-                result = run_action(ctx, op, pc, 0, start, end, next);
+                result = run_slow(ctx, op, pc, 0, start, end, next, ran_script, pushed);
                 break;
             }
         }
@@ -2879,14 +2904,16 @@ status run_block(frame_context& ctx, size_t start, size_t end)
             switch (op)
             {
             case ACTION_PUSH:
-                if (const int fused = fused_name_action(ctx, code, pc, length, next, end))
+                size_t index;
+                if (const int fused = fused_name_action(ctx, code, pc, length, next, end, &index))
                 {
                     // One constant that the next action takes as a name: the
                     // two run here, counted and checked as two actions.
                     // The run holds its pool, and only its own ConstantPool replaces it.
-                    const as_value& name = ctx.m_pool->m_strings[fused_pool_index(code, pc, length)];
+                    const as_value& name = ctx.m_pool->m_strings[index];
                     ++g.m_action_count;
                     ++next;
+                    ran_script = pushed = true;
                     if (fused == ACTION_GET_VARIABLE)
                         push(ctx, get_variable(ctx, as_name(name.get_string_rep())));
                     else if (fused == ACTION_GET_MEMBER)
@@ -2900,6 +2927,7 @@ status run_block(frame_context& ctx, size_t start, size_t end)
                     log_msg("error: bad Push record\n");
                     return STATUS_STOP;
                 }
+                pushed = true;
                 break;
             case ACTION_JUMP:
             case ACTION_IF:
@@ -2929,13 +2957,13 @@ status run_block(frame_context& ctx, size_t start, size_t end)
                         *reg = top(ctx);
                 break;
             default:
-                result = run_action(ctx, op, pc, length, start, end, next);
+                result = run_slow(ctx, op, pc, length, start, end, next, ran_script, pushed);
                 break;
             }
         }
         if (result != STATUS_NORMAL)
             return result;
-        if (g.m_throwing)
+        if ((ran_script || check_throw) && g.m_throwing)
             return STATUS_THROW;
         pc = next;
     }
@@ -3062,8 +3090,18 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
         return;
     }
     smart_ptr<as_script_function> hold(&f);
-    run_guard guard(*g);
-    vm_scope scope(g, f.m_version);
+    // Called from a running script of the same globals and version: the
+    // outer run holds the globals, keeps the limits and reports what is
+    // thrown out of it, so the call needs no bookkeeping of its own.
+    const bool nested =
+        g->m_run_depth > 0 && get_current_global() == g && get_current_version() == f.m_version;
+    std::optional<run_guard> guard;
+    std::optional<vm_scope> scope;
+    if (!nested)
+    {
+        guard.emplace(*g);
+        scope.emplace(g, f.m_version);
+    }
     ++g->m_call_depth;
 
     frame_context ctx;
@@ -3106,7 +3144,7 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
                 *r = v;
             ++reg;
         };
-        character* target = ctx.m_target.to_character();
+        character* target = (flags & (PRELOAD_ROOT | PRELOAD_PARENT)) ? ctx.m_target.to_character() : nullptr;
         if (flags & PRELOAD_THIS)
             preload(ctx.m_this);
         if (flags & PRELOAD_ARGUMENTS)

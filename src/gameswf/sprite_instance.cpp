@@ -60,6 +60,31 @@ bool valid_script_depth(int depth)
 {
     return depth >= kMinScriptDepth && depth <= kMaxScriptDepth;
 }
+
+// Whether a name can be a property of a clip: they all start with '_' but
+// "enabled", "filters", "blendMode", "transform", "scale9Grid" and "this".
+inline bool may_be_clip_property(const as_name& name)
+{
+    if (name.empty())
+        return false;
+    switch (name[0])
+    {
+    case '_':
+        return true;
+    case 'e':
+    case 'f':
+        return name.size() == 7;
+    case 'b':
+        return name.size() == 9;
+    case 's':
+        return name.size() == 10;
+    case 't':
+        return name.size() == 4 || name.size() == 9;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void register_sprite_can_handle_mouse_event_callback(sprite_can_handle_mouse_event_callback callback)
@@ -680,7 +705,7 @@ character* sprite_instance::replace_child(character* child, character_def* def)
 
 bool sprite_instance::get_member(const as_name& name, as_value* out)
 {
-    if (get_property(name, out))
+    if (may_be_clip_property(name) && get_property(name, out))
         return true;
     if (read_own(name, this, out))
         return true;
@@ -712,9 +737,8 @@ void sprite_instance::enumerate(array<tu_string>& names)
 
 bool sprite_instance::get_property(const as_name& name, as_value* out)
 {
-    if (name.empty() || (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' &&
-                         name[0] != 'b' && name[0] != 's'))
-        return false; // no property of a clip starts otherwise
+    if (!may_be_clip_property(name))
+        return false;
     if (name == "_currentframe")
         *out = as_value(get_current_frame() + 1);
     else if (name == "_totalframes" || name == "_framesloaded")
@@ -733,8 +757,7 @@ bool sprite_instance::get_property(const as_name& name, as_value* out)
 
 bool sprite_instance::set_property(const as_name& name, const as_value& value)
 {
-    if (name.empty() || (name[0] != '_' && name[0] != 'e' && name[0] != 't' && name[0] != 'f' &&
-                         name[0] != 'b' && name[0] != 's'))
+    if (!may_be_clip_property(name))
         return false;
     if (name == "enabled")
     {

@@ -523,6 +523,64 @@ TEST(PlayerRuntimeTest, CallDepthIsCapped)
     EXPECT_TRUE(capture.Logged("calls nested deeper than"));
 }
 
+TEST(PlayerRuntimeTest, LimitsHitInsideAGetterSetterOrCallStopTheCaller)
+{
+    // What runs inside a variable or member access or a call (a getter, a
+    // setter, a function) and hits a limit or throws stops the script that
+    // accessed it before its next action (the trace of what was read), and
+    // so does a stack that grows past its cap.
+    const ScopedHook<long> limit(&gameswf::action_interpreter::get_max_actions_per_run,
+                                 &gameswf::action_interpreter::set_max_actions_per_run, 20000);
+    const auto endless = [](Avm1Assembler& b) { b.Label("again").Jump("again"); };
+    const auto throws = [](Avm1Assembler& b) { b.PushString("x").Throw(); };
+    const auto traces_got = [](Avm1Assembler& b) { Trace(b, S("got")); };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Avm1Assembler&)> access; // after o = {} with the property p
+        Emit getter, setter;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"getter runs without end", [](Avm1Assembler& a) { Trace(a, V("o.p")); }, Fn({}, endless), Null(),
+         "ran more than"},
+        {"member getter runs without end", [](Avm1Assembler& a) { Trace(a, M(V("o"), "p")); },
+         Fn({}, endless), Null(), "ran more than"},
+        {"setter runs without end", [](Avm1Assembler& a) { SetVar(a, "o.p", N(1)); }, Fn({}, traces_got),
+         Fn({"v"}, endless), "ran more than"},
+        {"function runs without end", [](Avm1Assembler& a) { Do(a, Call("f")); }, Null(), Null(),
+         "ran more than"},
+        {"getter throws", [](Avm1Assembler& a) { Trace(a, M(V("o"), "p")); }, Fn({}, throws), Null(),
+         "uncaught exception"},
+        {"stack grows past its cap",
+         [](Avm1Assembler& a)
+         {
+             a.Label("push");
+             a.Raw(0x96, std::vector<uint8_t>(30000, 3)); // 30000 undefined values
+             a.Jump("push");
+         },
+         Null(), Null(), "stack overflow"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Avm1Assembler a;
+        SetVar(a, "o", Obj({}));
+        Do(a, Method(V("o"), "addProperty", {S("p"), c.getter, c.setter}));
+        Function(a, "f", {}, endless);
+        Trace(a, S("before"));
+        c.access(a);
+        Trace(a, S("after"));
+        TraceCapture capture;
+        {
+            PlayedMovie m(ScriptMovie(8, a.Take()));
+            m.root->advance(0.f, false);
+        }
+        EXPECT_EQ(capture.traces, (Lines{"before"}));
+        EXPECT_TRUE(capture.Logged(c.logged));
+    }
+}
+
 TEST(PlayerRuntimeTest, NestedRunsOfEveryKindAreCapped)
 {
     // A frame that calls itself with ActionCall, and an array that holds

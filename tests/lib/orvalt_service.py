@@ -88,6 +88,11 @@ script (any path ending "/dw.php", fid 5, in its raw form), the ids 70, 71,
 request blob as a plain file (ranged when asked, 404 when unknown); the file
 part of a multipart POST is recorded as the fields "filename" and "upload".
 
+The game's own server functions (orvalt_games.py, whose docstring gives
+every reply and command) answer the requests of the "g" kind: the
+leaderboards' uploads (101) and their top ten and around-the-player queries
+(112, 113).
+
 Raw mode plays a reply script: the one set with "script", for every
 connection until another is set. Its parts are sent one after the other: the
 first as soon as the request is read, each further one only when the test
@@ -141,6 +146,7 @@ import sys
 import threading
 import urllib.parse
 
+import orvalt_games
 import orvalt_media
 import orvalt_users
 
@@ -498,6 +504,8 @@ def serve(conn):
                 fid = record["fid"]
                 reply = state["answers"].get(fid)
                 if reply is None:
+                    reply = orvalt_games.reply(record["text"], model["by_uid"].get)
+                if reply is None:
                     reply = orvalt_users.reply(record["text"])
                 if reply is None:
                     reply = orvalt_media.reply(record)
@@ -630,6 +638,8 @@ def command(words, line):
         users = orvalt_users.command(words, line)
         if users is None:
             users = orvalt_media.command(words, line)
+        if users is None:
+            users = orvalt_games.command(words, line)
     if users is not None:
         return users
     if name == "account" and len(words) in (3, 4):

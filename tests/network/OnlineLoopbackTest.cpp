@@ -9,6 +9,7 @@
 #include "lib/Orvalt/src/Online/Common/CAndriodSocket.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltLogin.h"
 #include "lib/Orvalt/src/Online/Common/OrvaltSereverConfig.h"
+#include "network/NetworkListener.h"
 #include "network/NetworkManagerOnline.h"
 #include "network/Packet.h"
 #include "platform/UdpSocketLayer.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -238,6 +240,51 @@ TEST_F(OnlineLoopbackTest, PhonesMeetInALobbyAndTalkThroughTheRelay)
             p->net->DisconnectFromServer();
         ASSERT_TRUE(Pump([&] { return relay.Command("phones", &answer) && answer == "ok 0"; }));
     }
+}
+
+// The server functions' answers of a logged-in phone.
+class RecordingFendrelListener : public NetworkFendrelListener
+{
+public:
+    void OnFendrelRequestSuccess(int function, char* text, int length) override
+    {
+        answers.push_back(std::to_string(function) + " " + std::string(text, static_cast<size_t>(length)));
+    }
+    void OnFendrelRequestFailure(int function, int code) override
+    {
+        answers.push_back(std::to_string(function) + " error " + std::to_string(code));
+    }
+    std::vector<std::string> answers;
+};
+
+TEST_F(OnlineLoopbackTest, TheLeaderboardsTakeAnUploadAndAnswerTheTopTenAndTheRowsAroundThePlayer)
+{
+    Phone& phone = AddPhone("dana");
+    ASSERT_EQ(phone.net->SendLogin(&phone.name[0], &phone.password[0]), 1);
+    ASSERT_TRUE(AllIn(Net::STATE_LOGGED_IN));
+    RecordingFendrelListener listener;
+    phone.net->RegisterFendrelListener(&listener);
+    auto send = [&](int function, const std::string& rest)
+    {
+        char head[32];
+        std::snprintf(head, sizeof(head), "g|%d|i|0|u|", function);
+        std::string text = head + std::string(phone.net->GetUID() ? phone.net->GetUID() : "") + rest;
+        const size_t before = listener.answers.size();
+        EXPECT_NE(phone.net->SendFendrelRequest(&text[0]), 0);
+        EXPECT_TRUE(Pump([&] { return listener.answers.size() > before; })) << text;
+        return listener.answers.empty() ? std::string() : listener.answers.back();
+    };
+    EXPECT_EQ(send(101, "|l0|3|t0|2|s0|59000|c0|B|d0|R|cr0|7"), "101 ");
+    EXPECT_EQ(send(112, "|p|10|t|2|l|3|c|B|d|R"),
+              "112 y|2|dana|59000|7|11|2|3|B|R|10|1|Aurora|58000|-1|2|dana|59000|7|3|Blaze|59500|-1|4|Comet|61000|-1|"
+              "5|Dart|62500|-1|6|Ember|64000|-1|7|Falcon|65500|-1|8|Glint|67000|-1|9|Haze|68500|-1|10|Iris|70000|-1|");
+    EXPECT_EQ(send(113, "|p|1|t|2|l|3|c|B|d|R"), "113 1|Aurora|58000|-1|2|dana|59000|7|3|Blaze|59500|-1|");
+    // Not on a board: the top ten alone, nothing around.
+    EXPECT_EQ(send(112, "|p|2|t|1|c|S|on|1"), "112 n|1|Aurora|40|2|Blaze|37|");
+    EXPECT_EQ(send(113, "|p|5|t|1|c|S|on|1"), "113 ");
+    ASSERT_TRUE(service.Command("leader dana 1 99"));
+    EXPECT_EQ(send(112, "|p|1|t|1|c|S|on|1"), "112 y|1|dana|99|11|1|1|dana|99|");
+    phone.net->RegisterFendrelListener(nullptr);
 }
 
 } // namespace

@@ -196,6 +196,59 @@ void LobbyScreen(ScreenMovie& movie)
     DemoBackButton(screen);
     DisconnectedPopup(screen);
 }
+// The actions that show one of the screen's two boxes and hide the other.
+std::vector<uint8_t> ShowBoxes(bool timeBox)
+{
+    Avm1Assembler a;
+    for (const char* box : {"TimeBox", "WinBox"})
+    {
+        const bool visible = (std::string(box) == "TimeBox") == timeBox;
+        a.PushString("_parent").GetVariable().PushString(box).GetMember();
+        a.PushString("_visible").PushBool(visible).SetMember();
+    }
+    return a.Take();
+}
+
+// The world rankings: the time view ("TimeBox", per track, direction and
+// class) and the wins view ("WinBox", per class and game type), ten rows of
+// HTML cells each; "btnTime" and "btnWins" switch the boxes.
+void LeaderboardsScreen(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "LeaderboardsMenu");
+    DemoField(screen.Clip("TrackName", 20, 40), "field", 0, 0, 200, 20);
+    DemoOnRelease(DemoButton(screen, "btnTime", 230, 38, "Times", 55, 24), ShowBoxes(true));
+    DemoOnRelease(DemoButton(screen, "btnWins", 290, 38, "Wins", 50, 24), ShowBoxes(false));
+    DemoButton(screen, "btnTop10", 345, 38, "Top 10", 60, 24);
+    DemoButton(screen, "btnMyRank", 410, 38, "My rank", 60, 24);
+    const char* const classes[] = {"C", "B", "A", "S"};
+    for (int c = 0; c < 4; ++c)
+        DemoButton(screen, std::string("btn") + classes[c] + "Class", 20 + 40 * c, 66, classes[c], 36, 24);
+    DemoButton(screen, "btnNormal", 190, 66, "Normal", 80, 24).Labels({"Idle", "Selected"});
+    DemoButton(screen, "btnReverse", 275, 66, "Reverse", 80, 24).Labels({"Idle", "Selected"});
+    constexpr int kRowHeight = 16;
+    ScreenClip& time = screen.Clip("TimeBox", 20, 96);
+    ScreenClip& timeInfo = time.Clip("InfoBox", 0, 0);
+    ScreenClip& wins = screen.Clip("WinBox", 20, 96);
+    wins.visible = false;
+    DemoField(wins.Clip("GameType", 0, 0), "field", 0, 0, 200, kRowHeight, "", true);
+    ScreenClip& winsInfo = wins.Clip("InfoBox", 0, kRowHeight + 1);
+    for (int r = 1; r <= 10; ++r)
+    {
+        const std::string n = std::to_string(r);
+        const int y = (r - 1) * kRowHeight;
+        DemoField(timeInfo, "txtNumber" + n, 0, y, 30, kRowHeight, "", true);
+        DemoField(timeInfo, "txtPlayer" + n, 34, y, 150, kRowHeight, "", true);
+        DemoField(timeInfo, "txtCar" + n, 188, y, 140, kRowHeight, "", true);
+        DemoField(timeInfo, "txtTimeNbr" + n, 332, y, 100, kRowHeight, "", true);
+        DemoField(winsInfo, "txtNumber" + n, 0, y, 30, kRowHeight, "", true);
+        DemoField(winsInfo, "txtPlayer" + n, 34, y, 200, kRowHeight, "", true);
+        DemoField(winsInfo, "txtWins" + n, 240, y, 80, kRowHeight, "", true);
+    }
+    DemoButton(screen, "btnLeftArrow", 160, 274, "<", 60, 36);
+    DemoButton(screen, "btnRightArrow", 230, 274, ">", 60, 36);
+    DemoBackButton(screen);
+    DisconnectedPopup(screen);
+}
 } // namespace
 
 void AddDemoMultiplayerScreens(ScreenMovie& movie)
@@ -206,8 +259,9 @@ void AddDemoMultiplayerScreens(ScreenMovie& movie)
     JoinScreen(movie);
     LobbyScreen(movie);
     // Screens whose own clips are not written yet.
-    for (const char* name : {"VornelLoginMenu", "LeaderboardsMenu"})
+    for (const char* name : {"VornelLoginMenu"})
         DemoPlainScreen(movie, name);
+    LeaderboardsScreen(movie);
 }
 
 const std::vector<DemoText>& DemoMultiplayerScreenTexts()
@@ -236,6 +290,8 @@ const std::vector<DemoText>& DemoMultiplayerScreenTexts()
         {68748, u"Lobby: %s"},
         {68749, u"host"},
         {68750, u"guest"},
+        {67798, u"Single player wins"},
+        {67799, u"Online wins"},
     };
     return kTexts;
 }
