@@ -19,7 +19,7 @@ Game& TheGame()
 {
     static Game* game = new Game();
     g_pMainGameClass = game;
-    std::strncpy(game->m_szOnlineUserName, "Me", sizeof(game->m_szOnlineUserName) - 1);
+    std::strncpy(game->m_sVornelLoginName, "Me", sizeof(game->m_sVornelLoginName) - 1);
     return *game;
 }
 } // namespace

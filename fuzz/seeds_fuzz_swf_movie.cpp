@@ -2,6 +2,7 @@
 // movies with every tag kind the loader reads, plain and compressed.
 #include "Avm1Assembler.h"
 #include "ByteWriter.h"
+#include "GifWriter.h"
 #include "NativeImageWriter.h"
 #include "SwfWriter.h"
 
@@ -22,6 +23,7 @@ SwfWriter Movie()
     w.Tag(kSwfDefineBitsLossless2, DefineBitsLosslessTag(1, 2, 5, 2, 2, std::vector<SwfRgba>(4)));
     w.Tag(kSwfDefineBitsLossless, DefineBitsLosslessTag(2, 1, 3, 3, 1, std::vector<SwfRgba>(3)));
     w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(3, {0xFF, 0xD8, 0xFF, 0xD9}));
+    w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(60, WriteGif(CheckerGif(4, 3))));
     PvrTexture t;
     t.width = t.height = 4;
     t.mipmapCount = 2;

@@ -11,6 +11,7 @@
 // as SWF 6 and SWF 4 movies.
 #include "Avm1Assembler.h"
 #include "ByteWriter.h"
+#include "GifWriter.h"
 #include "JpegWriter.h"
 #include "PngImageWriter.h"
 #include "SwfScriptTags.h"
@@ -349,7 +350,8 @@ SwfWriter StaticTextSeed()
 
 // Gradient fills of every kind and spread, a morph shape moved through its
 // ratios, the SWF 1 place tag, a button's colour transform, a scaling grid,
-// and JPEG images with shared tables, with alpha and as a PNG.
+// JPEG images with shared tables, with alpha and as a PNG, and an interlaced
+// GIF with a transparent colour.
 SwfWriter ShapeTagsSeed()
 {
     SwfWriter w(8, {0, 9600, 0, 6400}, 30.f);
@@ -408,6 +410,10 @@ SwfWriter ShapeTagsSeed()
     withAlpha.Bytes(Deflate(std::vector<uint8_t>(16, 128)));
     w.Tag(kSwfDefineBitsJpeg3, DefineBitsJpegTag(6, withAlpha.Take()));
     w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(7, WritePng(GradientPng(4, 4, true))));
+    GifImage gif = CheckerGif(6, 5);
+    gif.interlaced = true;
+    gif.transparentIndex = 2;
+    w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(8, WriteGif(gif)));
     SwfPlaceObject old;
     old.version = 1;
     old.characterId = 1;

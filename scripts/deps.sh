@@ -5,7 +5,7 @@ set -euo pipefail
 
 TARMIQ_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  zlib1g-dev libopenjp2-7-dev libfreetype-dev libpng-dev libjpeg-dev libgloox-dev libexpat1-dev
+  zlib1g-dev libopenjp2-7-dev libfreetype-dev libpng-dev libjpeg-dev libgif-dev libgloox-dev libexpat1-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -171,8 +171,15 @@ public final class HostTest {
 
     static Run execute(Path dir, Path assets, List<String> command, String mode)
         throws IOException, InterruptedException {
+        return execute(dir, assets, command, mode, java.util.Map.of());
+    }
+
+    /** The same, with these settings added to the child's environment. */
+    static Run execute(Path dir, Path assets, List<String> command, String mode, java.util.Map<String, String> env)
+        throws IOException, InterruptedException {
         Path saves = Files.createDirectories(dir.resolve("saves"));
         ProcessBuilder pb = new ProcessBuilder(command);
+        pb.environment().putAll(env);
         pb.environment().put("TARMIQ_ASSET_DIR", assets.toString() + "/");
         pb.environment().put("TARMIQ_SAVE_DIR", saves.toString());
         File logFile = dir.resolve("log.txt").toFile();

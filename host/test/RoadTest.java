@@ -8,6 +8,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Map;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
@@ -28,8 +29,17 @@ import javax.imageio.ImageIO;
  * and that a damaged track or race object archive fails the race load once
  * with a line naming it.
  *
+ * The online road starts the tests' online service and lobby server on
+ * loopback, points the game's configuration setting at the service and lets
+ * the driver log in on the login screen's keyboard: it must reach the server
+ * type screen through the game type and login screens and then the
+ * leaderboards, whose time rows show the service's top ten with only the
+ * player's name in orange, with the password in no log line.
+ *
  * System properties: those of {@link HostTest}, tarmiq.playlib (the play
- * driver's view of the game) and tarmiq.demodata (the demo data writer).
+ * driver's view of the game), tarmiq.demodata (the demo data writer), and for
+ * the online road tarmiq.servicefixture and tarmiq.lobbyfixture (the Python
+ * servers).
  */
 public final class RoadTest {
     private RoadTest() {}
@@ -54,12 +64,12 @@ public final class RoadTest {
      * Argument "road": the whole road; "faults": the missing HUD movie, the
      * truncated car archive, a GL context made again mid-race, a damaged
      * profile and damaged race files; "visits": the front-end screens the
-     * driver visits.
+     * driver visits; "online": the online login from the main menu.
      */
     public static void main(String[] args) throws Exception {
         String part = args.length == 1 ? args[0] : "";
-        if (!List.of("road", "faults", "visits").contains(part)) {
-            System.out.println("usage: RoadTest road|faults|visits");
+        if (!List.of("road", "faults", "visits", "online").contains(part)) {
+            System.out.println("usage: RoadTest road|faults|visits|online");
             System.exit(2);
         }
         Path base = Files.createTempDirectory("tarmiq-road-test");
@@ -73,6 +83,7 @@ public final class RoadTest {
                     checkDamagedProfile(base);
                     checkDamagedRaceFiles(base);
                     break;
+                case "online": checkOnline(base); break;
                 default: checkVisits(base); break;
             }
         } finally {
@@ -104,6 +115,12 @@ public final class RoadTest {
     /** The demo data (and profile) in a fresh folder, changed by prepare, then the driver with args. */
     private static HostTest.Run play(Path base, String mode, Preparation prepare, String... args)
         throws IOException, InterruptedException {
+        return play(base, mode, prepare, Map.of(), args);
+    }
+
+    /** The same with settings added to the game's environment. */
+    private static HostTest.Run play(Path base, String mode, Preparation prepare, Map<String, String> env,
+                                     String... args) throws IOException, InterruptedException {
         Path dir = base.resolve(mode);
         Path assets = Files.createDirectories(dir.resolve("assets"));
         Path saves = Files.createDirectories(dir.resolve("saves"));
@@ -116,7 +133,7 @@ public final class RoadTest {
         command.add(HOST_MAIN);
         command.addAll(List.of("--play", "--out", dir.resolve("out").toString()));
         command.addAll(Arrays.asList(args));
-        HostTest.Run run = HostTest.execute(dir, assets, command, mode);
+        HostTest.Run run = HostTest.execute(dir, assets, command, mode, env);
         List<String> all = new ArrayList<>(run.out);
         all.addAll(run.log);
         for (int i = 0; i < all.size(); i++) {
@@ -596,6 +613,97 @@ public final class RoadTest {
             int back = there < 0 ? -1 : tops.subList(at + there, tops.size()).indexOf("MainMenu");
             check(there >= 0 && back >= 0, "visits: " + screen + " and back to the main menu in " + tops);
             at = back < 0 ? -1 : at + there + back;
+        }
+    }
+
+    // ---- the online road ----
+
+    private static final String ONLINE_USER = "pilot";
+    private static final String ONLINE_PASSWORD = "zqxjkvwy"; // letters that no other log text spells
+
+    private static void checkOnline(Path base) throws IOException, InterruptedException {
+        try (LoopbackServer service = new LoopbackServer(System.getProperty("tarmiq.servicefixture"));
+             LoopbackServer lobby = new LoopbackServer(System.getProperty("tarmiq.lobbyfixture"))) {
+            String url = "http://127.0.0.1:" + service.port();
+            check("ok".equals(lobby.command("mode lobby")), "online: the lobby server takes lobby mode");
+            String account = service.command("account " + ONLINE_USER + " " + ONLINE_PASSWORD);
+            check(account != null && account.startsWith("ok "), "online: the account is made: " + account);
+            String uid = account != null && account.startsWith("ok ") ? account.split(" ")[1] : "";
+            check("ok".equals(lobby.command("name " + uid + " " + ONLINE_USER)), "online: the lobby knows the name");
+            check("ok".equals(service.command("lobby 127.0.0.1:" + lobby.port())), "online: the service names the lobby");
+            // On every board, third after the first two of the fixture's ten racers.
+            check("ok".equals(service.command("leader " + ONLINE_USER + " 60000 20")),
+                  "online: the player is on the boards");
+            check("ok".equals(service.command("answer 1 f|1|r|s|OstrelURL|" + url + "/ope/svc.php|OstrDWURL|" + url
+                                               + "/ope/dw.php|type|1|QVPHPVerNo|3|")),
+                  "online: the service answers the configuration");
+            Map<String, String> env = Map.of("TARMIQ_ONLINE_CONFIG_URL", url,
+                                             "TARMIQ_PLAY_ACCOUNT", ONLINE_USER + ":" + ONLINE_PASSWORD);
+            // The movies' own size: the rows' letters are big enough to tell their colour.
+            HostTest.Run run = play(base, "online", assets -> {}, env, "--online", "--frames", "10000000",
+                                    "--every", "0", "--frame-ms", "0", "--size", "480x320", "--patience", "60");
+            check(run.exitCode == 0, "online: exit code " + run.exitCode);
+            List<String> tops = topScreens(run);
+            int type = tops.indexOf("GameTypeMenu");
+            int login = tops.indexOf("VornelLoginMenu");
+            int servers = tops.indexOf("ServerTypeMenu");
+            int boards = tops.indexOf("LeaderboardsMenu");
+            check(type > 0 && tops.get(type - 1).equals("MainMenu") && login == type + 1 && servers == login + 1
+                      && boards == servers + 1,
+                  "online: MainMenu, GameTypeMenu, VornelLoginMenu, ServerTypeMenu and LeaderboardsMenu in turn in "
+                      + tops);
+            checkTopTen(run, base.resolve("online").resolve("out").resolve("frame.png"));
+            check(run.out.stream().anyMatch(l -> l.endsWith("  login sent for " + ONLINE_USER)),
+                  "online: the driver typed the account and sent the login");
+            String connections = lobby.command("connections");
+            check(connections != null && connections.startsWith("ok ") && !connections.startsWith("ok 0"),
+                  "online: the game logged in at the lobby: " + connections);
+            List<String> all = new ArrayList<>(run.out);
+            all.addAll(run.log);
+            for (String line : all) {
+                check(!line.contains(ONLINE_PASSWORD), "online: the password is in a log line: " + line);
+                check(!line.contains("btnKey"), "online: a key of the keyboard is in a log line: " + line);
+            }
+        }
+    }
+
+    private static final Pattern TOP_TEN_ROW =
+        Pattern.compile("frame +\\d+:   leaderboard row (\\d+): (\\S*) (\\S*) at (\\d+),(\\d+),(\\d+),(\\d+)");
+    // The fixture's racers by time, the player third (60.000 s between 59.500 and 61.000).
+    private static final List<String> TOP_TEN = List.of("Aurora", "Blaze", ONLINE_USER, "Comet", "Dart", "Ember",
+                                                        "Falcon", "Glint", "Haze", "Iris");
+    private static final int MIN_ORANGE_PIXELS = 20; // of the player's name at the movies' size
+
+    /** The service's top ten in the time rows, in order, and only the player's name in orange. */
+    private static void checkTopTen(HostTest.Run run, Path frame) throws IOException {
+        List<String> names = new ArrayList<>();
+        List<int[]> rects = new ArrayList<>();
+        for (String line : run.out) {
+            Matcher m = TOP_TEN_ROW.matcher(line);
+            if (m.matches()) {
+                names.add(m.group(2));
+                rects.add(new int[] {Integer.parseInt(m.group(4)), Integer.parseInt(m.group(5)),
+                                     Integer.parseInt(m.group(6)), Integer.parseInt(m.group(7))});
+            }
+        }
+        check(names.equals(TOP_TEN), "online: the top ten is the fixture's: " + names);
+        if (!names.equals(TOP_TEN) || !Files.exists(frame)) {
+            check(Files.exists(frame), "online: the last frame is written");
+            return;
+        }
+        BufferedImage png = ImageIO.read(frame.toFile());
+        for (int row = 0; row < names.size(); row++) {
+            int[] r = rects.get(row);
+            int orange = 0;
+            for (int y = Math.max(r[1], 0); y < Math.min(r[3], png.getHeight()); y++) {
+                for (int x = Math.max(r[0], 0); x < Math.min(r[2], png.getWidth()); x++) {
+                    orange += near(png.getRGB(x, y), 255, 153, 0) ? 1 : 0;
+                }
+            }
+            boolean player = names.get(row).equals(ONLINE_USER);
+            System.out.println("online: row " + (row + 1) + " (" + names.get(row) + "): " + orange + " orange pixels");
+            check(player ? orange >= MIN_ORANGE_PIXELS : orange == 0,
+                  "online: row " + (row + 1) + " (" + names.get(row) + ") has " + orange + " orange pixels");
         }
     }
 

@@ -27,13 +27,6 @@ uint32_t pack(const gameswf::rgba& c)
     return v;
 }
 
-uint8_t unit_to_byte(float v)
-{
-    if (!(v > 0.f))
-        return 0;
-    return v >= 1.f ? 255 : static_cast<uint8_t>(v * 255.f);
-}
-
 // Whole pixels in twips: (truncated + 10) / 20 x 20, rounding down below 0.
 float snap(float twips)
 {
@@ -55,16 +48,25 @@ void load_matrix(const gameswf::matrix& m)
     glMultMatrixf(gl);
 }
 
-void second_unit(bool on, unsigned texture)
+// Texture units of the context (at least 2 in OpenGL ES 1.1).
+int texture_unit_count()
 {
-    glActiveTexture(GL_TEXTURE1);
-    if (on)
+    static const int count = []
     {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glEnable(GL_TEXTURE_2D);
-    }
-    else
+        GLint n = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &n);
+        return std::max(2, static_cast<int>(n));
+    }();
+    return count;
+}
+
+void disable_units(int from, int to)
+{
+    for (int unit = from; unit < to; ++unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
         glDisable(GL_TEXTURE_2D);
+    }
     glActiveTexture(GL_TEXTURE0);
 }
 } // namespace
@@ -159,9 +161,7 @@ void render_handler_irrlicht::begin_display(const gameswf::rgba&, int x, int y, 
     glOrthof(x0, x1, y0, y1, -1.f, 1.f);
     forget_core_state();
     setGLState();
-    glActiveTexture(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
+    release_texture_stages();
     glClientActiveTexture(GL_TEXTURE0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -180,6 +180,7 @@ void render_handler_irrlicht::begin_display(const gameswf::rgba&, int x, int y, 
 void render_handler_irrlicht::end_display()
 {
     flush();
+    release_texture_stages();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     forget_core_state();
@@ -231,6 +232,7 @@ void render_handler_irrlicht::begin_display_callback()
     // The movie's shapes queued so far are drawn first: the callback's own
     // drawing and state (a clip rectangle) come after them.
     flush();
+    release_texture_stages();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -246,9 +248,7 @@ void render_handler_irrlicht::end_display_callback()
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     setGLState();
-    glActiveTexture(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
+    release_texture_stages();
     glClientActiveTexture(GL_TEXTURE0);
     m_queue.applied_blend = kBlendUnknown;
     forget_core_state();
@@ -341,12 +341,36 @@ void render_handler_irrlicht::queueIndexedTriangles(const float* positions, cons
         flush();
 }
 
-void render_handler_irrlicht::use_texture(gameswf::bitmap_info* texture, bool repeat)
+void render_handler_irrlicht::use_texture(gameswf::bitmap_info* texture, bool repeat,
+                                          const texture_cxform_stages& stages)
 {
-    if (texture != m_queue.texture.get_ptr() || (texture && repeat != m_queue.repeat))
+    if (texture != m_queue.texture.get_ptr() ||
+        (texture && (repeat != m_queue.repeat || stages != m_queue.stages)))
         flush();
     m_queue.texture = texture;
     m_queue.repeat = repeat;
+    m_queue.stages = stages;
+}
+
+void render_handler_irrlicht::set_texture_stages(unsigned texture)
+{
+    const int limit = texture_unit_count();
+    int unit = 1;
+    if (texture)
+    {
+        unit = m_queue.stages.apply(unit, limit, texture);
+        if (uses_second_unit(m_queue.applied_blend) && unit < limit)
+            premultiply_stage(unit++, texture);
+    }
+    if (unit < m_units_in_use)
+        disable_units(unit, m_units_in_use);
+    m_units_in_use = std::max(unit, 1);
+}
+
+void render_handler_irrlicht::release_texture_stages()
+{
+    disable_units(1, std::max(m_units_in_use, 2));
+    m_units_in_use = 1;
 }
 
 void render_handler_irrlicht::apply_blend_mode()
@@ -377,22 +401,6 @@ void render_handler_irrlicht::apply_blend_mode()
         glAlphaFunc(GL_GREATER, 0.f);
     }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    if (uses_second_unit(mode))
-    {
-        // Unit 1: colour x alpha of unit 0's result (premultiplied source).
-        glActiveTexture(GL_TEXTURE1);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.f);
-        glActiveTexture(GL_TEXTURE0);
-    }
     q.applied_blend = mode;
 }
 
@@ -417,7 +425,10 @@ void render_handler_irrlicht::flush()
         }
     }
     apply_blend_mode();
-    second_unit(name && uses_second_unit(q.applied_blend), name);
+    set_texture_stages(name);
+    const bool scaled = name && q.stages.scaled();
+    if (scaled)
+        q.stages.apply_scale();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, q.positions.data());
     glEnableClientState(GL_COLOR_ARRAY);
@@ -429,6 +440,8 @@ void render_handler_irrlicht::flush()
         glTexCoordPointer(2, GL_FLOAT, 0, q.uvs.data());
     }
     glDrawArrays(q.mode, 0, q.count);
+    if (scaled)
+        texture_cxform_stages::restore_first_stage();
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -468,6 +481,7 @@ void render_handler_irrlicht::fill_style_bitmap(int index, gameswf::bitmap_info*
     s.cxform = m_cxform;
     s.additive_above_one = m_cxform.m_[0][1] > 1.f || m_cxform.m_[1][1] > 1.f || m_cxform.m_[2][1] > 1.f ||
                            m_cxform.m_[3][1] > 1.f;
+    s.stages = texture_cxform_stages::from(m_cxform);
 }
 
 void render_handler_irrlicht::line_style_disable()
@@ -515,14 +529,16 @@ void render_handler_irrlicht::draw_mesh(const float* coords, int n, const uint16
     gameswf::rgba color = s.color;
     if (s.kind != style::SOLID)
     {
-        color.m_r = unit_to_byte(s.cxform.m_[0][0]);
-        color.m_g = unit_to_byte(s.cxform.m_[1][0]);
-        color.m_b = unit_to_byte(s.cxform.m_[2][0]);
-        color.m_a = unit_to_byte(s.cxform.m_[3][0]);
+        // The multipliers' size; their signs and the additive terms are
+        // texture stages.
+        color.m_r = s.stages.m_multiplier[0];
+        color.m_g = s.stages.m_multiplier[1];
+        color.m_b = s.stages.m_multiplier[2];
+        color.m_a = s.stages.m_multiplier[3];
     }
     const uint32_t packed = pack(color);
     const bool repeat = s.kind == style::BITMAP_REPEAT;
-    use_texture(textured ? s.bitmap.get_ptr() : nullptr, repeat);
+    use_texture(textured ? s.bitmap.get_ptr() : nullptr, repeat, s.stages);
     const float* uvs = textured ? m_mesh_uvs.data() : nullptr;
     if (indices && index_count > 0)
         queueIndexedTriangles(m_transformed.data(), uvs, packed, n, indices, index_count);
@@ -573,7 +589,7 @@ void render_handler_irrlicht::draw_line_strip(const float* coords, int vertex_co
     use_texture(nullptr, false);
     glDisable(GL_TEXTURE_2D);
     apply_blend_mode();
-    second_unit(false, 0);
+    set_texture_stages(0);
     const gameswf::rgba& c = m_line.color;
     glColor4ub(c.m_r, c.m_g, c.m_b, c.m_a);
     const float r0 = std::sqrt(m_matrix.m_[0][0] * m_matrix.m_[0][0] + m_matrix.m_[0][1] * m_matrix.m_[0][1]);

@@ -9,6 +9,7 @@
 // the state it cached.
 #pragma once
 
+#include "Menu/texture_cxform_stages.h"
 #include "gameswf/array.h"
 #include "gameswf/geometry.h"
 #include "gameswf/render_handler.h"
@@ -117,6 +118,7 @@ private:
         gameswf::matrix bitmap_matrix; // shape twips to bitmap pixels
         gameswf::cxform cxform;
         bool additive_above_one = false; // an additive term of the colour transform is above 1
+        texture_cxform_stages stages;    // of cxform, for a textured fill
     };
 
     struct vertex_queue
@@ -130,6 +132,7 @@ private:
         gameswf::array<uint32_t> colors; // RGBA bytes in memory order
         gameswf::smart_ptr<gameswf::bitmap_info> texture; // of the queued vertices, null untextured
         bool repeat = false;                     // the texture wraps
+        texture_cxform_stages stages;            // of the queued textured vertices
         gameswf::player_context* context = nullptr;
         int requested_blend = 0;
         int applied_blend = kBlendUnknown;
@@ -139,7 +142,14 @@ private:
     void queueBuffer(const float* positions, const float* uvs, uint32_t color, int n, unsigned mode);
     void queueIndexedTriangles(const float* positions, const float* uvs, uint32_t color, int n,
                                const uint16_t* indices, int count);
-    void use_texture(gameswf::bitmap_info* texture, bool repeat);
+    void use_texture(gameswf::bitmap_info* texture, bool repeat,
+                     const texture_cxform_stages& stages = texture_cxform_stages());
+    // Texture units from 1 on for the queued draw: the colour transform's
+    // stages, then the premultiplying stage of the blend modes that need one;
+    // the units used before and no longer are disabled.
+    void set_texture_stages(unsigned texture);
+    // Disables the texture units above 0 that the player's draws enabled.
+    void release_texture_stages();
     void apply_blend_mode();
     void draw_mesh(const float* coords, int n, const uint16_t* indices, int index_count, unsigned mode);
     // The GL state behind the render core's caches changed.
@@ -163,6 +173,7 @@ private:
     style m_fill[2];
     style m_line;
     float m_line_width = 0.f; // twips
+    int m_units_in_use = 2;   // texture units 0 .. n - 1 may be enabled (unit 1 by the game too)
     statistics m_statistics;
 };
 

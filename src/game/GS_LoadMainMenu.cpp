@@ -61,6 +61,7 @@
 #include "Menu/multiplayer/JoinMenu.h"
 #include "Menu/multiplayer/ServerTypeMenu.h"
 #include "Menu/online/LeaderboardsMenu.h"
+#include "Menu/online/VornelLoginMenu.h"
 #include "app/AppLog.h"
 #include "app/AppShell.h"
 #include "app/StoragePaths.h"
@@ -138,6 +139,7 @@ enum class ScreenBase
     CarChoice, // the brand, car and driving-aid screens of a race's set-up
     Multiplayer, // the multiplayer type, server type, host and join screens
     Career,      // the career map, home, race centre, licence, sub-events and test-centre screens
+    OnlineLogin, // the online service's login screen
 };
 
 struct ScreenEntry
@@ -199,7 +201,7 @@ constexpr ScreenEntry kScreens[GS_LoadMainMenu::kMainMenuScreens] = {
     {"BrandSelectionMenu", ScreenBase::CarChoice},
     {"AllOptionsMenu", ScreenBase::AllOptions},
     {"InfoMenu", ScreenBase::Info},
-    {"VornelLoginMenu", ScreenBase::Abstract},
+    {"VornelLoginMenu", ScreenBase::OnlineLogin},
     {"LeaderboardsMenu", ScreenBase::Multiplayer},
     {"AftermarketSubMenu", ScreenBase::Garage},
 };
@@ -333,6 +335,8 @@ MenuFXState* GS_LoadMainMenu::CreateScreen(int i)
         return CreateGarageScreen(e.name);
     if (e.base == ScreenBase::Career)
         return CreateCareerScreen(e.name);
+    if (e.base == ScreenBase::OnlineLogin)
+        return new (std::nothrow) VornelLoginMenu(e.name);
     switch (e.base)
     {
     case ScreenBase::MainMenu:

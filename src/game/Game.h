@@ -345,6 +345,14 @@ public:
     // 1 when the event was taken, 0 for a character key while the text is full.
     int Handle_Game_Keyboard(RenderFX::Event& event);
     void Change_Game_Keyboard_Mode();
+    // One frame of the keyboard for the screens that type on it: while its done
+    // request is set the countdown runs down by one (held at 1 so that the
+    // request completes on the next frame, after the done key's own release);
+    // at 0 the keyboard is shown or hidden in turn, the request cleared and the
+    // countdown set back to kKeyboardDoneCountdown. Otherwise, while it is
+    // shown, a mode change relabels it.
+    static constexpr int kKeyboardDoneCountdown = 50;
+    void Step_Game_Keyboard();
     // Copies the first n characters of text (at most kKeyboardMaxChars, never
     // past its end); a null text is an empty one.
     void set_Game_Keyboard_text(int n, const char* text);
@@ -422,8 +430,8 @@ public:
     int m_nQROpponents = 0;    // maximum cars - 1 at construction
     int m_nQRLaps = 1;
     CarSetup m_qrCarSetup;
-    static constexpr int kOnlineUserNameSize = 128;
-    char m_szOnlineUserName[kOnlineUserNameSize] = {}; // logged-in online name
+    static constexpr int kVornelLoginNameSize = 16; // 15 characters and the terminator
+    char m_sVornelLoginName[kVornelLoginNameSize] = {}; // user name of the last online login sent
     uint8_t m_debugFlags[4] = {}; // FPS display, throttle, SA, SAB
     uint8_t m_bDebugCarBars = 0;  // debug menu: the race scene's bars of car values
     uint8_t m_bDebugCarGauge = 0; // debug menu: the race scene's steering and slide gauge

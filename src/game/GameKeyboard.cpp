@@ -163,6 +163,24 @@ void Game::Change_Game_Keyboard_Mode()
         m_pMainMenuFX->SetVisible(kModeLabels[m_keyboard.mode], true);
 }
 
+void Game::Step_Game_Keyboard()
+{
+    TextKeyboardState& kb = m_keyboard;
+    if (kb.done)
+    {
+        if (--kb.lastKey <= 0)
+        {
+            Show_Game_Keyboard(!kb.shown);
+            kb.done = 0;
+            kb.lastKey = kKeyboardDoneCountdown;
+        }
+        else
+            kb.lastKey = 1;
+    }
+    else if (kb.shown && kb.refreshLabels)
+        Change_Game_Keyboard_Mode();
+}
+
 void Game::set_Game_Keyboard_text(int n, const char* text)
 {
     int length = 0;

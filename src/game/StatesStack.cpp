@@ -120,13 +120,13 @@ bool Game::CompareNameWithVornelLogin(const char* name)
         return false;
     constexpr size_t kMaxName = 127;
     char given[kMaxName + 1];
-    char stored[kOnlineUserNameSize];
+    char stored[kVornelLoginNameSize];
     std::strncpy(given, name, kMaxName);
     given[kMaxName] = '\0';
-    std::memcpy(stored, m_szOnlineUserName, sizeof(stored));
+    std::memcpy(stored, m_sVornelLoginName, sizeof(stored));
     stored[sizeof(stored) - 1] = '\0';
     char givenLower[kMaxName + 1];
-    char storedLower[kOnlineUserNameSize];
+    char storedLower[kVornelLoginNameSize];
     QV_API_TOLOWER(given, givenLower);
     QV_API_TOLOWER(stored, storedLower);
     return std::strcmp(givenLower, storedLower) == 0;

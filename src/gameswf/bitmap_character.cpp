@@ -2,6 +2,7 @@
 
 #include "gameswf/geometry.h"
 #include "gameswf/render_handler.h"
+#include "gameswf/transformed_bitmap.h"
 
 namespace gameswf
 {
@@ -33,11 +34,8 @@ void bitmap_character::display(display_context& context)
     const rect bounds = get_bound();
     if (bitmap_info* bitmap = m_bitmap->get_bitmap_info())
         if (bounds.m_x_max > 0.f && bounds.m_y_max > 0.f)
-        {
-            const rect uv{0.f, 1.f, 0.f, 1.f};
-            context.m_handler->draw_bitmap(get_world_matrix(), bitmap, bounds, uv,
-                                           transform_color(get_world_cxform(), rgba()));
-        }
+            draw_transformed_bitmap(*context.m_handler, get_world_matrix(), bitmap, bounds,
+                                    get_world_cxform());
     do_display_callback(*context.m_handler);
 }
 

@@ -2,6 +2,7 @@
 
 #include "gameswf/bitmap_info.h"
 #include "gameswf/gameswf.h"
+#include "gameswf/gif_decoder.h"
 #include "gameswf/image_decoder.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/stream.h"
@@ -186,8 +187,11 @@ bool bitmap_character_def::read_jpeg(stream& in, int tag_type, const array<uint8
     const uint8_t* data = in.get_data_at_position();
     tu_string reason;
     std::unique_ptr<image> im;
-    if (tag_type != kTagDefineBits && sniff_image(data, image_size) == IMAGE_PNG)
+    const image_format format = tag_type != kTagDefineBits ? sniff_image(data, image_size) : IMAGE_JPEG;
+    if (format == IMAGE_PNG)
         im = decode_png(data, image_size, &reason);
+    else if (format == IMAGE_GIF)
+        im = decode_gif(data, image_size, &reason);
     else
     {
         const array<uint8_t> joined =

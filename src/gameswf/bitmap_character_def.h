@@ -1,4 +1,4 @@
-// A bitmap of a movie: a decoded lossless or JPEG (or PNG) image, the native
+// A bitmap of a movie: a decoded lossless or JPEG (or PNG, GIF) image, the native
 // payload of the game's image tag 200, or nothing (undecodable data).
 #pragma once
 
@@ -30,7 +30,8 @@ public:
     bool read_lossless(stream& in, int tag_type);
     // DefineBits (tag 6, with the movie's JPEGTables), DefineBitsJPEG2 (21),
     // DefineBitsJPEG3 (35, with an alpha plane) or DefineBitsJPEG4 (90) after
-    // the id; JPEG2 to 4 may hold a PNG instead. False only when the stream
+    // the id; JPEG2 to 4 may hold a PNG or a GIF instead (its own transparency,
+    // no alpha plane). False only when the stream
     // failed; data that does not decode is logged and leaves no image.
     bool read_jpeg(stream& in, int tag_type, const array<uint8_t>& tables);
     // A bitmap of a decoded image (loaded image files).

@@ -58,6 +58,39 @@ float focal_ratio(float x, float y, float focus)
     const float s = -along + std::sqrt(std::max(0.f, along * along - focus * focus + 1.f));
     return s > 0.f ? length / s : 1.f;
 }
+
+constexpr float kSpreadTexelsPerRadius = 128.f; // wanted density of an area image
+constexpr int kSpreadRampEntries = 1024;        // colours looked up along the gradient
+
+// Where a point at ratio r (0 at the centre or focus, 1 on the circle, more
+// outside it) takes its colour under the spread: 0..1.
+float spread_ratio(float r, int spread)
+{
+    if (spread == fill_style::SPREAD_REPEAT)
+        return r - std::floor(r);
+    if (spread == fill_style::SPREAD_REFLECT)
+    {
+        const float p = std::fmod(r, 2.f);
+        return p > 1.f ? 2.f - p : p;
+    }
+    return std::min(r, 1.f);
+}
+
+// Texels of one side over extent gradient units: a power of two.
+int spread_side(float extent)
+{
+    const float wanted = extent / kHalfSquare * kSpreadTexelsPerRadius;
+    int side = kMinSpreadGradientSide;
+    while (side < kMaxSpreadGradientSide && static_cast<float>(side) < wanted)
+        side *= 2;
+    return side;
+}
+
+bool contains(const rect& outer, const rect& inner)
+{
+    return inner.m_x_min >= outer.m_x_min && inner.m_x_max <= outer.m_x_max &&
+           inner.m_y_min >= outer.m_y_min && inner.m_y_max <= outer.m_y_max;
+}
 } // namespace
 
 rgba gradient_color(const fill_style& fill, float t)
@@ -154,11 +187,77 @@ matrix gradient_texture_matrix(const fill_style& fill)
 
 render_handler::bitmap_wrap_mode gradient_wrap_mode(const fill_style& fill)
 {
-    // A radial image covers the circle only: beyond it the edge texels (the
-    // last stop) go on, whatever the spread.
+    // A padded radial image covers the circle only: beyond it the edge
+    // texels (the last stop) go on.
     if (is_radial(fill) || fill.m_spread == fill_style::SPREAD_PAD)
         return render_handler::WRAP_CLAMP;
     return render_handler::WRAP_REPEAT;
+}
+
+bool gradient_spreads_over_area(const fill_style& fill)
+{
+    return is_radial(fill) && fill.m_spread != fill_style::SPREAD_PAD;
+}
+
+std::unique_ptr<image> make_spread_gradient_image(const fill_style& fill, const rect& area, matrix* to_texels)
+{
+    if (!fill.is_gradient() || fill.m_gradient.empty())
+        return nullptr;
+    // The box of the area's corners in gradient space (the circle has radius
+    // kHalfSquare about the origin there).
+    const matrix to_square = invert(fill.m_matrix);
+    const rect box = transform_rect(to_square, area);
+    const float width = std::max(box.m_x_max - box.m_x_min, 1.f);
+    const float height = std::max(box.m_y_max - box.m_y_min, 1.f);
+    const int columns = spread_side(width), rows = spread_side(height);
+    matrix box_to_texels;
+    box_to_texels.m_[0][0] = columns / width;
+    box_to_texels.m_[0][2] = -box.m_x_min * columns / width;
+    box_to_texels.m_[1][1] = rows / height;
+    box_to_texels.m_[1][2] = -box.m_y_min * rows / height;
+    *to_texels = concatenate(box_to_texels, to_square);
+
+    rgba ramp[kSpreadRampEntries];
+    for (int i = 0; i < kSpreadRampEntries; ++i)
+        ramp[i] = gradient_color(fill, i * 255.f / (kSpreadRampEntries - 1));
+    const float focus =
+        fill.m_type == fill_style::FOCAL_GRADIENT ? std::clamp(fill.m_focal_point, -0.98f, 0.98f) : 0.f;
+    auto texels = std::make_unique<image>(image::RGBA, columns, rows);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+        {
+            // The texel's centre on the unit circle's scale.
+            const float px = (box.m_x_min + (x + 0.5f) * width / columns) / kHalfSquare;
+            const float py = (box.m_y_min + (y + 0.5f) * height / rows) / kHalfSquare;
+            const float r = focus != 0.f ? focal_ratio(px, py, focus) : std::sqrt(px * px + py * py);
+            const float t = spread_ratio(std::isfinite(r) ? r : 0.f, fill.m_spread);
+            put(texels->row(y) + x * 4, ramp[std::lround(t * (kSpreadRampEntries - 1))]);
+        }
+    return texels;
+}
+
+gradient_fill gradient_fill_texture(const fill_style& fill, const rect& area, render_handler& handler)
+{
+    gradient_fill out;
+    if (!gradient_spreads_over_area(fill))
+    {
+        out.m_bitmap = gradient_bitmap(fill, handler);
+        out.m_to_texels = gradient_texture_matrix(fill);
+        out.m_wrap = gradient_wrap_mode(fill);
+        return out;
+    }
+    if (!fill.m_gradient_bitmap || !contains(fill.m_gradient_area, area))
+    {
+        std::unique_ptr<image> texels = make_spread_gradient_image(fill, area, &fill.m_gradient_texels);
+        if (!texels)
+            return out;
+        fill.m_gradient_bitmap = handler.create_bitmap_info_rgba(*texels);
+        fill.m_gradient_area = area;
+    }
+    out.m_bitmap = fill.m_gradient_bitmap.get_ptr();
+    out.m_to_texels = fill.m_gradient_texels;
+    out.m_wrap = render_handler::WRAP_CLAMP;
+    return out;
 }
 
 bitmap_info* gradient_bitmap(const fill_style& fill, render_handler& handler)

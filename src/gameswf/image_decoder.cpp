@@ -1,5 +1,7 @@
 #include "gameswf/image_decoder.h"
 
+#include "gameswf/gif_decoder.h"
+
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstring>
@@ -159,8 +161,7 @@ std::unique_ptr<image> decode_image(const uint8_t* data, size_t size, tu_string*
     case IMAGE_PNG:
         return decode_png(data, size, reason);
     case IMAGE_GIF:
-        *reason = "GIF images are not decoded";
-        return nullptr;
+        return decode_gif(data, size, reason);
     default:
         *reason = "it is neither a movie nor an image the player reads";
         return nullptr;

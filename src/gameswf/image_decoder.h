@@ -1,6 +1,6 @@
 // Decoders of the compressed images movies hold and load: JPEG (libjpeg, the
-// tables of JPEGTables joined to an image without them) and PNG (libpng). GIF
-// is recognised and not decoded.
+// tables of JPEGTables joined to an image without them), PNG (libpng) and GIF
+// (giflib, gif_decoder.h).
 #pragma once
 
 #include "gameswf/array.h"
@@ -33,8 +33,8 @@ image_format sniff_image(const uint8_t* data, size_t size);
 std::unique_ptr<image> decode_jpeg(const uint8_t* data, size_t size, tu_string* reason);
 // An RGBA image of a PNG file; null with the reason.
 std::unique_ptr<image> decode_png(const uint8_t* data, size_t size, tu_string* reason);
-// An image of a JPEG or PNG file as its first bytes say; null with the reason
-// (GIF and unknown data included).
+// An image of a JPEG, PNG or GIF file as its first bytes say; null with the
+// reason (unknown data included).
 std::unique_ptr<image> decode_image(const uint8_t* data, size_t size, tu_string* reason);
 
 // One JPEG stream of separately stored tables (JPEGTables, may be empty) and

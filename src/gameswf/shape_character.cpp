@@ -7,6 +7,8 @@
 #include "gameswf/render_handler.h"
 #include "gameswf/scaling/nine_slice_grid.h"
 
+#include <algorithm>
+
 namespace gameswf
 {
 
@@ -20,6 +22,24 @@ bool point_in_triangle(const float* t, float x, float y)
     const bool has_neg = d0 < 0.f || d1 < 0.f || d2 < 0.f;
     const bool has_pos = d0 > 0.f || d1 > 0.f || d2 > 0.f;
     return !(has_neg && has_pos);
+}
+
+// What a mesh's triangles cover (twips).
+rect triangle_bounds(const mesh& m)
+{
+    rect r;
+    if (m.m_triangles.size() < 2)
+        return r;
+    r.m_x_min = r.m_x_max = m.m_triangles[0];
+    r.m_y_min = r.m_y_max = m.m_triangles[1];
+    for (size_t i = 2; i + 1 < m.m_triangles.size(); i += 2)
+    {
+        r.m_x_min = std::min(r.m_x_min, m.m_triangles[i]);
+        r.m_x_max = std::max(r.m_x_max, m.m_triangles[i]);
+        r.m_y_min = std::min(r.m_y_min, m.m_triangles[i + 1]);
+        r.m_y_max = std::max(r.m_y_max, m.m_triangles[i + 1]);
+    }
+    return r;
 }
 } // namespace
 
@@ -52,8 +72,11 @@ void shape_character::draw_shape(render_handler& handler, const shape_character_
                                       f.is_clipped() ? render_handler::WRAP_CLAMP
                                                      : render_handler::WRAP_REPEAT);
         }
-        else if (bitmap_info* ramp = f.is_gradient() ? gradient_bitmap(f, handler) : nullptr)
-            handler.fill_style_bitmap(0, ramp, gradient_texture_matrix(f), gradient_wrap_mode(f));
+        else if (const gradient_fill g = f.is_gradient()
+                                             ? gradient_fill_texture(f, triangle_bounds(m), handler)
+                                             : gradient_fill();
+                 g.m_bitmap)
+            handler.fill_style_bitmap(0, g.m_bitmap, g.m_to_texels, g.m_wrap);
         else
             handler.fill_style_color(0, f.m_color);
         handler.draw_triangle_list(m.m_triangles.data(), static_cast<int>(m.m_triangles.size() / 2), nullptr,

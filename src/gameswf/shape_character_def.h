@@ -64,6 +64,10 @@ struct fill_style
     int m_interpolation = INTERPOLATE_RGB;
     float m_focal_point = 0.f;                        // focal gradients, -1..1
     mutable smart_ptr<bitmap_info> m_gradient_bitmap; // the gradient's texels, made when first drawn
+    // Of a radial or focal gradient that repeats or reflects: the shape area
+    // (twips) its texels cover and the matrix from shape twips to them.
+    mutable rect m_gradient_area;
+    mutable matrix m_gradient_texels;
     int m_bitmap_id = -1;
     smart_ptr<bitmap_character_def> m_bitmap; // null when the id names no bitmap
 };

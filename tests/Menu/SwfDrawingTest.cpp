@@ -14,6 +14,8 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -125,14 +127,7 @@ TEST_F(SwfDrawingTest, AttachedBitmapDataReachesThePixels)
     Play(
         [](Avm1Assembler& a)
         {
-            PushArgs(a, {N(16), N(16), B(false), N(0x00FF00)});
-            a.PushString("flash")
-                .GetVariable()
-                .PushString("display")
-                .GetMember()
-                .PushString("BitmapData")
-                .NewMethod();
-            a.PushString("b").StackSwap().SetVariable();
+            SetVar(a, "b", NewFlash("display", "BitmapData", {N(16), N(16), B(false), N(0x00FF00)}));
             Do(a, Method(V("b"), "setPixel", {N(0), N(0), N(0xFF0000)}));
             Do(a, Method(V("this"), "createEmptyMovieClip", {S("holder"), N(1)}));
             SetMem(a, V("holder"), "_x", N(32));
@@ -224,6 +219,25 @@ TEST_F(SwfDrawingTest, GradientFillsReachThePixelsAsGradients)
          0,
          0.5f,
          {{24, 16, 0xFF0000FFu}, {16, 16, 0xAA0055FFu}, {2, 16, 0x1300ECFFu}}},
+        {"radial, repeated: the rings start again outside the circle",
+         0x12,
+         2,
+         0,
+         0.f,
+         {{40, 16, 0x770088FFu}, {46, 16, 0x1800E7FFu}, {16, 50, 0xD70028FFu}, {56, 56, 0x6B0094FFu}}},
+        {"radial, reflected: every other ring runs back",
+         0x12,
+         1,
+         0,
+         0.f,
+         {{40, 16, 0x880077FFu}, {46, 16, 0xE70018FFu}, {56, 56, 0x94006BFFu}, {16, 16, 0xFF0000FFu}}},
+        {"focal, repeated",
+         0x13,
+         2,
+         0,
+         0.5f,
+         {{52, 16, 0x6F0090FFu}, {16, 40, 0x6F0090FFu}, {5, 16, 0x3A00C5FFu}}},
+        {"focal, reflected", 0x13, 1, 0, 0.5f, {{52, 16, 0x90006FFFu}, {16, 40, 0x90006FFFu}}},
     };
     for (const GradientCase& c : cases)
     {
@@ -251,6 +265,117 @@ TEST_F(SwfDrawingTest, GradientFillsReachThePixelsAsGradients)
             EXPECT_TRUE(Near(Pixel(probe.x, probe.y), probe.expected, 20))
                 << "at " << probe.x << ", " << probe.y;
     }
+}
+
+struct TexturedCxformCase
+{
+    const char* name;
+    bool gradient; // the linear gradient, else the bitmap
+    tools::SwfCxform cxform;
+    std::vector<GradientProbe> probes;
+};
+
+tools::SwfCxform Cxform(std::array<int16_t, 4> mult, std::array<int16_t, 4> add)
+{
+    tools::SwfCxform c;
+    c.hasMult = c.hasAdd = true;
+    std::copy(mult.begin(), mult.end(), c.mult);
+    std::copy(add.begin(), add.end(), c.add);
+    return c;
+}
+
+TEST_F(SwfDrawingTest, ColourTransformsApplyWholeToBitmapAndGradientFills)
+{
+    // A 32 x 32 pixel square at the top-left corner filled with an 8 x 8
+    // bitmap: its left half (100, 150, 200) opaque, its right half clear; or
+    // with a red to blue gradient across the square.
+    const std::vector<TexturedCxformCase> cases = {
+        {"additive terms alone, up and down",
+         false,
+         Cxform({256, 256, 256, 256}, {100, -100, 30, 0}),
+         {{4, 16, 0xC832E6FFu}, {24, 16, 0x000000FFu}}},
+        {"multipliers with additive terms",
+         false,
+         Cxform({128, 128, 128, 256}, {20, 20, 20, 0}),
+         {{4, 16, 0x465F78FFu}, {24, 16, 0x000000FFu}}},
+        {"multipliers above 1", false, Cxform({512, 384, 256, 256}, {0, 0, 0, 0}), {{4, 16, 0xC8E1C8FFu}}},
+        {"a multiplier of 3 with an additive term",
+         false,
+         Cxform({768, 256, 256, 256}, {0, 0, -100, 0}),
+         {{4, 16, 0xFF9664FFu}}},
+        {"a negative multiplier with its additive term inverts",
+         false,
+         Cxform({-256, -256, -256, 256}, {255, 255, 255, 0}),
+         {{4, 16, 0x9B6937FFu}}},
+        {"an additive alpha term shows the clear pixels",
+         false,
+         Cxform({256, 256, 256, 256}, {50, 0, 0, 255}),
+         {{4, 16, 0x9696C8FFu}, {24, 16, 0x320000FFu}}},
+        {"a gradient takes its additive terms",
+         true,
+         Cxform({256, 256, 256, 256}, {0, 128, -255, 0}),
+         {{1, 8, 0xF38000FFu}, {30, 8, 0x0B8000FFu}, {48, 48, 0x000000FFu}}},
+    };
+    std::vector<tools::SwfRgba> pixels;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pixels.push_back(x < 4 ? tools::SwfRgba{100, 150, 200, 255} : tools::SwfRgba{0, 0, 0, 0});
+    for (const TexturedCxformCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tools::SwfFillStyle fill;
+        if (c.gradient)
+        {
+            fill.type = 0x10;
+            fill.stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}};
+            fill.matrix.hasScale = true;
+            fill.matrix.scaleX = fill.matrix.scaleY = 640.f / 32768.f;
+            fill.matrix.translateX = fill.matrix.translateY = 320;
+        }
+        else
+        {
+            fill.type = 0x41; // clipped
+            fill.bitmapId = 2;
+            fill.matrix.hasScale = true;
+            fill.matrix.scaleX = fill.matrix.scaleY = 80.f; // 4 pixels per bitmap pixel
+        }
+        tools::SwfShapeBuilder shape;
+        shape.fills = {fill};
+        shape.Rectangle({0, 640, 0, 640}, 1);
+        tools::SwfWriter w(8, {0, kSide * 20, 0, kSide * 20}, 12.f);
+        w.Tag(tools::kSwfDefineBitsLossless2, tools::DefineBitsLosslessTag(2, 2, 5, 8, 8, pixels));
+        w.Tag(tools::kSwfDefineShape3, shape.DefineShape(1, 3));
+        tools::SwfPlaceObject p;
+        p.characterId = 1;
+        p.hasCxform = true;
+        p.cxform = c.cxform;
+        w.Tag(tools::kSwfPlaceObject2, tools::PlaceObjectTag(p));
+        w.ShowFrame();
+        Show(w.Fws());
+        for (const GradientProbe& probe : c.probes)
+            EXPECT_TRUE(Near(Pixel(probe.x, probe.y), probe.expected, 4))
+                << "at " << probe.x << ", " << probe.y;
+    }
+}
+
+TEST_F(SwfDrawingTest, AttachedBitmapDataTakesTheWholeColourTransform)
+{
+    // A green 16 x 16 BitmapData with one red pixel, red and green halved,
+    // 100 red and 50 blue added.
+    Play(
+        [](Avm1Assembler& a)
+        {
+            SetVar(a, "b", NewFlash("display", "BitmapData", {N(16), N(16), B(false), N(0x00FF00)}));
+            Do(a, Method(V("b"), "setPixel", {N(0), N(0), N(0xFF0000)}));
+            Do(a, Method(V("this"), "createEmptyMovieClip", {S("holder"), N(1)}));
+            Do(a, Method(V("holder"), "attachBitmap", {V("b"), N(1)}));
+            SetMem(
+                a, M(V("holder"), "transform"), "colorTransform",
+                NewFlash("geom", "ColorTransform", {N(0.5), N(0.5), N(1), N(1), N(100), N(0), N(50), N(0)}));
+        });
+    EXPECT_TRUE(Near(Pixel(8, 8), 0x647F32FFu, 3));
+    EXPECT_TRUE(Near(Pixel(0, 0), 0xE30032FFu, 3));
+    EXPECT_EQ(Pixel(20, 8), 0x000000FFu);
 }
 
 TEST_F(SwfDrawingTest, DrawnGradientFillTakesItsSpreadAndColourTransform)

@@ -162,9 +162,9 @@ TEST_F(StatesStackTest, BaseAndErrorStatesAnswerNoKind)
 
 TEST_F(StatesStackTest, LoginNameComparisonIgnoresCaseAndKeepsTheStoredName)
 {
-    std::snprintf(game->m_szOnlineUserName, sizeof(game->m_szOnlineUserName), "PLAYER");
+    std::snprintf(game->m_sVornelLoginName, sizeof(game->m_sVornelLoginName), "PLAYER");
     EXPECT_TRUE(game->CompareNameWithVornelLogin("Player"));
-    EXPECT_STREQ(game->m_szOnlineUserName, "PLAYER");
+    EXPECT_STREQ(game->m_sVornelLoginName, "PLAYER");
     EXPECT_FALSE(game->CompareNameWithVornelLogin("Player2"));
     EXPECT_FALSE(game->CompareNameWithVornelLogin(nullptr));
     std::string longName(300, 'a');

@@ -8,6 +8,7 @@
 #include "TimelineFixtures.h"
 
 #include "DemoMenus.h"
+#include "GifWriter.h"
 #include "JpegWriter.h"
 #include "PngImageWriter.h"
 #include "gameswf/loading/local_path.h"
@@ -115,7 +116,10 @@ protected:
         folders.WriteAsset("LoadingMenu.swf", tools::DemoLoadingMovie());
         folders.WriteAsset("picture.png", tools::WritePng(tools::GradientPng(6, 4, true)));
         folders.WriteAsset("photo.jpg", tools::WriteJpeg(tools::SolidJpeg(10, 12, 200, 30, 30)));
-        folders.WriteAsset("anim.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'});
+        folders.WriteAsset("anim.gif", tools::WriteGif(tools::CheckerGif(8, 6)));
+        std::vector<uint8_t> cut = tools::WriteGif(tools::CheckerGif(8, 6));
+        cut.resize(cut.size() - 8);
+        folders.WriteAsset("cut.gif", cut);
         // Links inside the asset folder: one leading out of it, one to a file in it.
         EXPECT_EQ(symlink(folders.Saves().c_str(), folders.AssetPath("escape").c_str()), 0);
         EXPECT_EQ(symlink(folders.AssetPath("child.swf").c_str(), folders.AssetPath("alias.swf").c_str()), 0);
@@ -263,14 +267,22 @@ TEST_F(LoadingFixture, ImagesLoadIntoClipsAndLinksOutOfTheFolderAreRefused)
          {"start _level0.holder", "progress,_level0.holder,true", "complete _level0.holder",
           "init,_level0.holder,6,4,40", "start _level0.other", "progress,_level0.other,true",
           "complete _level0.other", "init,_level0.other,10,12,0"}},
-        {"a GIF is not decoded",
+        {"a GIF file loads as a clip of its pixel size",
          [sizes](Avm1Assembler& a)
          {
              sizes(a);
              Do(a, Method(V("mcl"), "loadClip", {S("anim.gif"), V("holder")}));
          },
+         {"start _level0.holder", "progress,_level0.holder,true", "complete _level0.holder",
+          "init,_level0.holder,8,6,40"}},
+        {"a cut GIF file is refused",
+         [sizes](Avm1Assembler& a)
+         {
+             sizes(a);
+             Do(a, Method(V("mcl"), "loadClip", {S("cut.gif"), V("holder")}));
+         },
          {"error,_level0.holder,LoadNeverCompleted"},
-         "GIF images are not decoded"},
+         "the GIF data does not decode"},
         {"a link in the asset folder that leads out of it is refused like a \"..\" path",
          [sizes](Avm1Assembler& a)
          {

@@ -1,6 +1,7 @@
 // Movies made by the SWF writer load into the expected definitions: one case
 // per tag (or group of tags), FWS and CWS alike.
 #include "Avm1Assembler.h"
+#include "GifWriter.h"
 #include "JpegWriter.h"
 #include "NativeImageWriter.h"
 #include "PngImageWriter.h"
@@ -500,6 +501,43 @@ const TagCase kCases[] = {
          EXPECT_EQ(m.get_bitmap(4)->get_image()->row(1)[3 * 4 + 3], 10);
          ASSERT_NE(m.get_bitmap(5), nullptr); // not decoded: kept empty
          EXPECT_EQ(m.get_bitmap(5)->get_image(), nullptr);
+     }},
+    {"DefineBitsJPEG2 and DefineBitsJPEG3 holding a GIF (its own transparency, no alpha plane), a cut GIF",
+     [](SwfWriter& w)
+     {
+         GifImage framed = CheckerGif(4, 2);
+         framed.screenWidth = 6;
+         framed.screenHeight = 3;
+         framed.left = 1;
+         framed.transparentIndex = 1;
+         const std::vector<uint8_t> gif = WriteGif(framed);
+         w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(1, gif));
+         SwfBitWriter jpeg3;
+         jpeg3.U32(static_cast<uint32_t>(gif.size()));
+         jpeg3.Bytes(gif);
+         jpeg3.Bytes(Deflate(std::vector<uint8_t>(18, 77)));
+         w.Tag(kSwfDefineBitsJpeg3, DefineBitsJpegTag(2, jpeg3.Take()));
+         w.Tag(kSwfDefineBitsJpeg2, DefineBitsJpegTag(3, std::vector<uint8_t>(gif.begin(), gif.end() - 6)));
+         w.ShowFrame();
+     },
+     [](movie_definition& m)
+     {
+         for (int id : {1, 2})
+         {
+             SCOPED_TRACE(id);
+             const gameswf::image* im = m.get_bitmap(id)->get_image();
+             ASSERT_NE(im, nullptr);
+             EXPECT_EQ(im->m_kind, gameswf::image::RGBA);
+             EXPECT_EQ(im->m_width, 6);
+             EXPECT_EQ(im->m_height, 3);
+             const uint8_t* row = im->row(0);
+             EXPECT_EQ(row[3], 0); // left of the frame
+             EXPECT_EQ((std::vector<uint8_t>(row + 4, row + 8)), (std::vector<uint8_t>{255, 0, 0, 255}));
+             EXPECT_EQ(row[3 * 4 + 3], 0);        // green is the transparent index
+             EXPECT_EQ(im->row(2)[4 * 4 + 3], 0); // below the frame
+         }
+         ASSERT_NE(m.get_bitmap(3), nullptr); // not decoded: kept empty
+         EXPECT_EQ(m.get_bitmap(3)->get_image(), nullptr);
      }},
     {"DefineBitsLossless formats and JPEG data that does not decode",
      [](SwfWriter& w)

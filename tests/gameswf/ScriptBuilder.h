@@ -105,13 +105,13 @@ inline Emit New(const std::string& name, const Emits& args = {})
     };
 }
 
-// new flash.<package>.Class(args), e.g. NewFlash("geom", "Rectangle", ...).
-inline Emit NewFlash(const std::string& package, const std::string& name, const Emits& args = {})
+// new flash.package.Class(args)
+inline Emit NewFlash(const std::string& package, const std::string& cls, const Emits& args = {})
 {
-    return [package, name, args](tools::Avm1Assembler& a)
+    return [package, cls, args](tools::Avm1Assembler& a)
     {
         PushArgs(a, args);
-        a.PushString("flash").GetVariable().PushString(package).GetMember().PushString(name).NewMethod();
+        a.PushString("flash").GetVariable().PushString(package).GetMember().PushString(cls).NewMethod();
     };
 }
 

@@ -35,6 +35,10 @@ void AddDemoGarageScreens(ScreenMovie& movie);
 void AddDemoOptionsScreens(ScreenMovie& movie);
 void AddDemoMultiplayerScreens(ScreenMovie& movie);
 
+// The Game's on-screen keyboard ("keyboard", hidden) on the lower part of the
+// screen, with its 31 keys and its four mode labels.
+void DemoKeyboard(ScreenClip& screen);
+
 // The root's cash texts ("CurrentCash.CashTexts"), drawn over every screen;
 // its labels "Show" and "Hide" show and hide them.
 void AddDemoCashTexts(ScreenMovie& movie);

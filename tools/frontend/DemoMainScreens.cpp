@@ -12,7 +12,6 @@ namespace tools
 namespace
 {
 const SwfRgba kTickColour{40, 220, 60, 255};
-const SwfRgba kKeyboardColour{20, 20, 30, 255};
 const SwfRgba kNoPlate{0, 0, 0, 0};
 constexpr int kSlots = 3;
 
@@ -75,44 +74,6 @@ void ExitMenu(ScreenMovie& movie)
     FieldGroup(texts, "txtNo", "Field", 270, 200, 120);
 }
 
-// The Game's on-screen keyboard ("keyboard", hidden until a screen shows it):
-// "btnKey1".."btnKey26" type the characters of the current mode's row,
-// "btnKey27" the case, "btnKey28" deletes, "btnKey29" digits and symbols,
-// "btnKey30" a space, "btnKey31" is done; one mode label shows at a time.
-void Keyboard(ScreenClip& screen)
-{
-    ScreenClip& keyboard = screen.Clip("keyboard", 0, 90);
-    keyboard.plate = true;
-    keyboard.width = kDemoStageWidth;
-    keyboard.height = 230;
-    keyboard.color = kKeyboardColour;
-    keyboard.visible = false;
-    const std::string letters = "qwertyuiopasdfghjklzxcvbnm";
-    const struct
-    {
-        int first, count, x, y;
-    } rows[] = {{1, 10, 10, 30}, {11, 9, 33, 80}, {20, 7, 70, 130}};
-    for (const auto& row : rows)
-        for (int i = 0; i < row.count; ++i)
-        {
-            const int key = row.first + i;
-            DemoButton(keyboard, "btnKey" + std::to_string(key), row.x + 46 * i, row.y,
-                       letters.substr(static_cast<size_t>(key - 1), 1), 42, 44);
-        }
-    DemoButton(keyboard, "btnKey27", 6, 130, "Aa", 60, 44);
-    DemoButton(keyboard, "btnKey28", 434, 130, "<", 40, 44);
-    DemoButton(keyboard, "btnKey29", 6, 180, "123", 80, 44);
-    DemoButton(keyboard, "btnKey30", 92, 180, "space", 250, 44);
-    DemoButton(keyboard, "btnKey31", 348, 180, "Done", 126, 44);
-    const struct
-    {
-        const char* name;
-        const char* text;
-    } modes[] = {{"txtabc", "abc"}, {"txtABC", "ABC"}, {"txt123", "123"}, {"txt4", "#+="}};
-    for (const auto& mode : modes)
-        DemoField(keyboard, mode.name, 10, 4, 80, 20, mode.text).visible = std::string(mode.name) == "txtabc";
-}
-
 void CreateProfileMenu(ScreenMovie& movie)
 {
     ScreenClip& screen = DemoScreen(movie, "Create_ProfileMenu");
@@ -120,7 +81,7 @@ void CreateProfileMenu(ScreenMovie& movie)
     DemoCommandButton(screen, "btnAccept", 320, 46, "Accept", "PopMenu", "", 140, 36).visible = false;
     // At the top: the keyboard takes the lower part of the screen.
     DemoCommandButton(screen, "btnBack", 360, 8, "Back", "PopMenu", "", 100, 32);
-    Keyboard(screen);
+    DemoKeyboard(screen);
 }
 
 void DeleteMenu(ScreenMovie& movie)
@@ -300,6 +261,44 @@ const std::vector<DemoText>& DemoMainScreenTexts()
         {68665, u"None yet"},
     };
     return kTexts;
+}
+
+// The Game's on-screen keyboard ("keyboard", hidden until a screen shows it):
+// "btnKey1".."btnKey26" type the characters of the current mode's row,
+// "btnKey27" the case, "btnKey28" deletes, "btnKey29" digits and symbols,
+// "btnKey30" a space, "btnKey31" is done; one mode label shows at a time.
+void DemoKeyboard(ScreenClip& screen)
+{
+    ScreenClip& keyboard = screen.Clip("keyboard", 0, 90);
+    keyboard.plate = true;
+    keyboard.width = kDemoStageWidth;
+    keyboard.height = 230;
+    keyboard.color = SwfRgba{20, 20, 30, 255};
+    keyboard.visible = false;
+    const std::string letters = "qwertyuiopasdfghjklzxcvbnm";
+    const struct
+    {
+        int first, count, x, y;
+    } rows[] = {{1, 10, 10, 30}, {11, 9, 33, 80}, {20, 7, 70, 130}};
+    for (const auto& row : rows)
+        for (int i = 0; i < row.count; ++i)
+        {
+            const int key = row.first + i;
+            DemoButton(keyboard, "btnKey" + std::to_string(key), row.x + 46 * i, row.y,
+                       letters.substr(static_cast<size_t>(key - 1), 1), 42, 44);
+        }
+    DemoButton(keyboard, "btnKey27", 6, 130, "Aa", 60, 44);
+    DemoButton(keyboard, "btnKey28", 434, 130, "<", 40, 44);
+    DemoButton(keyboard, "btnKey29", 6, 180, "123", 80, 44);
+    DemoButton(keyboard, "btnKey30", 92, 180, "space", 250, 44);
+    DemoButton(keyboard, "btnKey31", 348, 180, "Done", 126, 44);
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } modes[] = {{"txtabc", "abc"}, {"txtABC", "ABC"}, {"txt123", "123"}, {"txt4", "#+="}};
+    for (const auto& mode : modes)
+        DemoField(keyboard, mode.name, 10, 4, 80, 20, mode.text).visible = std::string(mode.name) == "txtabc";
 }
 
 } // namespace tools

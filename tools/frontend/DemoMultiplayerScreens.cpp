@@ -53,9 +53,9 @@ void GameTypeScreen(ScreenMovie& movie)
     ScreenClip& screen = DemoScreen(movie, "GameTypeMenu");
     DemoCommandButton(screen, "btnWireless", 20, 60, "Local network", "PushMenu", "ServerTypeMenu");
     DemoCommandButton(screen, "btnBluetooth", 20, 110, "Bluetooth", "PushMenu", "ServerTypeMenu");
-    DemoCommandButton(screen, "btnOnline", 20, 160, "Online", "PushMenu", "ServerTypeMenu");
+    DemoCommandButton(screen, "btnOnline", 20, 160, "Online", "PushMenu", "VornelLoginMenu");
     DemoCommandButton(screen, "btnWireless2", 240, 60, "Local network", "PushMenu", "ServerTypeMenu");
-    DemoCommandButton(screen, "btnOnline2", 240, 110, "Online", "PushMenu", "ServerTypeMenu");
+    DemoCommandButton(screen, "btnOnline2", 240, 110, "Online", "PushMenu", "VornelLoginMenu");
     DemoBackButton(screen);
 }
 
@@ -196,6 +196,67 @@ void LobbyScreen(ScreenMovie& movie)
     DemoBackButton(screen);
     DisconnectedPopup(screen);
 }
+
+// The clip's own label shows or hides it (the actions run in the clip).
+void ShowOnLabel(ScreenClip& clip, const std::string& label, bool visible)
+{
+    for (ScreenLabel& l : clip.labels)
+        if (l.name == label)
+            l.firstActions = DemoShowSibling(clip.name, visible);
+}
+
+// The online login: the user name and password inputs and fields (the
+// password masked in "FPSText", its own field hidden), log in, forgot
+// password, remember me with its switch, the service's page, the
+// connection pop-up with its spinner and cancel, the problems pop-up, and
+// the Game's keyboard.
+void OnlineLoginScreen(ScreenMovie& movie)
+{
+    ScreenClip& screen = DemoScreen(movie, "VornelLoginMenu");
+    ScreenClip& all = screen.Clip("AllBox", 0, 0);
+    DemoField(all.Clip("LoginBox"), "txtEnterName", 20, 36, 440, 18, "");
+    ScreenClip& name = all.Clip("Profile_name");
+    DemoButton(name, "btnInput", 10, 58, "Name", 70, 28);
+    DemoField(name, "field", 86, 62, 140, 20);
+    ScreenClip& password = all.Clip("Password");
+    DemoButton(password, "btnInput", 230, 58, "Password", 100, 28);
+    DemoField(password, "FPSText", 336, 62, 140, 20);
+    DemoField(password, "field", 336, 62, 140, 20).visible = false;
+    DemoButton(screen, "btnAccept", 10, 110, "Log in", 110).Label("Clicked").visible = false;
+    DemoButton(screen, "btnForgot", 128, 110, "Forgot password", 180).visible = false;
+    ScreenClip& remember = DemoButton(screen, "btnRememberMe", 316, 110, "Remember me", 160);
+    remember.visible = false;
+    ScreenClip& onOff = remember.Clip("OnOff", 126, 26).Labels({"Off", "On"});
+    DemoField(onOff, "txtState", 0, 0, 30, 10, "Off");
+    for (ScreenLabel& l : onOff.labels)
+    {
+        Avm1Assembler a;
+        a.PushString("txtState").GetVariable();
+        a.PushString("text").PushString(l.name).SetMember();
+        l.firstActions = a.Take();
+    }
+    DemoButton(screen, "btnVornel", 10, 160, "Service page", 150);
+    ScreenClip& connecting = LabelledClip(screen, "ConnectionPopup", 240, 160, {"Hided", "Show", "Hide"});
+    connecting.visible = false;
+    ShowOnLabel(connecting, "Hide", false);
+    connecting.Clip("RenderLoading").width = 40;
+    DemoField(connecting, "txtConnecting", 50, 0, 170, 20, "Connecting...");
+    DemoButton(connecting, "btnCancel", 0, 40, "Cancel", 100);
+    ScreenClip& problems = LabelledClip(screen, "ConnectionProblemsPopup", 40, 150, {"Idle", "Show"});
+    problems.visible = false;
+    ShowOnLabel(problems, "Show", true);
+    ScreenClip& box = DemoPlate(problems, "PopupCongrats", 0, 0, 400, 110, SwfRgba{30, 30, 40, 255});
+    DemoField(box.Clip("txtExcuses").Clip("NoCashText"), "TxtNoCash", 10, 10, 380, 20);
+    ScreenClip& ok = DemoButton(box, "btnOk", 150, 60, "OK", 100);
+    // OK closes the pop-up and brings the entries back.
+    Avm1Assembler close;
+    close.PushString("_parent").GetVariable().PushString("_parent").GetMember();
+    close.PushString("_visible").PushBool(false).SetMember();
+    DemoOnRelease(ok, close.Take());
+    DemoBackButton(screen);
+    DemoKeyboard(screen);
+}
+
 // The actions that show one of the screen's two boxes and hide the other.
 std::vector<uint8_t> ShowBoxes(bool timeBox)
 {
@@ -258,9 +319,7 @@ void AddDemoMultiplayerScreens(ScreenMovie& movie)
     HostScreen(movie);
     JoinScreen(movie);
     LobbyScreen(movie);
-    // Screens whose own clips are not written yet.
-    for (const char* name : {"VornelLoginMenu"})
-        DemoPlainScreen(movie, name);
+    OnlineLoginScreen(movie);
     LeaderboardsScreen(movie);
 }
 
@@ -270,8 +329,14 @@ const std::vector<DemoText>& DemoMultiplayerScreenTexts()
         {67805, u"The connection was lost."},
         {67806, u"Searching for games..."},
         {67807, u"The host closed the lobby."},
-        {67808, u"Host a game"},
-        {67809, u"Join a game"},
+        {67800, u"The login failed."},
+        {67801, u"This account is not known."},
+        {67802, u"The password is wrong."},
+        {67803, u"This account is locked."},
+        {67804, u"The service is busy: try again later."},
+        {67808, u"The password was sent to your e-mail address."},
+        {67809, u"The password could not be sent."},
+        {23554, u"Enter your account"},
         {67810, u"Creating the game..."},
         {67811, u"This game is full."},
         {67812, u"The connection to the other players was lost."},

@@ -63,23 +63,7 @@ void Create_ProfileMenu::Update()
     Game* game = g_pMainGameClass;
     if (!game)
         return;
-    TextKeyboardState& kb = game->m_keyboard;
-    if (kb.done)
-    {
-        // The toggle waits for the next frame, so that the done key's own
-        // release is over before the keyboard goes.
-        if (--kb.lastKey <= 0)
-        {
-            game->Show_Game_Keyboard(!kb.shown);
-            kb.done = 0;
-            kb.lastKey = kDoneCountdown;
-        }
-        else
-            kb.lastKey = 1;
-    }
-    else if (kb.shown && kb.refreshLabels)
-        game->Change_Game_Keyboard_Mode();
-
+    game->Step_Game_Keyboard();
     CopyTypedName();
     if (!m_pOwner)
         return;

@@ -7,12 +7,13 @@
 
 #include "Menu/AbstractMenu.h"
 #include "Menu/frontend/ProfileName.h"
+#include "game/Game.h"
 
 class Create_ProfileMenu : public AbstractMenu
 {
 public:
     static constexpr int kDefaultNameText = 67757; // the name of a profile created without a valid one
-    static constexpr int kDoneCountdown = 50;      // the keyboard's done countdown when idle
+    static constexpr int kDoneCountdown = Game::kKeyboardDoneCountdown; // the keyboard's done countdown when idle
 
     explicit Create_ProfileMenu(const char* clipName);
     ~Create_ProfileMenu() override;

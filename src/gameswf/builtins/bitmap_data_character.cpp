@@ -4,6 +4,7 @@
 #include "gameswf/builtins/as_bitmap_data.h"
 #include "gameswf/geometry.h"
 #include "gameswf/render_handler.h"
+#include "gameswf/transformed_bitmap.h"
 
 namespace gameswf
 {
@@ -47,9 +48,8 @@ void bitmap_data_character::display(display_context& context)
         m_bitmap = render::create_bitmap_info_rgba(*im);
         m_uploaded = m_data->get_version();
     }
-    const rect uv{0.f, 1.f, 0.f, 1.f};
-    context.m_handler->draw_bitmap(get_world_matrix(), m_bitmap.get_ptr(), get_bound(), uv,
-                                   transform_color(get_world_cxform(), rgba()));
+    draw_transformed_bitmap(*context.m_handler, get_world_matrix(), m_bitmap.get_ptr(), get_bound(),
+                            get_world_cxform());
     do_display_callback(*context.m_handler);
 }
 

@@ -77,7 +77,7 @@ protected:
         PhoneBase::PhoneBase_Init();
         AddTrack(u"Coast", 1);
         AddTrack(u"Hills", 1);
-        std::snprintf(game->m_szOnlineUserName, sizeof(game->m_szOnlineUserName), "%s", kPlayer);
+        std::snprintf(game->m_sVornelLoginName, sizeof(game->m_sVornelLoginName), "%s", kPlayer);
         net = new ServiceManager();
         net->m_nState = NetworkManager::STATE_LOGGED_IN;
         game->DeleteNetworkManager();

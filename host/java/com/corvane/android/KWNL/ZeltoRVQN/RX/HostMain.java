@@ -9,8 +9,8 @@ import java.util.List;
  *
  * <pre>
  * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
- * HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]] [--frames N] [--frame-ms MS]
- *               [--every N] [--patience S] [--new-context F] --out DIR
+ * HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...] | --online] [--frames N]
+ *               [--frame-ms MS] [--every N] [--patience S] [--new-context F] --out DIR
  * (either form: [--size WxH], the surface, default 800x480)
  * </pre>
  *
@@ -42,6 +42,12 @@ import java.util.List;
  * DIR/visit-SCREEN.png), and ends on the main menu. --new-context F makes
  * the surface and its GL context again at the F-th frame of racing (then
  * nativeInit(1), nativeOnSize and nativeResize, as the phone's renderer does).
+ * With --online it taps its way to the online login, types the account of
+ * TARMIQ_PLAY_ACCOUNT ("name:password", lower-case letters, default
+ * {@link #DEFAULT_ACCOUNT}) on the game's keyboard, logs in, opens the
+ * leaderboards from the server type screen and ends once their top ten is
+ * shown (it prints the rows); the online service is the one the game's
+ * configuration setting (TARMIQ_ONLINE_CONFIG_URL) names.
  *
  * The libraries are libtarmiq.so, libtarmiqhost.so and, for --play,
  * libtarmiqplay.so from java.library.path, or the files named by the system
@@ -55,6 +61,10 @@ public final class HostMain {
     private static final int EXIT_USAGE = 2;
     private static final int EXIT_FAILURE = 1;
     public static final int EXIT_START_FAILED = 4;
+
+    /** The online account the driver logs in with when TARMIQ_PLAY_ACCOUNT is not set. */
+    public static final String DEFAULT_ACCOUNT = "racer:vroomvroom";
+    private static final int KEYBOARD_MAX_CHARS = 14;
 
     private static volatile int startResult = 0;
     private static int surfaceWidth = SURFACE_WIDTH;
@@ -132,6 +142,19 @@ public final class HostMain {
                             usable = play.multiplayer.equals("join");
                         }
                         break;
+                    case "--online": {
+                        play = play != null ? play : new PlayDriver.Options();
+                        untilGiven = true;
+                        play.until = PlayDriver.Until.ONLINE;
+                        // The account: TARMIQ_PLAY_ACCOUNT "name:password" (lower-case letters, at
+                        // most 14 each), so that the password is on no command line.
+                        String account = System.getenv("TARMIQ_PLAY_ACCOUNT");
+                        String[] np = (account != null ? account : DEFAULT_ACCOUNT).split(":", 2);
+                        play.onlineUser = np[0];
+                        play.onlinePassword = np.length == 2 ? np[1] : "";
+                        usable = isKeyboardWord(play.onlineUser) && isKeyboardWord(play.onlinePassword);
+                        break;
+                    }
                     case "--frame-ms": frameMs = Integer.parseInt(args[++i]); break;
                     case "--size": {
                         String[] wh = args[++i].split("x");
@@ -155,7 +178,7 @@ public final class HostMain {
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
             System.out.println("       HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]]"
-                               + " [--multiplayer host N|join]"
+                               + " [--multiplayer host N|join | --online]"
                                + " [--frames N] [--frame-ms MS] [--every N] [--patience S] [--new-context F]"
                                + " --out DIR");
             System.out.println("       (either form: [--size WxH], landscape)");
@@ -180,6 +203,11 @@ public final class HostMain {
             System.exit(playRoad(play));
         }
         System.exit(play(frames, frameMs, taps, shots, outDir));
+    }
+
+    /** Whether the word can be typed on the game's keyboard in its lower-case mode. */
+    private static boolean isKeyboardWord(String word) {
+        return !word.isEmpty() && word.length() <= KEYBOARD_MAX_CHARS && word.chars().allMatch(c -> c >= 'a' && c <= 'z');
     }
 
     /** The play driver on a renderer thread; returns the exit code when the quit did not end the process. */

@@ -48,6 +48,7 @@ final class PlayDriver {
         FRAMES,    // after the given number of frames, wherever the road is
         VISITS,    // back on the main menu after the last screen visited
         MENU,      // the first front end, before any race
+        ONLINE,    // logged in to the online service, on its leaderboards' top ten
     }
 
     static final class Options {
@@ -61,6 +62,8 @@ final class PlayDriver {
         List<String> visits = new ArrayList<>(); // VISITS: the screens, in order
         String multiplayer;  // "host" or "join": the race is a local-network game; null a quick race
         int players = 2;     // host: the players (itself included) it waits for in the lobby
+        String onlineUser;   // ONLINE: the account typed on the login screen's keyboard
+        String onlinePassword;
         File out;
     }
 
@@ -139,6 +142,13 @@ final class PlayDriver {
     private int routeStep = 0;       // the step of its way to tap next
     private String noRoute;          // a screen the driver knows no way to
     private boolean joinSelected = false; // the join screen's first row was tapped
+    private boolean loginNameInput = false;     // ONLINE: the login's name input was tapped
+    private boolean loginPasswordInput = false; // and its password input
+    private boolean loginPasswordDone = false;  // the password is typed and the keyboard's done key tapped
+    private boolean loginSent = false;          // the accept button was tapped
+    private boolean leaderboardsTapped = false; // the server type screen's leaderboards button was tapped
+    private int leaderboardFilledAt = -1;       // frame the top ten was first seen filled, -1 not yet
+    private boolean leaderboardShown = false;   // its rows are printed
 
     /** The replay of the race, from the end menu and back to it. */
     private enum ReplayStep {
@@ -233,6 +243,7 @@ final class PlayDriver {
             case FRONT_END: return raceEnded && label.startsWith("front end");
             case VISITS: return visit >= options.visits.size() && label.equals("front end");
             case MENU: return label.startsWith("front end");
+            case ONLINE: return label.equals("front end") && leaderboardShown;
             default: return false;
         }
     }
@@ -399,6 +410,10 @@ final class PlayDriver {
             case "front end":
                 if (options.until == Until.VISITS) {
                     visitScreens(frame, waited);
+                } else if (options.until == Until.ONLINE) {
+                    if (waited) {
+                        logIn(frame);
+                    }
                 } else if (options.multiplayer != null) {
                     if (waited && !raceEnded) {
                         playMultiplayerMenus(frame);
@@ -492,6 +507,97 @@ final class PlayDriver {
                         host ? VisitRoutes.HOST_GAME : VisitRoutes.JOIN_GAME, "MainMenu");
                 return;
         }
+    }
+
+    private static final String LOGIN = "VornelLoginMenu.";
+    private static final String KEYBOARD_LETTERS = "qwertyuiopasdfghjklzxcvbnm"; // btnKey1..26, lower case
+    private static final int KEY_BACKSPACE = 28;
+    private static final int KEY_DONE = 31;
+
+    /**
+     * One step of the online login from the menus: the way to the login
+     * screen, then on it the name input and the name typed key by key on the
+     * game's keyboard, the password input and the password typed (the
+     * screen's mask counts its characters), the keyboard's done key and the
+     * accept button; once logged in, the server type screen's leaderboards
+     * button. The password is never printed.
+     */
+    private void logIn(int frame) {
+        String top = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
+        if (top == null) {
+            return;
+        }
+        if (top.equals("ServerTypeMenu")) {
+            if (!leaderboardsTapped) {
+                leaderboardsTapped = tapToLeave(frame, PlayProbe.MOVIE_FRONT_END, "ServerTypeMenu.btnLeaderboard");
+            }
+            return;
+        }
+        if (top.equals("LeaderboardsMenu")) {
+            showLeaderboard(frame);
+            return;
+        }
+        if (!top.equals("VornelLoginMenu")) {
+            tapStep(frame, PlayProbe.MOVIE_FRONT_END, top, VisitRoutes.ONLINE_LOGIN, "MainMenu");
+            return;
+        }
+        String user = options.onlineUser;
+        String name = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, LOGIN + "AllBox.Profile_name.field");
+        name = name != null ? name : "";
+        if (!loginNameInput) {
+            loginNameInput = tapClip(frame, PlayProbe.MOVIE_FRONT_END, LOGIN + "AllBox.Profile_name.btnInput");
+        } else if (!name.equals(user) && !loginPasswordInput) {
+            typeKey(frame, user.startsWith(name) ? letterKey(user.charAt(name.length())) : KEY_BACKSPACE);
+        } else if (!loginPasswordInput) {
+            loginPasswordInput = tapClip(frame, PlayProbe.MOVIE_FRONT_END, LOGIN + "AllBox.Password.btnInput");
+        } else if (!loginPasswordDone) {
+            String mask = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, LOGIN + "AllBox.Password.FPSText");
+            int typed = mask != null ? mask.length() : 0;
+            if (typed < options.onlinePassword.length()) {
+                typeKey(frame, letterKey(options.onlinePassword.charAt(typed)));
+            } else {
+                loginPasswordDone = typeKey(frame, KEY_DONE);
+            }
+        } else if (!loginSent) {
+            loginSent = tapToLeave(frame, PlayProbe.MOVIE_FRONT_END, LOGIN + "btnAccept");
+            if (loginSent) {
+                print(frame, "  login sent for " + user);
+            }
+        }
+    }
+
+    private static final String TOP_TEN = "LeaderboardsMenu.TimeBox.InfoBox.";
+    private static final int TOP_TEN_ROWS = 10;
+    private static final int FILLED_FRAMES = 5; // frames drawn with the rows before they are printed
+
+    /** Once the service's top ten fills the time rows (and is drawn), prints each row with its name cell's place. */
+    private void showLeaderboard(int frame) {
+        String first = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, TOP_TEN + "txtPlayer1");
+        if (leaderboardShown || first == null || first.isEmpty()) {
+            return;
+        }
+        if (leaderboardFilledAt < 0) {
+            leaderboardFilledAt = frame;
+        }
+        if (frame - leaderboardFilledAt < FILLED_FRAMES) {
+            return;
+        }
+        for (int row = 1; row <= TOP_TEN_ROWS; row++) {
+            String name = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, TOP_TEN + "txtPlayer" + row);
+            String time = PlayProbe.text(PlayProbe.MOVIE_FRONT_END, TOP_TEN + "txtTimeNbr" + row);
+            int[] r = PlayProbe.clipRect(PlayProbe.MOVIE_FRONT_END, TOP_TEN + "txtPlayer" + row);
+            String at = r == null ? "hidden" : r[0] + "," + r[1] + "," + r[2] + "," + r[3];
+            print(frame, "  leaderboard row " + row + ": " + name + " " + time + " at " + at);
+        }
+        leaderboardShown = true;
+    }
+
+    private static int letterKey(char c) {
+        return KEYBOARD_LETTERS.indexOf(c) + 1;
+    }
+
+    private boolean typeKey(int frame, int key) {
+        return tapClip(frame, PlayProbe.MOVIE_FRONT_END, LOGIN + "keyboard.btnKey" + key);
     }
 
     /**

@@ -39,6 +39,9 @@ final class VisitRoutes {
     static final List<String> HOST_GAME = then(LOCAL_NETWORK, "ServerTypeMenu.btnHost2");
     static final List<String> JOIN_GAME = then(LOCAL_NETWORK, "ServerTypeMenu.btnJoin2");
 
+    /** The online service's login of a device without Bluetooth. */
+    static final List<String> ONLINE_LOGIN = List.of("MainMenu.btnMultiplayer", "GameTypeMenu.btnOnline2");
+
     /** The way from the main menu to the start of a quick race. */
     static final List<String> QUICK_RACE = then(AID_PRESETS, "DriveAidsFinalMenu.btnStart");
 
