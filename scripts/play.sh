@@ -2,13 +2,18 @@
 # Installs what is needed, builds the library and the Java host stand-in, writes
 # the demo data and the demo player's profile, and plays the main road: the
 # host starts the library and its play driver plays intro, legal notice, title,
-# front end, a quick race to the finish and back to the front end. It prints
-# the states passed with their frame numbers and leaves in out/ a PNG every N
-# frames, a contact sheet of them, the last frame and the log.
+# then its three roads through the front end, each from the main menu back to
+# it: a quick race (set up, raced, replayed), a career event (raced, rewarded)
+# and a licence test (passed, rewarded); the run ends on the main menu. It
+# prints the states and screens passed with their frame numbers and leaves in
+# out/ a PNG of every screen once settled, one every N frames, a contact sheet
+# of them, the last frame and the log.
 #
-#   bash scripts/play.sh [--until race-end|front-end | --visit SCREEN[,SCREEN...] | --online] [--frames N] [--every N]
+#   bash scripts/play.sh [--road quick|event|licence]
+#                        [--until race-end|front-end | --visit SCREEN[,SCREEN...] | --online] [--frames N] [--every N]
 #
-# --until race-end stops on the race's end menu; --frames N alone plays exactly
+# --road plays that road alone; --until race-end stops on the first race's end
+# menu; --frames N alone plays exactly
 # N frames, wherever the road is by then (with --until: the most frames the
 # road may take); --every N writes a PNG every N frames (default 60);
 # --visit plays no race but visits the front-end screens named, each one's PNG
@@ -30,11 +35,11 @@ online=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --online) online=1; driver_args+=(--online); shift ;;
-    --until|--visit|--frames|--every|--patience|--frame-ms)
+    --road|--until|--visit|--frames|--every|--patience|--frame-ms)
       [ $# -ge 2 ] || { echo "play.sh: $1 needs a value" >&2; exit 2; }
       driver_args+=("$1" "$2"); shift 2 ;;
     [0-9]*) driver_args+=(--frames "$1"); shift ;; # the frame count alone, as before
-    *) echo "usage: bash scripts/play.sh [--until race-end|front-end | --visit SCREEN[,SCREEN...] | --online] [--frames N] [--every N]" >&2; exit 2 ;;
+    *) echo "usage: bash scripts/play.sh [--road quick|event|licence] [--until race-end|front-end | --visit SCREEN[,SCREEN...] | --online] [--frames N] [--every N]" >&2; exit 2 ;;
   esac
 done
 

@@ -19,9 +19,11 @@
 #include "InGameMenusMovie.h"
 #include "OrvaltConfigWriter.h"
 #include "PresetFileWriter.h"
+#include "ScreenMovieWriter.h"
 #include "SpriteRecordWriter.h"
 #include "TextPackWriter.h"
 #include "TextureArchiveWriter.h"
+#include "frontend/DemoRewardScreens.h"
 #include "frontend/DemoTexts.h"
 
 #include <algorithm>
@@ -234,9 +236,34 @@ std::vector<uint8_t> DemoOnlineConfig()
 
 int main(int argc, char** argv)
 {
+    // --leave-out MOVIE:PATH (repeatable): the demo data without that clip of
+    // a screen movie ("Main_Menu_REAL.swf" or "RewardsMenu.swf"), to show how
+    // the game copes with a movie that lacks it.
+    tools::ScreenMovie frontEnd = tools::DemoFrontEndMovie();
+    tools::ScreenMovie rewards = tools::DemoRewardScreensMovie();
+    while (argc >= 3 && std::strcmp(argv[1], "--leave-out") == 0)
+    {
+        const std::string what = argv[2];
+        const std::string::size_type colon = what.find(':');
+        const std::string file = what.substr(0, colon);
+        tools::ScreenMovie* movie =
+            colon == std::string::npos ? nullptr
+            : file == "Main_Menu_REAL.swf" ? &frontEnd
+            : file == "RewardsMenu.swf"    ? &rewards
+                                           : nullptr;
+        if (!movie || !movie->root.RemovePath(what.substr(colon + 1)))
+        {
+            std::fprintf(stderr, "make_demo_data: no clip %s (MOVIE:PATH, MOVIE Main_Menu_REAL.swf or"
+                                 " RewardsMenu.swf)\n", what.c_str());
+            return 2;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2 || argc > 4)
     {
-        std::fprintf(stderr, "usage: make_demo_data <asset folder> [<save folder> [<driver name>]]\n");
+        std::fprintf(stderr, "usage: make_demo_data [--leave-out MOVIE:PATH]... <asset folder> [<save folder>"
+                             " [<driver name>]]\n");
         return 2;
     }
     std::string folder = argv[1];
@@ -298,9 +325,9 @@ int main(int argc, char** argv)
         {"demo_event.ba1", tools::DemoEvent()},
         {"demo_test.ba3", tools::DemoLicenceTest()},
         {"License.bin", tools::DemoLicenseTable()},
-        {"Main_Menu_REAL.swf", tools::DemoMainMenuMovie()},
+        {"Main_Menu_REAL.swf", tools::WriteScreenMovie(frontEnd)},
         {"LoadingMenu.swf", tools::DemoLoadingMovie()},
-        {"RewardsMenu.swf", tools::DemoRewardsMovie()},
+        {"RewardsMenu.swf", tools::WriteScreenMovie(rewards)},
         {"Hud_In_Game.swf", tools::WriteHudInGameMovie()},
         {"HudMenus.swf", tools::WriteScreenMovie(tools::InGameMenusMovie(true))},
         {"Version.txt", std::vector<uint8_t>(kDemoVersion, kDemoVersion + std::strlen(kDemoVersion))},

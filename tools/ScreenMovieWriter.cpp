@@ -260,6 +260,27 @@ ScreenClip* ScreenClip::FindChild(const std::string& childName)
     return nullptr;
 }
 
+bool ScreenClip::RemovePath(const std::string& path)
+{
+    const std::string::size_type dot = path.find('.');
+    if (dot != std::string::npos)
+    {
+        ScreenClip* first = FindChild(path.substr(0, dot));
+        return first && first->RemovePath(path.substr(dot + 1));
+    }
+    for (auto c = children.begin(); c != children.end(); ++c)
+    {
+        if (c->name == path)
+        {
+            children.erase(c);
+            return true;
+        }
+        if (c->RemovePath(path))
+            return true;
+    }
+    return false;
+}
+
 ScreenClip& ScreenMovie::Screen(const std::string& name)
 {
     return root.Clip(name).Labels({"show", "hide", "focus_in", "focus_out"});

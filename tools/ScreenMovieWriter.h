@@ -77,6 +77,9 @@ struct ScreenClip
     ScreenLabel& LastLabel() { return labels.back(); }
     // The first child of that name below this clip (depth-first), or null.
     ScreenClip* FindChild(const std::string& childName);
+    // Removes the clip at a dotted path of names below this clip (each name
+    // found depth-first below the one before it); false when there is none.
+    bool RemovePath(const std::string& path);
 };
 
 struct ScreenMovie

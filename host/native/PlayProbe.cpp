@@ -7,6 +7,8 @@
 #include "car/CCar.h"
 #include "car/RoadSection.h"
 #include "car/RoadStruct.h"
+#include "career/ProfileData.h"
+#include "career/ProfileManager.h"
 #include "career/RaceRecorder.h"
 #include "game/Game.h"
 #include "game/gxGameState.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -110,6 +113,32 @@ bool TargetAhead(const CCar& car, float* forward, float* side)
     *side = -(to.x * car.m_side.x + to.z * car.m_side.z);
     return std::isfinite(*forward) && std::isfinite(*side);
 }
+
+// Looks up a clip of a movie by its path (a Java string), then hands it to
+// use with the movie; the null (or empty) answer when the movie, its root or
+// the path is missing.
+template <typename Answer, typename Use>
+Answer WithClipPath(JNIEnv* env, jint movie, jstring path, Use use)
+{
+    MenuFX* fx = MovieOf(movie);
+    if (!fx || !fx->GetRoot() || !path)
+        return nullptr;
+    const char* chars = env->GetStringUTFChars(path, nullptr);
+    if (!chars)
+        return nullptr;
+    Answer answer = use(*fx, chars);
+    env->ReleaseStringUTFChars(path, chars);
+    return answer;
+}
+
+// A Java int[] of the values (null when the JVM has no room).
+jintArray IntArray(JNIEnv* env, const jint* values, jsize count)
+{
+    jintArray out = env->NewIntArray(count);
+    if (out)
+        env->SetIntArrayRegion(out, 0, count, values);
+    return out;
+}
 } // namespace
 
 // The kind the top state answers (STATE_KIND_*), 0 for none of them, -1 without a state.
@@ -141,6 +170,7 @@ extern "C" JNIEXPORT jstring JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_
     return top ? NewString(env, top->GetName()) : nullptr;
 }
 
+
 // The screen rectangle (pixels: left, top, right, bottom) of a clip of a
 // movie that is shown on the stage, null when it is missing or hidden.
 extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_clipRect(JNIEnv* env,
@@ -148,26 +178,18 @@ extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_R
                                                                                                    jint movie,
                                                                                                    jstring path)
 {
-    MenuFX* fx = MovieOf(movie);
-    if (!fx || !fx->GetRoot() || !path)
-        return nullptr;
-    const char* chars = env->GetStringUTFChars(path, nullptr);
-    if (!chars)
-        return nullptr;
-    gameswf::character* clip = fx->Find(chars);
-    env->ReleaseStringUTFChars(path, chars);
-    if (!ShownOnStage(clip))
-        return nullptr;
-    gameswf::rect b;
-    AbstractMenu::GetBounds(clip, &b);
-    const jint rect[4] = {static_cast<jint>(b.m_x_min / kTwips), static_cast<jint>(b.m_y_min / kTwips),
-                          static_cast<jint>(b.m_x_max / kTwips), static_cast<jint>(b.m_y_max / kTwips)};
-    if (!(rect[2] > rect[0] && rect[3] > rect[1]))
-        return nullptr;
-    jintArray out = env->NewIntArray(4);
-    if (out)
-        env->SetIntArrayRegion(out, 0, 4, rect);
-    return out;
+    return WithClipPath<jintArray>(env, movie, path, [env](MenuFX& fx, const char* chars) -> jintArray {
+        gameswf::character* clip = fx.Find(chars);
+        if (!ShownOnStage(clip))
+            return nullptr;
+        gameswf::rect b;
+        AbstractMenu::GetBounds(clip, &b);
+        const jint rect[4] = {static_cast<jint>(b.m_x_min / kTwips), static_cast<jint>(b.m_y_min / kTwips),
+                              static_cast<jint>(b.m_x_max / kTwips), static_cast<jint>(b.m_y_max / kTwips)};
+        if (!(rect[2] > rect[0] && rect[3] > rect[1]))
+            return nullptr;
+        return IntArray(env, rect, 4);
+    });
 }
 
 // The text of an edit-text clip of a movie (shown or not), null when the clip
@@ -176,15 +198,38 @@ extern "C" JNIEXPORT jstring JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_
                                                                                              jint movie,
                                                                                              jstring path)
 {
-    MenuFX* fx = MovieOf(movie);
-    if (!fx || !fx->GetRoot() || !path)
+    return WithClipPath<jstring>(env, movie, path,
+                                 [env](MenuFX& fx, const char* chars) { return NewString(env, fx.GetText(chars)); });
+}
+
+// The active profile: its money, cars owned and the medal word of each
+// licence class (2 bits a test); null without a loaded profile.
+extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_profile(JNIEnv* env,
+                                                                                                  jclass)
+{
+    ProfileManager* profiles = g_pProfileManager;
+    const ProfileData* data = profiles && profiles->IsProfileActive() ? profiles->GetProfileData() : nullptr;
+    if (!data)
         return nullptr;
-    const char* chars = env->GetStringUTFChars(path, nullptr);
-    if (!chars)
+    jint values[2 + ProfileData::kLicenses] = {profiles->GetMoney(), static_cast<jint>(data->m_cars.size())};
+    for (int l = 0; l < ProfileData::kLicenses; ++l)
+        values[2 + l] = static_cast<jint>(data->m_licenseMedals[l]);
+    return IntArray(env, values, 2 + ProfileData::kLicenses);
+}
+
+// The car database indexes of the active profile's cars, in its list order;
+// null without a loaded profile.
+extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_RX_PlayProbe_profileCars(JNIEnv* env,
+                                                                                                      jclass)
+{
+    ProfileManager* profiles = g_pProfileManager;
+    const ProfileData* data = profiles && profiles->IsProfileActive() ? profiles->GetProfileData() : nullptr;
+    if (!data)
         return nullptr;
-    const char* text = fx->GetText(chars);
-    env->ReleaseStringUTFChars(path, chars);
-    return text ? NewString(env, text) : nullptr;
+    std::vector<jint> cars;
+    for (const CarSetup& car : data->m_cars)
+        cars.push_back(car.m_nCarIndex);
+    return IntArray(env, cars.data(), static_cast<jsize>(cars.size()));
 }
 
 // The players of the multiplayer connection (active slots of the network
@@ -247,10 +292,7 @@ extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_R
     for (const CCar* car : scene->m_cars)
         if (car && count < Scene::kMaxCars)
             values[count++] = car->m_nRank * 2 + (car->m_bFinished ? 1 : 0);
-    jintArray out = env->NewIntArray(count);
-    if (out)
-        env->SetIntArrayRegion(out, 0, count, values);
-    return out;
+    return IntArray(env, values, count);
 }
 
 // The replay as the player sees it: playing (1 or 0), paused (1 or 0), the
@@ -264,11 +306,7 @@ extern "C" JNIEXPORT jintArray JNICALL Java_com_corvane_android_KWNL_ZeltoRVQN_R
     const RaceRecorder& recorder = game->m_raceRecorder;
     const jint values[] = {1, recorder.IsReplayPaused() ? 1 : 0, recorder.m_bEndReached ? 1 : 0,
                            recorder.m_nCurrentFrame - recorder.m_nRingStart, recorder.GetFrameCount()};
-    constexpr jsize kCount = sizeof(values) / sizeof(values[0]);
-    jintArray out = env->NewIntArray(kCount);
-    if (out)
-        env->SetIntArrayRegion(out, 0, kCount, values);
-    return out;
+    return IntArray(env, values, sizeof(values) / sizeof(values[0]));
 }
 
 // The clear colour of the frame as 0xRRGGBBAA.

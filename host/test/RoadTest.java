@@ -17,12 +17,15 @@ import javax.imageio.ImageIO;
 /**
  * The main road through a real JVM, as the run command plays it: the host's
  * play driver on the demo data and the demo player's profile, in a child JVM
- * with JNI checks on. Checks the states passed (their kinds in order), the
- * race's result (every car ranked, the player finished), the replay played
- * from the end menu (paused, played on, stopped back to the end menu), the
- * profile saved through the atomic writer, a race frame drawn over its clear
- * colour, the words of the HUD and the front end drawn, and that no sanitizer
- * spoke; then that a missing HUD movie and a truncated car archive stop the
+ * with JNI checks on. The quick road: the states and screens passed (their
+ * kinds in order), three opponents set and kept after the race, the race's
+ * result (4 cars, every car ranked, the player finished), the car carousel's
+ * car drawn over its panel, the replay played from the end menu (paused,
+ * played on, stopped back to the end menu), the profile saved through the
+ * atomic writer, a race frame drawn over its clear colour, the words of the
+ * HUD and the front end drawn, and that no sanitizer spoke; a front end whose
+ * track screen lacks its tracks' carousel is logged and played on; then that
+ * a missing HUD movie and a truncated car archive stop the
  * road with a log line instead of a crash, that a GL context made again
  * mid-race is drawn on, that a damaged profile is replaced by a fresh one that
  * the game saves (stale temporary files of killed saves removed at the start),
@@ -60,51 +63,61 @@ public final class RoadTest {
 
     private static final List<String> failures = new ArrayList<>();
 
+    /** A mode's checks, in a fresh temporary folder. */
+    interface Mode {
+        void check(Path base) throws IOException, InterruptedException;
+    }
+
     /**
-     * Argument "road": the whole road; "faults": the missing HUD movie, the
-     * truncated car archive, a GL context made again mid-race, a damaged
-     * profile and damaged race files; "visits": the front-end screens the
-     * driver visits; "online": the online login from the main menu.
+     * The modes (the argument): "quick" the quick road; "trackfault" the quick
+     * road on a front end whose track screen lacks "AllFiles"; "faults" the
+     * missing HUD movie, the truncated car archive, a GL context made again
+     * mid-race, a damaged profile and damaged race files; "visits" the
+     * front-end screens the driver visits; "online" the online login from
+     * the main menu.
      */
+    private static final Map<String, Mode> MODES = Map.of(
+        "quick", RoadTest::checkQuick,
+        "trackfault", RoadTest::checkTrackWithoutCarousel,
+        "faults", base -> {
+            checkMissingHud(base);
+            checkTruncatedCar(base);
+            checkNewContext(base);
+            checkDamagedProfile(base);
+            checkDamagedRaceFiles(base);
+        },
+        "visits", RoadTest::checkVisits,
+        "online", RoadTest::checkOnline);
+
     public static void main(String[] args) throws Exception {
         String part = args.length == 1 ? args[0] : "";
-        if (!List.of("road", "faults", "visits", "online").contains(part)) {
-            System.out.println("usage: RoadTest road|faults|visits|online");
+        Mode mode = MODES.get(part);
+        if (mode == null) {
+            System.out.println("usage: RoadTest " + String.join("|", new java.util.TreeSet<>(MODES.keySet())));
             System.exit(2);
         }
         Path base = Files.createTempDirectory("tarmiq-road-test");
         try {
-            switch (part) {
-                case "road": checkRoad(base); break;
-                case "faults":
-                    checkMissingHud(base);
-                    checkTruncatedCar(base);
-                    checkNewContext(base);
-                    checkDamagedProfile(base);
-                    checkDamagedRaceFiles(base);
-                    break;
-                case "online": checkOnline(base); break;
-                default: checkVisits(base); break;
-            }
+            mode.check(base);
         } finally {
             HostTest.deleteTree(base);
         }
         for (String f : failures) {
             System.out.println("FAILED: " + f);
         }
-        String name = part.equals("road") ? "host_road_test" : "host_road_" + part + "_test";
+        String name = "host_road_" + part + "_test";
         System.out.println(name + (failures.isEmpty() ? " passed" : " failed"));
         System.exit(failures.isEmpty() ? 0 : 1);
     }
 
-    private static void check(boolean ok, String what) {
+    static void check(boolean ok, String what) {
         if (!ok) {
             failures.add(what);
         }
     }
 
     /** One place of the road as the driver printed it. */
-    private static final class Passage {
+    static final class Passage {
         int frame;
         String label;
         String state;
@@ -113,19 +126,33 @@ public final class RoadTest {
     }
 
     /** The demo data (and profile) in a fresh folder, changed by prepare, then the driver with args. */
-    private static HostTest.Run play(Path base, String mode, Preparation prepare, String... args)
+    static HostTest.Run play(Path base, String mode, Preparation prepare, String... args)
         throws IOException, InterruptedException {
-        return play(base, mode, prepare, Map.of(), args);
+        return play(base, mode, List.of(), prepare, Map.of(), args);
+    }
+
+    /** The same, the demo data written with the writer's options demoArgs (--leave-out MOVIE:PATH). */
+    static HostTest.Run play(Path base, String mode, List<String> demoArgs, Preparation prepare, String... args)
+        throws IOException, InterruptedException {
+        return play(base, mode, demoArgs, prepare, Map.of(), args);
     }
 
     /** The same with settings added to the game's environment. */
     private static HostTest.Run play(Path base, String mode, Preparation prepare, Map<String, String> env,
                                      String... args) throws IOException, InterruptedException {
+        return play(base, mode, List.of(), prepare, env, args);
+    }
+
+    private static HostTest.Run play(Path base, String mode, List<String> demoArgs, Preparation prepare,
+                                     Map<String, String> env, String... args)
+        throws IOException, InterruptedException {
         Path dir = base.resolve(mode);
         Path assets = Files.createDirectories(dir.resolve("assets"));
         Path saves = Files.createDirectories(dir.resolve("saves"));
-        Process writer = new ProcessBuilder(System.getProperty("tarmiq.demodata"), assets.toString(), saves.toString())
-                             .redirectErrorStream(true).start();
+        List<String> writerCommand = new ArrayList<>(List.of(System.getProperty("tarmiq.demodata")));
+        writerCommand.addAll(demoArgs);
+        writerCommand.addAll(List.of(assets.toString(), saves.toString()));
+        Process writer = new ProcessBuilder(writerCommand).redirectErrorStream(true).start();
         writer.getInputStream().readAllBytes();
         check(writer.waitFor() == 0, mode + ": the demo data is written");
         prepare.apply(assets);
@@ -149,11 +176,11 @@ public final class RoadTest {
         return run;
     }
 
-    private interface Preparation {
+    interface Preparation {
         void apply(Path assets) throws IOException;
     }
 
-    private static List<Passage> passages(HostTest.Run run) {
+    static List<Passage> passages(HostTest.Run run) {
         List<Passage> list = new ArrayList<>();
         for (String line : run.out) {
             Matcher m = PASSAGE.matcher(line);
@@ -170,42 +197,68 @@ public final class RoadTest {
         return list;
     }
 
-    // ---- the whole road ----
+    // ---- the quick road ----
 
-    private static void checkRoad(Path base) throws IOException, InterruptedException {
-        Path saves = base.resolve("road").resolve("saves");
+    private static final Pattern CAR_RECT =
+        Pattern.compile("frame +\\d+:   car rectangle (\\S+): (\\d+) (\\d+) (\\d+) (\\d+)");
+
+    /**
+     * The places of the quick road in order: state label, kind and, on the
+     * menus, the screen; other places may come between them.
+     */
+    private static final String[][] QUICK_ROAD = {
+        {"intro", "10", null}, {"legal notice", "0", null}, {"main-menu loader", "8", null}, {"title", "2", null},
+        {"front end", "2", "MainMenu"}, {"front end", "2", "QR_MainMenu"}, {"front end", "2", "TrackSelectionMenu"},
+        {"front end", "2", "QR_MainMenu"}, {"front end", "2", "BrandSelectionMenu"},
+        {"front end", "2", "ManyCarSelectionMenu"}, {"front end", "2", "QR_MainMenu"},
+        {"front end", "2", "DriveAidsFinalMenu"}, {"race loader", "8", null}, {"race", "1", null},
+        {"race end", "6", "EndMenu"}, {"replay", "1", "ReplayMenu"}, {"race end", "6", "EndMenu"},
+        {"main-menu loader", "8", null}, {"front end", "2", "QR_MainMenu"}, {"front end", "2", "MainMenu"},
+    };
+
+    /** Checks that the places of road come in order among those passed, each with its kind. */
+    static void checkPlaces(String mode, List<Passage> passed, String[][] road) {
+        int at = 0;
+        for (Passage p : passed) {
+            if (at < road.length && p.label.equals(road[at][0])
+                && (road[at][2] == null || road[at][2].equals(p.screen))) {
+                check(Integer.toString(p.kind).equals(road[at][1]),
+                      mode + ": " + p.label + " " + p.screen + " answers kind " + p.kind + ", not " + road[at][1]);
+                at++;
+            }
+            check(!p.label.equals("error state"), mode + ": the error state at frame " + p.frame);
+        }
+        check(at == road.length, mode + ": stopped after " + (at > 0 ? String.join(" ", road[at - 1][0],
+                                                                                      "" + road[at - 1][2]) : "nothing")
+                                     + "; passed " + labels(passed));
+    }
+
+    private static void checkQuick(Path base) throws IOException, InterruptedException {
+        Path saves = base.resolve("quick").resolve("saves");
         Path profile = saves.resolve("Profile.0.tqs");
         byte[][] demoProfile = new byte[1][];
         Object[] demoInode = new Object[1];
-        HostTest.Run run = play(base, "road", assets -> {
+        HostTest.Run run = play(base, "quick", assets -> {
             demoProfile[0] = Files.readAllBytes(profile);
             demoInode[0] = Files.getAttribute(profile, "unix:ino");
-        }, "--every", "30", "--size", ROAD_SIZE);
-        check(run.exitCode == 0, "road: exit code " + run.exitCode);
+        }, "--road", "quick", "--every", "30", "--size", ROAD_SIZE);
+        check(run.exitCode == 0, "quick: exit code " + run.exitCode);
 
-        // The states in order, each with its kind: the start-up screens, the
-        // front end, the race and its end, its replay and the end again, and
-        // the front end again.
-        String[][] road = {
-            {"intro", "10"}, {"legal notice", "0"}, {"main-menu loader", "8"}, {"title", "2"},
-            {"front end", "2"}, {"race loader", "8"}, {"race", "1"}, {"race end", "6"}, {"replay", "1"},
-            {"race end", "6"}, {"main-menu loader", "8"}, {"front end", "2"},
-        };
+        // The states and screens in order, each with its kind: the start-up
+        // screens, the quick race's set-up, the race and its end, its replay
+        // and the end again, the set-up again and the main menu, where it ends.
         List<Passage> passed = passages(run);
-        int at = 0;
-        for (Passage p : passed) {
-            if (at < road.length && p.label.equals(road[at][0])) {
-                check(Integer.toString(p.kind).equals(road[at][1]),
-                      "road: " + p.label + " answers kind " + p.kind + ", not " + road[at][1]);
-                at++;
-            }
-            check(!p.label.equals("error state"), "road: the error state at frame " + p.frame);
-        }
-        check(at == road.length, "road: stopped after " + (at > 0 ? road[at - 1][0] : "nothing") + "; passed "
-                                     + labels(passed));
-        check(passed.stream().anyMatch(p -> "MainMenu".equals(p.screen)), "road: the front end's main menu");
-        check(passed.stream().anyMatch(p -> "EndMenu".equals(p.screen)), "road: the race's end menu");
+        checkPlaces("quick", passed, QUICK_ROAD);
+        check(!passed.isEmpty() && "MainMenu".equals(passed.get(passed.size() - 1).screen),
+              "quick: the road ends on the main menu");
+        check(run.out.stream().anyMatch(l -> l.endsWith(": road quick: done")), "quick: the road says it is done");
         checkReplay(run, passed);
+        // Three opponents set before the race, four cars in it, and the choice kept after it.
+        check(run.out.stream().anyMatch(l -> l.endsWith("  opponents: 3")), "quick: three opponents set");
+        check(run.out.stream().anyMatch(l -> l.endsWith("  race: racing, 4 cars, 1 lap(s)")), "quick: 4 cars race");
+        check(run.out.stream().anyMatch(l -> l.contains("  choices kept: " + "QR_MainMenu.txtOponentsNbr reads 3,")),
+              "quick: QR_MainMenu.txtOponentsNbr reads 3 after the race");
+        check(run.log.contains("I/CORVANE: Track chosen: 0, variant 0, weather 0"), "quick: the demo track is chosen");
 
         // The race's end: every car ranked once, the player finished.
         Matcher result = null;
@@ -215,39 +268,118 @@ public final class RoadTest {
                 result = m;
             }
         }
-        check(result != null, "road: a race result");
+        check(result != null, "quick: a race result");
         if (result != null) {
             int cars = Integer.parseInt(result.group(2));
             int[] ranks = Arrays.stream(result.group(3).trim().split(" +")).mapToInt(Integer::parseInt).sorted()
                               .toArray();
             int[] expected = new int[cars];
             Arrays.setAll(expected, i -> i + 1);
-            check(cars >= 2, "road: the player races opponents (" + cars + " cars)");
-            check(Arrays.equals(ranks, expected), "road: every car ranked once: " + result.group(3));
-            check(result.group(4).trim().split(" +")[0].equals("yes"), "road: the player finished");
+            check(cars == 4, "quick: the player races three opponents (" + cars + " cars)");
+            check(Arrays.equals(ranks, expected), "quick: every car ranked once: " + result.group(3));
+            check(result.group(4).trim().split(" +")[0].equals("yes"), "quick: the player finished");
         }
 
         // The profile: saved with the counted race, through the atomic writer
         // (a new file renamed over the old one, no temporary file left).
-        check(!Arrays.equals(Files.readAllBytes(profile), demoProfile[0]), "road: the profile is saved");
+        check(!Arrays.equals(Files.readAllBytes(profile), demoProfile[0]), "quick: the profile is saved");
         check(!Files.getAttribute(profile, "unix:ino").equals(demoInode[0]),
-              "road: the profile is replaced, not written in place");
+              "quick: the profile is replaced, not written in place");
         try (Stream<Path> files = Files.list(saves)) {
             List<String> names = files.map(p -> p.getFileName().toString()).toList();
             check(names.stream().noneMatch(n -> n.contains(".tmp") || n.endsWith(".bad")),
-                  "road: only whole save files: " + names);
+                  "quick: only whole save files: " + names);
         }
         check(run.log.stream().noneMatch(l -> l.contains("Profile.0.tqs") && l.contains("cannot")),
-              "road: no failed profile save");
+              "quick: no failed profile save");
         // The SWF player reports no failure: every font, movie and image of the demo data is read.
         for (String line : run.log) {
             check(!line.startsWith("I/CORVANE: SWF player: ") && !line.matches("I/CORVANE: Movie \\S+: .*"),
-                  "road: " + line);
+                  "quick: " + line);
         }
 
-        Path out = base.resolve("road").resolve("out");
-        checkRaceFrame(out, "road", 0);
+        Path out = base.resolve("quick").resolve("out");
+        checkRaceFrame(out, "quick", 0);
         checkWords(out);
+        checkCarOverPanel("quick", run, out, "ManyCarSelectionMenu");
+    }
+
+    /**
+     * The first settled PNG of the screen (frames.txt's seventh column) shows
+     * a car in the rectangle the driver printed for it, over the screen's panel.
+     */
+    static void checkCarOverPanel(String mode, HostTest.Run run, Path out, String screen) throws IOException {
+        int[] rect = null;
+        for (String line : run.out) {
+            Matcher m = CAR_RECT.matcher(line);
+            if (rect == null && m.matches() && m.group(1).equals(screen)) {
+                rect = new int[] {Integer.parseInt(m.group(2)), Integer.parseInt(m.group(3)),
+                                  Integer.parseInt(m.group(4)), Integer.parseInt(m.group(5))};
+            }
+        }
+        check(rect != null, mode + ": the driver prints the car rectangle of " + screen);
+        String png = screenPng(out, screen);
+        check(png != null, mode + ": a PNG of " + screen);
+        if (rect != null && png != null) {
+            String why = carOverPanel(ImageIO.read(out.resolve(png).toFile()), rect);
+            check(why == null, mode + ": " + png + ": " + why);
+        }
+    }
+
+    /** The first settled PNG of a screen (frames.txt's seventh column), or null. */
+    static String screenPng(Path out, String screen) throws IOException {
+        for (String line : Files.readAllLines(out.resolve("frames.txt"))) {
+            String[] f = line.split(" ");
+            if (f.length == 7 && f[0].startsWith("screen-") && f[6].equals(screen)) {
+                return f[0];
+            }
+        }
+        return null;
+    }
+
+    /**
+     * A car drawn in a rectangle (surface pixels) over the screen's panel: a
+     * good share of its pixels differ from the panel's colour, and some still
+     * show it (the car, not a plate over all of it).
+     */
+    static String carOverPanel(BufferedImage png, int[] rect) {
+        int panel = panelColour(png);
+        int differ = 0;
+        int all = 0;
+        for (int y = Math.max(rect[1], 0); y < Math.min(rect[3], png.getHeight()); y++) {
+            for (int x = Math.max(rect[0], 0); x < Math.min(rect[2], png.getWidth()); x++) {
+                all++;
+                int rgb = png.getRGB(x, y) & 0xFFFFFF;
+                if (!near(rgb, panel >> 16 & 0xFF, panel >> 8 & 0xFF, panel & 0xFF)) {
+                    differ++;
+                }
+            }
+        }
+        return all > 0 && differ * 10 >= all && differ < all ? null
+            : "the car rectangle " + Arrays.toString(rect) + " holds " + differ + " of " + all
+                  + " pixels off the panel colour " + Integer.toHexString(panel);
+    }
+
+    /**
+     * The quick road on a front end whose track screen lacks its tracks'
+     * carousel ("AllFiles"): the screen says so in the log, its choose button
+     * still takes the track, and the road goes on to the race's end.
+     */
+    private static void checkTrackWithoutCarousel(Path base) throws IOException, InterruptedException {
+        List<String> leaveOut = List.of("--leave-out", "Main_Menu_REAL.swf:TrackSelectionMenu.AllFiles");
+        // Bounded by the driver's seconds and patience, not by frames (a fast machine takes more).
+        HostTest.Run run = play(base, "trackfault", leaveOut, assets -> {}, "--road", "quick", "--until", "race-end",
+                                "--frames", "10000000", "--frame-ms", "0", "--every", "0", "--size", ROAD_SIZE);
+        check(run.exitCode == 0, "trackfault: exit code " + run.exitCode);
+        check(run.log.contains("I/CORVANE: Track selection: the screen has no clip \"AllFiles\": the tracks' panels"
+                               + " are left out"),
+              "trackfault: the missing carousel is logged");
+        List<String> tops = topScreens(run);
+        int track = tops.indexOf("TrackSelectionMenu");
+        check(track > 0 && track + 1 < tops.size() && tops.get(track + 1).equals("QR_MainMenu"),
+              "trackfault: the track screen is left by its choose button in " + tops);
+        check(run.log.contains("I/CORVANE: Track chosen: 0, variant 0, weather 0"), "trackfault: the track is chosen");
+        check(passages(run).stream().anyMatch(p -> p.label.equals("race end")), "trackfault: the race's end");
     }
 
     private static final Pattern REPLAY_STEP =
@@ -260,7 +392,7 @@ public final class RoadTest {
      */
     private static void checkReplay(HostTest.Run run, List<Passage> passed) {
         check(passed.stream().anyMatch(p -> p.label.equals("replay") && "ReplayMenu".equals(p.screen)),
-              "road: the replay plays under ReplayMenu");
+              "quick: the replay plays under ReplayMenu");
         List<String> steps = new ArrayList<>();
         List<Integer> heads = new ArrayList<>();
         for (String line : run.out) {
@@ -271,13 +403,13 @@ public final class RoadTest {
             }
         }
         List<String> expected = List.of("playing from", "paused at", "playing from", "stopped at");
-        check(steps.equals(expected), "road: the replay plays, pauses, plays on and stops: " + steps);
+        check(steps.equals(expected), "quick: the replay plays, pauses, plays on and stops: " + steps);
         if (steps.equals(expected)) {
-            check(heads.get(1) > 0, "road: the replay moved before its pause (frame " + heads.get(1) + ")");
+            check(heads.get(1) > 0, "quick: the replay moved before its pause (frame " + heads.get(1) + ")");
             // (The frame of the tap may already take one step.)
             check(heads.get(2) >= heads.get(1) && heads.get(2) <= heads.get(1) + 1,
-                  "road: the replay goes on from where it paused: " + heads);
-            check(heads.get(3) > heads.get(2), "road: the replay moves again after its play: " + heads);
+                  "quick: the replay goes on from where it paused: " + heads);
+            check(heads.get(3) > heads.get(2), "quick: the replay moves again after its play: " + heads);
         }
         // After the stop, the end menu again, over the replay.
         int stop = -1;
@@ -287,11 +419,11 @@ public final class RoadTest {
             }
         }
         check(stop >= 0 && passed.subList(stop, passed.size()).stream().anyMatch(p -> "EndMenu".equals(p.screen)),
-              "road: the replay's stop returns to the end menu");
+              "quick: the replay's stop returns to the end menu");
     }
 
     /** The top screens of the menus in the order the driver saw them, each change once. */
-    private static List<String> topScreens(HostTest.Run run) {
+    static List<String> topScreens(HostTest.Run run) {
         List<String> tops = new ArrayList<>();
         for (Passage p : passages(run)) {
             if (p.screen != null && (tops.isEmpty() || !tops.get(tops.size() - 1).equals(p.screen))) {
@@ -319,7 +451,7 @@ public final class RoadTest {
         int clear = 0;
         for (String line : Files.readAllLines(out.resolve("frames.txt"))) {
             String[] f = line.split(" ");
-            if (f.length == 5 && f[2].equals("race") && f[3].equals("8") && Integer.parseInt(f[1]) > after) {
+            if (f.length >= 5 && f[2].equals("race") && f[3].equals("8") && Integer.parseInt(f[1]) > after) {
                 chosen = f[0];
                 clear = (int) Long.parseLong(f[4], 16) >>> 8; // RGB
             }
@@ -355,7 +487,7 @@ public final class RoadTest {
         String chosen = null;
         for (String line : Files.readAllLines(out.resolve("frames.txt"))) {
             String[] f = line.split(" ");
-            if (f.length == 5 && f[2].equals(place) && (raceState == null || f[3].equals(raceState))) {
+            if (f.length >= 5 && f[2].equals(place) && (raceState == null || f[3].equals(raceState))) {
                 chosen = f[0];
             }
         }
@@ -378,9 +510,9 @@ public final class RoadTest {
     /**
      * The words are drawn: on a PNG of the racing, the HUD's speed readout
      * (tools/HudMovieWriter.h, HudLayout::kSpeed*: 280..358 x 186..222 of the
-     * 480 x 320 stage) holds glyph pixels of its colour (#FFCC00); on the last
-     * PNG of the front end (the quick race's set-up, where the road ends), the
-     * label of its start button (tools/frontend/DemoQuickRaceScreens.cpp and
+     * 480 x 320 stage) holds glyph pixels of its colour (#FFCC00); on the
+     * settled PNG of the quick race's set-up (before the race), the label of
+     * its start button (tools/frontend/DemoQuickRaceScreens.cpp and
      * DemoScreenStyle.cpp: 310..450 x 282..302) holds the light pixels of its
      * letters (mostly covered by a glyph) over the red plate.
      */
@@ -393,16 +525,16 @@ public final class RoadTest {
                 return (rgb >> 16) > 0xD0 && g > 0x90 && g < 0xE8 && (rgb & 0xFF) < 0x60;
             });
             check(glyphs >= MIN_GLYPH_PIXELS,
-                  "road: " + race + " speed readout holds " + glyphs + " pixels of its colour");
+                  "quick: " + race + " speed readout holds " + glyphs + " pixels of its colour");
         }
-        String frontEnd = lastFrameOf(out, "front-end", null);
-        check(frontEnd != null, "road: a PNG of the front end");
+        String frontEnd = screenPng(out, "QR_MainMenu");
+        check(frontEnd != null, "quick: a PNG of the quick race's set-up");
         if (frontEnd != null) {
             BufferedImage frame = ImageIO.read(out.resolve(frontEnd).toFile());
             int glyphs = countPixels(frame, new double[] {310 / 480.0, 282 / 320.0, 450 / 480.0, 302 / 320.0},
                                      rgb -> ((rgb >> 8) & 0xFF) > 0x90 && (rgb & 0xFF) > 0x80);
             check(glyphs >= MIN_GLYPH_PIXELS,
-                  "road: " + frontEnd + " start-race label holds " + glyphs + " light pixels");
+                  "quick: " + frontEnd + " start-race label holds " + glyphs + " light pixels");
         }
     }
 

@@ -420,7 +420,7 @@ void open_registers(frame_context& ctx, size_t count)
     value_stack& file = ctx.m_global->m_registers;
     ctx.m_register_base = file.size();
     ctx.m_register_count = count;
-    file.resize(file.size() + count);
+    file.grow_by(count);
 }
 
 // Gives the run's registers back (what they held is released).
@@ -547,6 +547,7 @@ public:
 
     const as_value* data() const { return m_data; }
     int size() const { return m_count; }
+    as_value& operator[](int i) { return m_data[i]; }
     const as_value* begin() const { return m_data; }
     const as_value* end() const { return m_data + m_count; }
 
@@ -555,7 +556,7 @@ private:
     as_value* inline_values() { return reinterpret_cast<as_value*>(m_inline); }
     alignas(as_value) unsigned char m_inline[kInline * sizeof(as_value)];
     array<as_value> m_heap;
-    const as_value* m_data = nullptr;
+    as_value* m_data = nullptr;
     int m_count = 0;
 };
 
@@ -1951,16 +1952,146 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     return STATUS_NORMAL;
 }
 
+// ---- calls of movie-defined functions ----
+
+// Whether f may start: not while the script stops, nor past the call depth
+// (which stops it, logged).
+bool may_call(as_global& g, const as_script_function& f)
+{
+    if (g.m_aborting)
+        return false;
+    if (g.m_call_depth >= action_interpreter::kMaxCallDepth)
+    {
+        log_msg("error: ActionScript calls nested deeper than %d in '%s', stopped\n",
+                action_interpreter::kMaxCallDepth, f.m_name.c_str());
+        g.m_aborting = true;
+        return false;
+    }
+    return true;
+}
+
+// The frame of a call of f with self as "this": the timeline it acts on
+// (where it was defined, else a clip it is called on), its defining scope
+// chain, its registers (undefined) and its region of the stack.
+void open_function_frame(frame_context& ctx, as_global& g, as_script_function& f, as_object* self,
+                         as_object* home)
+{
+    ctx.m_global = &g;
+    ctx.m_stack = &g.m_stack;
+    ctx.m_version = f.m_version;
+    ctx.m_code = f.m_code;
+    ctx.m_pool = f.m_pool;
+    ctx.m_is_function = true;
+    ctx.m_function = &f;
+    ctx.m_home = home;
+    ctx.m_this = self ? as_value(self) : as_value();
+    ctx.m_target = f.m_target;
+    if (!ctx.m_target.to_character())
+        ctx.m_target = self && self->to_character() ? as_value(self) : as_value();
+    ctx.m_original_target = ctx.m_target;
+    ctx.m_outer = &f.m_scope;
+    open_registers(ctx, f.m_function2 ? static_cast<size_t>(f.m_register_count) : kFrameRegisterCount);
+    ctx.m_stack_base = g.m_stack.size();
+}
+
+// DefineFunction2's preloads, in registers from 1 on in their order
+// (arguments: the call's arguments object, null when none is made).
+void preload_registers(frame_context& ctx, const as_script_function& f, as_array* arguments)
+{
+    const uint16_t flags = f.m_flags;
+    size_t reg = 1;
+    const auto preload = [&](const as_value& v)
+    {
+        if (as_value* r = get_register(ctx, reg))
+            *r = v;
+        ++reg;
+    };
+    character* target = (flags & (PRELOAD_ROOT | PRELOAD_PARENT)) ? ctx.m_target.to_character() : nullptr;
+    if (flags & PRELOAD_THIS)
+        preload(ctx.m_this);
+    if (flags & PRELOAD_ARGUMENTS)
+        preload(as_value(static_cast<as_object*>(arguments)));
+    if (flags & PRELOAD_SUPER)
+        preload(as_value(static_cast<as_object*>(new as_super(ctx.m_this, ctx.m_home))));
+    if (flags & PRELOAD_ROOT)
+        preload(as_value(static_cast<as_object*>(root_movie_of(target))));
+    if (flags & PRELOAD_PARENT)
+        preload(target && target->get_parent() ? as_value(static_cast<as_object*>(target->get_parent()))
+                                               : as_value());
+    if (flags & PRELOAD_GLOBAL)
+        preload(as_value(static_cast<as_object*>(ctx.m_global)));
+}
+
+// Runs the body of the call's frame: what it returns goes to result (when
+// not null); the frame's stack region and registers are given back.
+void run_function_body(frame_context& ctx, const as_script_function& f, as_value* result)
+{
+    const status s = run_block(ctx, f.m_start, f.m_start + f.m_length);
+    if (s == STATUS_RETURN && result)
+        *result = std::move(ctx.m_return);
+    else if (s == STATUS_BRANCH)
+        log_msg("error: branch outside its function\n");
+    ctx.m_global->m_stack.resize(ctx.m_stack_base);
+    close_registers(ctx);
+}
+
+// A call from a running script of a DefineFunction2 function of the same
+// globals and version that needs no arguments object and no super, with
+// each parameter in a register: the running script holds the globals and
+// (in the caller's value of it) the function, so no call record is made and
+// the arguments move from args straight into their registers. Runs the call
+// as call_script_function would and answers true; false (nothing done) for
+// any other function.
+bool call_in_place(frame_context& caller, as_script_function& f, call_args& args, as_value* result)
+{
+    as_global& g = *caller.m_global;
+    const uint16_t flags = f.m_flags;
+    if (!f.m_function2 || f.m_global.get_ptr() != &g || !f.m_code || f.m_version != caller.m_version ||
+        (flags & (PRELOAD_ARGUMENTS | PRELOAD_SUPER)) || !(flags & SUPPRESS_ARGUMENTS) ||
+        g.m_run_depth <= 0 || get_current_global() != &g || get_current_version() != f.m_version)
+        return false;
+    for (const function_param& p : f.m_params)
+        if (p.m_register == 0 || p.m_register >= f.m_register_count)
+            return false;
+    if (!may_call(g, f))
+        return true;
+    nesting_guard nesting;
+    if (!nesting.entered())
+    {
+        g.m_aborting = true;
+        return true;
+    }
+    ++g.m_call_depth;
+    frame_context ctx;
+    open_function_frame(ctx, g, f, caller.m_this.to_object(), nullptr);
+    preload_registers(ctx, f, nullptr);
+    for (size_t i = 0; i < f.m_params.size(); ++i)
+    {
+        as_value& r = ctx.m_global->m_registers[ctx.m_register_base + static_cast<size_t>(f.m_params[i].m_register)];
+        if (i < static_cast<size_t>(args.size()))
+            r = std::move(args[static_cast<int>(i)]);
+        else
+            r = as_value();
+    }
+    run_function_body(ctx, f, result);
+    --g.m_call_depth;
+    return true;
+}
+
 // CallFunction with the function's name already off the stack.
 [[gnu::noinline]] void call_function_named(frame_context& ctx, const as_value& name_value)
 {
     tu_string scratch;
     const as_name name = name_of(name_value, scratch);
-    const call_args args(ctx);
-    const as_value function = get_variable(ctx, name);
+    call_args args(ctx);
+    const as_value function = get_variable(ctx, name); // holds the function for the call
     as_value r;
-    if (function.to_function())
-        r = invoke(&ctx, function, ctx.m_this, args, nullptr); // invoke holds what it is given
+    if (as_function* f = function.to_function())
+    {
+        as_script_function* script = f->to_script_function();
+        if (!script || !call_in_place(ctx, *script, args, &r))
+            r = invoke(&ctx, function, ctx.m_this, args, nullptr); // invoke holds what it is given
+    }
     else if (!ctx.m_target.to_object() ||
              !ctx.m_target.to_object()->call_native_method(name, args.data(), args.size(), &r))
         log_msg("error: '%s' is not a function\n", name.c_str());
@@ -3072,17 +3203,8 @@ void action_interpreter::execute(sprite_instance* target, action_buffer* code, s
 void action_interpreter::call_script_function(as_script_function& f, const fn_call& fn)
 {
     as_global* g = f.m_global ? f.m_global.get_ptr() : get_current_global();
-    if (!g || !f.m_code)
+    if (!g || !f.m_code || !may_call(*g, f))
         return;
-    if (g->m_aborting)
-        return;
-    if (g->m_call_depth >= kMaxCallDepth)
-    {
-        log_msg("error: ActionScript calls nested deeper than %d in '%s', stopped\n", kMaxCallDepth,
-                f.m_name.c_str());
-        g->m_aborting = true;
-        return;
-    }
     nesting_guard nesting;
     if (!nesting.entered())
     {
@@ -3105,23 +3227,7 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
     ++g->m_call_depth;
 
     frame_context ctx;
-    ctx.m_global = g;
-    ctx.m_stack = &g->m_stack;
-    ctx.m_version = f.m_version;
-    ctx.m_code = f.m_code;
-    ctx.m_pool = f.m_pool;
-    ctx.m_is_function = true;
-    ctx.m_function = &f;
-    ctx.m_home = fn.m_home;
-    ctx.m_this = fn.m_this ? as_value(fn.m_this) : as_value();
-    ctx.m_target = f.m_target;
-    if (!ctx.m_target.to_character())
-        ctx.m_target = fn.m_this && fn.m_this->to_character() ? as_value(fn.m_this) : as_value();
-    ctx.m_original_target = ctx.m_target;
-    ctx.m_outer = &f.m_scope;
-    open_registers(ctx, f.m_function2 ? static_cast<size_t>(f.m_register_count) : kFrameRegisterCount);
-    ctx.m_stack_base = g->m_stack.size();
-
+    open_function_frame(ctx, *g, f, fn.m_this, fn.m_home);
     const uint16_t flags = f.m_function2 ? f.m_flags : 0;
     const bool want_arguments =
         !f.m_function2 || (flags & PRELOAD_ARGUMENTS) || !(flags & SUPPRESS_ARGUMENTS);
@@ -3137,27 +3243,7 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
     }
     if (f.m_function2)
     {
-        size_t reg = 1;
-        const auto preload = [&](const as_value& v)
-        {
-            if (as_value* r = get_register(ctx, reg))
-                *r = v;
-            ++reg;
-        };
-        character* target = (flags & (PRELOAD_ROOT | PRELOAD_PARENT)) ? ctx.m_target.to_character() : nullptr;
-        if (flags & PRELOAD_THIS)
-            preload(ctx.m_this);
-        if (flags & PRELOAD_ARGUMENTS)
-            preload(as_value(static_cast<as_object*>(arguments.get_ptr())));
-        if (flags & PRELOAD_SUPER)
-            preload(as_value(static_cast<as_object*>(new as_super(ctx.m_this, ctx.m_home))));
-        if (flags & PRELOAD_ROOT)
-            preload(as_value(static_cast<as_object*>(root_movie_of(target))));
-        if (flags & PRELOAD_PARENT)
-            preload(target && target->get_parent() ? as_value(static_cast<as_object*>(target->get_parent()))
-                                                   : as_value());
-        if (flags & PRELOAD_GLOBAL)
-            preload(as_value(static_cast<as_object*>(g)));
+        preload_registers(ctx, f, arguments.get_ptr());
         if (!(flags & PRELOAD_ARGUMENTS) && !(flags & SUPPRESS_ARGUMENTS))
             activation_of(ctx)->set_own("arguments", as_value(static_cast<as_object*>(arguments.get_ptr())));
         for (size_t i = 0; i < f.m_params.size(); ++i)
@@ -3177,14 +3263,7 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
         for (size_t i = 0; i < f.m_params.size(); ++i)
             activation->set_own(f.m_params[i].m_name, fn.arg(static_cast<int>(i)));
     }
-
-    const status s = run_block(ctx, f.m_start, f.m_start + f.m_length);
-    if (s == STATUS_RETURN && fn.m_result)
-        *fn.m_result = ctx.m_return;
-    else if (s == STATUS_BRANCH)
-        log_msg("error: branch outside its function\n");
-    g->m_stack.resize(ctx.m_stack_base);
-    close_registers(ctx);
+    run_function_body(ctx, f, fn.m_result);
     --g->m_call_depth;
 }
 

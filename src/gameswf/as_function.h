@@ -15,6 +15,7 @@ namespace gameswf
 {
 
 class as_global;
+class as_script_function;
 
 // One call: where the result goes, "this" (may be null) and the arguments.
 struct fn_call
@@ -46,6 +47,8 @@ public:
     as_function();
 
     as_function* to_function() override { return this; }
+    // This function when a movie defined it; null for a built-in.
+    virtual as_script_function* to_script_function() { return nullptr; }
     bool get_member(const as_name& name, as_value* out) override;
 
     virtual void call(const fn_call& fn) = 0;
@@ -91,6 +94,7 @@ struct function_param
 class as_script_function : public as_function
 {
 public:
+    as_script_function* to_script_function() override { return this; }
     void call(const fn_call& fn) override;
     void visit_refs(gc_visitor& visitor) override;
     void clear_refs() override;

@@ -50,6 +50,15 @@ public:
         while (m_size < size)
             push_back(as_value());
     }
+    // Adds count undefined values (the capacity grows once).
+    void grow_by(size_t count)
+    {
+        while (m_capacity - m_size < count)
+            grow();
+        for (size_t i = 0; i < count; ++i)
+            new (&m_data[m_size + i]) as_value();
+        m_size += count;
+    }
     void clear() { resize(0); }
 
 private:

@@ -71,6 +71,38 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
              Do(a, Method(V("o"), "f", {N(1), N(2)}));
          },
          {"o", "2", "true", "undefined", "true"}},
+        {"functions without this, arguments and super called by name",
+         8,
+         [](Avm1Assembler& a)
+         {
+             const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
+             // _root in 1, _global in 2; the parameters then take 2 and 3.
+             SetVar(a, "f",
+                    Fn2(4, none | tools::kPreloadRoot | tools::kPreloadGlobal, {{2, "a"}, {3, "b"}},
+                        [](Avm1Assembler& b)
+                        {
+                            Trace(b, Op(Reg(1), V("_root"), &Avm1Assembler::StrictEquals));
+                            Trace(b, Reg(2));
+                            Trace(b, Reg(3));
+                        }));
+             Do(a, Call("f", {N(5)}));
+             Do(a, Call("f", {}));
+             Do(a, Call("f", {N(1), N(2), N(3)}));
+             // A parameter past the function's registers is a local.
+             SetVar(a, "g",
+                    Fn2(2, none, {{1, "a"}, {5, "b"}},
+                        [](Avm1Assembler& b) { Return(b, Add(Reg(1), V("b"))); }));
+             Trace(a, Call("g", {N(7), N(8)}));
+             // "this" goes on to what such a function calls.
+             SetVar(a, "h",
+                    Fn2(2, tools::kPreloadThis | tools::kSuppressArguments, {},
+                        [](Avm1Assembler& b) { Return(b, M(Reg(1), "name")); }));
+             SetVar(a, "o", Obj({{"name", S("o")}}));
+             SetMem(a, V("o"), "k",
+                    Fn2(1, none, {}, [](Avm1Assembler& b) { Return(b, Call("h", {})); }));
+             Trace(a, Method(V("o"), "k", {}));
+         },
+         {"true", "5", "undefined", "true", "undefined", "undefined", "true", "1", "2", "15", "o"}},
         {"suppressed arguments are no local",
          8,
          [](Avm1Assembler& a)

@@ -85,6 +85,9 @@ void TrackSelectionMenu::Create()
         m_pOwner->SetContext(screen);
         m_pAllFiles = m_pOwner->Find(kCarouselClip, screen);
         m_pDrag = m_pAllFiles ? m_pOwner->Find(kDragClip, m_pAllFiles.get_ptr()) : nullptr;
+        if (!m_pAllFiles)
+            appPrint("Track selection: the screen has no clip \"%s\": the tracks' panels are left out",
+                     kCarouselClip);
     }
     ResetMenuCarousel(kTrackCarousel, m_carousel);
     AbstractMenu::Create();

@@ -4,6 +4,7 @@
 
 #include "Lib3D/Sprite.h"
 #include "Menu/frontend/TrackSelectionMenu.h"
+#include "app/AppLog.h"
 #include "game/Game.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,28 @@ TEST(TrackChoiceUnbound, TheCarouselStepIsSafeBeforeTheClipsAreFound)
     e.type = RenderFX::DRAG;
     screen.OnEvent(e);
     EXPECT_EQ(screen.GetCarousel().position, 50);
+}
+
+// A front end whose track screen lacks its carousel ("AllFiles"): the screen
+// says so once and shows no panel, and its choose button still takes the track.
+class TrackChoiceWithoutCarouselTest : public TrackChoiceTest
+{
+protected:
+    void Tweak(tools::ScreenMovie& movie) const override
+    {
+        ASSERT_TRUE(movie.root.RemovePath("TrackSelectionMenu.AllFiles"));
+    }
+};
+
+TEST_F(TrackChoiceWithoutCarouselTest, IsLoggedAndTheChoiceStillTakesTheTrack)
+{
+    Open(open, true);
+    Frames(3, 40);
+    EXPECT_EQ(Clip(*tracksMenu, "AllFiles"), nullptr);
+    EXPECT_EQ(log->Count(kLogTag, "Track selection: the screen has no clip \"AllFiles\": the tracks' panels are left out"),
+              1);
+    ASSERT_TRUE(Send(*tracksMenu, kChoose, RenderFX::RELEASE));
+    EXPECT_EQ(game->m_nTrackIndex, open);
 }
 
 } // namespace

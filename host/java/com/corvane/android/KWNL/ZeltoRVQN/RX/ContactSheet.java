@@ -7,13 +7,16 @@ import java.awt.RenderingHints;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
+import java.util.ArrayList;
 import java.util.List;
-import java.util.Locale;
+import java.util.TreeSet;
 import javax.imageio.ImageIO;
 
 /**
- * One PNG of a run's frames as a grid of small pictures, each with its frame
- * number and where the road was: at most 48 of the frames, evenly spread.
+ * One PNG of a run's frames as a grid of small pictures, each with its caption
+ * (the frame number and where the road was), in run order: at most 48 of the
+ * frames, those it is told to keep first (each screen once settled), the
+ * others evenly spread over the rest of the tiles.
  */
 final class ContactSheet {
     private ContactSheet() {}
@@ -25,9 +28,13 @@ final class ContactSheet {
     private static final int CAPTION = 16; // pixels under each tile
     private static final int GAP = 4;
 
-    /** The frames' PNGs (out/frame-NNNNNN.png) as one grid; false when it cannot be written. */
-    static boolean write(File outDir, List<Integer> frames, List<String> labels, File sheet) {
-        int count = Math.min(frames.size(), MAX_TILES);
+    /**
+     * The PNGs (files of outDir) as one grid, each with its caption, those of
+     * the indexes kept first; false when it cannot be written.
+     */
+    static boolean write(File outDir, List<String> files, List<String> captions, List<Integer> kept, File sheet) {
+        List<Integer> tiles = tiles(files.size(), kept);
+        int count = tiles.size();
         if (count == 0) {
             return false;
         }
@@ -41,16 +48,15 @@ final class ContactSheet {
             g.setColor(new Color(24, 24, 24));
             g.fillRect(0, 0, grid.getWidth(), grid.getHeight());
             for (int t = 0; t < count; ++t) {
-                // Evenly spread over the run, the first and the last frame included.
-                int i = count == 1 ? 0 : (int) Math.round((double) t * (frames.size() - 1) / (count - 1));
-                File png = new File(outDir, String.format(Locale.ROOT, "frame-%06d.png", frames.get(i)));
+                int i = tiles.get(t);
+                File png = new File(outDir, files.get(i));
                 BufferedImage frame = ImageIO.read(png);
                 int x = GAP + (t % COLUMNS) * (TILE_WIDTH + GAP);
                 int y = GAP + (t / COLUMNS) * cellHeight;
                 if (frame != null) {
                     g.drawImage(frame, x, y, TILE_WIDTH, TILE_HEIGHT, null);
                 }
-                caption(g, "frame " + frames.get(i) + "  " + labels.get(i), x, y + TILE_HEIGHT + CAPTION - 4);
+                caption(g, captions.get(i), x, y + TILE_HEIGHT + CAPTION - 4);
             }
         } catch (IOException e) {
             return false;
@@ -62,6 +68,29 @@ final class ContactSheet {
         } catch (IOException e) {
             return false;
         }
+    }
+
+    /** The indexes shown: the kept ones, then others evenly spread, at most MAX_TILES in all, in run order. */
+    static List<Integer> tiles(int total, List<Integer> kept) {
+        TreeSet<Integer> shown = new TreeSet<>(spread(kept, MAX_TILES));
+        List<Integer> others = new ArrayList<>();
+        for (int i = 0; i < total; i++) {
+            if (!kept.contains(i)) {
+                others.add(i);
+            }
+        }
+        shown.addAll(spread(others, MAX_TILES - shown.size()));
+        return new ArrayList<>(shown);
+    }
+
+    /** At most n of the items, evenly spread over them, the first and the last included. */
+    private static List<Integer> spread(List<Integer> items, int n) {
+        int count = Math.min(items.size(), n);
+        List<Integer> chosen = new ArrayList<>();
+        for (int t = 0; t < count; t++) {
+            chosen.add(items.get(count == 1 ? 0 : (int) Math.round((double) t * (items.size() - 1) / (count - 1))));
+        }
+        return chosen;
     }
 
     // A machine without fonts still gets its grid, without the captions.

@@ -9,8 +9,9 @@ import java.util.List;
  *
  * <pre>
  * HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR
- * HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...] | --online] [--frames N]
- *               [--frame-ms MS] [--every N] [--patience S] [--new-context F] --out DIR
+ * HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...] | --online]
+ *               [--road quick|event|licence] [--frames N] [--frame-ms MS] [--every N] [--patience S]
+ *               [--new-context F] --out DIR
  * (either form: [--size WxH], the surface, default 800x480)
  * </pre>
  *
@@ -28,15 +29,18 @@ import java.util.List;
  * script keeps them as the log.
  *
  * With --play the host's play driver ({@link PlayDriver}) plays the main road
- * instead, to the front end after the race (default), to the race's end menu
+ * instead: its three roads (a quick race, a career event, a licence test; one
+ * with --road quick|event|licence) to the front end's main menu after the
+ * last (default), to the first race's end menu
  * (--until race-end), to the first front end without a race (--until menu)
  * or for exactly N frames (--frames N alone; with --until N
- * is the most frames the road may take, default 20000). It writes a PNG every
- * N frames (--every, default 60; 0 none) and a contact sheet of them, prints
- * the states it passes through with their frame numbers, and exits with 0 at
+ * is the most frames the road may take, default 20000). It writes a PNG of
+ * every screen once settled and one every N frames (--every, default 60; 0
+ * none) and a contact sheet of them, prints the states and screens it passes
+ * through with their frame numbers, and exits with 0 at
  * the end of the road, 5 when the road stopped short (nothing changed for
- * --patience seconds, default 30, outside racing, or no end within the
- * frames or within 900 s) and 6
+ * --patience seconds, default 30, outside racing, no end within the
+ * frames or within 900 s, or a road not built: "road not built: NAME") and 6
  * when the game went to its error state. With --visit it plays no race but
  * visits the front-end screens named, in order (each one's PNG is
  * DIR/visit-SCREEN.png), and ends on the main menu. --new-context F makes
@@ -120,6 +124,11 @@ public final class HostMain {
                         }
                         usable = !play.visits.isEmpty();
                         break;
+                    case "--road":
+                        play = play != null ? play : new PlayDriver.Options();
+                        play.roads = List.of(args[++i]);
+                        usable = PlayDriver.ROADS.contains(play.roads.get(0));
+                        break;
                     case "--every":
                         play = play != null ? play : new PlayDriver.Options();
                         play.every = Integer.parseInt(args[++i]);
@@ -178,7 +187,7 @@ public final class HostMain {
         if (!usable || out == null || frames < 1 || frameMs < 0) {
             System.out.println("usage: HostMain [--frames N] [--frame-ms MS] [--tap F] [--shot F]... --out DIR");
             System.out.println("       HostMain --play [--until race-end|front-end|menu | --visit SCREEN[,SCREEN...]]"
-                               + " [--multiplayer host N|join | --online]"
+                               + " [--road quick|event|licence] [--multiplayer host N|join | --online]"
                                + " [--frames N] [--frame-ms MS] [--every N] [--patience S] [--new-context F]"
                                + " --out DIR");
             System.out.println("       (either form: [--size WxH], landscape)");

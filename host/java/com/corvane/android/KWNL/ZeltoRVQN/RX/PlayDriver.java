@@ -13,20 +13,21 @@ import java.util.concurrent.Executors;
 
 /**
  * Plays the game's main road as a player would, on the renderer thread of
- * {@link HostMain}: intro, legal notice, title (a tap), the front end (a tap
- * on the main menu's quick-race button, then on the quick-race screen's start
- * button), the race loader, the race (a tap on the HUD's
- * continue button, then the accelerator held down and the phone tilted to
- * steer towards the road ahead), the race's end menu (a tap on its replay
- * button), the replay under its bar (paused, played on, stopped: the end menu
- * again), the end menu's quit button and the front end again. What it sees
- * comes from {@link PlayProbe}; every input goes through the library's touch
- * and accelerometer entry points from an input thread, as the phone's are.
+ * {@link HostMain}: intro, legal notice, title (a tap), then its roads through
+ * the menus one after the other, each from the front end's main menu back to
+ * it ({@link Road}: "quick" {@link QuickRoad}, "event" EventRoad, "licence"
+ * LicenceRoad). The roads tap the menus; the driver drives every race (a tap
+ * on the HUD's continue button, then the accelerator held down and the phone
+ * tilted to steer towards the road ahead). What it sees comes from
+ * {@link PlayProbe}; every input goes through the library's touch and
+ * accelerometer entry points from an input thread, as the phone's are.
  *
- * It prints each state it passes through with its frame number, writes a
- * PNG every N frames with an index of them (frames.txt) and, at the end, a
- * contact sheet of them. A race that fails to load (the race loader goes
- * back to the menus) stops the road there: the player does not try again.
+ * It prints each state and screen it passes through with its frame number,
+ * writes a PNG of every screen once it has settled (screen-FRAME-SCREEN.png)
+ * and one every N frames (frame-FRAME.png), an index of them (frames.txt) and,
+ * at the end, a contact sheet of them. A race that fails to load (the race
+ * loader goes back to the menus) stops the road there: the player does not
+ * try again.
  *
  * With screens to visit it plays no race: from the front end's main menu it
  * taps the way to each screen ({@link VisitRoutes}), waits for the movie's
@@ -41,10 +42,13 @@ final class PlayDriver {
     /** Exit code when the game went to its error state. */
     static final int EXIT_ERROR_STATE = 6;
 
+    /** The roads, in the order a run without --road plays them. */
+    static final List<String> ROADS = List.of("quick", "event", "licence");
+
     /** Where the run ends. */
     enum Until {
-        FRONT_END, // back on the front end after the race
-        RACE_END,  // on the race's end menu
+        FRONT_END, // back on the front end's main menu after the last road
+        RACE_END,  // on the first race's end menu
         FRAMES,    // after the given number of frames, wherever the road is
         VISITS,    // back on the main menu after the last screen visited
         MENU,      // the first front end, before any race
@@ -60,6 +64,7 @@ final class PlayDriver {
         int seconds = 900;   // the most seconds the road may take
         int newContextAt = 0; // racing frame at which the surface and its GL context are made again, 0 never
         List<String> visits = new ArrayList<>(); // VISITS: the screens, in order
+        List<String> roads = ROADS;              // the roads played, in order
         String multiplayer;  // "host" or "join": the race is a local-network game; null a quick race
         int players = 2;     // host: the players (itself included) it waits for in the lobby
         String onlineUser;   // ONLINE: the account typed on the login screen's keyboard
@@ -108,12 +113,16 @@ final class PlayDriver {
     private final long surface;
     private int racingFrames = 0; // frames drawn in the racing state
     private final ExecutorService input = Executors.newSingleThreadExecutor(r -> new Thread(r, "InputThread"));
-    private final List<Integer> shotFrames = new ArrayList<>();
-    private final List<String> shotLabels = new ArrayList<>();
+    private final List<String> shotFiles = new ArrayList<>();    // the PNGs written, in order
+    private final List<String> shotCaptions = new ArrayList<>(); // their captions on the contact sheet
+    private final List<Integer> screenShots = new ArrayList<>(); // the indexes of those of a settled screen
     private final List<String> shotIndex = new ArrayList<>(); // lines of frames.txt
 
     private String place = "";       // the state (and screen) last printed
     private String placeLabel = "";  // its label
+    private String stateName;        // its state's class
+    private String screen;           // its screen, null outside the menus
+    private boolean placeShot = false; // its PNG, once settled, is written
     private boolean raceLoadFailed = false;
     private int placeSince = 0;      // frame it was entered
     private long placeSinceNs = 0;   // and when
@@ -150,16 +159,11 @@ final class PlayDriver {
     private int leaderboardFilledAt = -1;       // frame the top ten was first seen filled, -1 not yet
     private boolean leaderboardShown = false;   // its rows are printed
 
-    /** The replay of the race, from the end menu and back to it. */
-    private enum ReplayStep {
-        NONE,      // not asked for yet
-        REQUESTED, // the end menu's replay button tapped; the replay plays
-        PAUSING,   // its pause button tapped
-        RESUMING,  // its play button tapped
-        STOPPED,   // its stop button tapped: the end menu again
-    }
-    private ReplayStep replayStep = ReplayStep.NONE;
     private int[] lastReplay; // the replay as last seen, null outside it
+    private int roadIndex = 0; // the road now played (index of options.roads)
+    private Road road;         // it, once started
+    private String roadStop;   // why the road cannot go on, null while it can
+    private final Player player = new Player();
 
     PlayDriver(Options options, long surface) {
         this.options = options;
@@ -214,8 +218,14 @@ final class PlayDriver {
                     newContext(frame);
                 }
                 GameRenderer.drawFrame();
+                if (!placeShot && screen != null && settled(frame)) {
+                    if (shot(frame, String.format(Locale.ROOT, "screen-%06d-%s.png", frame, screen))) {
+                        screenShots.add(shotFiles.size() - 1);
+                    }
+                    placeShot = true;
+                }
                 if (options.every > 0 && frame % options.every == 0) {
-                    shot(frame);
+                    shot(frame, String.format(Locale.ROOT, "frame-%06d.png", frame));
                 }
                 HostMain.sleep(options.frameMs);
             }
@@ -224,11 +234,11 @@ final class PlayDriver {
         }
         printResult();
         writeIndex();
-        if (!shotFrames.isEmpty()) {
+        if (!shotFiles.isEmpty()) {
             File sheet = new File(options.out, "contact-sheet.png");
-            if (ContactSheet.write(options.out, shotFrames, shotLabels, sheet)) {
-                System.out.println("Contact sheet: " + sheet + " (" + shotFrames.size() + " frames, one every "
-                                   + options.every + ")");
+            if (ContactSheet.write(options.out, shotFiles, shotCaptions, screenShots, sheet)) {
+                System.out.println("Contact sheet: " + sheet + " (" + shotFiles.size() + " frames: each screen once"
+                                   + " settled" + (options.every > 0 ? ", one every " + options.every : "") + ")");
             } else {
                 System.out.println("cannot write " + sheet);
             }
@@ -240,7 +250,9 @@ final class PlayDriver {
     private boolean reachedEnd() {
         switch (options.until) {
             case RACE_END: return raceEnded;
-            case FRONT_END: return raceEnded && label.startsWith("front end");
+            case FRONT_END:
+                return options.multiplayer != null ? raceEnded && label.startsWith("front end")
+                                                   : roadIndex >= options.roads.size() && label.equals("front end");
             case VISITS: return visit >= options.visits.size() && label.equals("front end");
             case MENU: return label.startsWith("front end");
             case ONLINE: return label.equals("front end") && leaderboardShown;
@@ -258,6 +270,8 @@ final class PlayDriver {
             screen = PlayProbe.screen(PlayProbe.MOVIE_FRONT_END);
         } else if ("GS_InGameMenuFlash".equals(name) || "GS_InGameMusicFlash".equals(name)) {
             screen = PlayProbe.screen(PlayProbe.MOVIE_IN_GAME_MENUS);
+        } else if ("GS_RewardFlash".equals(name)) {
+            screen = PlayProbe.screen(PlayProbe.MOVIE_REWARDS);
         }
         float[] race = "GS_Run".equals(name) || kind == STATE_KIND_INGAME_MENU ? PlayProbe.race() : null;
         // A replay moves the cars as recorded: the race's result is as it
@@ -286,6 +300,9 @@ final class PlayDriver {
             raceLoadFailed = raceLoadFailed || (placeLabel.equals("race loader") && label.equals("main-menu loader"));
             placeLabel = label;
             place = now;
+            stateName = name;
+            this.screen = screen;
+            placeShot = false;
             placeSince = frame;
             placeSinceNs = System.nanoTime();
             leaving = null;
@@ -380,6 +397,9 @@ final class PlayDriver {
         if (noRoute != null) {
             return "no way to the screen " + noRoute;
         }
+        if (roadStop != null) {
+            return roadStop;
+        }
         if (options.until != Until.FRAMES && frame > options.frames) {
             return "no end after " + options.frames + " frames";
         }
@@ -399,7 +419,9 @@ final class PlayDriver {
     private void act(int frame) {
         long ns = System.nanoTime();
         boolean left = leaving == null || !leaving.equals(place) || ns - leavingNs >= LEAVE_WAIT_NS;
-        boolean waited = settled(frame) && frame - lastTap >= TAP_WAIT && ns - lastTapNs >= TAP_WAIT_NS && left;
+        // A screen's PNG is written before it is tapped.
+        boolean waited = settled(frame) && frame - lastTap >= TAP_WAIT && ns - lastTapNs >= TAP_WAIT_NS && left
+                         && (screen == null || placeShot);
         switch (label) {
             case "title":
                 if (waited) {
@@ -418,10 +440,8 @@ final class PlayDriver {
                     if (waited && !raceEnded) {
                         playMultiplayerMenus(frame);
                     }
-                } else if (waited && !raceEnded) {
-                    if (tapRouteStep(frame, VisitRoutes.QUICK_RACE, PlayProbe.screen(PlayProbe.MOVIE_FRONT_END))) {
-                        leaving();
-                    }
+                } else {
+                    playRoad(frame, waited);
                 }
                 break;
             case "race":
@@ -434,25 +454,15 @@ final class PlayDriver {
             case "in-race menu":
                 if (options.until == Until.VISITS) {
                     visitRaceMenus(frame, waited);
+                } else {
+                    playRoad(frame, waited);
                 }
                 break;
             case "race end":
-                letGo();
-                if (waited && options.until == Until.FRONT_END) {
-                    if (replayStep == ReplayStep.NONE) {
-                        if (tapToLeave(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnReplay")) {
-                            replayStep = ReplayStep.REQUESTED;
-                        }
-                    } else {
-                        tapToLeave(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "EndMenu.btnQuit");
-                    }
-                }
-                break;
             case "replay":
+            case "rewards":
                 letGo();
-                if (waited) {
-                    replayBar(frame);
-                }
+                playRoad(frame, waited);
                 break;
             default:
                 letGo();
@@ -785,36 +795,88 @@ final class PlayDriver {
         return false;
     }
 
-    /** One step on the replay's bar: pause once it plays, play on, then stop. */
-    private void replayBar(int frame) {
-        int[] r = lastReplay;
-        if (r == null) {
+    /**
+     * One frame of the road now played on a menu; when it is done, the next
+     * road starts on the next frame (on the main menu it ended on).
+     */
+    private void playRoad(int frame, boolean waited) {
+        if (roadIndex >= options.roads.size() || roadStop != null) {
             return;
         }
-        boolean paused = r[PlayProbe.REPLAY_PAUSED] != 0;
-        int head = r[PlayProbe.REPLAY_HEAD];
-        switch (replayStep) {
-            case REQUESTED:
-                if (!paused && head > 0 && tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "ReplayMenu.btnPause")) {
-                    replayStep = ReplayStep.PAUSING;
-                }
-                break;
-            case PAUSING:
-                if (paused && tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "ReplayMenu.btnPlay")) {
-                    replayStep = ReplayStep.RESUMING;
-                }
-                break;
-            case RESUMING:
-                if (!paused && tapClip(frame, PlayProbe.MOVIE_IN_GAME_MENUS, "ReplayMenu.btnStop")) {
-                    print(frame, "  replay: stopped at frame " + head + " of " + r[PlayProbe.REPLAY_FRAMES]);
-                    replayStep = ReplayStep.STOPPED;
-                }
-                break;
-            default:
-                break;
+        if (road == null) {
+            String name = options.roads.get(roadIndex);
+            road = makeRoad(name);
+            if (road == null) {
+                roadStop = "road not built: " + name;
+                return;
+            }
+            print(frame, "road " + name);
+        }
+        player.frame = frame;
+        player.waited = waited;
+        road.onMenu(player);
+        if (road.done()) {
+            print(frame, "road " + road.name() + ": done");
+            printResult();
+            lastRace = null;
+            lastRanks = null;
+            road = null;
+            roadIndex++;
         }
     }
 
+    /** The road of that name: the class NameRoad of this package, null when there is none. */
+    private static Road makeRoad(String name) {
+        String type = PlayDriver.class.getPackageName() + "." + Character.toUpperCase(name.charAt(0))
+                      + name.substring(1) + "Road";
+        try {
+            return (Road) Class.forName(type).getDeclaredConstructor().newInstance();
+        } catch (ReflectiveOperationException | ClassCastException e) {
+            return null;
+        }
+    }
+
+    /** What a road sees and does on a frame of a menu. */
+    private final class Player implements Road.Player {
+        int frame;
+        boolean waited;
+
+        @Override public int frame() { return frame; }
+        @Override public String label() { return label; }
+        @Override public String screen() { return screen; }
+        @Override public boolean waited() { return waited; }
+        @Override public boolean tap(String path) { return tapClip(frame, movie(), path); }
+        @Override public boolean tapToLeave(String path) { return PlayDriver.this.tapToLeave(frame, movie(), path); }
+        @Override public void print(String what) { PlayDriver.this.print(frame, "  " + what); }
+        @Override public float[] lastRace() { return lastRace; }
+        @Override public int[] lastRanks() { return lastRanks; }
+        @Override public void stop(String why) { roadStop = why; }
+
+        @Override
+        public int movie() {
+            switch (label) {
+                case "front end": return PlayProbe.MOVIE_FRONT_END;
+                case "rewards": return PlayProbe.MOVIE_REWARDS;
+                default: return PlayProbe.MOVIE_IN_GAME_MENUS;
+            }
+        }
+
+        @Override
+        public void tapStep(List<String> route, String home) {
+            if (screen != null) {
+                PlayDriver.this.tapStep(frame, movie(), screen, route, home);
+            }
+        }
+
+        @Override
+        public int[] printCarRect(String path) {
+            int[] r = PlayProbe.clipRect(movie(), path);
+            print(r != null
+                  ? String.format(Locale.ROOT, "car rectangle %s: %d %d %d %d", screen, r[0], r[1], r[2], r[3])
+                  : "car rectangle " + screen + ": " + path + " is not shown");
+            return r;
+        }
+    }
 
     private void drive(int frame, boolean waited) {
         float[] race = PlayProbe.race();
@@ -1037,23 +1099,26 @@ final class PlayDriver {
 
     // ---- what the run leaves ----
 
-    private void shot(int frame) {
-        File png = new File(options.out, String.format(Locale.ROOT, "frame-%06d.png", frame));
+    /** Writes the frame's PNG and lists it; false when it cannot be written. */
+    private boolean shot(int frame, String name) {
+        File png = new File(options.out, name);
         if (HostEgl.writePng(surface, png.getPath())) {
-            shotFrames.add(frame);
-            shotLabels.add(label);
+            shotFiles.add(name);
+            shotCaptions.add("frame " + frame + "  " + label + (screen != null ? " " + screen : ""));
             shotIndex.add(png.getName() + " " + frame + " " + label.replace(' ', '-') + " "
                           + (label.equals("race") ? raceState : -1) + " "
-                          + String.format(Locale.ROOT, "%08x", PlayProbe.clearColour()));
-        } else {
-            System.out.println("cannot write " + png);
+                          + String.format(Locale.ROOT, "%08x", PlayProbe.clearColour()) + " "
+                          + (stateName != null ? stateName : "-") + " " + (screen != null ? screen : "-"));
+            return true;
         }
+        System.out.println("cannot write " + png);
+        return false;
     }
 
     /**
      * out/frames.txt: per PNG written, its file, frame, place (spaces as
-     * dashes), race state (-1 outside the race) and the frame's clear colour
-     * (RRGGBBAA in hex).
+     * dashes), race state (-1 outside the race), the frame's clear colour
+     * (RRGGBBAA in hex), the state's class and the screen ("-" for none).
      */
     private void writeIndex() {
         File index = new File(options.out, "frames.txt");

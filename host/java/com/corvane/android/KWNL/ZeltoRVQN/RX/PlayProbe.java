@@ -62,6 +62,19 @@ public final class PlayProbe {
     /** The replay (indexes REPLAY_PLAYING..REPLAY_FRAMES), null outside one. */
     public static native int[] replay();
 
+    /** Indexes of {@link #profile()}. */
+    public static final int PROFILE_MONEY = 0;
+    public static final int PROFILE_CARS = 1;   // cars owned
+    // Then one word per licence class, 2 bits a test: 0 none, 1 bronze, 2 silver, 3 gold.
+    public static final int PROFILE_MEDALS = 2;
+    public static final int PROFILE_LICENCES = 4;
+
+    /** The active profile: money, cars owned, the licence classes' medal words; null without one. */
+    public static native int[] profile();
+
+    /** The car database indexes of the active profile's cars, in its list order; null without a profile. */
+    public static native int[] profileCars();
+
     /** The current clear colour, 0xRRGGBBAA. */
     public static native int clearColour();
 }
