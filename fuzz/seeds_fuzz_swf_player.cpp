@@ -6,8 +6,9 @@
 // a movie of clip events, buttons, exports with init actions and a bound text
 // field; a movie of the built-ins menus call (drawing, masks, flash.geom,
 // filters, BitmapData, XML, LoadVars, style sheets, watches, listeners,
-// loads); static texts in every font form with a text snapshot; and the
-// scripts once more as SWF 6 and SWF 4 movies.
+// loads); static texts in every font form with a text snapshot; nine-slice
+// clips drawn on the stage and into a BitmapData; and the scripts once more
+// as SWF 6 and SWF 4 movies.
 #include "Avm1Assembler.h"
 #include "ByteWriter.h"
 #include "GifWriter.h"
@@ -15,6 +16,7 @@
 #include "PngImageWriter.h"
 #include "SwfScriptTags.h"
 #include "SwfWriter.h"
+#include "gameswf/NineSliceFixtures.h"
 #include "gameswf/ScriptBuilder.h"
 #include "gameswf/StaticTextFixtures.h"
 
@@ -439,14 +441,47 @@ SwfWriter ShapeTagsSeed()
     }
     return w;
 }
+// Clips with a scaling grid scaled, as a button, nested and shrunk, the grid
+// set by script, and everything drawn into a BitmapData with a text field.
+std::vector<std::vector<uint8_t>> NineSliceSeeds()
+{
+    using namespace gameswf_test;
+    Avm1Assembler a;
+    Do(a, Method(V("this"), "createTextField", {S("t"), N(5), N(0), N(0), N(100), N(20)}));
+    SetMem(a, V("t"), "text", S("nine"));
+    SetMem(a, V("t"), "border", B(true));
+    SetMem(a, V("clip"), "scale9Grid", NewFlash("geom", "Rectangle", {N(2), N(3), N(10), N(9)}));
+    SetVar(a, "b", NewFlash("display", "BitmapData", {N(64), N(64), B(true), N(0)}));
+    Do(a, Method(V("b"), "draw",
+                 {V("this"), NewFlash("geom", "Matrix", {N(2), N(0), N(0), N(0.5), N(1), N(1)})}));
+    const std::vector<uint8_t> script = a.Take();
+    std::vector<std::vector<uint8_t>> out;
+    const float scales[][2] = {{3.f, 2.f}, {0.2f, 0.3f}, {-2.f, 1.f}};
+    for (int i = 0; i < 3; ++i)
+    {
+        NineSliceClip c;
+        c.nested = i == 1;
+        c.button = i == 2;
+        c.matrix.hasScale = true;
+        c.matrix.scaleX = scales[i][0];
+        c.matrix.scaleY = scales[i][1];
+        c.matrix.translateX = c.matrix.translateY = 400;
+        c.script = script;
+        out.push_back(NineSliceMovie({0, 9600, 0, 6400}, c));
+    }
+    return out;
+}
 } // namespace
 
 SeedList MakeSeeds()
 {
     const SwfWriter movie = Movie();
-    return {movie.Fws(),          movie.Cws(),        ScriptMovie(8).Fws(),  ScriptMovie(6).Fws(),
-            ScriptMovie(4).Fws(), EventMovie().Fws(), BuiltinsMovie().Fws(), StaticTextSeed().Fws(),
-            ShapeTagsSeed().Fws()};
+    SeedList seeds = {movie.Fws(),          movie.Cws(),        ScriptMovie(8).Fws(),  ScriptMovie(6).Fws(),
+                      ScriptMovie(4).Fws(), EventMovie().Fws(), BuiltinsMovie().Fws(), StaticTextSeed().Fws(),
+                      ShapeTagsSeed().Fws()};
+    for (std::vector<uint8_t>& seed : NineSliceSeeds())
+        seeds.push_back(std::move(seed));
+    return seeds;
 }
 
 int main(int argc, char** argv)

@@ -48,7 +48,7 @@ public:
     void set_wrap(bool repeat);
 
     unsigned get_texture() const { return m_texture; }
-    const gameswf::image* get_image() const { return m_image.get(); }
+    const gameswf::image* get_image() const override { return m_image.get(); }
     int get_texture_width() const { return m_texture_width; } // the GL texture's size
     int get_texture_height() const { return m_texture_height; }
     bool is_writable() const { return m_writable; }

@@ -11,6 +11,8 @@
 namespace gameswf
 {
 
+struct image;
+
 class bitmap_info : public ref_counted
 {
 public:
@@ -32,6 +34,9 @@ public:
     // bitmap keeps none; unlock uploads them again.
     virtual uint8_t* lock() { return nullptr; }
     virtual void unlock() {}
+    // The kept pixels for reading (drawing by software into a BitmapData),
+    // or null when the bitmap keeps none.
+    virtual const image* get_image() const { return nullptr; }
     // Drops the texture and keeps the pixels (a lost context).
     virtual void Unbind() {}
     virtual bool isKindOf(int kind) const

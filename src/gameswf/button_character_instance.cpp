@@ -4,6 +4,7 @@
 #include "gameswf/geometry.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/root.h"
+#include "gameswf/scaling/nine_slice_grid.h"
 #include "gameswf/sprite_instance.h"
 
 #include <algorithm>
@@ -125,8 +126,12 @@ void button_character_instance::display(display_context& context)
             order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return records[a].m_depth < records[b].m_depth; });
+    nine_slice_grid grid;
+    const nine_slice_grid* outer_grid = context.m_nine_slice;
+    context.m_nine_slice = grid.set_for(*this) ? &grid : nullptr;
     for (size_t i : order)
         m_children[i]->display(context);
+    context.m_nine_slice = outer_grid;
     do_display_callback(*context.m_handler);
 }
 
@@ -168,13 +173,20 @@ rect button_character_instance::get_bound() const
 
 bool button_character_instance::hit_test_local(float x, float y) const
 {
+    // The hit shapes scale in nine slices as the drawn ones do.
+    nine_slice_grid grid;
+    float gx = x, gy = y;
+    const bool sliced = grid.set_for(*this);
+    if (sliced)
+        grid.unmap_local(x, y, &gx, &gy);
     const auto& records = m_button->get_records();
     for (size_t i = 0; i < records.size() && i < m_children.size(); ++i)
     {
         if (!(records[i].m_states & button_record::STATE_HIT) || !m_children[i])
             continue;
+        const bool own = sliced && nine_slice_grid::is_own_shape(*m_children[i]);
         float cx, cy;
-        transform_point(invert(m_children[i]->get_matrix()), x, y, &cx, &cy);
+        transform_point(invert(m_children[i]->get_matrix()), own ? gx : x, own ? gy : y, &cx, &cy);
         if (m_children[i]->hit_test_local(cx, cy))
             return true;
     }

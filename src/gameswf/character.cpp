@@ -208,6 +208,29 @@ bool character::is_mask_in_use() const
     return masked && !masked->is_removed() && masked->get_script_mask() == this;
 }
 
+bool character::takes_scaling_grid() const
+{
+    return (m_def && m_def->get_kind() == character_def::BUTTON) || const_cast<character*>(this)->to_sprite();
+}
+
+const rect* character::get_scaling_grid() const
+{
+    if (m_overrides && m_overrides->m_grid_state != clip_overrides::GRID_FROM_DEFINITION)
+        return m_overrides->m_grid_state == clip_overrides::GRID_SET ? &m_overrides->m_grid : nullptr;
+    if (!m_def || !m_movie || !takes_scaling_grid())
+        return nullptr;
+    return m_movie->get_scaling_grid(m_def->get_id());
+}
+
+void character::set_scaling_grid(const rect* grid)
+{
+    clip_overrides& o = overrides();
+    const bool usable = grid && grid->m_x_max - grid->m_x_min >= 1.f && grid->m_y_max - grid->m_y_min >= 1.f;
+    o.m_grid_state = usable ? clip_overrides::GRID_SET : clip_overrides::GRID_NONE;
+    if (usable)
+        o.m_grid = *grid;
+}
+
 void character::set_display_callback(display_callback callback, void* user)
 {
     overrides().m_callback = callback;
@@ -311,6 +334,14 @@ bool character::get_script_property(const as_name& name, as_value* out)
     }
     else if (name == "transform")
         *out = new_transform(this);
+    else if (name == "scale9Grid" && takes_scaling_grid())
+    {
+        const rect* grid = get_scaling_grid();
+        *out = grid ? new_rectangle(grid->m_x_min / kTwipsPerPixel, grid->m_y_min / kTwipsPerPixel,
+                                    (grid->m_x_max - grid->m_x_min) / kTwipsPerPixel,
+                                    (grid->m_y_max - grid->m_y_min) / kTwipsPerPixel)
+                    : as_value();
+    }
     else
         return false;
     return true;
@@ -356,6 +387,14 @@ bool character::set_script_property(const as_name& name, const as_value& value)
         if (t && t->get_member("colorTransform", &part) && part.to_object())
             set_clip_color_transform(this, part.to_object());
     }
+    else if (name == "scale9Grid" && takes_scaling_grid())
+    {
+        rect grid;
+        if (rectangle_twips(value.to_object(), &grid))
+            set_scaling_grid(&grid);
+        else if (value.is_undefined() || value.is_null())
+            set_scaling_grid(nullptr); // anything else leaves the grid as it is
+    }
     else
         return false;
     return true;
@@ -363,7 +402,7 @@ bool character::set_script_property(const as_name& name, const as_value& value)
 
 bool character::get_property(const as_name& name, as_value* out)
 {
-    if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't') &&
+    if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't' || name[0] == 's') &&
         get_script_property(name, out))
         return true;
     if (name.empty() || (name[0] != '_' && !(name.size() == 4 && name == "this")))
@@ -427,7 +466,7 @@ bool character::get_property(const as_name& name, as_value* out)
 
 bool character::set_property(const as_name& name, const as_value& value)
 {
-    if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't') &&
+    if (!name.empty() && (name[0] == 'f' || name[0] == 'b' || name[0] == 't' || name[0] == 's') &&
         set_script_property(name, value))
         return true;
     if (name.empty() || name[0] != '_')

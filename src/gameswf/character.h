@@ -21,6 +21,7 @@ namespace gameswf
 
 class edit_text_character;
 class movie_definition;
+class nine_slice_grid;
 class render_handler;
 class root;
 class sprite_instance;
@@ -32,6 +33,9 @@ struct display_context
 {
     render_handler* m_handler = nullptr;
     bool m_blend_set = false; // an enclosing sprite has set a blend mode
+    // The nine-slice mapping of the clip whose own shapes are being drawn;
+    // null when that clip scales as usual.
+    const nine_slice_grid* m_nine_slice = nullptr;
 };
 
 // The clip's own copies, made on the first change of each part.
@@ -44,6 +48,15 @@ struct clip_overrides
     void* m_user = nullptr;       // handed to the callback
     weak_ptr<character> m_mask;   // setMask: the clip whose shape clips this one
     weak_ptr<character> m_masked; // the clip this one masks by script
+    // scale9Grid: the definition's grid until a script sets one or none.
+    enum grid_state
+    {
+        GRID_FROM_DEFINITION,
+        GRID_SET,
+        GRID_NONE,
+    };
+    grid_state m_grid_state = GRID_FROM_DEFINITION;
+    rect m_grid; // with GRID_SET
 };
 
 class character : public as_object
@@ -134,6 +147,15 @@ public:
     character* get_script_mask() const;
     // This clip masks another one on the stage (setMask).
     bool is_mask_in_use() const;
+
+    // The centre rectangle (twips) of the nine-slice scaling of a sprite or
+    // button: the one scale9Grid set, else its definition's DefineScalingGrid;
+    // null when none.
+    const rect* get_scaling_grid() const;
+    // scale9Grid: a grid (null: none, also when narrower or lower than a twip).
+    void set_scaling_grid(const rect* grid);
+    // Sprites and buttons: the clips a scaling grid applies to.
+    bool takes_scaling_grid() const;
 
     void set_display_callback(display_callback callback, void* user);
     display_callback get_display_callback() const { return m_overrides ? m_overrides->m_callback : nullptr; }

@@ -86,6 +86,10 @@ public:
     // border and background, the text passes of its filters (or the replay of
     // its render cache), the plain pass, the caret and its display callback.
     void draw_text(render_handler& handler);
+    // Draws the field's border and background and its text passes under
+    // world and cx (its own placement does not count): BitmapData.draw. No
+    // render cache, caret or display callback.
+    void draw_text_into(render_handler& handler, const matrix& world, const cxform& cx);
     // The caret: a red line from the end of the text down by the text height
     // (drawn only while shown; back ends that draw only 5-point line strips
     // do not show it).
@@ -154,10 +158,14 @@ private:
     character* variable_holder(tu_string* member);
     void write_variable();
     const tu_string& get_font_name() const;
+    // The passes of the text filters (or of the nearest filtered ancestor's)
+    // and the plain pass, under the field's matrix world and colours cx.
+    void draw_passes(render_handler& handler, const matrix& world, const cxform& cx);
     // One pass of the glyphs: colour replaces each glyph's (null keeps them),
     // filter baked into TrueType glyphs, shifted by (dx, dy) pixels.
-    void draw_pass(render_handler& handler, const rgba* color, const filter_info& filter, float dx, float dy);
-    void draw_border(render_handler& handler);
+    void draw_pass(render_handler& handler, const matrix& world, const cxform& cx, const rgba* color,
+                   const filter_info& filter, float dx, float dy);
+    void draw_border(render_handler& handler, const matrix& world, const cxform& cx);
 
     edit_text_character_def* m_text_def; // held by the base
     tu_string m_text;                    // plain

@@ -84,11 +84,11 @@ void edit_text_character::display(display_context& context)
     draw_text(*context.m_handler);
 }
 
-void edit_text_character::draw_border(render_handler& handler)
+void edit_text_character::draw_border(render_handler& handler, const matrix& world, const cxform& cx)
 {
     const rect& b = m_text_def->get_bound();
-    handler.set_matrix(get_world_matrix());
-    handler.set_cxform(get_world_cxform());
+    handler.set_matrix(world);
+    handler.set_cxform(cx);
     rgba background; // white
     handler.fill_style_color(0, background);
     const float quad[12] = {b.m_x_min, b.m_y_min, b.m_x_max, b.m_y_min, b.m_x_min, b.m_y_max,
@@ -105,17 +105,16 @@ void edit_text_character::draw_border(render_handler& handler)
     handler.line_style_disable();
 }
 
-void edit_text_character::draw_pass(render_handler& handler, const rgba* color, const filter_info& filter,
-                                    float dx, float dy)
+void edit_text_character::draw_pass(render_handler& handler, const matrix& field_world, const cxform& cx,
+                                    const rgba* color, const filter_info& filter, float dx, float dy)
 {
     root* r = get_root();
     glyph_source* source = r ? r->get_glyph_source() : nullptr;
     if (!source || m_glyphs.empty())
         return;
-    matrix world = get_world_matrix();
+    matrix world = field_world;
     if (dx != 0.f || dy != 0.f)
         world = concatenate(translation(dx * kTwipsPerPixel, dy * kTwipsPerPixel), world);
-    const cxform cx = get_world_cxform();
     const font* f = m_text_def->get_font();
     glyph_request request;
     request.font_name = &get_font_name();
@@ -184,8 +183,10 @@ void edit_text_character::draw_text(render_handler& handler)
 {
     if (!m_layout_valid)
         layout();
+    const matrix world = get_world_matrix();
+    const cxform cx = get_world_cxform();
     if (m_text_def->border())
-        draw_border(handler);
+        draw_border(handler, world, cx);
     root* r = get_root();
     player* p = r ? r->get_player() : nullptr;
     const bool caching = p && p->get_render_caching();
@@ -202,61 +203,78 @@ void edit_text_character::draw_text(render_handler& handler)
     }
     if (!replayed)
     {
-        // The filters become passes under the text, the last one first.
-        bool blurred = false;
-        const array<filter>& filters = get_text_filters();
-        for (size_t i = filters.size(); i-- > 0;)
-        {
-            const filter& f = filters[i];
-            const int bx = whole(f.m_blur_x), by = whole(f.m_blur_y);
-            filter_info glyph_filter;
-            switch (f.m_type)
-            {
-            case filter::GLOW:
-            {
-                rgba color = color_of(f.m_color);
-                const float strength = std::isfinite(f.m_strength) ? std::floor(f.m_strength) : 0.f;
-                color.m_a = to_byte(color.m_a * strength / kGlowStrengthDivisor);
-                if (!color.m_a)
-                    break;
-                glyph_filter.m_glow = to_byte(static_cast<float>(bx > by ? bx : by));
-                draw_pass(handler, &color, glyph_filter, static_cast<float>(-bx), static_cast<float>(-by));
-                break;
-            }
-            case filter::DROP_SHADOW:
-            {
-                const rgba color = color_of(f.m_color);
-                glyph_filter.m_blur_x = to_byte(static_cast<float>(bx));
-                glyph_filter.m_blur_y = to_byte(static_cast<float>(by));
-                const float distance = std::isfinite(f.m_distance) ? f.m_distance : 0.f;
-                const float angle = std::isfinite(f.m_angle) ? f.m_angle : 0.f;
-                draw_pass(handler, &color, glyph_filter, distance * std::cos(angle) - static_cast<float>(bx),
-                          distance * std::sin(angle) - static_cast<float>(by));
-                break;
-            }
-            case filter::BLUR:
-            {
-                glyph_filter.m_blur_x = to_byte(static_cast<float>(bx));
-                glyph_filter.m_blur_y = to_byte(static_cast<float>(by));
-                if (glyph_filter.is_none())
-                    break;
-                draw_pass(handler, nullptr, glyph_filter, -static_cast<float>(glyph_filter.m_blur_x),
-                          -static_cast<float>(glyph_filter.m_blur_y));
-                blurred = true;
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        if (!blurred)
-            draw_pass(handler, nullptr, filter_info(), 0.f, 0.f);
+        draw_passes(handler, world, cx);
         if (caching)
             handler.set_render_cache(nullptr);
     }
     if (m_cursor_visible)
         show_cursor(handler);
     do_display_callback(handler);
+}
+
+void edit_text_character::draw_text_into(render_handler& handler, const matrix& world, const cxform& cx)
+{
+    update_from_variable();
+    if (!m_layout_valid)
+        layout();
+    if (m_text_def->border())
+        draw_border(handler, world, cx);
+    draw_passes(handler, world, cx);
+}
+
+void edit_text_character::draw_passes(render_handler& handler, const matrix& world, const cxform& cx)
+{
+    // The filters become passes under the text, the last one first.
+    bool blurred = false;
+    const array<filter>& filters = get_text_filters();
+    for (size_t i = filters.size(); i-- > 0;)
+    {
+        const filter& f = filters[i];
+        const int bx = whole(f.m_blur_x), by = whole(f.m_blur_y);
+        filter_info glyph_filter;
+        switch (f.m_type)
+        {
+        case filter::GLOW:
+        {
+            rgba color = color_of(f.m_color);
+            const float strength = std::isfinite(f.m_strength) ? std::floor(f.m_strength) : 0.f;
+            color.m_a = to_byte(color.m_a * strength / kGlowStrengthDivisor);
+            if (!color.m_a)
+                break;
+            glyph_filter.m_glow = to_byte(static_cast<float>(bx > by ? bx : by));
+            draw_pass(handler, world, cx, &color, glyph_filter, static_cast<float>(-bx),
+                      static_cast<float>(-by));
+            break;
+        }
+        case filter::DROP_SHADOW:
+        {
+            const rgba color = color_of(f.m_color);
+            glyph_filter.m_blur_x = to_byte(static_cast<float>(bx));
+            glyph_filter.m_blur_y = to_byte(static_cast<float>(by));
+            const float distance = std::isfinite(f.m_distance) ? f.m_distance : 0.f;
+            const float angle = std::isfinite(f.m_angle) ? f.m_angle : 0.f;
+            draw_pass(handler, world, cx, &color, glyph_filter,
+                      distance * std::cos(angle) - static_cast<float>(bx),
+                      distance * std::sin(angle) - static_cast<float>(by));
+            break;
+        }
+        case filter::BLUR:
+        {
+            glyph_filter.m_blur_x = to_byte(static_cast<float>(bx));
+            glyph_filter.m_blur_y = to_byte(static_cast<float>(by));
+            if (glyph_filter.is_none())
+                break;
+            draw_pass(handler, world, cx, nullptr, glyph_filter, -static_cast<float>(glyph_filter.m_blur_x),
+                      -static_cast<float>(glyph_filter.m_blur_y));
+            blurred = true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!blurred)
+        draw_pass(handler, world, cx, nullptr, filter_info(), 0.f, 0.f);
 }
 
 } // namespace gameswf

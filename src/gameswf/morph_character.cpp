@@ -9,7 +9,7 @@ morph_character::morph_character(morph_character_def* def, movie_definition* mov
 {
 }
 
-void morph_character::update() const
+void morph_character::update_shape() const
 {
     if (get_ratio() == m_shown_ratio)
         return;
@@ -20,25 +20,25 @@ void morph_character::update() const
 
 void morph_character::display(display_context& context)
 {
-    update();
+    update_shape();
     shape_character::display(context);
 }
 
 rect morph_character::get_bound() const
 {
-    update();
+    update_shape();
     return shape_character::get_bound();
 }
 
 rect morph_character::get_edge_bound() const
 {
-    update();
+    update_shape();
     return shape_character::get_edge_bound();
 }
 
 bool morph_character::hit_test_local(float x, float y) const
 {
-    update();
+    update_shape();
     return shape_character::hit_test_local(x, y);
 }
 

@@ -19,10 +19,11 @@ public:
     rect get_edge_bound() const override;
     bool hit_test_local(float x, float y) const override;
 
-private:
+protected:
     // Brings the drawn shape to the current ratio.
-    void update() const;
+    void update_shape() const override;
 
+private:
     morph_character_def* m_morph;                  // the definition (held by the base)
     mutable smart_ptr<shape_character_def> m_held; // the shape at m_shown_ratio
     mutable int m_shown_ratio = 0;

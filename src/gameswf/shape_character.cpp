@@ -5,6 +5,7 @@
 #include "gameswf/geometry.h"
 #include "gameswf/gradient_texture.h"
 #include "gameswf/render_handler.h"
+#include "gameswf/scaling/nine_slice_grid.h"
 
 #include <algorithm>
 
@@ -144,10 +145,23 @@ void shape_character::display(display_context& context)
     render_handler& handler = *context.m_handler;
     if (!m_shape->is_tessellated())
         m_shape->tessellate(); // a shape the drawing API changed
-    handler.set_matrix(get_world_matrix());
     handler.set_cxform(get_world_cxform());
-    draw_shape(handler, *m_shape);
+    if (context.m_nine_slice)
+        context.m_nine_slice->draw_shape(handler, get_matrix(), *m_shape);
+    else
+    {
+        handler.set_matrix(get_world_matrix());
+        draw_shape(handler, *m_shape);
+    }
     do_display_callback(handler);
+}
+
+const shape_character_def& shape_character::get_drawn_shape() const
+{
+    update_shape();
+    if (!m_shape->is_tessellated())
+        m_shape->tessellate();
+    return *m_shape;
 }
 
 rect shape_character::get_bound() const

@@ -27,8 +27,13 @@ public:
     static void draw_glyph(render_handler& handler, const matrix& m, shape_character_def& glyph,
                            const rgba& color);
     static bool hit_test_shape(const shape_character_def& shape, float x, float y);
+    // The shape as drawn now (a morph's at its ratio), tessellated.
+    const shape_character_def& get_drawn_shape() const;
 
 protected:
+    // Brings m_shape to what is drawn now (morphs: to their ratio).
+    virtual void update_shape() const {}
+
     // A character of definition def drawn as shape (morphs).
     shape_character(character_def* def, shape_character_def* shape, movie_definition* movie, root* owner,
                     character* parent, int depth);

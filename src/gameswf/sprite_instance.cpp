@@ -16,6 +16,7 @@
 #include "gameswf/player.h"
 #include "gameswf/render_handler.h"
 #include "gameswf/root.h"
+#include "gameswf/scaling/nine_slice_grid.h"
 #include "gameswf/shape_character.h"
 #include "gameswf/text_character.h"
 #include "gameswf/vm_context.h"
@@ -61,7 +62,7 @@ bool valid_script_depth(int depth)
 }
 
 // Whether a name can be a property of a clip: they all start with '_' but
-// "enabled", "filters", "blendMode", "transform" and "this".
+// "enabled", "filters", "blendMode", "transform", "scale9Grid" and "this".
 inline bool may_be_clip_property(const as_name& name)
 {
     if (name.empty())
@@ -75,6 +76,8 @@ inline bool may_be_clip_property(const as_name& name)
         return name.size() == 7;
     case 'b':
         return name.size() == 9;
+    case 's':
+        return name.size() == 10;
     case 't':
         return name.size() == 4 || name.size() == 9;
     default:
@@ -488,6 +491,9 @@ void sprite_instance::display(display_context& context)
         handler.set_blend_mode(mode);
         context.m_blend_set = true;
     }
+    nine_slice_grid grid;
+    const nine_slice_grid* outer_grid = context.m_nine_slice;
+    context.m_nine_slice = grid.set_for(*this) ? &grid : nullptr;
     int mask_end = -1;
     bool masking = false;
     for (int i = 0; i < m_display_list.size(); ++i)
@@ -525,6 +531,7 @@ void sprite_instance::display(display_context& context)
     }
     if (masking)
         handler.disable_mask();
+    context.m_nine_slice = outer_grid;
     if (set_blend)
     {
         handler.set_blend_mode(0);
@@ -570,7 +577,7 @@ rect sprite_instance::children_bound(bool edges) const
     return out;
 }
 
-bool sprite_instance::inside_mask(int index, float x, float y) const
+bool sprite_instance::inside_mask(int index, float x, float y, const float* sliced) const
 {
     const int depth = m_display_list.get(index)->get_depth();
     for (int i = index - 1; i >= 0; --i)
@@ -580,8 +587,9 @@ bool sprite_instance::inside_mask(int index, float x, float y) const
             continue;
         if (mask->get_clip_depth() < depth)
             return true; // the nearest mask below ends before this child
+        const bool own = sliced && nine_slice_grid::is_own_shape(*mask);
         float mx, my;
-        transform_point(invert(mask->get_matrix()), x, y, &mx, &my);
+        transform_point(invert(mask->get_matrix()), own ? sliced[0] : x, own ? sliced[1] : y, &mx, &my);
         return mask->hit_test_local(mx, my);
     }
     return true;
@@ -600,14 +608,21 @@ bool sprite_instance::inside_script_mask(const character* ch, float x, float y) 
 
 bool sprite_instance::hit_test_local(float x, float y) const
 {
+    // Shapes drawn in nine slices are tested where they are drawn.
+    nine_slice_grid grid;
+    float g[2] = {x, y};
+    const bool sliced = grid.set_for(*this);
+    if (sliced)
+        grid.unmap_local(x, y, &g[0], &g[1]);
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         const character* ch = m_display_list.get(i);
         if (!ch->get_visible() || ch->get_clip_depth() >= 0 || ch->is_mask_in_use() ||
-            !inside_mask(i, x, y) || !inside_script_mask(ch, x, y))
+            !inside_mask(i, x, y, sliced ? g : nullptr) || !inside_script_mask(ch, x, y))
             continue;
+        const bool own = sliced && nine_slice_grid::is_own_shape(*ch);
         float cx, cy;
-        transform_point(invert(ch->get_matrix()), x, y, &cx, &cy);
+        transform_point(invert(ch->get_matrix()), own ? g[0] : x, own ? g[1] : y, &cx, &cy);
         if (ch->hit_test_local(cx, cy))
             return true;
     }
@@ -621,21 +636,27 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
     float lx, ly;
     transform_point(invert(get_matrix()), x, y, &lx, &ly);
     const bool handles = can_handle_mouse_event();
+    nine_slice_grid grid;
+    float g[2] = {lx, ly};
+    const bool sliced = grid.set_for(*this);
+    if (sliced)
+        grid.unmap_local(lx, ly, &g[0], &g[1]);
     for (int i = m_display_list.size() - 1; i >= 0; --i)
     {
         character* ch = m_display_list.get(i);
-        if (ch->get_clip_depth() >= 0 || ch->is_mask_in_use() || !inside_mask(i, lx, ly) ||
-            !inside_script_mask(ch, lx, ly))
+        if (ch->get_clip_depth() >= 0 || ch->is_mask_in_use() ||
+            !inside_mask(i, lx, ly, sliced ? g : nullptr) || !inside_script_mask(ch, lx, ly))
             continue;
+        const bool own = sliced && nine_slice_grid::is_own_shape(*ch);
         if (handles)
         {
             float cx, cy;
-            transform_point(invert(ch->get_matrix()), lx, ly, &cx, &cy);
+            transform_point(invert(ch->get_matrix()), own ? g[0] : lx, own ? g[1] : ly, &cx, &cy);
             if (ch->get_visible() && ch->hit_test_local(cx, cy))
                 return this;
             continue;
         }
-        if (character* hit = ch->get_topmost_mouse_entity(lx, ly))
+        if (character* hit = ch->get_topmost_mouse_entity(own ? g[0] : lx, own ? g[1] : ly))
             return hit;
     }
     return nullptr;

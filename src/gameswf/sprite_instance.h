@@ -176,8 +176,9 @@ private:
     void add_script_clip(character* ch, int depth);
     bool goto_value(const as_value& target); // a frame number (1-based) or a label
     // Whether a point of this sprite's coordinates lies inside the mask that
-    // covers the child at index (true when none does).
-    bool inside_mask(int index, float x, float y) const;
+    // covers the child at index (true when none does). sliced: the point as
+    // the sprite's own shapes drawn in nine slices see it (null: no grid).
+    bool inside_mask(int index, float x, float y, const float* sliced = nullptr) const;
     // Whether a point of this sprite's coordinates lies inside the clip that
     // masks ch by script (true when none does).
     bool inside_script_mask(const character* ch, float x, float y) const;

@@ -7,8 +7,8 @@
 namespace gameswf
 {
 
-text_character::text_character(text_character_def* def, movie_definition* movie, root* owner, character* parent,
-                               int depth)
+text_character::text_character(text_character_def* def, movie_definition* movie, root* owner,
+                               character* parent, int depth)
     : character(def, movie, owner, parent, depth), m_text(def)
 {
 }
@@ -17,9 +17,13 @@ void text_character::display(display_context& context)
 {
     if (!get_visible() || !context.m_handler)
         return;
-    render_handler& handler = *context.m_handler;
-    const matrix text = concatenate(get_world_matrix(), m_text->get_matrix());
-    const cxform cx = get_world_cxform();
+    draw_glyphs(*context.m_handler, get_world_matrix(), get_world_cxform());
+    do_display_callback(*context.m_handler);
+}
+
+void text_character::draw_glyphs(render_handler& handler, const matrix& world, const cxform& cx) const
+{
+    const matrix text = concatenate(world, m_text->get_matrix());
     for (const text_record& r : m_text->get_records())
     {
         // A glyph is its font's outline, one em scaled to the record's height.
@@ -39,7 +43,6 @@ void text_character::display(display_context& context)
             x += g.m_advance;
         }
     }
-    do_display_callback(handler);
 }
 
 rect text_character::get_bound() const

@@ -18,6 +18,9 @@ public:
     bool hit_test_local(float x, float y) const override;
 
     const text_character_def& get_text_def() const { return *m_text; }
+    // Draws the glyphs under the text's matrix world and colours cx (display
+    // passes its world values; BitmapData.draw its own).
+    void draw_glyphs(render_handler& handler, const matrix& world, const cxform& cx) const;
 
 private:
     text_character_def* m_text; // the definition (held by the base)

@@ -6,7 +6,10 @@
 #include "Menu/bitmap_info_ogl.h"
 #include "Menu/render_handler_irrlicht.h"
 #include "gameswf/image.h"
+#include "gameswf/movie_definition.h"
+#include "gameswf/player.h"
 #include "gameswf/render_handler.h"
+#include "gameswf/root.h"
 #include "support/EglContext.h"
 
 #include <GLES/gl.h>
@@ -14,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace swfbackend
 {
@@ -99,6 +103,25 @@ protected:
     std::unique_ptr<testsupport::EglContext> egl;
     std::unique_ptr<render_handler_irrlicht> handler;
 };
+
+// Plays the first frame of a movie on player and draws it once onto the
+// 64 x 64 surface cleared to black; null when the movie is not read.
+inline gameswf::smart_ptr<gameswf::root> ShowFirstFrame(gameswf::player& player,
+                                                        const std::vector<uint8_t>& swf)
+{
+    gameswf::smart_ptr<gameswf::movie_definition> movie =
+        gameswf::create_movie_from_memory(swf.data(), swf.size());
+    if (!movie)
+        return nullptr;
+    gameswf::smart_ptr<gameswf::root> root = player.create_root(movie.get_ptr());
+    root->set_display_viewport(0, 0, kSide, kSide);
+    root->advance(0.f, false);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    root->display();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return root;
+}
 
 // Channels of a 0xRRGGBBAA pixel.
 inline int Red(uint32_t p)

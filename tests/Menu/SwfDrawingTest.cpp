@@ -2,6 +2,7 @@
 // back end: a drawing-API fill and line, a clip masked by another with
 // setMask, a static text, and gradient fills of every kind and spread.
 #include "Menu/render_handler_irrlicht.h"
+#include "SwfBackEndFixture.h"
 #include "SwfWriter.h"
 #include "gameswf/ScriptBuilder.h"
 #include "gameswf/StaticTextFixtures.h"
@@ -61,16 +62,8 @@ protected:
     // Plays the first frame of a movie and draws it once.
     void Show(const std::vector<uint8_t>& swf)
     {
-        gameswf::smart_ptr<gameswf::movie_definition> movie =
-            gameswf::create_movie_from_memory(swf.data(), swf.size());
-        ASSERT_TRUE(movie);
-        root = player->create_root(movie.get_ptr());
-        root->set_display_viewport(0, 0, kSide, kSide);
-        root->advance(0.f, false);
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->display();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        root = swfbackend::ShowFirstFrame(*player, swf);
+        ASSERT_TRUE(root);
     }
     // 0xRRGGBBAA of pixel (x, y) from the top-left corner.
     uint32_t Pixel(int x, int y) const { return egl->PixelRGBA(x, kSide - 1 - y); }

@@ -1,12 +1,14 @@
 // A generated menu movie played on a player context and drawn by the OpenGL
 // ES back end into a 480 x 320 pbuffer: plates, bitmap badges and device-font
 // text (DejaVu standing in for the movie's face) read back; text buffering,
-// render caching and a lost context draw the same picture.
+// render caching and a lost context draw the same picture; a field drawn
+// into a BitmapData takes the same glyphs.
 #include "MenuMovieWriter.h"
 #include "gameswf/FontTestSupport.h"
 
 #include "Menu/RenderFX.h"
 #include "Menu/render_handler_irrlicht.h"
+#include "gameswf/builtins/as_bitmap_data.h"
 #include "gameswf/character.h"
 #include "gameswf/effect.h"
 #include "gameswf/glyph_texture_cache.h"
@@ -133,6 +135,27 @@ TEST_F(SwfMenuMovieTest, BufferingCachingAndALostContextDrawTheSamePicture)
     gameswf_unload_images();
     EXPECT_EQ(gameswf_refresh_images(), 0);
     EXPECT_EQ(Frame(), plain);
+}
+
+TEST_F(SwfMenuMovieTest, DrawingATextFieldIntoABitmapDataTakesItsTrueTypeGlyphs)
+{
+    // "Menu 0" from the atlas the back end keeps, at the field's own origin.
+    gameswf::character* field = root->find_target("txt0");
+    ASSERT_NE(field, nullptr);
+    gameswf::smart_ptr<gameswf::as_bitmap_data> raster = new gameswf::as_bitmap_data(nullptr);
+    ASSERT_TRUE(raster->create(200, 30, true, 0));
+    raster->draw_clip(field, gameswf::matrix(), gameswf::cxform());
+    const auto inked = [&](int x0, int x1)
+    {
+        int n = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += (raster->get_pixel32(x, y) >> 24) > 200; // white ink, nearly opaque
+        return n;
+    };
+    EXPECT_GT(inked(0, 80), 60);
+    EXPECT_EQ(inked(80, 200), 0);
+    EXPECT_EQ(raster->get_pixel32(20, 10) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 } // namespace

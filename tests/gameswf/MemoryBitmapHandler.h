@@ -22,10 +22,11 @@ class MemoryBitmap : public gameswf::bitmap_info
 public:
     MemoryBitmap(int w, int h, int bytes_per_pixel)
         : m_width(w), m_height(h), m_bpp(bytes_per_pixel),
-          m_pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bytes_per_pixel), 0)
+          m_pixels(static_cast<gameswf::image::kind>(bytes_per_pixel), w, h)
     {
     }
-    uint8_t* lock() override { return m_pixels.data(); }
+    uint8_t* lock() override { return m_pixels.m_data.data(); }
+    const gameswf::image* get_image() const override { return &m_pixels; }
     void unlock() override { ++uploads; }
     void layout() override { ++layouts; }
     void Unbind() override { ++unbinds; }
@@ -34,7 +35,7 @@ public:
     int get_height() const override { return m_height; }
     uint8_t at(int x, int y, int channel = 0) const
     {
-        return m_pixels[(static_cast<size_t>(y) * m_width + x) * m_bpp + channel];
+        return m_pixels.m_data[(static_cast<size_t>(y) * m_width + x) * m_bpp + channel];
     }
     int bytes_per_pixel() const { return m_bpp; }
 
@@ -45,7 +46,7 @@ public:
 
 private:
     int m_width, m_height, m_bpp;
-    std::vector<uint8_t> m_pixels;
+    gameswf::image m_pixels;
 };
 
 class MemoryBitmapHandler : public RecordingRenderHandler

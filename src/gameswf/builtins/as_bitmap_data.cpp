@@ -6,28 +6,21 @@
 #include "gameswf/builtins/as_geom.h"
 #include "gameswf/builtins/bitmap_data_character.h"
 #include "gameswf/builtins/builtin_support.h"
+#include "gameswf/builtins/raster_render_handler.h"
+#include "gameswf/edit_text_character.h"
 #include "gameswf/geometry.h"
 #include "gameswf/movie_definition.h"
 #include "gameswf/root.h"
+#include "gameswf/scaling/nine_slice_grid.h"
 #include "gameswf/shape_character.h"
 #include "gameswf/sprite_instance.h"
+#include "gameswf/text_character.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace gameswf
 {
-
-// Where a triangle takes its colours from instead of one colour: an image
-// (RGB or RGBA) through a matrix from raster pixels to image pixels.
-struct texture_source
-{
-    const image* m_image = nullptr;
-    const as_bitmap_data* m_data = nullptr; // or the pixels of another raster
-    matrix m_to_texture;
-    bool m_repeat = false;
-    cxform m_cxform;
-};
 
 namespace
 {
@@ -302,17 +295,42 @@ void draw_character(as_bitmap_data& raster, character* ch, const matrix& to_rast
         return;
     if (sprite_instance* s = ch->to_sprite())
     {
+        // A scaling grid maps the sprite's own shapes by the draw's scale.
+        nine_slice_grid grid;
+        const rect* centre = s->get_scaling_grid();
+        const bool sliced =
+            centre && grid.set(concatenate(pixels_to_twips(), to_raster), s->get_bound(), *centre);
         for (int i = 0; i < s->get_child_count(); ++i)
         {
             character* child = s->get_child(i);
             if (child->get_clip_depth() >= 0 || child->is_mask_in_use())
                 continue;
+            if (sliced && child->get_visible() && nine_slice_grid::is_own_shape(*child))
+            {
+                raster_render_handler handler(raster);
+                handler.set_cxform(concatenate(cx, child->get_cxform()));
+                grid.draw_shape(handler, child->get_matrix(),
+                                static_cast<shape_character*>(child)->get_drawn_shape());
+                continue;
+            }
             draw_character(raster, child, concatenate(to_raster, child->get_matrix()),
                            concatenate(cx, child->get_cxform()), depth + 1, triangle);
         }
         return;
     }
     character_def* def = ch->get_definition();
+    if (edit_text_character* field = ch->to_edit_text())
+    {
+        raster_render_handler handler(raster);
+        field->draw_text_into(handler, concatenate(pixels_to_twips(), to_raster), cx);
+        return;
+    }
+    if (def && def->get_kind() == character_def::TEXT)
+    {
+        raster_render_handler handler(raster);
+        static_cast<text_character*>(ch)->draw_glyphs(handler, concatenate(pixels_to_twips(), to_raster), cx);
+        return;
+    }
     if (def && def->get_kind() == character_def::SHAPE)
     {
         auto* shape = static_cast<shape_character_def*>(def);

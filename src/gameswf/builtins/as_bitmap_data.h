@@ -1,11 +1,12 @@
 // flash.display.BitmapData: a raster of ARGB pixels (not premultiplied)
 // that scripts fill, copy, read, write and draw clips into (solid and
-// bitmap fills of their shapes, by the clip's matrices and colours), shown
-// on the stage by MovieClip.attachBitmap.
+// bitmap fills of their shapes, static texts and text fields, by the clip's
+// matrices and colours), shown on the stage by MovieClip.attachBitmap.
 #pragma once
 
 #include "gameswf/array.h"
 #include "gameswf/as_object.h"
+#include "gameswf/gameswf.h"
 #include "gameswf/image.h"
 
 #include <cstdint>
@@ -14,10 +15,22 @@
 namespace gameswf
 {
 
+class as_bitmap_data;
 class as_global;
 class character;
-struct cxform;
-struct matrix;
+
+// Where a triangle takes its colours from instead of one colour: an image
+// (RGB, RGBA or alpha, white where inked) or the pixels of another raster,
+// through a matrix from raster pixels to image pixels, coloured by a colour
+// transform.
+struct texture_source
+{
+    const image* m_image = nullptr;
+    const as_bitmap_data* m_data = nullptr; // or the pixels of another raster
+    matrix m_to_texture;
+    bool m_repeat = false;
+    cxform m_cxform;
+};
 
 class as_bitmap_data : public as_object
 {
@@ -46,6 +59,9 @@ public:
     // cx onto this one.
     void draw_bitmap(const as_bitmap_data& source, const matrix& m, const cxform& cx);
     void draw_clip(character* clip, const matrix& m, const cxform& cx);
+    // A triangle (three x, y pairs in raster pixels) of one colour, or of the
+    // texture when there is one, drawn over what is there.
+    void fill_triangle(const float* p, uint32_t argb, const texture_source* texture);
 
     // The pixels as an RGBA image, made again after a change; null when disposed.
     const image* get_image();
@@ -56,7 +72,6 @@ public:
 private:
     void touch() { ++m_version; }
     void blend_over(int x, int y, uint32_t argb);
-    void fill_triangle(const float* p, uint32_t argb, const struct texture_source* texture);
 
     int m_width = -1, m_height = -1; // -1 once disposed (or never made)
     bool m_transparent = true;

@@ -19,6 +19,7 @@ namespace gameswf
 namespace
 {
 constexpr double kGradientSide = 1638.4; // pixels: the side of a gradient's own square
+constexpr double kMaxRectanglePixels = 1e7; // larger rectangles are not taken as clip properties
 
 tu_string num(double v)
 {
@@ -701,6 +702,30 @@ void set_clip_color_transform(character* ch, as_object* t)
         cx.m_[i][1] = static_cast<float>(std::clamp(a, -1e6, 1e6));
     }
     ch->set_cxform(cx);
+}
+
+as_value new_rectangle(double x, double y, double width, double height)
+{
+    return rectangle_value(x, y, width, height);
+}
+
+bool rectangle_twips(as_object* r, rect* out)
+{
+    if (!r)
+        return false;
+    double v[4];
+    const char* names[4] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i)
+    {
+        v[i] = number_member(r, names[i], std::nan(""));
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) > kMaxRectanglePixels)
+            return false;
+    }
+    out->m_x_min = static_cast<float>(v[0] * kTwipsPerPixel);
+    out->m_x_max = static_cast<float>((v[0] + v[2]) * kTwipsPerPixel);
+    out->m_y_min = static_cast<float>(v[1] * kTwipsPerPixel);
+    out->m_y_max = static_cast<float>((v[1] + v[3]) * kTwipsPerPixel);
+    return true;
 }
 
 as_value new_transform(character* ch)

@@ -9,6 +9,7 @@ namespace gameswf
 class as_global;
 class as_object;
 class character;
+struct rect;
 
 // Point, Rectangle, Matrix, ColorTransform, Transform in _global.flash.geom.
 void init_geom_classes(as_global& g);
@@ -19,5 +20,10 @@ as_value new_transform(character* ch);
 void set_clip_matrix(character* ch, as_object* m);
 // The clip's colour transform from a ColorTransform object.
 void set_clip_color_transform(character* ch, as_object* t);
+// A flash.geom.Rectangle (pixels).
+as_value new_rectangle(double x, double y, double width, double height);
+// The twips of a rectangle object {x, y, width, height} (pixels); false when
+// it is null or a value is missing, not finite or out of range.
+bool rectangle_twips(as_object* r, rect* out);
 
 } // namespace gameswf
