@@ -85,8 +85,6 @@ void CarScreen(ScreenMovie& m)
 {
     ScreenClip& screen = DemoScreen(m, "secondEventsScreen");
     ScreenClip& award = screen.Clip("screen_award");
-    EventTexts(award);
-    Field(award, "txtPrizeTitle", 20, 240, 300);
     SingleCarClips car;
     car.preview = "RenderCar";
     car.x = 40;
@@ -94,6 +92,9 @@ void CarScreen(ScreenMovie& m)
     car.width = 400;
     car.height = 160;
     AddSingleCarClips(award, car);
+    // Above the car's scene, which is drawn wider than its clip.
+    EventTexts(award);
+    Field(award, "txtPrizeTitle", 20, 240, 300);
     ContinueButton(screen, {{"isTrackWon", "ThirdEventsScreen"}});
 }
 
