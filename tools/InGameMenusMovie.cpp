@@ -164,8 +164,8 @@ void EndMenu(ScreenClip& end, bool commands)
     for (const std::string& name : EndMenuPopupNames())
     {
         end.children.push_back(ResultPopup(name));
-        // The demo race is a quick race: the other pop-ups stay out of sight.
-        end.children.back().visible = name == "QuickRacePopup";
+        // Out of sight until the end menu shows the one of the race.
+        end.children.back().visible = false;
     }
     CommandButton(end, commands, "btnRestart", 20, 270, "RestartGame");
     ScreenClip& replay = CommandButton(end, commands, "btnReplay", 200, 270, "ReplayRace");

@@ -180,6 +180,9 @@ void InGameEndMenu::GotFocus()
     m_nRankOffset = -1;
     m_bSkipClick = true;
     m_pPopup = GetEndScreen();
+    // The chosen result pop-up is shown: a movie may keep those of other races out of sight.
+    if (m_pPopup && m_pPopup->get_parent())
+        m_pPopup->get_parent()->set_visible(true);
     m_pDragBg = m_pPopup && m_pOwner ? m_pOwner->Find(kDragArea, m_pPopup.get_ptr()) : nullptr;
     m_bTouched = false;
     m_bDragging = false;

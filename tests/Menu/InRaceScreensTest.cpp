@@ -539,6 +539,8 @@ TEST_F(InRaceMenusTest, LicencePopupShowsTheLimitsAndTheMedal)
     missions.m_nBronzeTime = 40000;
     game->m_pScene->m_cars[0]->m_nRaceTime = 29500;
     movie->PushMenu("EndMenu");
+    EXPECT_TRUE(Visible("EndMenu.LicensePopup"));
+    EXPECT_FALSE(Visible("EndMenu.QuickRacePopup"));
     const std::string texts = "EndMenu.LicensePopup.files.ResultsFile.Texts.";
     EXPECT_EQ(Text((texts + "txtCompletionTime").c_str()), "29.50");
     EXPECT_EQ(Text((texts + "txtGoldNbr").c_str()), "30.00");
