@@ -39,18 +39,11 @@ public:
     // The member of exactly this name; null when none.
     entry* find(const as_name& name)
     {
-        if (m_size == 0)
-            return nullptr;
-        const uint32_t hash = name.hash();
-        const size_t mask = m_capacity - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask)
-        {
-            entry& e = m_slots[i];
-            if (!e.m_key)
-                return nullptr;
-            if (e.m_hash == hash && same_text(e.m_key, name))
-                return &e;
-        }
+        return m_size == 0 ? nullptr : find(name.hash(), name.c_str(), name.size(), name.rep());
+    }
+    entry* find(const string_rep* name)
+    {
+        return m_size == 0 ? nullptr : find(name->hash(), name->c_str(), name->size(), name);
     }
     // The oldest member whose name equals name in ASCII letters of either
     // case; null when none.
@@ -89,17 +82,28 @@ public:
     iterator end() const { return iterator(m_slots + m_capacity, m_slots + m_capacity); }
 
 private:
-    // Names are short: a plain loop beats a call to memcmp.
-    static bool same_text(const string_rep* key, const as_name& name)
+    entry* find(uint32_t hash, const char* text, size_t size, const string_rep* rep) // m_size > 0
     {
-        if (key == name.rep())
+        const size_t mask = m_capacity - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+        {
+            entry& e = m_slots[i];
+            if (!e.m_key)
+                return nullptr;
+            if (e.m_hash == hash && same_text(e.m_key, text, size, rep))
+                return &e;
+        }
+    }
+    // Names are short: a plain loop beats a call to memcmp.
+    static bool same_text(const string_rep* key, const char* text, size_t size, const string_rep* rep)
+    {
+        if (key == rep)
             return true;
-        if (key->size() != name.size())
+        if (key->size() != size)
             return false;
         const char* a = key->c_str();
-        const char* b = name.c_str();
-        for (size_t i = 0, n = name.size(); i < n; ++i)
-            if (a[i] != b[i])
+        for (size_t i = 0; i < size; ++i)
+            if (a[i] != text[i])
                 return false;
         return true;
     }

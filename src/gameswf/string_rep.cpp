@@ -1,5 +1,6 @@
 #include "gameswf/string_rep.h"
 
+#include "gameswf/property_names.h"
 #include "gameswf/swf_allocator.h"
 
 #include <cassert>
@@ -78,6 +79,8 @@ void string_rep::scan() const
 {
     if (m_text.find_first_of(".:/") != tu_string::npos)
         m_flags |= PATH;
+    if (may_be_clip_property(m_text.data(), m_text.size()))
+        m_flags |= PROPERTY;
     m_flags |= SCANNED;
 }
 

@@ -47,6 +47,14 @@ public:
             scan();
         return (m_flags & PATH) != 0;
     }
+    // Whether the text is no path and no name a clip property can have
+    // (property_names.h): a name only variables and members answer to.
+    bool is_plain_name() const
+    {
+        if (!(m_flags & SCANNED))
+            scan();
+        return (m_flags & (PATH | PROPERTY)) == 0;
+    }
 
     // FNV-1a of the bytes: the hash of member names.
     static uint32_t hash_of(const char* text, size_t size)
@@ -68,6 +76,7 @@ private:
         HASHED = 0x01,
         SCANNED = 0x02,
         PATH = 0x04,
+        PROPERTY = 0x08,
     };
 
     string_rep() = default;
