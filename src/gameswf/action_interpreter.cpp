@@ -1951,7 +1951,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     {
         const as_value value = pop(ctx);
         const as_value name = pop(ctx);
-        define_local(ctx, name.to_string(), value);
+        tu_string scratch;
+        define_local(ctx, name_of(name, scratch), value);
         break;
     } while (false);
     return STATUS_NORMAL;
@@ -2058,7 +2059,9 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
         while (count-- > 0)
         {
             const as_value value = pop(ctx);
-            o->set_member(pop(ctx).to_string(), value);
+            const as_value name = pop(ctx);
+            tu_string scratch;
+            o->set_member(name_of(name, scratch), value); // the member shares a string's text
         }
         push(ctx, as_value(o.get_ptr()));
         break;
