@@ -1861,8 +1861,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     value_stack& stack = *ctx.m_stack;
     if (stack.size() > ctx.m_stack_base)
         if (as_object* o = stack.back().to_object())
-            if (own_members_first(o, name))
-                if (const as_property* p = o->find_own(name))
+            if (name.rep() && own_members_first(o, name))
+                if (const as_property* p = o->find_own_exact(name.rep()))
                     if (!p->is_accessor())
                     {
                         as_value v = p->m_value; // before the object's value goes

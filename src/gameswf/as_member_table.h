@@ -14,6 +14,11 @@
 namespace gameswf
 {
 
+// The stamp last given to a member table's state: every table that adds,
+// removes or moves a member (or takes another's) takes the next one, so a
+// stamp names one table's entries as they are until its next change.
+inline uint64_t g_member_table_stamp = 0;
+
 // Property is the member record (as_property): it has an m_order, the
 // member's creation order.
 template <class Property> class as_member_table
@@ -44,6 +49,18 @@ public:
     entry* find(const string_rep* name)
     {
         return m_size == 0 ? nullptr : find(name->hash(), name->c_str(), name->size(), name);
+    }
+    // The same through the name's memo of its last table and entry: a name
+    // looked up in the same table again, unchanged since, takes its entry
+    // from there.
+    entry* find_remembered(const string_rep* name)
+    {
+        if (name->memo_stamp() == m_stamp)
+            return static_cast<entry*>(name->memo_entry());
+        entry* e = find(name);
+        if (e)
+            name->remember(m_stamp, e);
+        return e;
     }
     // The oldest member whose name equals name in ASCII letters of either
     // case; null when none.
@@ -110,9 +127,12 @@ private:
     void grow();
     void free_slots();
 
+    void changed() { m_stamp = ++g_member_table_stamp; }
+
     entry* m_slots = nullptr; // m_capacity slots, or null while empty
     size_t m_capacity = 0;    // 0 or a power of two
     size_t m_size = 0;
+    uint64_t m_stamp = 0; // 0 while no member was ever added: the table is empty
 };
 
 } // namespace gameswf

@@ -90,7 +90,7 @@ public:
     // The own member of exactly this name (no case rule); null when none.
     as_property* find_own_exact(const string_rep* name)
     {
-        as_members::entry* e = m_members.find(name);
+        as_members::entry* e = m_members.find_remembered(name);
         return e ? &e->m_property : nullptr;
     }
     bool get_own_value(const as_name& name, as_value* out) const;

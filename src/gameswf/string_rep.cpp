@@ -54,6 +54,8 @@ void string_rep::release()
     assert(m_ref_count == 0);
     m_flags = 0;
     m_hash = 0;
+    m_memo_stamp = 0;
+    m_memo_entry = nullptr;
     if (s_free_count >= kMaxFree)
     {
         this->~string_rep();
