@@ -506,6 +506,38 @@ TEST(ActionScriptLanguageTest, VariablesByPlainName)
              Trace(a, Op(M(Obj({}), "__proto__"), M(V("Object"), "prototype"), &Avm1Assembler::StrictEquals));
          },
          {"1", "undefined,undefined", "true"}},
+        {"members read again after their object changed",
+         8,
+         [](Avm1Assembler& a)
+         {
+             // One shared name read and set in place; a function reads m the full way.
+             a.ConstantPool({"m", "k", "o"});
+             const auto set_m = [&a](int v) { a.PushConstant(0).PushInt(v).SetVariable(); };
+             const Emit m = [](Avm1Assembler& b) { b.PushConstant(0).GetVariable(); };
+             const Emit o_k = [](Avm1Assembler& b) { b.PushConstant(2).GetVariable().PushConstant(1).GetMember(); };
+             SetVar(a, "read", Fn({}, [](Avm1Assembler& b) { Return(b, V("m")); }));
+             const Emit both = Join({m, Call("read")});
+             set_m(1);
+             Trace(a, both);
+             for (int i = 0; i < 20; ++i) // the clip's members move to a larger table
+                 SetVar(a, "v" + std::to_string(i), N(i));
+             set_m(2);
+             Trace(a, both);
+             for (int i = 0; i < 20; ++i)
+                 a.PushString("v" + std::to_string(i)).Delete2().Pop();
+             set_m(3);
+             Trace(a, Join({both, V("v3")}));
+             Do(a, Method(V("this"), "addProperty",
+                          {S("m"), Fn({}, [](Avm1Assembler& b) { Return(b, S("getter")); }), Null()}));
+             set_m(4);
+             Trace(a, both);
+             SetVar(a, "o", Obj({{"k", N(1)}}));
+             Trace(a, o_k);
+             SetVar(a, "o", Obj({{"k", N(2)}})); // the first object goes
+             SetVar(a, "p", Obj({{"k", N(3)}}));
+             Trace(a, Join({o_k, M(V("p"), "k"), o_k}));
+         },
+         {"1,1", "2,2", "3,3,undefined", "getter,getter", "1", "2,3,2"}},
         {"constant pool names",
          8,
          [](Avm1Assembler& a)
