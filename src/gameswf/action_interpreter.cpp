@@ -813,6 +813,8 @@ probe probe_member(as_object* o, const as_name& name, const as_value** out)
     return target->find_own_exact(name);
 }
 
+// The value get_variable gives a plain name without running script; null
+// when unsure.
 [[gnu::always_inline]] inline const as_value* find_plain_variable(frame_context& ctx, const as_name& name)
 {
     const string_rep* rep = name.rep();
@@ -1830,6 +1832,22 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     return STATUS_NORMAL;
 }
 
+// The top value (an object, or a name) gives way to one of its members.
+[[gnu::always_inline]] inline void replace_top(value_stack& stack, const as_value& member)
+{
+    as_value v = member; // before the top value goes: it may hold the member's only reference
+    stack.back() = std::move(v);
+}
+
+// SetVariable in place: the value on top goes into slot, the old value and
+// the name beneath go with the pops.
+[[gnu::always_inline]] inline void store_top(value_stack& stack, as_value* slot)
+{
+    slot->swap(stack.back());
+    stack.pop_back();
+    stack.pop_back();
+}
+
 // GetMember with the member's name already off the stack, the full way.
 [[gnu::noinline]] void get_member_probed(frame_context& ctx, const as_name& name)
 {
@@ -1841,9 +1859,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
             const probe result = probe_member(o, name, &member);
             if (result != probe::unsure)
             {
-                // The object's value may hold its only reference: the member is copied first.
-                as_value v = result == probe::found ? *member : as_value();
-                stack.back() = std::move(v);
+                replace_top(stack, result == probe::found ? *member : s_undefined);
                 return;
             }
         }
@@ -1865,8 +1881,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
                 if (const as_property* p = o->find_own_exact(name.rep()))
                     if (!p->is_accessor())
                     {
-                        as_value v = p->m_value; // before the object's value goes
-                        stack.back() = std::move(v);
+                        replace_top(stack, p->m_value);
                         return;
                     }
     get_member_probed(ctx, name);
@@ -1895,7 +1910,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
         if (const as_property* p = target_variable(ctx, stack.back().get_string_rep(), &target))
             if (!p->is_accessor())
             {
-                stack.back() = p->m_value; // the name goes
+                replace_top(stack, p->m_value);
                 return;
             }
     }
@@ -1909,9 +1924,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     if (stack.size() >= ctx.m_stack_base + 2 && stack[stack.size() - 2].is_string())
         if (as_value* slot = find_scope_store(ctx, as_name(stack[stack.size() - 2].get_string_rep())))
         {
-            slot->swap(stack.back()); // the old value goes with the pops
-            stack.pop_back();
-            stack.pop_back();
+            store_top(stack, slot);
             return;
         }
     const as_value value = pop(ctx);
@@ -1935,9 +1948,7 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
         if (as_property* p = target_variable(ctx, stack[stack.size() - 2].get_string_rep(), &target))
             if (as_value* slot = target->plain_store(p))
             {
-                slot->swap(stack.back()); // the old value goes with the pops
-                stack.pop_back();
-                stack.pop_back();
+                store_top(stack, slot);
                 return;
             }
     }
