@@ -156,13 +156,7 @@ as_property* as_object::find_on_protos(const as_name& name)
 
 bool as_object::lookup_chain(const as_name& name, as_object* this_object, as_value* out)
 {
-    as_property* p = find_on_protos(name);
-    if (!p)
-        return false;
-    if (p->is_accessor())
-        return read_accessor(*p, this_object, out);
-    *out = p->m_value;
-    return true;
+    return read_found(find_on_protos(name), this_object, out);
 }
 
 bool as_object::lookup(const as_name& name, as_object* this_object, as_value* out)

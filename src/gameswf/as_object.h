@@ -154,7 +154,11 @@ protected:
     // An own member read through its accessor; false when there is none.
     bool read_own(const as_name& name, as_object* this_object, as_value* out)
     {
-        as_property* p = find_own(name);
+        return read_found(find_own(name), this_object, out);
+    }
+    // A member found (p, or none) read through its accessor.
+    bool read_found(const as_property* p, as_object* this_object, as_value* out)
+    {
         if (!p)
             return false;
         if (p->is_accessor())
