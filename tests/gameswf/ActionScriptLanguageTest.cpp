@@ -538,6 +538,21 @@ TEST(ActionScriptLanguageTest, VariablesByPlainName)
              Trace(a, Join({o_k, M(V("p"), "k"), o_k}));
          },
          {"1,1", "2,2", "3,3,undefined", "getter,getter", "1", "2,3,2"}},
+        {"numbers and strings that look like numbers as names",
+         8,
+         [](Avm1Assembler& a)
+         {
+             SetVar(a, "o", Obj({}));
+             SetMem(a, V("o"), "1", N(5));
+             V("o")(a);
+             a.PushInt(1).GetMember().Trace();
+             Arr({N(10), N(20)})(a);
+             a.PushString("1").GetMember().Trace();
+             SetVar(a, "2", N(7));
+             a.PushInt(2).GetVariable().Trace();
+             a.PushString("2").GetVariable().Trace();
+         },
+         {"5", "20", "7", "7"}},
         {"constant pool names",
          8,
          [](Avm1Assembler& a)
