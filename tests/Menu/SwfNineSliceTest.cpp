@@ -42,6 +42,13 @@ protected:
         ASSERT_TRUE(root);
     }
 
+    // Each probe's pixel (x, y, expected 0xRRGGBBAA) as expected.
+    template <class Probes> void ExpectPixels(const Probes& probes)
+    {
+        for (const auto& p : probes)
+            EXPECT_EQ(Pixel(p.x, p.y), p.expected) << std::hex << "at " << std::dec << p.x << ", " << p.y;
+    }
+
     gameswf::smart_ptr<gameswf::player> player;
     gameswf::smart_ptr<gameswf::root> root;
 };
@@ -160,8 +167,7 @@ TEST_F(SwfNineSliceTest, ScaledClipsKeepTheirCornersAndStretchEdgesAndCentre)
     {
         SCOPED_TRACE(c.name);
         Show(c.clip);
-        for (const Probe& p : c.probes)
-            EXPECT_EQ(Pixel(p.x, p.y), p.expected) << std::hex << "at " << std::dec << p.x << ", " << p.y;
+        ExpectPixels(c.probes);
     }
 }
 
@@ -180,18 +186,17 @@ TEST_F(SwfNineSliceTest, AScreenMoviesFramedPlateKeepsItsFrameWidth)
     plate.frameColor = {255, 0, 0, 255};
     root = ShowFirstFrame(*player, tools::WriteScreenMovie(movie));
     ASSERT_TRUE(root);
-    for (const Probe& p : std::vector<Probe>{{4, 20, kRed},
-                                             {5, 20, kRed},
-                                             {6, 20, kBlue},
-                                             {28, 5, kRed},
-                                             {28, 6, kBlue},
-                                             {28, 20, kBlue},
-                                             {49, 20, kBlue},
-                                             {51, 20, kRed},
-                                             {28, 35, kRed},
-                                             {28, 33, kBlue},
-                                             {54, 20, kBlack}})
-        EXPECT_EQ(Pixel(p.x, p.y), p.expected) << std::hex << "at " << std::dec << p.x << ", " << p.y;
+    ExpectPixels(std::vector<Probe>{{4, 20, kRed},
+                                    {5, 20, kRed},
+                                    {6, 20, kBlue},
+                                    {28, 5, kRed},
+                                    {28, 6, kBlue},
+                                    {28, 20, kBlue},
+                                    {49, 20, kBlue},
+                                    {51, 20, kRed},
+                                    {28, 35, kRed},
+                                    {28, 33, kBlue},
+                                    {54, 20, kBlack}});
 }
 
 TEST_F(SwfNineSliceTest, LinesKeepTheirWidthAndFillsStretchWithTheirShapes)
@@ -206,16 +211,15 @@ TEST_F(SwfNineSliceTest, LinesKeepTheirWidthAndFillsStretchWithTheirShapes)
         outline.LineTo(x, y);
     const NineSliceClip lined = Clip(true, Scaled(3, 2, 80, 80), {}, outline.DefineShape(1, 3));
     Show(lined);
-    for (const Probe& p : std::vector<Probe>{{28, 2, kBlack},
-                                             {28, 3, kGreen},
-                                             {28, 4, kGreen},
-                                             {28, 5, kBlack},
-                                             {2, 20, kBlack},
-                                             {3, 20, kGreen},
-                                             {4, 20, kGreen},
-                                             {5, 20, kBlack},
-                                             {28, 20, kBlack}})
-        EXPECT_EQ(Pixel(p.x, p.y), p.expected) << std::hex << "at " << std::dec << p.x << ", " << p.y;
+    ExpectPixels(std::vector<Probe>{{28, 2, kBlack},
+                                    {28, 3, kGreen},
+                                    {28, 4, kGreen},
+                                    {28, 5, kBlack},
+                                    {2, 20, kBlack},
+                                    {3, 20, kGreen},
+                                    {4, 20, kGreen},
+                                    {5, 20, kBlack},
+                                    {28, 20, kBlack}});
 
     // A red to blue gradient across the square follows it over all 48 pixels.
     tools::SwfShapeBuilder graded;
