@@ -1128,6 +1128,14 @@ bool define_function(frame_context& ctx, int op, record_reader& in, size_t code_
     const size_t body = in.u16();
     if (!in.ok() || code_end - *next < body)
         return false;
+    if (f->m_function2)
+    {
+        const uint16_t flags = f->m_flags;
+        f->m_registers_only =
+            !(flags & (PRELOAD_ARGUMENTS | PRELOAD_SUPER)) && (flags & SUPPRESS_ARGUMENTS) &&
+            std::all_of(f->m_params.begin(), f->m_params.end(), [&](const function_param& p)
+                        { return p.m_register != 0 && p.m_register < f->m_register_count; });
+    }
     f->m_code = ctx.m_code;
     f->m_start = *next;
     f->m_length = body;
@@ -1989,11 +1997,12 @@ bool may_call(as_global& g, const as_script_function& f)
     return true;
 }
 
-// The frame of a call of f with self as "this": the timeline it acts on
-// (where it was defined, else a clip it is called on), its defining scope
-// chain, its registers (undefined) and its region of the stack.
+// The frame of a call of f with self as "this" (self_value, when not null,
+// is a value of self itself): the timeline it acts on (where it was
+// defined, else a clip it is called on), its defining scope chain, its
+// registers (undefined) and its region of the stack.
 void open_function_frame(frame_context& ctx, as_global& g, as_script_function& f, as_object* self,
-                         as_object* home)
+                         as_object* home, const as_value* self_value = nullptr)
 {
     ctx.m_global = &g;
     ctx.m_stack = &g.m_stack;
@@ -2003,7 +2012,9 @@ void open_function_frame(frame_context& ctx, as_global& g, as_script_function& f
     ctx.m_is_function = true;
     ctx.m_function = &f;
     ctx.m_home = home;
-    if (self)
+    if (self_value)
+        ctx.m_this = *self_value;
+    else if (self)
         ctx.m_this = as_value(self);
     if (f.m_target.to_character())
         ctx.m_target = f.m_target;
@@ -2064,15 +2075,8 @@ bool run_function_body(frame_context& ctx, const as_script_function& f)
 bool runs_in_place(const frame_context& caller, const as_script_function& f)
 {
     const as_global& g = *caller.m_global;
-    const uint16_t flags = f.m_flags;
-    if (!f.m_function2 || f.m_global.get_ptr() != &g || !f.m_code || f.m_version != caller.m_version ||
-        (flags & (PRELOAD_ARGUMENTS | PRELOAD_SUPER)) || !(flags & SUPPRESS_ARGUMENTS) ||
-        g.m_run_depth <= 0 || get_current_global() != &g || get_current_version() != f.m_version)
-        return false;
-    for (const function_param& p : f.m_params)
-        if (p.m_register == 0 || p.m_register >= f.m_register_count)
-            return false;
-    return true;
+    return f.m_registers_only && f.m_global.get_ptr() == &g && f.m_code && f.m_version == caller.m_version &&
+           g.m_run_depth > 0 && get_current_global() == &g && get_current_version() == f.m_version;
 }
 
 // Runs f as call_script_function would, with no call record: its count
@@ -2098,7 +2102,12 @@ void call_in_place(frame_context& caller, as_script_function& f, int count)
     }
     ++g.m_call_depth;
     frame_context ctx;
-    open_function_frame(ctx, g, f, caller.m_this.to_object(), nullptr);
+    // An object's value, or a clip's value that is no stand-in, is the value
+    // of the object it stands for.
+    as_object* self = caller.m_this.to_object();
+    const bool same = self && (caller.m_this.get_raw_type() == as_value::OBJECT ||
+                               caller.m_this.is_clip_through(self->get_weak_proxy()));
+    open_function_frame(ctx, g, f, self, nullptr, same ? &caller.m_this : nullptr);
     if (f.m_flags & (PRELOAD_THIS | PRELOAD_ROOT | PRELOAD_PARENT | PRELOAD_GLOBAL))
         preload_registers(ctx, f, nullptr);
     as_value* registers = &g.m_registers[ctx.m_register_base];
