@@ -2016,7 +2016,9 @@ void open_function_frame(frame_context& ctx, as_global& g, as_script_function& f
         ctx.m_this = *self_value;
     else if (self)
         ctx.m_this = as_value(self);
-    if (f.m_target.to_character())
+    // A clip's value answers its clip while the clip (or one at its path)
+    // is there; an object's value never holds a clip.
+    if (f.m_target.get_raw_type() == as_value::CHARACTER && f.m_target.to_object())
         ctx.m_target = f.m_target;
     else if (self && self->to_character())
         ctx.m_target = ctx.m_this;
