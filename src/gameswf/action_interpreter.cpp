@@ -332,9 +332,9 @@ struct frame_context
     as_global* m_global = nullptr;
     value_stack* m_stack = nullptr; // the global's operand stack
     int m_version = kDefaultVersion;
-    action_buffer* m_code = nullptr; // held by the run's caller or the running function
-    constant_pool* m_pool = nullptr; // held by the running function or by m_own_pool
-    smart_ptr<constant_pool> m_own_pool; // what this run's ConstantPool made
+    action_buffer* m_code = nullptr;          // held by the run's caller or the running function
+    constant_pool* m_pool = nullptr;          // held by the running function or by m_own_pool
+    smart_ptr<constant_pool> m_own_pool;      // what this run's ConstantPool made
     const array<as_value>* m_outer = nullptr; // the running function's chain (it is held); null in frame code
     array<as_value> m_with;                   // with-objects, outermost first
     bool m_is_function = false;
@@ -1133,7 +1133,8 @@ bool define_function(frame_context& ctx, int op, record_reader& in, size_t code_
         const uint16_t flags = f->m_flags;
         f->m_registers_only =
             !(flags & (PRELOAD_ARGUMENTS | PRELOAD_SUPER)) && (flags & SUPPRESS_ARGUMENTS) &&
-            std::all_of(f->m_params.begin(), f->m_params.end(), [&](const function_param& p)
+            std::all_of(f->m_params.begin(), f->m_params.end(),
+                        [&](const function_param& p)
                         { return p.m_register != 0 && p.m_register < f->m_register_count; });
     }
     f->m_code = ctx.m_code;

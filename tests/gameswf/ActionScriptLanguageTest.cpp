@@ -37,6 +37,28 @@ void TraceNames(Avm1Assembler& a, Emit value)
     a.Label("done");
 }
 
+// f(a, b) gives "a,b" (both in registers, no arguments object, this or
+// super); the getter of o.g runs first, then gives f.
+void JoinerAndItsGetter(Avm1Assembler& a, const Emit& first)
+{
+    const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
+    SetVar(a, "f",
+           Fn2(3, none, {{1, "a"}, {2, "b"}},
+               [](Avm1Assembler& b) {
+                   Return(b, Join({Reg(1), Reg(2)}));
+               }));
+    SetVar(a, "o", Obj({}));
+    Do(a, Method(V("o"), "addProperty",
+                 {S("g"),
+                  Fn({},
+                     [first](Avm1Assembler& b)
+                     {
+                         first(b);
+                         Return(b, V("f"));
+                     }),
+                  Null()}));
+}
+
 TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
 {
     const std::vector<TraceCase> cases = {
@@ -108,17 +130,8 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
          [](Avm1Assembler& a)
          {
              const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
-             SetVar(a, "f", Fn2(3, none, {{1, "a"}, {2, "b"}},
-                                [](Avm1Assembler& b) { Return(b, Join({Reg(1), Reg(2)})); }));
              // The getter of g calls f itself before it gives f.
-             SetVar(a, "o", Obj({}));
-             Do(a, Method(V("o"), "addProperty",
-                          {S("g"), Fn({}, [](Avm1Assembler& b)
-                                      {
-                                          Trace(b, Call("f", {N(8), N(9)}));
-                                          Return(b, V("f"));
-                                      }),
-                           Null()}));
+             JoinerAndItsGetter(a, [](Avm1Assembler& b) { Trace(b, Call("f", {N(8), N(9)})); });
              Avm1Assembler body;
              Trace(body, Call("g", {N(1), N(2)}));
              V("o")(a);
@@ -133,21 +146,14 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
          [](Avm1Assembler& a)
          {
              const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
-             SetVar(a, "f", Fn2(3, none, {{1, "a"}, {2, "b"}},
-                                [](Avm1Assembler& b) { Return(b, Join({Reg(1), Reg(2)})); }));
-             SetVar(a, "o", Obj({}));
-             Do(a, Method(V("o"), "addProperty",
-                          {S("g"), Fn({}, [](Avm1Assembler& b)
-                                      {
-                                          Trace(b, S("look-up"));
-                                          Return(b, V("f"));
-                                      }),
-                           Null()}));
-             SetVar(a, "c", Obj({{"valueOf", Fn({}, [](Avm1Assembler& b)
-                                                 {
-                                                     Trace(b, S("count"));
-                                                     Return(b, N(2));
-                                                 })}}));
+             JoinerAndItsGetter(a, [](Avm1Assembler& b) { Trace(b, S("look-up")); });
+             SetVar(a, "c",
+                    Obj({{"valueOf", Fn({},
+                                        [](Avm1Assembler& b)
+                                        {
+                                            Trace(b, S("count"));
+                                            Return(b, N(2));
+                                        })}}));
              // The count converts before the function is looked up.
              Avm1Assembler body;
              body.PushInt(2).PushInt(1);
@@ -157,9 +163,10 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
              a.With(body);
              a.PushInt(4).PushInt(3).PushString("2").PushString("f").CallFunction().Trace();
              // Past what the caller's stack holds: as many as it holds.
-             SetVar(a, "p", Fn2(1, none, {},
-                                [](Avm1Assembler& b)
-                                { b.PushInt(7).PushInt(5).PushString("f").CallFunction().Return(); }));
+             SetVar(a, "p",
+                    Fn2(1, none, {},
+                        [](Avm1Assembler& b)
+                        { b.PushInt(7).PushInt(5).PushString("f").CallFunction().Return(); }));
              Trace(a, Call("p"));
              // Negative: none, and the value under the count stays.
              a.PushInt(6).PushInt(-1).PushString("f").CallFunction().Trace().Trace();
@@ -170,9 +177,11 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
          [](Avm1Assembler& a)
          {
              const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
-             SetVar(a, "h", Fn2(2, tools::kPreloadThis | tools::kSuppressArguments, {},
-                                [](Avm1Assembler& b)
-                                { Return(b, Join({Un(Reg(1), &Avm1Assembler::TypeOf), M(Reg(1), "tag")})); }));
+             SetVar(a, "h",
+                    Fn2(2, tools::kPreloadThis | tools::kSuppressArguments, {},
+                        [](Avm1Assembler& b) {
+                            Return(b, Join({Un(Reg(1), &Avm1Assembler::TypeOf), M(Reg(1), "tag")}));
+                        }));
              Do(a, Method(V("_root"), "createEmptyMovieClip", {S("c"), N(1)}));
              SetMem(a, V("c"), "tag", S("first"));
              SetMem(a, V("c"), "m",

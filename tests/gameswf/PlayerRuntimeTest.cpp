@@ -517,12 +517,13 @@ TEST(PlayerRuntimeTest, CallDepthIsCapped)
          {
              const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
              SetVar(a, "n", N(0));
-             SetVar(a, "r", Fn2(2, none, {{1, "k"}},
-                                [](tools::Avm1Assembler& b)
-                                {
-                                    SetVar(b, "n", Add(Reg(1), N(1)));
-                                    Do(b, Call("r", {Add(Reg(1), N(1)), N(0)}));
-                                }));
+             SetVar(a, "r",
+                    Fn2(2, none, {{1, "k"}},
+                        [](tools::Avm1Assembler& b)
+                        {
+                            SetVar(b, "n", Add(Reg(1), N(1)));
+                            Do(b, Call("r", {Add(Reg(1), N(1)), N(0)}));
+                        }));
              Do(a, Call("r", {N(0)}));
              Trace(a, S("not reached"));
          }},
