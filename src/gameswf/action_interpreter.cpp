@@ -354,6 +354,8 @@ struct frame_context
     size_t m_stack_base = 0;
     size_t m_branch_target = 0;
     bool m_reported_unknown = false;
+
+    [[gnu::always_inline]] ~frame_context() = default;
 };
 
 // ---- stack ----
@@ -2002,7 +2004,8 @@ bool may_call(as_global& g, const as_script_function& f)
 // is a value of self itself): the timeline it acts on (where it was
 // defined, else a clip it is called on), its defining scope chain, its
 // registers (undefined) and its region of the stack.
-void open_function_frame(frame_context& ctx, as_global& g, as_script_function& f, as_object* self,
+[[gnu::always_inline]] inline void open_function_frame(frame_context& ctx, as_global& g, as_script_function& f,
+                                                       as_object* self,
                          as_object* home, const as_value* self_value = nullptr)
 {
     ctx.m_global = &g;
@@ -2116,13 +2119,18 @@ void call_in_place(frame_context& caller, as_script_function& f, int count)
     as_value* registers = &g.m_registers[ctx.m_register_base];
     const function_param* param = f.m_params.data();
     const function_param* const params_end = param + f.m_params.size();
-    // The first argument on top, the others under it; the missing ones undefined.
-    for (size_t top = stack.size(); param != params_end && top > args_at; ++param)
-        registers[param->m_register] = std::move(stack[--top]);
+    // The first argument on top, the others under it; the missing ones
+    // undefined, the ones past the parameters dropped.
+    int left = count;
+    for (; param != params_end && left > 0; ++param, --left)
+    {
+        registers[param->m_register] = std::move(stack.back());
+        stack.pop_back();
+    }
+    for (; left > 0; --left)
+        stack.pop_back();
     for (; param != params_end; ++param)
         registers[param->m_register] = as_value();
-    if (count > 0)
-        stack.resize(args_at);
     ctx.m_stack_base = args_at;
     if (run_function_body(ctx, f))
         push(caller, std::move(ctx.m_return));
