@@ -2004,9 +2004,9 @@ bool may_call(as_global& g, const as_script_function& f)
 // is a value of self itself): the timeline it acts on (where it was
 // defined, else a clip it is called on), its defining scope chain, its
 // registers (undefined) and its region of the stack.
-[[gnu::always_inline]] inline void open_function_frame(frame_context& ctx, as_global& g, as_script_function& f,
-                                                       as_object* self,
-                         as_object* home, const as_value* self_value = nullptr)
+[[gnu::always_inline]] inline void open_function_frame(frame_context& ctx, as_global& g,
+                                                       as_script_function& f, as_object* self,
+                                                       as_object* home, const as_value* self_value = nullptr)
 {
     ctx.m_global = &g;
     ctx.m_stack = &g.m_stack;
