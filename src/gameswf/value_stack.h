@@ -40,7 +40,7 @@ public:
         new (&m_data[m_size++]) as_value(std::move(v));
     }
     void emplace_back() { push_back(as_value()); }
-    void pop_back() { m_data[--m_size].~as_value(); }
+    [[gnu::always_inline]] void pop_back() { m_data[--m_size].~as_value(); }
     // Shrinks to size values (released one at a time from the top: a value's
     // release may read the stack), or grows with undefined.
     void resize(size_t size)
