@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <typeinfo>
 
 namespace gameswf
 {
@@ -660,7 +661,195 @@ character* target_clip(frame_context& ctx)
     return nullptr;
 }
 
-as_value get_variable(frame_context& ctx, const as_name& name);
+// ---- plain names ----
+// A read or a write of a name without path characters first looks at what
+// the objects of the look-up hold as they are: where the full look-up would
+// take a plain member (or find nothing), that member is read or set in place.
+// Whatever could run script or take another branch (a getter or setter, a
+// clip property, a child clip, a watcher, a member still to be made, an
+// object class of its own) is left to the full look-up. Looking runs
+// nothing, so the full look-up then starts as if it had not.
+
+const as_value s_undefined;
+
+// How an object's get_member and set_member treat a name, by its exact class.
+enum class member_rules
+{
+    clip,  // sprite_instance: clip properties, own members, children, the chain
+    plain, // as_object's own (the global too): "__proto__", own members, the chain
+    other,
+};
+
+member_rules rules_of(as_object* o)
+{
+    // The class itself: a class of its own may read its members its own way.
+    const std::type_info* type = &typeid(*o);
+    if (type == &typeid(sprite_instance))
+        return member_rules::clip;
+    if (type == &typeid(as_object) || type == &typeid(as_global))
+        return member_rules::plain;
+    return member_rules::other;
+}
+
+// Whether o's get_member and set_member take an own member of name first.
+[[gnu::always_inline]] inline bool own_members_first(as_object* o, const as_name& name)
+{
+    switch (rules_of(o))
+    {
+    case member_rules::clip:
+        return !may_be_clip_property(name);
+    case member_rules::plain:
+        return !is_proto_name(name);
+    default:
+        return false;
+    }
+}
+
+enum class probe
+{
+    found,   // a plain value
+    missing, // get_member answers false
+    unsure,  // only get_member can tell
+};
+
+// What o->get_member(name) would give, where that is a plain value or nothing.
+probe probe_member(as_object* o, const as_name& name, const as_value** out)
+{
+    if (!own_members_first(o, name))
+        return probe::unsure;
+    as_property* p = o->find_own(name);
+    if (!p)
+    {
+        // A clip's children come before its chain.
+        if (rules_of(o) == member_rules::clip && static_cast<sprite_instance*>(o)->get_child_by_name(name))
+            return probe::unsure;
+        p = o->find_on_protos(name);
+    }
+    if (!p)
+        return probe::missing;
+    if (p->is_accessor())
+        return probe::unsure;
+    *out = &p->m_value;
+    return probe::found;
+}
+
+// The value get_variable gives a plain name, where no script runs to give
+// it; null when unsure.
+[[gnu::noinline]] const as_value* find_scope_variable(frame_context& ctx, const as_name& name)
+{
+    const string_rep* rep = name.rep();
+    if (!rep || rep->is_path())
+        return nullptr;
+    const size_t size = name.size();
+    if ((size == 4 && name == "this") || (size == 7 && name == "_global") ||
+        (size == 5 && ctx.m_is_function && name == "super"))
+        return nullptr;
+    const as_value* v = nullptr;
+    probe result = probe::missing;
+    walk_scope(ctx,
+               [&](as_object* o)
+               {
+                   result = probe_member(o, name, &v);
+                   return result != probe::missing;
+               });
+    if (result == probe::missing && !ctx.m_is_function)
+        if (as_object* t = ctx.m_target.to_object())
+            result = probe_member(t, name, &v);
+    if (result == probe::missing)
+        result = probe_member(ctx.m_global, name, &v);
+    if (result == probe::found)
+        return v;
+    // What nothing holds may still be _root, _levelN or _parent.
+    if (result == probe::missing && name[0] != '_')
+        return &s_undefined;
+    return nullptr;
+}
+
+// Where set_variable stores a plain name's value and does nothing else (the
+// member there is kept as it is but for its value); null when unsure.
+[[gnu::noinline]] as_value* find_scope_store(frame_context& ctx, const as_name& name)
+{
+    const string_rep* rep = name.rep();
+    if (!rep || rep->is_path())
+        return nullptr;
+    as_object* holder = nullptr;
+    bool unsure = false;
+    walk_scope(ctx,
+               [&](as_object* o)
+               {
+                   // set_variable's choice: a timeline, or an object that has the name.
+                   switch (rules_of(o))
+                   {
+                   case member_rules::clip:
+                       holder = o;
+                       break;
+                   case member_rules::plain:
+                       if (is_proto_name(name))
+                           unsure = true;
+                       else if (o->find_own(name))
+                           holder = o;
+                       else if (o != ctx.m_activation.get_ptr())
+                           if (as_property* p = o->find_on_protos(name))
+                           {
+                               if (p->is_accessor())
+                                   unsure = true; // its getter runs
+                               else
+                                   holder = o;
+                           }
+                       break;
+                   default:
+                       unsure = true;
+                       break;
+                   }
+                   return unsure || holder;
+               });
+    if (unsure)
+        return nullptr;
+    if (!holder) // no timeline on the chain: scope_base gives the target
+        holder = ctx.m_target.to_object();
+    if (!holder)
+        return nullptr;
+    return own_members_first(holder, name) ? holder->find_plain_store(name) : nullptr;
+}
+
+// Frame code outside a with block reads and writes its clip's variables
+// most: an own member of the target clip, of exactly this name, that only
+// a variable can have, is tried first in place.
+[[gnu::always_inline]] inline as_property* target_variable(frame_context& ctx, const string_rep* name,
+                                                           as_object** holder)
+{
+    if (ctx.m_is_function || !ctx.m_with.empty() || !name->is_plain_name())
+        return nullptr;
+    as_object* target = ctx.m_target.to_object();
+    if (!target || rules_of(target) != member_rules::clip)
+        return nullptr;
+    *holder = target;
+    return target->find_own_exact(name);
+}
+
+// The value get_variable gives a plain name without running script; null
+// when unsure.
+[[gnu::always_inline]] inline const as_value* find_plain_variable(frame_context& ctx, const as_name& name)
+{
+    const string_rep* rep = name.rep();
+    if (!rep)
+        return nullptr;
+    as_object* target;
+    if (const as_property* p = target_variable(ctx, rep, &target))
+        if (!p->is_accessor())
+            return &p->m_value;
+    return find_scope_variable(ctx, name);
+}
+
+as_value look_up_variable(frame_context& ctx, const as_name& name);
+
+// A variable's value (undefined when there is none).
+inline as_value get_variable(frame_context& ctx, const as_name& name)
+{
+    if (const as_value* v = find_plain_variable(ctx, name))
+        return *v;
+    return look_up_variable(ctx, name);
+}
 
 // A path with "." "/" or ":" read as a variable; false when it is none.
 bool get_path_variable(frame_context& ctx, const tu_string& path, as_value* out)
@@ -713,7 +902,7 @@ bool get_path_variable(frame_context& ctx, const tu_string& path, as_value* out)
     return false;
 }
 
-as_value get_variable(frame_context& ctx, const as_name& name)
+as_value look_up_variable(frame_context& ctx, const as_name& name)
 {
     as_value v;
     if (is_path_name(name))
@@ -1673,9 +1862,37 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     return STATUS_NORMAL;
 }
 
-// GetMember with the member's name already off the stack.
-[[gnu::noinline]] void get_member_named(frame_context& ctx, const as_name& name)
+// The top value (an object, or a name) gives way to one of its members.
+[[gnu::always_inline]] inline void replace_top(value_stack& stack, const as_value& member)
 {
+    as_value v = member; // before the top value goes: it may hold the member's only reference
+    stack.back() = std::move(v);
+}
+
+// SetVariable in place: the value on top goes into slot, the old value and
+// the name beneath go with the pops.
+[[gnu::always_inline]] inline void store_top(value_stack& stack, as_value* slot)
+{
+    slot->swap(stack.back());
+    stack.pop_back();
+    stack.pop_back();
+}
+
+// GetMember with the member's name already off the stack, the full way.
+[[gnu::noinline]] void get_member_probed(frame_context& ctx, const as_name& name)
+{
+    value_stack& stack = *ctx.m_stack;
+    if (stack.size() > ctx.m_stack_base)
+        if (as_object* o = stack.back().to_object())
+        {
+            const as_value* member = nullptr;
+            const probe result = probe_member(o, name, &member);
+            if (result != probe::unsure)
+            {
+                replace_top(stack, result == probe::found ? *member : s_undefined);
+                return;
+            }
+        }
     // The popped value may hold the object's only reference.
     const as_value object = pop(ctx);
     as_value v;
@@ -1684,8 +1901,24 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     push(ctx, std::move(v));
 }
 
-// ACTION_GET_VARIABLE
-[[gnu::noinline]] void get_variable_action(frame_context& ctx)
+// GetMember with the member's name already off the stack.
+[[gnu::noinline]] void get_member_named(frame_context& ctx, const as_name& name)
+{
+    value_stack& stack = *ctx.m_stack;
+    if (stack.size() > ctx.m_stack_base)
+        if (as_object* o = stack.back().to_object())
+            if (name.rep() && own_members_first(o, name))
+                if (const as_property* p = o->find_own_exact(name.rep()))
+                    if (!p->is_accessor())
+                    {
+                        replace_top(stack, p->m_value);
+                        return;
+                    }
+    get_member_probed(ctx, name);
+}
+
+// ACTION_GET_VARIABLE, the full way.
+[[gnu::noinline]] void get_variable_probed(frame_context& ctx)
 {
     const as_value name = pop(ctx);
     if (name.is_string())
@@ -1697,9 +1930,33 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     push(ctx, get_variable(ctx, text));
 }
 
-// ACTION_SET_VARIABLE
-[[gnu::noinline]] void set_variable_action(frame_context& ctx)
+// ACTION_GET_VARIABLE
+[[gnu::noinline]] void get_variable_action(frame_context& ctx)
 {
+    value_stack& stack = *ctx.m_stack;
+    if (stack.size() > ctx.m_stack_base && stack.back().is_string())
+    {
+        as_object* target;
+        if (const as_property* p = target_variable(ctx, stack.back().get_string_rep(), &target))
+            if (!p->is_accessor())
+            {
+                replace_top(stack, p->m_value);
+                return;
+            }
+    }
+    get_variable_probed(ctx);
+}
+
+// ACTION_SET_VARIABLE, the full way.
+[[gnu::noinline]] void set_variable_probed(frame_context& ctx)
+{
+    value_stack& stack = *ctx.m_stack;
+    if (stack.size() >= ctx.m_stack_base + 2 && stack[stack.size() - 2].is_string())
+        if (as_value* slot = find_scope_store(ctx, as_name(stack[stack.size() - 2].get_string_rep())))
+        {
+            store_top(stack, slot);
+            return;
+        }
     const as_value value = pop(ctx);
     const as_value name = pop(ctx);
     if (name.is_string())
@@ -1711,6 +1968,23 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     set_variable(ctx, text, value);
 }
 
+// ACTION_SET_VARIABLE
+[[gnu::noinline]] void set_variable_action(frame_context& ctx)
+{
+    value_stack& stack = *ctx.m_stack;
+    if (stack.size() >= ctx.m_stack_base + 2 && stack[stack.size() - 2].is_string())
+    {
+        as_object* target;
+        if (as_property* p = target_variable(ctx, stack[stack.size() - 2].get_string_rep(), &target))
+            if (as_value* slot = target->plain_store(p))
+            {
+                store_top(stack, slot);
+                return;
+            }
+    }
+    set_variable_probed(ctx);
+}
+
 // ACTION_DEFINE_LOCAL
 [[gnu::noinline]] status action_define_local(frame_context& ctx, record_reader&, int, size_t, size_t, size_t&)
 {
@@ -1718,7 +1992,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
     {
         const as_value value = pop(ctx);
         const as_value name = pop(ctx);
-        define_local(ctx, name.to_string(), value);
+        tu_string scratch;
+        define_local(ctx, name_of(name, scratch), value);
         break;
     } while (false);
     return STATUS_NORMAL;
@@ -1825,7 +2100,9 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
         while (count-- > 0)
         {
             const as_value value = pop(ctx);
-            o->set_member(pop(ctx).to_string(), value);
+            const as_value name = pop(ctx);
+            tu_string scratch;
+            o->set_member(name_of(name, scratch), value); // the member shares a string's text
         }
         push(ctx, as_value(o.get_ptr()));
         break;

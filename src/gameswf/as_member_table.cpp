@@ -33,6 +33,8 @@ template <class Property> void as_member_table<Property>::swap(as_member_table& 
     std::swap(m_slots, o.m_slots);
     std::swap(m_capacity, o.m_capacity);
     std::swap(m_size, o.m_size);
+    changed();
+    o.changed();
 }
 
 template <class Property> void as_member_table<Property>::free_slots()
@@ -92,11 +94,13 @@ typename as_member_table<Property>::entry& as_member_table<Property>::insert(con
         e.m_key = string_rep::make(name.c_str(), name.size());
     e.m_hash = hash;
     ++m_size;
+    changed();
     return e;
 }
 
 template <class Property> void as_member_table<Property>::erase(entry* e, Property* gone)
 {
+    changed();
     *gone = std::move(e->m_property);
     e->m_property = Property();
     e->m_key->drop_ref();

@@ -14,6 +14,11 @@
 namespace gameswf
 {
 
+// The stamp last given to a member table's state: every table that adds,
+// removes or moves a member (or takes another's) takes the next one, so a
+// stamp names one table's entries as they are until its next change.
+inline uint64_t g_member_table_stamp = 0;
+
 // Property is the member record (as_property): it has an m_order, the
 // member's creation order.
 template <class Property> class as_member_table
@@ -39,18 +44,23 @@ public:
     // The member of exactly this name; null when none.
     entry* find(const as_name& name)
     {
-        if (m_size == 0)
-            return nullptr;
-        const uint32_t hash = name.hash();
-        const size_t mask = m_capacity - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask)
-        {
-            entry& e = m_slots[i];
-            if (!e.m_key)
-                return nullptr;
-            if (e.m_hash == hash && same_text(e.m_key, name))
-                return &e;
-        }
+        return m_size == 0 ? nullptr : find(name.hash(), name.c_str(), name.size(), name.rep());
+    }
+    entry* find(const string_rep* name)
+    {
+        return m_size == 0 ? nullptr : find(name->hash(), name->c_str(), name->size(), name);
+    }
+    // The same through the name's memo of its last table and entry: a name
+    // looked up in the same table again, unchanged since, takes its entry
+    // from there.
+    entry* find_remembered(const string_rep* name)
+    {
+        if (name->memo_stamp() == m_stamp)
+            return static_cast<entry*>(name->memo_entry());
+        entry* e = find(name);
+        if (e)
+            name->remember(m_stamp, e);
+        return e;
     }
     // The oldest member whose name equals name in ASCII letters of either
     // case; null when none.
@@ -89,26 +99,40 @@ public:
     iterator end() const { return iterator(m_slots + m_capacity, m_slots + m_capacity); }
 
 private:
-    // Names are short: a plain loop beats a call to memcmp.
-    static bool same_text(const string_rep* key, const as_name& name)
+    entry* find(uint32_t hash, const char* text, size_t size, const string_rep* rep) // m_size > 0
     {
-        if (key == name.rep())
+        const size_t mask = m_capacity - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+        {
+            entry& e = m_slots[i];
+            if (!e.m_key)
+                return nullptr;
+            if (e.m_hash == hash && same_text(e.m_key, text, size, rep))
+                return &e;
+        }
+    }
+    // Names are short: a plain loop beats a call to memcmp.
+    static bool same_text(const string_rep* key, const char* text, size_t size, const string_rep* rep)
+    {
+        if (key == rep)
             return true;
-        if (key->size() != name.size())
+        if (key->size() != size)
             return false;
         const char* a = key->c_str();
-        const char* b = name.c_str();
-        for (size_t i = 0, n = name.size(); i < n; ++i)
-            if (a[i] != b[i])
+        for (size_t i = 0; i < size; ++i)
+            if (a[i] != text[i])
                 return false;
         return true;
     }
     void grow();
     void free_slots();
 
+    void changed() { m_stamp = ++g_member_table_stamp; }
+
     entry* m_slots = nullptr; // m_capacity slots, or null while empty
     size_t m_capacity = 0;    // 0 or a power of two
     size_t m_size = 0;
+    uint64_t m_stamp = 0; // 0 while no member was ever added: the table is empty
 };
 
 } // namespace gameswf

@@ -13,16 +13,9 @@ namespace gameswf
 
 namespace
 {
-constexpr char kProtoName[] = "__proto__";
-
 bool same_name(const tu_string& a, const as_name& b)
 {
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
-
-bool is_proto_name(const as_name& name)
-{
-    return name.size() == sizeof(kProtoName) - 1 && name == kProtoName;
 }
 } // namespace
 
@@ -152,13 +145,18 @@ bool as_object::read_accessor(const as_property& p, as_object* this_object, as_v
     return true;
 }
 
-bool as_object::lookup_chain(const as_name& name, as_object* this_object, as_value* out)
+as_property* as_object::find_on_protos(const as_name& name)
 {
     int steps = 0;
-    for (as_object* p = m_proto.get_ptr(); p && steps < kMaxChainLength; p = p->m_proto.get_ptr(), ++steps)
-        if (p->read_own(name, this_object, out))
-            return true;
-    return false;
+    for (as_object* o = m_proto.get_ptr(); o && steps < kMaxChainLength; o = o->m_proto.get_ptr(), ++steps)
+        if (as_property* p = o->find_own(name))
+            return p;
+    return nullptr;
+}
+
+bool as_object::lookup_chain(const as_name& name, as_object* this_object, as_value* out)
+{
+    return read_found(find_on_protos(name), this_object, out);
 }
 
 bool as_object::lookup(const as_name& name, as_object* this_object, as_value* out)

@@ -43,6 +43,12 @@ struct as_property
 
 using as_members = as_member_table<as_property>;
 
+// Whether name is "__proto__" (the prototype link, no member).
+inline bool is_proto_name(const as_name& name)
+{
+    return name.size() == 9 && name == "__proto__";
+}
+
 class as_object : public ref_counted
 {
 public:
@@ -81,7 +87,32 @@ public:
             return &e->m_property;
         return m_members.empty() ? nullptr : find_own_ignoring_case(name);
     }
+    // The own member of exactly this name (no case rule); null when none.
+    as_property* find_own_exact(const string_rep* name)
+    {
+        as_members::entry* e = m_members.find_remembered(name);
+        return e ? &e->m_property : nullptr;
+    }
     bool get_own_value(const as_name& name, as_value* out) const;
+    // The first member of name up the chain: the own one, else that of the
+    // nearest prototype (at most kMaxChainLength of them); null when none.
+    // "__proto__" is no member here.
+    as_property* find_on_chain(const as_name& name)
+    {
+        as_property* p = find_own(name);
+        return p ? p : find_on_protos(name);
+    }
+    as_property* find_on_protos(const as_name& name);
+    // The value a set of name on this object stores into and does nothing
+    // else: an own plain member, not read-only, and no watcher to ask; null
+    // when set_member would do more or refuse. "__proto__" is no member here.
+    as_value* find_plain_store(const as_name& name) { return plain_store(find_own(name)); }
+    // The same for p, one of the own members (or null).
+    as_value* plain_store(as_property* p)
+    {
+        return p && !p->is_accessor() && !(p->m_flags & PROP_READ_ONLY) && m_watchers.empty() ? &p->m_value
+                                                                                            : nullptr;
+    }
     void set_own(const as_name& name, const as_value& value, uint8_t flags = 0);
     // A getter / setter pair; a null setter makes it read-only.
     void add_accessor(const as_name& name, as_function* getter, as_function* setter, uint8_t flags = 0);
@@ -123,7 +154,11 @@ protected:
     // An own member read through its accessor; false when there is none.
     bool read_own(const as_name& name, as_object* this_object, as_value* out)
     {
-        as_property* p = find_own(name);
+        return read_found(find_own(name), this_object, out);
+    }
+    // A member found (p, or none) read through its accessor.
+    bool read_found(const as_property* p, as_object* this_object, as_value* out)
+    {
         if (!p)
             return false;
         if (p->is_accessor())

@@ -61,30 +61,6 @@ bool valid_script_depth(int depth)
     return depth >= kMinScriptDepth && depth <= kMaxScriptDepth;
 }
 
-// Whether a name can be a property of a clip: they all start with '_' but
-// "enabled", "filters", "blendMode", "transform", "scale9Grid" and "this".
-inline bool may_be_clip_property(const as_name& name)
-{
-    if (name.empty())
-        return false;
-    switch (name[0])
-    {
-    case '_':
-        return true;
-    case 'e':
-    case 'f':
-        return name.size() == 7;
-    case 'b':
-        return name.size() == 9;
-    case 's':
-        return name.size() == 10;
-    case 't':
-        return name.size() == 4 || name.size() == 9;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void register_sprite_can_handle_mouse_event_callback(sprite_can_handle_mouse_event_callback callback)

@@ -9,6 +9,7 @@
 #include "gameswf/character.h"
 #include "gameswf/clip_event.h"
 #include "gameswf/display_list.h"
+#include "gameswf/property_names.h"
 #include "gameswf/sprite_definition.h"
 
 namespace gameswf
@@ -20,6 +21,11 @@ class edit_text_character;
 class place_object_tag;
 struct frame_slot; // what a run of frames does at one depth (sprite_timeline.cpp)
 class shape_character_def;
+
+inline bool may_be_clip_property(const as_name& name)
+{
+    return may_be_clip_property(name.c_str(), name.size());
+}
 
 class sprite_instance final : public character
 {

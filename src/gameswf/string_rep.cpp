@@ -1,5 +1,6 @@
 #include "gameswf/string_rep.h"
 
+#include "gameswf/property_names.h"
 #include "gameswf/swf_allocator.h"
 
 #include <cassert>
@@ -53,6 +54,8 @@ void string_rep::release()
     assert(m_ref_count == 0);
     m_flags = 0;
     m_hash = 0;
+    m_memo_stamp = 0;
+    m_memo_entry = nullptr;
     if (s_free_count >= kMaxFree)
     {
         this->~string_rep();
@@ -78,6 +81,8 @@ void string_rep::scan() const
 {
     if (m_text.find_first_of(".:/") != tu_string::npos)
         m_flags |= PATH;
+    if (may_be_clip_property(m_text.data(), m_text.size()))
+        m_flags |= PROPERTY;
     m_flags |= SCANNED;
 }
 

@@ -47,6 +47,24 @@ public:
             scan();
         return (m_flags & PATH) != 0;
     }
+    // Whether the text is no path and no name a clip property can have
+    // (property_names.h): a name only variables and members answer to.
+    bool is_plain_name() const
+    {
+        if (!(m_flags & SCANNED))
+            scan();
+        return (m_flags & (PATH | PROPERTY)) == 0;
+    }
+
+    // What a member table last found under this name (as_member_table.h):
+    // the stamp of the table's state then and the entry; 0 and null at first.
+    uint64_t memo_stamp() const { return m_memo_stamp; }
+    void* memo_entry() const { return m_memo_entry; }
+    void remember(uint64_t stamp, void* entry) const
+    {
+        m_memo_stamp = stamp;
+        m_memo_entry = entry;
+    }
 
     // FNV-1a of the bytes: the hash of member names.
     static uint32_t hash_of(const char* text, size_t size)
@@ -68,6 +86,7 @@ private:
         HASHED = 0x01,
         SCANNED = 0x02,
         PATH = 0x04,
+        PROPERTY = 0x08,
     };
 
     string_rep() = default;
@@ -80,6 +99,8 @@ private:
     int m_ref_count = 0;
     mutable uint32_t m_hash = 0;
     mutable uint8_t m_flags = 0;
+    mutable uint64_t m_memo_stamp = 0;
+    mutable void* m_memo_entry = nullptr;
     tu_string m_text;
     string_rep* m_next_free = nullptr; // the free list's link while released
 };

@@ -462,6 +462,210 @@ TEST(ActionScriptLanguageTest, ObjectsAndPrototypes)
     RunTable(cases);
 }
 
+// Plain names (no path) read and written where a clip, an object or a scope
+// could answer another way than with a member it holds as it is.
+TEST(ActionScriptLanguageTest, VariablesByPlainName)
+{
+    const auto type_of = [](Emit v) { return Un(std::move(v), &Avm1Assembler::TypeOf); };
+    const std::vector<TraceCase> cases = {
+        {"clip properties, this and _global before the clip's members",
+         8,
+         [type_of](Avm1Assembler& a)
+         {
+             SetVar(a, "_alpha", N(50));
+             SetVar(a, "enabled", B(false));
+             SetMem(a, V("this"), "this", N(1));
+             SetMem(a, V("this"), "_global", N(2));
+             SetVar(a, "totalsumx", N(3)); // a property's first letter and length, no property
+             Trace(a, Join({V("_alpha"), V("enabled"), type_of(V("this")), type_of(V("_global")), V("totalsumx")}));
+         },
+         {"50,false,movieclip,object,3"}},
+        {"a child clip and a variable of its name",
+         8,
+         [type_of](Avm1Assembler& a)
+         {
+             Do(a, Method(V("this"), "createEmptyMovieClip", {S("kid"), N(1)}));
+             Trace(a, Join({type_of(V("kid")), type_of(M(V("this"), "kid"))}));
+             SetVar(a, "kid", N(5));
+             Trace(a, Join({V("kid"), M(V("this"), "kid")}));
+             a.PushString("kid").Delete2().Pop();
+             Trace(a, type_of(V("kid")));
+         },
+         {"movieclip,movieclip", "5,5", "movieclip"}},
+        {"getters and setters on the clip, on prototypes and in with",
+         8,
+         [type_of](Avm1Assembler& a)
+         {
+             Do(a, Method(V("this"), "addProperty",
+                          {S("g"), Fn({}, [](Avm1Assembler& b) { Return(b, S("got")); }),
+                           Fn({"x"}, [](Avm1Assembler& b) { SetVar(b, "seen", V("x")); })}));
+             SetVar(a, "g", N(4));
+             Trace(a, Join({V("g"), V("seen")}));
+             SetVar(a, "p", Obj({}));
+             Do(a, Method(V("p"), "addProperty",
+                          {S("h"), Fn({}, [](Avm1Assembler& b) { Return(b, N(7)); }), Null()}));
+             SetVar(a, "o", Obj({}));
+             SetMem(a, V("o"), "__proto__", V("p"));
+             SetMem(a, V("o"), "h", N(1)); // read-only: refused
+             Trace(a, M(V("o"), "h"));
+             Avm1Assembler body;
+             Trace(body, V("h"));
+             SetVar(body, "h", N(2));
+             V("o")(a);
+             a.With(body);
+             Trace(a, Join({M(V("o"), "h"), type_of(V("h"))}));
+         },
+         {"got,4", "7", "7", "7,undefined"}},
+        {"with scopes and enclosing functions before the clip",
+         8,
+         [](Avm1Assembler& a)
+         {
+             SetVar(a, "x", N(1));
+             SetVar(a, "z", N(9));
+             SetVar(a, "o", Obj({{"x", N(2)}}));
+             Avm1Assembler body;
+             Trace(body, Join({V("x"), V("z")}));
+             SetVar(body, "x", N(3));
+             V("o")(a);
+             a.With(body);
+             Trace(a, Join({V("x"), M(V("o"), "x")}));
+             Function(a, "outer", {},
+                      [](Avm1Assembler& b)
+                      {
+                          Local(b, "x", N(5));
+                          Local(b, "inner", Fn({}, [](Avm1Assembler& c)
+                                               {
+                                                   SetVar(c, "x", Add(V("x"), N(1)));
+                                                   Return(c, Join({V("x"), V("z")}));
+                                               }));
+                          Return(b, Call("inner"));
+                      });
+             Trace(a, Call("outer"));
+             Trace(a, V("x"));
+         },
+         {"2,9", "1,3", "6,9", "1"}},
+        {"the globals behind the clip",
+         8,
+         [](Avm1Assembler& a)
+         {
+             SetMem(a, V("_global"), "gv", N(7));
+             Trace(a, V("gv"));
+             SetVar(a, "gv", N(8));
+             Trace(a, Join({V("gv"), M(V("_global"), "gv"), V("nothing")}));
+         },
+         {"7", "8,7,undefined"}},
+        {"read-only and watched variables",
+         8,
+         [](Avm1Assembler& a)
+         {
+             SetVar(a, "ro", N(1));
+             Do(a, Call("ASSetPropFlags", {V("this"), S("ro"), N(4), N(0)}));
+             SetVar(a, "ro", N(2));
+             Do(a, Method(V("this"), "watch",
+                          {S("w"), Fn({"name", "was", "now"}, [](Avm1Assembler& b)
+                                      { Return(b, Op(V("now"), N(10), &Avm1Assembler::Multiply)); })}));
+             SetVar(a, "w", N(3));
+             Trace(a, Join({V("ro"), V("w")}));
+             SetVar(a, "w", N(4));
+             Trace(a, V("w"));
+         },
+         {"1,30", "40"}},
+        {"names of other case before version 7",
+         6,
+         [](Avm1Assembler& a)
+         {
+             SetVar(a, "Foo", N(1));
+             Trace(a, V("foo"));
+             SetVar(a, "FOO", N(2));
+             Trace(a, V("Foo"));
+         },
+         {"1", "2"}},
+        {"names of other case from version 7",
+         7,
+         [](Avm1Assembler& a)
+         {
+             SetVar(a, "Foo", N(1));
+             SetVar(a, "foo", N(2));
+             Trace(a, Join({V("Foo"), V("foo"), V("FOO")}));
+         },
+         {"1,2,undefined"}},
+        {"members of a removed clip and __proto__",
+         8,
+         [type_of](Avm1Assembler& a)
+         {
+             Do(a, Method(V("this"), "createEmptyMovieClip", {S("gone"), N(2)}));
+             SetMem(a, V("gone"), "v", N(1));
+             SetVar(a, "r", V("gone"));
+             Trace(a, M(V("r"), "v"));
+             Do(a, Method(V("gone"), "removeMovieClip"));
+             Trace(a, Join({M(V("r"), "v"), type_of(V("r"))}));
+             Trace(a, Op(M(Obj({}), "__proto__"), M(V("Object"), "prototype"), &Avm1Assembler::StrictEquals));
+         },
+         {"1", "undefined,undefined", "true"}},
+        {"members read again after their object changed",
+         8,
+         [](Avm1Assembler& a)
+         {
+             // One shared name read and set in place; a function reads m the full way.
+             a.ConstantPool({"m", "k", "o"});
+             const auto set_m = [&a](int v) { a.PushConstant(0).PushInt(v).SetVariable(); };
+             const Emit m = [](Avm1Assembler& b) { b.PushConstant(0).GetVariable(); };
+             const Emit o_k = [](Avm1Assembler& b) { b.PushConstant(2).GetVariable().PushConstant(1).GetMember(); };
+             SetVar(a, "read", Fn({}, [](Avm1Assembler& b) { Return(b, V("m")); }));
+             const Emit both = Join({m, Call("read")});
+             set_m(1);
+             Trace(a, both);
+             for (int i = 0; i < 20; ++i) // the clip's members move to a larger table
+                 SetVar(a, "v" + std::to_string(i), N(i));
+             set_m(2);
+             Trace(a, both);
+             for (int i = 0; i < 20; ++i)
+                 a.PushString("v" + std::to_string(i)).Delete2().Pop();
+             set_m(3);
+             Trace(a, Join({both, V("v3")}));
+             Do(a, Method(V("this"), "addProperty",
+                          {S("m"), Fn({}, [](Avm1Assembler& b) { Return(b, S("getter")); }), Null()}));
+             set_m(4);
+             Trace(a, both);
+             SetVar(a, "o", Obj({{"k", N(1)}}));
+             Trace(a, o_k);
+             SetVar(a, "o", Obj({{"k", N(2)}})); // the first object goes
+             SetVar(a, "p", Obj({{"k", N(3)}}));
+             Trace(a, Join({o_k, M(V("p"), "k"), o_k}));
+         },
+         {"1,1", "2,2", "3,3,undefined", "getter,getter", "1", "2,3,2"}},
+        {"numbers and strings that look like numbers as names",
+         8,
+         [](Avm1Assembler& a)
+         {
+             SetVar(a, "o", Obj({}));
+             SetMem(a, V("o"), "1", N(5));
+             V("o")(a);
+             a.PushInt(1).GetMember().Trace();
+             Arr({N(10), N(20)})(a);
+             a.PushString("1").GetMember().Trace();
+             SetVar(a, "2", N(7));
+             a.PushInt(2).GetVariable().Trace();
+             a.PushString("2").GetVariable().Trace();
+         },
+         {"5", "20", "7", "7"}},
+        {"constant pool names",
+         8,
+         [](Avm1Assembler& a)
+         {
+             a.ConstantPool({"cv", "co", "m", "_x"});
+             a.PushConstant(0).PushInt(5).SetVariable();
+             a.PushConstant(1).PushConstant(2).PushInt(6).PushInt(1).InitObject().SetVariable();
+             a.PushConstant(0).GetVariable().Trace();
+             a.PushConstant(1).GetVariable().PushConstant(2).GetMember().Trace();
+             a.PushConstant(3).PushInt(12).SetVariable();
+             a.PushConstant(3).GetVariable().Trace();
+         },
+         {"5", "6", "12"}},
+    };
+    RunTable(cases);
+}
+
 TEST(ActionScriptLanguageTest, ConversionsPerVersion)
 {
     const auto concat_undefined = [](Avm1Assembler& a) { Trace(a, Add(S("a"), Undef())); };
