@@ -2847,7 +2847,7 @@ bool call_in_place(frame_context& caller, as_script_function& f, call_args& args
     default:
         return false;
     }
-    ctx.m_stack->pop_back();
+    ctx.m_stack->pop_plain();
     return true;
 }
 
@@ -2895,22 +2895,28 @@ bool call_in_place(frame_context& caller, as_script_function& f, call_args& args
 // The checks before each action of a run: false when the script stops there
 // (an abort, the action limit, the stack limit). ran_script and pushed say
 // whether the last action may have set the flags or grown the stack.
+[[gnu::noinline]] status too_many_actions(as_global& g)
+{
+    log_msg("error: ActionScript ran more than %ld actions, stopped\n", s_max_actions);
+    g.m_aborting = true;
+    return STATUS_STOP;
+}
+
+[[gnu::noinline]] status stack_overflow(as_global& g)
+{
+    log_msg("error: ActionScript stack overflow, stopped\n");
+    g.m_aborting = true;
+    return STATUS_STOP;
+}
+
 [[gnu::always_inline]] inline bool may_run_action(frame_context& ctx, as_global& g, bool ran_script, bool pushed)
 {
     if (ran_script && g.m_aborting)
         return false;
     if (++g.m_action_count > s_max_actions)
-    {
-        log_msg("error: ActionScript ran more than %ld actions, stopped\n", s_max_actions);
-        g.m_aborting = true;
-        return false;
-    }
+        return too_many_actions(g) == STATUS_NORMAL;
     if (pushed && ctx.m_stack->size() - ctx.m_stack_base > kMaxStackSize)
-    {
-        log_msg("error: ActionScript stack overflow, stopped\n");
-        g.m_aborting = true;
-        return false;
-    }
+        return stack_overflow(g) == STATUS_NORMAL;
     return true;
 }
 
@@ -3164,6 +3170,9 @@ enum op_kind : uint8_t
     OP_GET_MEMBER,
     OP_RETURN,
     OP_PUSH,              // m_arg: first item, m_count: items
+    OP_PUSH_CONSTANT,     // one item: pool constant m_arg
+    OP_PUSH_VALUE,        // one item: the value of item m_arg
+    OP_PUSH_REGISTER,     // one item: register m_arg
     OP_PUSH_VARIABLE,     // Push of pool constant m_arg, then GetVariable
     OP_PUSH_MEMBER,       // ... then GetMember
     OP_PUSH_CALL,         // ... then CallFunction
@@ -3175,6 +3184,7 @@ enum op_kind : uint8_t
     OP_NOTHING,           // a StoreRegister without its register
     OP_CUT,               // a record header past the block's end
     OP_TOO_LONG,          // a record longer than its block
+    OP_BLOCK_END,         // the last op, at the block's end
     OP_ANY,               // run_action
 };
 
@@ -3432,6 +3442,7 @@ std::unique_ptr<decoded_block> decode_block(const uint8_t* code, size_t size, si
         pc = o.m_next;
     }
     decoded_op last = {};
+    last.m_kind = OP_BLOCK_END;
     last.m_pc = static_cast<uint32_t>(end);
     b.m_ops.push_back(last);
     const size_t count = b.m_ops.size() - 1;
@@ -3460,6 +3471,18 @@ std::unique_ptr<decoded_block> decode_block(const uint8_t* code, size_t size, si
             else if (following == ACTION_CALL_FUNCTION)
                 o.m_kind = OP_PUSH_CALL;
             o.m_arg = o.m_kind == OP_PUSH ? o.m_arg : index;
+        }
+        if (o.m_kind == OP_PUSH && o.m_count == 1)
+        {
+            const push_item& item = b.m_items[o.m_arg];
+            if (item.m_kind == push_item::POOL)
+                o.m_kind = OP_PUSH_CONSTANT;
+            else if (item.m_kind == push_item::VALUE)
+                o.m_kind = OP_PUSH_VALUE;
+            else if (item.m_kind == push_item::REGISTER)
+                o.m_kind = OP_PUSH_REGISTER;
+            if (o.m_kind != OP_PUSH && o.m_kind != OP_PUSH_VALUE)
+                o.m_arg = item.m_index;
         }
     }
     return block;
@@ -3533,154 +3556,235 @@ const decoded_block* decoded_block_of(frame_context& ctx, size_t start, size_t e
 }
 
 // An arithmetic or comparison op: in place when both are numbers.
-#define NUMBER_OP(kind, action)                                                                              \
-    case kind:                                                                                               \
-        if (!numbers_in_place(ctx, action))                                                                  \
-            result = run_slow(ctx, o.m_code, o.m_pc, 0, start, end, to_pc, ran_script, pushed);              \
-        break;
+#define NUMBER_OP(label, action)                                                                             \
+    label:                                                                                                   \
+    if (!numbers_in_place(ctx, action))                                                                      \
+        goto slow_op;                                                                                        \
+    ++o;                                                                                                     \
+    goto count_only;
 
-// The loop over a block's ops (see run_bytes for the checks).
+// The loop over a block's ops. Each op goes on to the checks its kind needs
+// before the next action (see run_bytes): after one that may have run script
+// the throw and abort flags, after one that pushed the stack size, after
+// every one the action count.
 status run_ops(frame_context& ctx, const decoded_block& b)
 {
     as_global& g = *ctx.m_global;
+    const size_t start = b.m_start, end = b.m_end;
+    // The flags set at entry are checked as run_bytes checks them.
+    if (g.m_aborting || g.m_throwing)
+        return run_bytes(ctx, start, end, start, true, true);
     const decoded_op* const ops = b.m_ops.data();
     const push_item* const items = b.m_items.data();
-    const size_t count = b.m_ops.size() - 1;
-    const size_t start = b.m_start, end = b.m_end;
-    bool ran_script = true, pushed = true;
-    size_t bytes_pc = 0; // where run_bytes goes on when i is kNoOp
-    size_t i = 0;
-    while (i < count)
-    {
-        if (!may_run_action(ctx, g, ran_script, pushed))
-            return STATUS_STOP;
-        const bool check_throw = ran_script;
-        ran_script = pushed = false;
-        const decoded_op& o = ops[i];
-        size_t next = i + 1;
-        size_t to_pc = o.m_next;
-        status result = STATUS_NORMAL;
-        switch (o.m_kind)
-        {
-        case OP_END:
-            return STATUS_NORMAL;
-            NUMBER_OP(OP_ADD, ACTION_ADD)
-            NUMBER_OP(OP_SUBTRACT, ACTION_SUBTRACT)
-            NUMBER_OP(OP_MULTIPLY, ACTION_MULTIPLY)
-            NUMBER_OP(OP_DIVIDE, ACTION_DIVIDE)
-            NUMBER_OP(OP_LESS2, ACTION_LESS2)
-            NUMBER_OP(OP_GREATER, ACTION_GREATER)
-            NUMBER_OP(OP_EQUALS, ACTION_EQUALS2)
-        case OP_NOT:
-        {
-            as_value& v = top(ctx);
-            v = truth(ctx, !v.to_bool());
-            break;
-        }
-        case OP_POP:
-            drop(ctx);
-            break;
-        case OP_INCREMENT:
-        case OP_DECREMENT:
-        {
-            as_value& v = top(ctx);
-            if (v.is_number())
-                v = as_value(v.get_number() + (o.m_kind == OP_INCREMENT ? 1.0 : -1.0));
-            else
-                result = run_slow(ctx, o.m_code, o.m_pc, 0, start, end, to_pc, ran_script, pushed);
-            break;
-        }
-        case OP_GET_VARIABLE:
-            get_variable_action(ctx);
-            ran_script = true;
-            break;
-        case OP_SET_VARIABLE:
-            set_variable_action(ctx);
-            ran_script = true;
-            break;
-        case OP_GET_MEMBER:
-            get_member_action(ctx);
-            ran_script = true;
-            break;
-        case OP_RETURN:
-            ctx.m_return = pop(ctx);
-            return STATUS_RETURN;
-        case OP_PUSH_VARIABLE:
-        case OP_PUSH_MEMBER:
-        case OP_PUSH_CALL:
-            if (may_fuse(ctx, o.m_arg))
-            {
-                ++g.m_action_count;
-                ++next;
-                ran_script = pushed = true;
-                run_name_action(ctx,
-                                o.m_kind == OP_PUSH_VARIABLE ? ACTION_GET_VARIABLE
-                                : o.m_kind == OP_PUSH_MEMBER ? ACTION_GET_MEMBER
-                                                             : ACTION_CALL_FUNCTION,
-                                o.m_arg);
-                break;
-            }
-            push(ctx, ctx.m_pool && o.m_arg < ctx.m_pool->m_strings.size() ? ctx.m_pool->m_strings[o.m_arg]
-                                                                           : as_value());
-            pushed = true;
-            break;
-        case OP_PUSH:
-            if (!push_items(ctx, items + o.m_arg, o.m_count))
-                return bad_push_record();
-            pushed = true;
-            break;
-        case OP_IF:
-            if (!pop(ctx).to_bool())
-                break;
-            next = o.m_arg;
-            break;
-        case OP_JUMP:
-            next = o.m_arg;
-            break;
-        case OP_BRANCH_ELSEWHERE:
-            if (o.m_code == ACTION_IF && !pop(ctx).to_bool())
-                break;
-            if (o.m_arg == BRANCH_OUTSIDE_BUFFER)
-                return branch_outside_buffer();
-            if (o.m_arg == BRANCH_OUT_OF_BLOCK)
-            {
-                ctx.m_branch_target = o.m_count;
-                return STATUS_BRANCH;
-            }
-            next = kNoOp;
-            bytes_pc = o.m_count;
-            break;
-        case OP_BAD_BRANCH:
-            return STATUS_STOP;
-        case OP_STORE_REGISTER:
-            if (as_value* reg = get_register(ctx, o.m_arg))
-                *reg = top(ctx);
-            break;
-        case OP_NOTHING:
-            break;
-        case OP_CUT:
-            return record_cut(o.m_pc);
-        case OP_TOO_LONG:
-            return record_too_long(o.m_code);
-        case OP_ANY:
-            result = run_slow(ctx, o.m_code, o.m_pc, o.m_length, start, end, to_pc, ran_script, pushed);
-            break;
-        }
-        if (to_pc != o.m_next && result == STATUS_NORMAL)
-        {
-            // The action moved on elsewhere (past a function's body, a With or Try block).
-            next = op_at(b, to_pc);
-            bytes_pc = to_pc;
-        }
-        if (result != STATUS_NORMAL)
-            return result;
-        if ((ran_script || check_throw) && g.m_throwing)
-            return STATUS_THROW;
-        i = next;
-    }
-    if (i == kNoOp)
-        return run_bytes(ctx, start, end, bytes_pc, ran_script, pushed);
+    const decoded_op* const last = ops + b.m_ops.size() - 1; // stands at the block's end
+    const decoded_op* o = ops;
+    value_stack& stack = *ctx.m_stack;
+    const size_t stack_base = ctx.m_stack_base;
+    // The running pool; only run_action (a ConstantPool) replaces it.
+    const as_value* pool = nullptr;
+    size_t pool_size = 0;
+    size_t to_pc = 0;
+    status result = STATUS_NORMAL;
+    // By op_kind.
+    static const void* const kRun[] = {
+        &&op_end,         &&op_add,          &&op_subtract,   &&op_multiply,       &&op_divide,
+        &&op_less2,       &&op_greater,      &&op_equals,     &&op_not,            &&op_pop,
+        &&op_increment,   &&op_increment,    &&op_get_variable, &&op_set_variable, &&op_get_member,
+        &&op_return,      &&op_push,         &&op_push_constant, &&op_push_value,  &&op_push_register,
+        &&op_push_name,   &&op_push_name,    &&op_push_name,  &&op_jump,           &&op_if,
+        &&op_branch_elsewhere, &&op_bad_branch, &&op_store_register, &&op_nothing, &&op_cut,
+        &&op_too_long,    &&op_block_end,    &&slow_op,
+    };
+    static_assert(sizeof(kRun) / sizeof(kRun[0]) == OP_ANY + 1, "one entry per op kind");
+    goto read_pool;
+
+    // The checks before the action at o. The block's end (last) is no action:
+    // it is counted, and the count is taken back where it ends the run.
+after_script: // and pushed
+    if (g.m_throwing)
+        return STATUS_THROW;
+    if (g.m_aborting)
+        goto aborted;
+count_and_stack: // after a push
+    if (++g.m_action_count > s_max_actions)
+        goto too_many;
+    if (stack.size() - stack_base > kMaxStackSize)
+        goto overflow;
+    goto* kRun[o->m_kind];
+after_script_same_stack:
+    if (g.m_throwing)
+        return STATUS_THROW;
+    if (g.m_aborting)
+        goto aborted;
+count_only: // after a plain action
+    if (++g.m_action_count > s_max_actions)
+        goto too_many;
+    goto* kRun[o->m_kind];
+
+op_block_end:
+    --g.m_action_count;
     return STATUS_NORMAL;
+aborted:
+    return o == last ? STATUS_NORMAL : STATUS_STOP;
+too_many:
+    if (o == last)
+        goto op_block_end;
+    return too_many_actions(g);
+overflow:
+    if (o == last)
+        goto op_block_end;
+    return stack_overflow(g);
+read_pool:
+    if (ctx.m_pool)
+    {
+        pool = ctx.m_pool->m_strings.data();
+        pool_size = ctx.m_pool->m_strings.size();
+    }
+    else
+    {
+        pool = nullptr;
+        pool_size = 0;
+    }
+    goto after_script;
+
+op_end:
+    return STATUS_NORMAL;
+    NUMBER_OP(op_add, ACTION_ADD)
+    NUMBER_OP(op_subtract, ACTION_SUBTRACT)
+    NUMBER_OP(op_multiply, ACTION_MULTIPLY)
+    NUMBER_OP(op_divide, ACTION_DIVIDE)
+    NUMBER_OP(op_less2, ACTION_LESS2)
+    NUMBER_OP(op_greater, ACTION_GREATER)
+    NUMBER_OP(op_equals, ACTION_EQUALS2)
+op_not:
+{
+    as_value& v = top(ctx);
+    v = truth(ctx, !v.to_bool());
+    ++o;
+    goto count_only;
+}
+op_pop:
+    drop(ctx);
+    ++o;
+    goto count_only;
+op_increment: // and decrement
+{
+    as_value& v = top(ctx);
+    if (!v.is_number())
+        goto slow_op;
+    v = as_value(v.get_number() + (o->m_kind == OP_INCREMENT ? 1.0 : -1.0));
+    ++o;
+    goto count_only;
+}
+op_get_variable:
+    get_variable_action(ctx);
+    ++o;
+    goto after_script_same_stack;
+op_set_variable:
+    set_variable_action(ctx);
+    ++o;
+    goto after_script_same_stack;
+op_get_member:
+    get_member_action(ctx);
+    ++o;
+    goto after_script_same_stack;
+op_return:
+    ctx.m_return = pop(ctx);
+    return STATUS_RETURN;
+op_push_name:
+    // As may_fuse, with the pool as read.
+    if (o->m_arg < pool_size && g.m_action_count < s_max_actions &&
+        stack.size() + 1 - stack_base <= kMaxStackSize)
+    {
+        ++g.m_action_count;
+        if (o->m_kind == OP_PUSH_VARIABLE)
+            run_name_action(ctx, ACTION_GET_VARIABLE, o->m_arg);
+        else if (o->m_kind == OP_PUSH_MEMBER)
+            run_name_action(ctx, ACTION_GET_MEMBER, o->m_arg);
+        else
+            run_name_action(ctx, ACTION_CALL_FUNCTION, o->m_arg);
+        o += 2;
+        goto after_script;
+    }
+    // goes on below
+op_push_constant:
+    if (o->m_arg < pool_size)
+        stack.push_back(pool[o->m_arg]);
+    else
+        stack.push_back(as_value());
+    ++o;
+    goto count_and_stack;
+op_push_value:
+    push(ctx, items[o->m_arg].m_value);
+    ++o;
+    goto count_and_stack;
+op_push_register:
+    if (const as_value* reg = get_register(ctx, o->m_arg))
+        push(ctx, *reg);
+    else
+        push(ctx, as_value());
+    ++o;
+    goto count_and_stack;
+op_push:
+    if (!push_items(ctx, items + o->m_arg, o->m_count))
+        return bad_push_record();
+    ++o;
+    goto count_and_stack;
+op_if:
+    if (!pop(ctx).to_bool())
+    {
+        ++o;
+        goto count_only;
+    }
+    // goes on below
+op_jump:
+    o = ops + o->m_arg;
+    goto count_only;
+op_branch_elsewhere:
+    if (o->m_code == ACTION_IF && !pop(ctx).to_bool())
+    {
+        ++o;
+        goto count_only;
+    }
+    if (o->m_arg == BRANCH_OUTSIDE_BUFFER)
+        return branch_outside_buffer();
+    if (o->m_arg == BRANCH_OUT_OF_BLOCK)
+    {
+        ctx.m_branch_target = o->m_count;
+        return STATUS_BRANCH;
+    }
+    return run_bytes(ctx, start, end, o->m_count, false, false);
+op_bad_branch:
+    return STATUS_STOP;
+op_store_register:
+    if (as_value* reg = get_register(ctx, o->m_arg))
+        *reg = top(ctx);
+    // goes on below
+op_nothing:
+    ++o;
+    goto count_only;
+op_cut:
+    return record_cut(o->m_pc);
+op_too_long:
+    return record_too_long(o->m_code);
+slow_op: // run_action, which may run script and grow the stack
+    to_pc = o->m_next;
+    result = run_action(ctx, o->m_code, o->m_pc, o->m_length, start, end, to_pc);
+    if (result != STATUS_NORMAL)
+        return result;
+    if (to_pc == o->m_next)
+    {
+        ++o;
+        goto read_pool;
+    }
+    // The action went on elsewhere (past a function's body, a With or Try block).
+    if (g.m_throwing)
+        return STATUS_THROW;
+    const size_t at = op_at(b, to_pc);
+    if (at == kNoOp)
+        return run_bytes(ctx, start, end, to_pc, true, true);
+    o = ops + at;
+    goto read_pool;
 }
 
 #undef NUMBER_OP
