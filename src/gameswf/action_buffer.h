@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gameswf/array.h"
+#include "gameswf/as_name.h"
 #include "gameswf/as_value.h"
 #include "gameswf/ref_counted.h"
 #include "gameswf/tu_string.h"
@@ -38,6 +39,7 @@ class constant_pool : public ref_counted
 {
 public:
     array<as_value> m_strings; // strings only
+    array<as_name> m_names;    // the names of m_strings, one each
 };
 
 } // namespace gameswf

@@ -1594,6 +1594,9 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
             log_msg("error: bad ConstantPool record\n");
             return STATUS_STOP;
         }
+        pool->m_names.reserve(pool->m_strings.size());
+        for (const as_value& s : pool->m_strings)
+            pool->m_names.push_back(as_name(s.get_string_rep()));
         ctx.m_pool = pool;
         break;
     } while (false);
@@ -2960,13 +2963,13 @@ bool call_in_place(frame_context& caller, as_script_function& f, call_args& args
 // only its own ConstantPool replaces it.
 [[gnu::always_inline]] inline void run_name_action(frame_context& ctx, int action, size_t index)
 {
-    const as_value& name = ctx.m_pool->m_strings[index];
+    const constant_pool& pool = *ctx.m_pool;
     if (action == ACTION_GET_VARIABLE)
-        push(ctx, get_variable(ctx, as_name(name.get_string_rep())));
+        push(ctx, get_variable(ctx, pool.m_names[index]));
     else if (action == ACTION_GET_MEMBER)
-        get_member_named(ctx, as_name(name.get_string_rep()));
+        get_member_named(ctx, pool.m_names[index]);
     else
-        call_function_named(ctx, name);
+        call_function_named(ctx, pool.m_strings[index]);
 }
 
 // The action (GetVariable, GetMember, CallFunction) that takes the one
@@ -3185,6 +3188,7 @@ enum op_kind : uint8_t
     OP_CUT,               // a record header past the block's end
     OP_TOO_LONG,          // a record longer than its block
     OP_BLOCK_END,         // the last op, at the block's end
+    OP_COMPARE_BRANCH,    // Less2, Greater, Equals2 or StrictEquals (m_code), then m_arg Nots and an If to op m_count
     OP_ANY,               // run_action
 };
 
@@ -3233,6 +3237,7 @@ class decoded_blocks : public decoded_actions
 {
 public:
     array<std::unique_ptr<decoded_block>> m_blocks; // the last used first
+    const decoded_block* m_last = nullptr;        // m_blocks' first
 };
 
 constexpr size_t kNoOp = ~size_t(0);
@@ -3485,12 +3490,26 @@ std::unique_ptr<decoded_block> decode_block(const uint8_t* code, size_t size, si
                 o.m_arg = item.m_index;
         }
     }
+    // A comparison that an If (after a Not or not) takes.
+    for (size_t i = 0; i + 2 < count; ++i)
+    {
+        decoded_op& o = b.m_ops[i];
+        if (o.m_kind != OP_LESS2 && o.m_kind != OP_GREATER && o.m_kind != OP_EQUALS)
+            continue;
+        const uint32_t nots = b.m_ops[i + 1].m_kind == OP_NOT ? 1 : 0;
+        const decoded_op& branch = b.m_ops[i + 1 + nots];
+        if (branch.m_kind != OP_IF || i + 1 + nots >= count)
+            continue;
+        o.m_kind = OP_COMPARE_BRANCH;
+        o.m_arg = nots;
+        o.m_count = branch.m_arg;
+    }
     return block;
 }
 
 // The block's ops, read on its first run and kept on its buffer; null when
 // it cannot be read ahead.
-const decoded_block* decoded_block_of(frame_context& ctx, size_t start, size_t end)
+[[gnu::noinline]] const decoded_block* find_decoded_block(frame_context& ctx, size_t start, size_t end)
 {
     const action_buffer& code = *ctx.m_code;
     auto* blocks = static_cast<decoded_blocks*>(code.m_decoded.get());
@@ -3502,8 +3521,8 @@ const decoded_block* decoded_block_of(frame_context& ctx, size_t start, size_t e
             const decoded_block& b = *list[k];
             if (b.m_start == start && b.m_end == end && b.m_version == ctx.m_version)
             {
-                if (k > 0)
-                    std::rotate(list.begin(), list.begin() + k, list.begin() + k + 1);
+                std::rotate(list.begin(), list.begin() + k, list.begin() + k + 1);
+                blocks->m_last = &b;
                 return &b;
             }
         }
@@ -3518,7 +3537,19 @@ const decoded_block* decoded_block_of(frame_context& ctx, size_t start, size_t e
         code.m_decoded.reset(blocks);
     }
     blocks->m_blocks.insert(blocks->m_blocks.begin(), std::move(b));
-    return blocks->m_blocks.front().get();
+    blocks->m_last = blocks->m_blocks.front().get();
+    return blocks->m_last;
+}
+
+[[gnu::always_inline]] inline const decoded_block* decoded_block_of(frame_context& ctx, size_t start, size_t end)
+{
+    if (const auto* blocks = static_cast<const decoded_blocks*>(ctx.m_code->m_decoded.get()))
+    {
+        const decoded_block* b = blocks->m_last;
+        if (b->m_start == start && b->m_end == end && b->m_version == ctx.m_version)
+            return b;
+    }
+    return find_decoded_block(ctx, start, end);
 }
 
 // The pushes of a Push op; false when its record is malformed (what it could
@@ -3593,7 +3624,7 @@ status run_ops(frame_context& ctx, const decoded_block& b)
         &&op_return,      &&op_push,         &&op_push_constant, &&op_push_value,  &&op_push_register,
         &&op_push_name,   &&op_push_name,    &&op_push_name,  &&op_jump,           &&op_if,
         &&op_branch_elsewhere, &&op_bad_branch, &&op_store_register, &&op_nothing, &&op_cut,
-        &&op_too_long,    &&op_block_end,    &&slow_op,
+        &&op_too_long,    &&op_block_end,    &&op_compare_branch, &&slow_op,
     };
     static_assert(sizeof(kRun) / sizeof(kRun[0]) == OP_ANY + 1, "one entry per op kind");
     goto read_pool;
@@ -3763,6 +3794,28 @@ op_store_register:
 op_nothing:
     ++o;
     goto count_only;
+op_compare_branch:
+{
+    // The comparison, its Not and the If at once, when the two are numbers
+    // and the actions after it pass the action limit; else it runs alone.
+    as_value *x, *y;
+    if (!top_two(ctx, &x, &y) || !x->is_number() || !y->is_number() ||
+        g.m_action_count + o->m_arg + 1 > s_max_actions)
+    {
+        if (!numbers_in_place(ctx, o->m_code))
+            goto slow_op;
+        ++o;
+        goto count_only;
+    }
+    // A comparison with NaN is false, as undefined (its result) is.
+    const double a = x->get_number(), b = y->get_number();
+    const bool result = o->m_code == ACTION_LESS2 ? b < a : o->m_code == ACTION_GREATER ? a < b : b == a;
+    stack.pop_plain();
+    stack.pop_plain();
+    g.m_action_count += o->m_arg + 1;
+    o = result != (o->m_arg != 0) ? ops + o->m_count : o + 2 + o->m_arg;
+    goto count_only;
+}
 op_cut:
     return record_cut(o->m_pc);
 op_too_long:
