@@ -1,8 +1,8 @@
 // Scripts whose blocks the interpreter reads ahead once and runs many times:
 // what they trace and log at malformed records, branches into records or out
 // of blocks, a constant pool replaced while a loop runs, the action limit
-// between two actions run as one and at the block's end, and one buffer run
-// at two SWF versions.
+// between actions run as one and at the block's end, comparisons taken by an
+// If, and one buffer run at two SWF versions.
 #include "RuntimeFixtures.h"
 
 #include "gameswf/action_buffer.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,6 +197,15 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              return a.TakeBody();
          },
          3, {"a"}, nullptr},
+        {"the limit falls at the If after a comparison and a Not",
+         []
+         {
+             Avm1Assembler a;
+             a.PushString("a").Trace().PushInt(1).PushInt(2).Less2().Not().If("end");
+             a.PushString("not reached").Trace().Label("end");
+             return a.Take();
+         },
+         6, {"a"}, "error: ActionScript ran more than 6 actions, stopped"},
         {"an End action past the limit is counted",
          []
          {
@@ -222,6 +232,54 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
         else
             EXPECT_EQ(errors, Lines{});
     }
+}
+
+TEST(ReadAheadScriptTest, ComparisonsBranchAsTheirResults)
+{
+    // Each comparison of each pair (left pushed first), taken by an If alone
+    // and after a Not: "T" when the If branches.
+    struct Compare
+    {
+        const char* name;
+        Avm1Assembler& (Avm1Assembler::*op)();
+    };
+    const Compare compares[] = {{"less", &Avm1Assembler::Less2},
+                                {"greater", &Avm1Assembler::Greater},
+                                {"equals", &Avm1Assembler::Equals2},
+                                {"strict", &Avm1Assembler::StrictEquals}};
+    const std::function<void(Avm1Assembler&)> pairs[] = {
+        [](Avm1Assembler& a) { a.PushInt(1).PushInt(2); },
+        [](Avm1Assembler& a) { a.PushInt(2).PushInt(1); },
+        [](Avm1Assembler& a) { a.PushInt(2).PushDouble(2.0); },
+        [](Avm1Assembler& a) { a.PushDouble(std::nan("")).PushInt(1); },
+        [](Avm1Assembler& a) { a.PushString("2").PushInt(2); },
+        [](Avm1Assembler& a) { a.PushString("1").PushInt(2); },
+    };
+    Avm1Assembler a;
+    int label = 0;
+    for (const Compare& c : compares)
+        for (const auto& pair : pairs)
+            for (const bool negated : {false, true})
+            {
+                const std::string taken = "t" + std::to_string(label), done = "d" + std::to_string(label);
+                ++label;
+                pair(a);
+                (a.*c.op)();
+                if (negated)
+                    a.Not();
+                a.If(taken).PushString("F").Trace().Jump(done);
+                a.Label(taken).PushString("T").Trace().Label(done);
+            }
+    const Lines traces = RunScript(8, a);
+    // By compare, pair and If alone / after a Not.
+    const std::string expected = "TF" "FT" "FT" "FT" "FT" "TF"  // less
+                                 "FT" "TF" "FT" "FT" "FT" "FT"  // greater
+                                 "FT" "FT" "TF" "FT" "TF" "FT"  // equals
+                                 "FT" "FT" "TF" "FT" "FT" "FT"; // strict
+    ASSERT_EQ(traces.size(), expected.size());
+    for (size_t i = 0; i < traces.size(); ++i)
+        EXPECT_EQ(traces[i], std::string(1, expected[i]))
+            << compares[i / 12].name << " pair " << i % 12 / 2 << (i % 2 ? " after a Not" : "");
 }
 
 TEST(ReadAheadScriptTest, OneBufferRunsByTheRulesOfEachVersion)
