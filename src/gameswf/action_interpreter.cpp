@@ -3594,6 +3594,20 @@ std::unique_ptr<decoded_block> decode_block(const uint8_t* code, size_t size, si
     ++o;                                                                                                     \
     goto count_only;
 
+// A Push of one constant and the name action after it: as one (as
+// may_fuse decides, with the pool as read), else the Push alone.
+#define NAME_OP(label, action)                                                                               \
+    label:                                                                                                   \
+    if (o->m_arg < pool_size && g.m_action_count < s_max_actions &&                                          \
+        stack.size() + 1 - stack_base <= kMaxStackSize)                                                      \
+    {                                                                                                        \
+        ++g.m_action_count;                                                                                  \
+        run_name_action(ctx, action, o->m_arg);                                                              \
+        o += 2;                                                                                              \
+        goto after_script;                                                                                   \
+    }                                                                                                        \
+    goto op_push_constant;
+
 // The loop over a block's ops. Each op goes on to the checks its kind needs
 // before the next action (see run_bytes): after one that may have run script
 // the throw and abort flags, after one that pushed the stack size, after
@@ -3622,12 +3636,17 @@ status run_ops(frame_context& ctx, const decoded_block& b)
         &&op_less2,       &&op_greater,      &&op_equals,     &&op_not,            &&op_pop,
         &&op_increment,   &&op_increment,    &&op_get_variable, &&op_set_variable, &&op_get_member,
         &&op_return,      &&op_push,         &&op_push_constant, &&op_push_value,  &&op_push_register,
-        &&op_push_name,   &&op_push_name,    &&op_push_name,  &&op_jump,           &&op_if,
+        &&op_push_variable, &&op_push_member, &&op_push_call, &&op_jump,           &&op_if,
         &&op_branch_elsewhere, &&op_bad_branch, &&op_store_register, &&op_nothing, &&op_cut,
         &&op_too_long,    &&op_block_end,    &&op_compare_branch, &&slow_op,
     };
     static_assert(sizeof(kRun) / sizeof(kRun[0]) == OP_ANY + 1, "one entry per op kind");
-    goto read_pool;
+    if (ctx.m_pool)
+    {
+        pool = ctx.m_pool->m_strings.data();
+        pool_size = ctx.m_pool->m_strings.size();
+    }
+    goto count_and_stack;
 
     // The checks before the action at o. The block's end (last) is no action:
     // it is counted, and the count is taken back where it ends the run.
@@ -3722,22 +3741,9 @@ op_get_member:
 op_return:
     ctx.m_return = pop(ctx);
     return STATUS_RETURN;
-op_push_name:
-    // As may_fuse, with the pool as read.
-    if (o->m_arg < pool_size && g.m_action_count < s_max_actions &&
-        stack.size() + 1 - stack_base <= kMaxStackSize)
-    {
-        ++g.m_action_count;
-        if (o->m_kind == OP_PUSH_VARIABLE)
-            run_name_action(ctx, ACTION_GET_VARIABLE, o->m_arg);
-        else if (o->m_kind == OP_PUSH_MEMBER)
-            run_name_action(ctx, ACTION_GET_MEMBER, o->m_arg);
-        else
-            run_name_action(ctx, ACTION_CALL_FUNCTION, o->m_arg);
-        o += 2;
-        goto after_script;
-    }
-    // goes on below
+    NAME_OP(op_push_variable, ACTION_GET_VARIABLE)
+    NAME_OP(op_push_member, ACTION_GET_MEMBER)
+    NAME_OP(op_push_call, ACTION_CALL_FUNCTION)
 op_push_constant:
     if (o->m_arg < pool_size)
         stack.push_back(pool[o->m_arg]);
@@ -3841,6 +3847,7 @@ slow_op: // run_action, which may run script and grow the stack
 }
 
 #undef NUMBER_OP
+#undef NAME_OP
 
 status run_block(frame_context& ctx, size_t start, size_t end)
 {
