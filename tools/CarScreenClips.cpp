@@ -96,7 +96,7 @@ ScreenClip& AddMultiCarClips(ScreenClip& screen)
     logo.width = 80;
     logo.height = 30;
     display.Clip("Flags", 300, 170);
-    display.Clip("CarName_4", 160, 10).Text("Field", 0, 0, "");
+    display.Clip("CarName_4", 160, 38).Text("Field", 0, 0, ""); // below the screen's title
     ScreenClip& cls = display.Clip("txtCarClass", 20, 210);
     cls.Labels({"CClass", "BClass", "AClass", "SClass"});
     cls.Text("Field", 0, 0, "").width = 120;

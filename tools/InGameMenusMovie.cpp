@@ -99,7 +99,7 @@ void LicenceResults(ScreenClip& files)
 {
     ScreenClip& results = files.Clip("ResultsFile");
     results.Clip("Prizes", 300, 20).Labels({"BronzeCup", "SilverCup", "GoldCup", "Others"});
-    ScreenClip& texts = results.Clip("Texts");
+    ScreenClip& texts = results.Clip("Texts", 40, 0); // inside the panel
     texts.Text("txtCompletionTime", 0, 20, "");
     int y = 40;
     for (const char* medal : {"Gold", "Silver", "Bronze"})

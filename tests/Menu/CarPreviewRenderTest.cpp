@@ -259,8 +259,8 @@ TEST_F(PreviewRenderTest, PrizeCarStandsOnTheRewardBackdropAndAHeldLockNeverWait
     rewards.Update(200, true);
     ASSERT_NE(CarRenderingMenu::s_pGarageObject, nullptr);
 
-    // "screen_award.RenderCar": 40..440 x 72..232 of the 480 x 320 stage.
-    const int left = 40 * kW / 480, right = 440 * kW / 480, top = 72 * kH / 320, bottom = 232 * kH / 320;
+    // "screen_award.RenderCar": 100..380 x 90..240 of the 480 x 320 stage.
+    const int left = 100 * kW / 480, right = 380 * kW / 480, top = 90 * kH / 320, bottom = 240 * kH / 320;
     int red = 0, drawn = 0;
     auto count = [&](uint32_t panel) {
         red = drawn = 0;

@@ -53,7 +53,7 @@ struct BitmapCase
     const char* name;
     std::function<void(Avm1Assembler&)> script;
     std::vector<std::string> traces;
-    std::vector<std::string> drawing; // empty: not checked
+    std::vector<std::string> drawing = {}; // empty: not checked
 };
 
 void RunBitmaps(const std::vector<BitmapCase>& cases)
@@ -69,7 +69,9 @@ void RunBitmaps(const std::vector<BitmapCase>& cases)
         RunOn(m, c.script);
         const std::vector<std::string> drawn = m.Draw();
         if (!c.drawing.empty())
+        {
             EXPECT_EQ(drawn, c.drawing);
+        }
         EXPECT_EQ(capture.traces, c.traces);
     }
 }

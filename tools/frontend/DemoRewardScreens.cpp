@@ -87,14 +87,16 @@ void CarScreen(ScreenMovie& m)
     ScreenClip& award = screen.Clip("screen_award");
     SingleCarClips car;
     car.preview = "RenderCar";
-    car.x = 40;
-    car.y = 72;
-    car.width = 400;
-    car.height = 160;
+    // The car's scene keeps the screen's shape around the clip's centre, so
+    // it is drawn taller than this clip: the clip is narrow enough for the
+    // scene to stay clear of the title above and the car's name below.
+    car.x = 100;
+    car.y = 90;
+    car.width = 280;
+    car.height = 150;
     AddSingleCarClips(award, car);
-    // Above the car's scene, which is drawn wider than its clip.
     EventTexts(award);
-    Field(award, "txtPrizeTitle", 20, 240, 300);
+    Field(award, "txtPrizeTitle", 20, 262, 300);
     ContinueButton(screen, {{"isTrackWon", "ThirdEventsScreen"}});
 }
 
