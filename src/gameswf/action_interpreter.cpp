@@ -1023,6 +1023,25 @@ bool instance_of(const as_value& v, const as_value& ctor)
     return false;
 }
 
+// The numbers of Push items: a float, and a double (its high word first).
+double read_float(record_reader& in)
+{
+    const uint32_t bits = in.u32();
+    float f;
+    std::memcpy(&f, &bits, sizeof(f));
+    return static_cast<double>(f);
+}
+
+double read_double(record_reader& in)
+{
+    const uint64_t high = in.u32();
+    const uint64_t low = in.u32();
+    const uint64_t bits = high << 32 | low;
+    double d;
+    std::memcpy(&d, &bits, sizeof(d));
+    return d;
+}
+
 bool push_values(frame_context& ctx, record_reader& in)
 {
     while (in.ok() && in.remaining() > 0)
@@ -1034,13 +1053,8 @@ bool push_values(frame_context& ctx, record_reader& in)
             push(ctx, as_value(in.string()));
             break;
         case 1:
-        {
-            const uint32_t bits = in.u32();
-            float f;
-            std::memcpy(&f, &bits, sizeof(f));
-            push(ctx, as_value(static_cast<double>(f)));
+            push(ctx, as_value(read_float(in)));
             break;
-        }
         case 2:
             push(ctx, as_value::null_value());
             break;
@@ -1057,15 +1071,8 @@ bool push_values(frame_context& ctx, record_reader& in)
             push(ctx, as_value(in.u8() != 0));
             break;
         case 6:
-        {
-            const uint64_t high = in.u32();
-            const uint64_t low = in.u32();
-            const uint64_t bits = high << 32 | low;
-            double d;
-            std::memcpy(&d, &bits, sizeof(d));
-            push(ctx, as_value(d));
+            push(ctx, as_value(read_double(in)));
             break;
-        }
         case 7:
             push(ctx, as_value(static_cast<double>(static_cast<int32_t>(in.u32()))));
             break;
@@ -2912,7 +2919,8 @@ bool call_in_place(frame_context& caller, as_script_function& f, call_args& args
     return STATUS_STOP;
 }
 
-[[gnu::always_inline]] inline bool may_run_action(frame_context& ctx, as_global& g, bool ran_script, bool pushed)
+[[gnu::always_inline]] inline bool may_run_action(frame_context& ctx, as_global& g, bool ran_script,
+                                                  bool pushed)
 {
     if (ran_script && g.m_aborting)
         return false;
@@ -2989,14 +2997,16 @@ bool call_in_place(frame_context& caller, as_script_function& f, call_args& args
     if (next >= end)
         return 0;
     const int following = code[next];
-    if (following != ACTION_GET_VARIABLE && following != ACTION_GET_MEMBER && following != ACTION_CALL_FUNCTION)
+    if (following != ACTION_GET_VARIABLE && following != ACTION_GET_MEMBER &&
+        following != ACTION_CALL_FUNCTION)
         return 0;
     return may_fuse(ctx, *index) ? following : 0;
 }
 
 // run_action from the loop: what it does may run script and grow the stack.
-[[gnu::always_inline]] inline status run_slow(frame_context& ctx, int op, size_t pc, size_t length, size_t start,
-                                              size_t end, size_t& next, bool& ran_script, bool& pushed)
+[[gnu::always_inline]] inline status run_slow(frame_context& ctx, int op, size_t pc, size_t length,
+                                              size_t start, size_t end, size_t& next, bool& ran_script,
+                                              bool& pushed)
 {
     ran_script = pushed = true;
     return run_action(ctx, op, pc, length, start, end, next);
@@ -3172,24 +3182,26 @@ enum op_kind : uint8_t
     OP_SET_VARIABLE,
     OP_GET_MEMBER,
     OP_RETURN,
-    OP_PUSH,              // m_arg: first item, m_count: items
-    OP_PUSH_CONSTANT,     // one item: pool constant m_arg
-    OP_PUSH_VALUE,        // one item: the value of item m_arg
-    OP_PUSH_REGISTER,     // one item: register m_arg
-    OP_PUSH_VARIABLE,     // Push of pool constant m_arg, then GetVariable
-    OP_PUSH_MEMBER,       // ... then GetMember
-    OP_PUSH_CALL,         // ... then CallFunction
-    OP_JUMP,              // to op m_arg
-    OP_IF,                // to op m_arg
-    OP_BRANCH_ELSEWHERE,  // Jump or If (m_code) to no op of the block: m_arg a branch_place, m_count the target
-    OP_BAD_BRANCH,        // a branch record without its offset
-    OP_STORE_REGISTER,    // register m_arg
-    OP_NOTHING,           // a StoreRegister without its register
-    OP_CUT,               // a record header past the block's end
-    OP_TOO_LONG,          // a record longer than its block
-    OP_BLOCK_END,         // the last op, at the block's end
-    OP_COMPARE_BRANCH,    // Less2, Greater, Equals2 or StrictEquals (m_code), then m_arg Nots and an If to op m_count
-    OP_ANY,               // run_action
+    OP_PUSH,             // m_arg: first item, m_count: items
+    OP_PUSH_CONSTANT,    // one item: pool constant m_arg
+    OP_PUSH_VALUE,       // one item: the value of item m_arg
+    OP_PUSH_REGISTER,    // one item: register m_arg
+    OP_PUSH_VARIABLE,    // Push of pool constant m_arg, then GetVariable
+    OP_PUSH_MEMBER,      // ... then GetMember
+    OP_PUSH_CALL,        // ... then CallFunction
+    OP_JUMP,             // to op m_arg
+    OP_IF,               // to op m_arg
+    OP_BRANCH_ELSEWHERE, // Jump or If (m_code) to no op of the block: m_arg a branch_place, m_count the
+                         // target
+    OP_BAD_BRANCH,       // a branch record without its offset
+    OP_STORE_REGISTER,   // register m_arg
+    OP_NOTHING,          // a StoreRegister without its register
+    OP_CUT,              // a record header past the block's end
+    OP_TOO_LONG,         // a record longer than its block
+    OP_BLOCK_END,        // the last op, at the block's end
+    OP_COMPARE_BRANCH,   // Less2, Greater, Equals2 or StrictEquals (m_code), then m_arg Nots and an If to op
+                         // m_count
+    OP_ANY,              // run_action
 };
 
 enum branch_place : uint8_t
@@ -3237,7 +3249,7 @@ class decoded_blocks : public decoded_actions
 {
 public:
     array<std::unique_ptr<decoded_block>> m_blocks; // the last used first
-    const decoded_block* m_last = nullptr;        // m_blocks' first
+    const decoded_block* m_last = nullptr;          // m_blocks' first
 };
 
 constexpr size_t kNoOp = ~size_t(0);
@@ -3313,13 +3325,8 @@ void decode_push(decoded_block& b, decoded_op& o, const uint8_t* p, size_t lengt
             item.m_value = as_value(in.string());
             break;
         case 1:
-        {
-            const uint32_t bits = in.u32();
-            float f;
-            std::memcpy(&f, &bits, sizeof(f));
-            item.m_value = as_value(static_cast<double>(f));
+            item.m_value = as_value(read_float(in));
             break;
-        }
         case 2:
             item.m_value = as_value::null_value();
             break;
@@ -3333,15 +3340,8 @@ void decode_push(decoded_block& b, decoded_op& o, const uint8_t* p, size_t lengt
             item.m_value = as_value(in.u8() != 0);
             break;
         case 6:
-        {
-            const uint64_t high = in.u32();
-            const uint64_t low = in.u32();
-            const uint64_t bits = high << 32 | low;
-            double d;
-            std::memcpy(&d, &bits, sizeof(d));
-            item.m_value = as_value(d);
+            item.m_value = as_value(read_double(in));
             break;
-        }
         case 7:
             item.m_value = as_value(static_cast<double>(static_cast<int32_t>(in.u32())));
             break;
@@ -3541,7 +3541,8 @@ std::unique_ptr<decoded_block> decode_block(const uint8_t* code, size_t size, si
     return blocks->m_last;
 }
 
-[[gnu::always_inline]] inline const decoded_block* decoded_block_of(frame_context& ctx, size_t start, size_t end)
+[[gnu::always_inline]] inline const decoded_block* decoded_block_of(frame_context& ctx, size_t start,
+                                                                    size_t end)
 {
     if (const auto* blocks = static_cast<const decoded_blocks*>(ctx.m_code->m_decoded.get()))
     {
@@ -3632,13 +3633,40 @@ status run_ops(frame_context& ctx, const decoded_block& b)
     status result = STATUS_NORMAL;
     // By op_kind.
     static const void* const kRun[] = {
-        &&op_end,         &&op_add,          &&op_subtract,   &&op_multiply,       &&op_divide,
-        &&op_less2,       &&op_greater,      &&op_equals,     &&op_not,            &&op_pop,
-        &&op_increment,   &&op_increment,    &&op_get_variable, &&op_set_variable, &&op_get_member,
-        &&op_return,      &&op_push,         &&op_push_constant, &&op_push_value,  &&op_push_register,
-        &&op_push_variable, &&op_push_member, &&op_push_call, &&op_jump,           &&op_if,
-        &&op_branch_elsewhere, &&op_bad_branch, &&op_store_register, &&op_nothing, &&op_cut,
-        &&op_too_long,    &&op_block_end,    &&op_compare_branch, &&slow_op,
+        &&op_end,
+        &&op_add,
+        &&op_subtract,
+        &&op_multiply,
+        &&op_divide,
+        &&op_less2,
+        &&op_greater,
+        &&op_equals,
+        &&op_not,
+        &&op_pop,
+        &&op_increment,
+        &&op_increment,
+        &&op_get_variable,
+        &&op_set_variable,
+        &&op_get_member,
+        &&op_return,
+        &&op_push,
+        &&op_push_constant,
+        &&op_push_value,
+        &&op_push_register,
+        &&op_push_variable,
+        &&op_push_member,
+        &&op_push_call,
+        &&op_jump,
+        &&op_if,
+        &&op_branch_elsewhere,
+        &&op_bad_branch,
+        &&op_store_register,
+        &&op_nothing,
+        &&op_cut,
+        &&op_too_long,
+        &&op_block_end,
+        &&op_compare_branch,
+        &&slow_op,
     };
     static_assert(sizeof(kRun) / sizeof(kRun[0]) == OP_ANY + 1, "one entry per op kind");
     if (ctx.m_pool)

@@ -32,6 +32,14 @@ Code TraceAndEnd(const char* s)
     return a.Take();
 }
 
+// A trace of "a", with an End action or without.
+Code TraceA(bool end)
+{
+    Avm1Assembler a;
+    a.PushString("a").Trace();
+    return end ? a.Take() : a.TakeBody();
+}
+
 // v1 = 1, v2 = 2, i = 0.
 void SetVariables(Avm1Assembler& a)
 {
@@ -92,7 +100,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushString("a").Trace().Bytes({kPushCode});
              return a.Take(); // 0x96 then the End byte: no room for a length
          },
-         0, {"a"}, "error: action record cut at "},
+         0,
+         {"a"},
+         "error: action record cut at "},
         {"a record longer than its buffer",
          []
          {
@@ -100,7 +110,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushString("a").Trace().Bytes({kPushCode, 9, 0, 7});
              return a.Take();
          },
-         0, {"a"}, "error: action record 0x96 longer than its buffer"},
+         0,
+         {"a"},
+         "error: action record 0x96 longer than its buffer"},
         {"a Push item of no known type after a good one",
          []
          {
@@ -108,7 +120,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushString("a").Trace().Raw(kPushCode, {7, 1, 0, 0, 0, 42}).Trace();
              return a.Take();
          },
-         0, {"a"}, "error: bad Push record"},
+         0,
+         {"a"},
+         "error: bad Push record"},
         {"a Push string without its end",
          []
          {
@@ -116,7 +130,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushString("a").Trace().Raw(kPushCode, {0, 'b'}).Trace();
              return a.Take();
          },
-         0, {"a"}, "error: bad Push record"},
+         0,
+         {"a"},
+         "error: bad Push record"},
         {"a jump into a record runs the bytes there as actions",
          []
          {
@@ -127,7 +143,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushString("not reached").Trace();
              return a.Take();
          },
-         0, {"a", "b"}, nullptr},
+         0,
+         {"a", "b"},
+         nullptr},
         {"a With body branches to an action after it",
          []
          {
@@ -138,7 +156,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushInt(0).With(body).PushString("skipped").Trace().PushString("out").Trace();
              return a.Take();
          },
-         0, {"in", "out"}, nullptr},
+         0,
+         {"in", "out"},
+         nullptr},
         {"a With body branches into a record of its block",
          []
          {
@@ -149,7 +169,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushString("not reached").Trace();
              return a.Take();
          },
-         0, {"w"}, nullptr},
+         0,
+         {"w"},
+         nullptr},
         {"a branch outside the buffer",
          []
          {
@@ -157,7 +179,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushString("a").Trace().Raw(kJumpCode, {0x00, 0x40}).PushString("not reached").Trace();
              return a.Take();
          },
-         0, {"a"}, "error: branch outside its action buffer"},
+         0,
+         {"a"},
+         "error: branch outside its action buffer"},
         {"a constant pool replaced while a loop runs",
          []
          {
@@ -172,7 +196,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              LoopTwice(a);
              return a.Take();
          },
-         0, {"2", "v2", "v1", "undefined", "undefined", "v2"}, nullptr},
+         0,
+         {"2", "v2", "v1", "undefined", "undefined", "v2"},
+         nullptr},
         {"the limit falls between a constant and the name action taking it",
          []
          {
@@ -180,15 +206,14 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.ConstantPool({"v"}).PushString("a").Trace().PushConstant(0).GetVariable().Trace();
              return a.Take();
          },
-         4, {"a"}, "error: ActionScript ran more than 4 actions, stopped"},
+         4,
+         {"a"},
+         "error: ActionScript ran more than 4 actions, stopped"},
         {"a block ending with the limit reached ends without an error",
-         []
-         {
-             Avm1Assembler a;
-             a.PushString("a").Trace();
-             return a.TakeBody();
-         },
-         2, {"a"}, nullptr},
+         [] { return TraceA(false); },
+         2,
+         {"a"},
+         nullptr},
         {"a jump to the block's end with the limit reached",
          []
          {
@@ -196,7 +221,9 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushString("a").Trace().Jump("end").Label("end");
              return a.TakeBody();
          },
-         3, {"a"}, nullptr},
+         3,
+         {"a"},
+         nullptr},
         {"the limit falls at the If after a comparison and a Not",
          []
          {
@@ -205,15 +232,14 @@ TEST(ReadAheadScriptTest, ScriptsTraceAndLogAsTheirRecordsSay)
              a.PushString("not reached").Trace().Label("end");
              return a.Take();
          },
-         6, {"a"}, "error: ActionScript ran more than 6 actions, stopped"},
+         6,
+         {"a"},
+         "error: ActionScript ran more than 6 actions, stopped"},
         {"an End action past the limit is counted",
-         []
-         {
-             Avm1Assembler a;
-             a.PushString("a").Trace();
-             return a.Take();
-         },
-         2, {"a"}, "error: ActionScript ran more than 2 actions, stopped"},
+         [] { return TraceA(true); },
+         2,
+         {"a"},
+         "error: ActionScript ran more than 2 actions, stopped"},
     };
     for (const Case& c : cases)
     {
@@ -272,10 +298,30 @@ TEST(ReadAheadScriptTest, ComparisonsBranchAsTheirResults)
             }
     const Lines traces = RunScript(8, a);
     // By compare, pair and If alone / after a Not.
-    const std::string expected = "TF" "FT" "FT" "FT" "FT" "TF"  // less
-                                 "FT" "TF" "FT" "FT" "FT" "FT"  // greater
-                                 "FT" "FT" "TF" "FT" "TF" "FT"  // equals
-                                 "FT" "FT" "TF" "FT" "FT" "FT"; // strict
+    const std::string expected = "TF"
+                                 "FT"
+                                 "FT"
+                                 "FT"
+                                 "FT"
+                                 "TF" // less
+                                 "FT"
+                                 "TF"
+                                 "FT"
+                                 "FT"
+                                 "FT"
+                                 "FT" // greater
+                                 "FT"
+                                 "FT"
+                                 "TF"
+                                 "FT"
+                                 "TF"
+                                 "FT" // equals
+                                 "FT"
+                                 "FT"
+                                 "TF"
+                                 "FT"
+                                 "FT"
+                                 "FT"; // strict
     ASSERT_EQ(traces.size(), expected.size());
     for (size_t i = 0; i < traces.size(); ++i)
         EXPECT_EQ(traces[i], std::string(1, expected[i]))
