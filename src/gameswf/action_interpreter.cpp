@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -3380,6 +3381,11 @@ std::unique_ptr<decoded_block> decode_block(const uint8_t* code, size_t size, si
     b.m_start = start;
     b.m_end = end;
     b.m_version = version;
+    // Read into lists kept from one reading to the next, then copied at their size.
+    static array<decoded_op>* const s_ops = new array<decoded_op>;
+    static array<push_item>* const s_items = new array<push_item>;
+    std::swap(b.m_ops, *s_ops);
+    std::swap(b.m_items, *s_items);
     size_t pc = start;
     while (pc < end)
     {
@@ -3504,6 +3510,14 @@ std::unique_ptr<decoded_block> decode_block(const uint8_t* code, size_t size, si
         o.m_arg = nots;
         o.m_count = branch.m_arg;
     }
+    array<decoded_op> ops(b.m_ops.begin(), b.m_ops.end());
+    array<push_item> items(std::make_move_iterator(b.m_items.begin()), std::make_move_iterator(b.m_items.end()));
+    std::swap(b.m_ops, ops);
+    std::swap(b.m_items, items);
+    ops.clear();
+    items.clear();
+    std::swap(ops, *s_ops);
+    std::swap(items, *s_items);
     return block;
 }
 
