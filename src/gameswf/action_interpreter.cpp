@@ -3511,7 +3511,8 @@ std::unique_ptr<decoded_block> decode_block(const uint8_t* code, size_t size, si
         o.m_count = branch.m_arg;
     }
     array<decoded_op> ops(b.m_ops.begin(), b.m_ops.end());
-    array<push_item> items(std::make_move_iterator(b.m_items.begin()), std::make_move_iterator(b.m_items.end()));
+    array<push_item> items(std::make_move_iterator(b.m_items.begin()),
+                           std::make_move_iterator(b.m_items.end()));
     std::swap(b.m_ops, ops);
     std::swap(b.m_items, items);
     ops.clear();
