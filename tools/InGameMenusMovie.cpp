@@ -119,7 +119,10 @@ ScreenClip ResultPopup(const std::string& name)
     popup.name = name;
     popup.y = 40;
     ScreenClip& files = popup.Clip("files").Label("pages", kEndMenuPopupFrames - 1);
-    files.Button("btnDragBg", 20, 0, 440, 200).color = {30, 30, 50, 255};
+    ScreenClip& panel = files.Button("btnDragBg", 20, 0, 440, 200);
+    panel.color = {30, 30, 50, 255};
+    panel.frameWidth = 3;
+    panel.frameColor = {110, 130, 190, 255};
     if (name == "LicensePopup" || name == "LicenseFailPopup")
     {
         LicenceResults(files);

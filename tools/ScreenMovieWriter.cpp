@@ -49,8 +49,57 @@ private:
         return ids;
     }
 
+    // The framed square of a plate with a frame: a sprite holding corners and
+    // edges in the frame's colour around the centre, cut by its scaling grid.
+    uint16_t DefineFramedPlate(const ScreenClip& clip)
+    {
+        const int32_t frame = clip.frameWidth * kTwips, side = FramedPlateSide(clip) * kTwips;
+        const uint16_t shapeId = NextId();
+        SwfShapeBuilder b;
+        SwfFillStyle edge, centre;
+        edge.color = clip.frameColor;
+        centre.color = clip.color;
+        b.fills = {edge, centre};
+        const int32_t cuts[4] = {0, frame, side - frame, side};
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                b.Rectangle({cuts[column], cuts[column + 1], cuts[row], cuts[row + 1]},
+                            row == 1 && column == 1 ? 2 : 1);
+        Define(kSwfDefineShape3, b.DefineShape(shapeId, 3));
+        const uint16_t id = NextId();
+        SwfBitWriter body;
+        SwfPlaceObject square;
+        square.characterId = shapeId;
+        WriteTag(body, kSwfPlaceObject2, PlaceObjectTag(square));
+        WriteTag(body, kSwfShowFrame, {});
+        Define(kSwfDefineSprite, DefineSpriteTag(id, body.Take(), 1));
+        Define(kSwfDefineScalingGrid, DefineScalingGridTag(id, {frame, side - frame, frame, side - frame}));
+        return id;
+    }
+
+    static int FramedPlateSide(const ScreenClip& clip) { return 2 * clip.frameWidth + 4; }
+
+    // The plate at depth 1: a framed one scaled to the clip's size.
+    static std::vector<uint8_t> PlacePlate(const ScreenClip& clip, uint16_t plateId)
+    {
+        SwfPlaceObject p;
+        p.depth = 1;
+        p.characterId = plateId;
+        if (clip.frameWidth > 0)
+        {
+            const float side = static_cast<float>(FramedPlateSide(clip));
+            p.hasMatrix = true;
+            p.matrix.hasScale = true;
+            p.matrix.scaleX = static_cast<float>(clip.width) / side;
+            p.matrix.scaleY = static_cast<float>(clip.height) / side;
+        }
+        return PlaceObjectTag(p);
+    }
+
     uint16_t DefinePlate(const ScreenClip& clip)
     {
+        if (clip.frameWidth > 0)
+            return DefineFramedPlate(clip);
         const uint16_t id = NextId();
         SwfShapeBuilder b;
         SwfFillStyle fill;
@@ -140,7 +189,7 @@ private:
                        int plateId = -1, const std::vector<uint16_t>& frameTextIds = {})
     {
         if (plateId >= 0)
-            sink(kSwfPlaceObject2, Place(1, plateId, nullptr));
+            sink(kSwfPlaceObject2, PlacePlate(clip, static_cast<uint16_t>(plateId)));
         const uint16_t frameTextDepth = ChildDepth(clip.children.size());
         if (!frameTextIds.empty())
             sink(kSwfPlaceObject2, Place(frameTextDepth, frameTextIds[0], nullptr));

@@ -49,6 +49,11 @@ struct ScreenClip
     int width = 40, height = 20;     // pixels: the plate, or the field's box
     bool plate = false;              // clips: draw the plate
     SwfRgba color{200, 40, 40, 255}; // the plate's, or the text's colour
+    // A plate with a frame this many pixels wide in frameColor: drawn as a
+    // small framed square with a scaling grid at the frame's inner edge and
+    // scaled to the plate's size, so the frame keeps its width. 0: none.
+    int frameWidth = 0;
+    SwfRgba frameColor{255, 255, 255, 255};
     bool visible = true;
     std::vector<ScreenLabel> labels;
     std::vector<ScreenClip> children;

@@ -96,6 +96,22 @@ std::string Text(int id)
     return GetStringUTF8(id);
 }
 
+// The text field a digit clip shows on its current frame, when its digits are
+// texts rather than shapes; null otherwise.
+gameswf::character* DigitClipField(gameswf::character* clip)
+{
+    gameswf::sprite_instance* digits = clip ? clip->to_sprite() : nullptr;
+    if (!digits)
+        return nullptr;
+    for (int i = 0; i < digits->get_child_count(); ++i)
+    {
+        gameswf::character* child = digits->get_child(i);
+        if (child && child->to_edit_text())
+            return child;
+    }
+    return nullptr;
+}
+
 // A race time as the HUD writes it, formatted on the stack (the HUD writes
 // one every frame).
 struct TimeText
@@ -245,6 +261,10 @@ void HUD::HUD_CacheGlyphs()
     for (int i : {TXT_CURRENT, TXT_OPP1_TIME, TXT_OPP2_TIME})
         PreloadGlyph(CACHE_CHARS_NUMBERS, m_textFields[i].get_ptr(), movie, kSmallTextScale);
     PreloadGlyph("NR", m_textFields[TXT_GEAR].get_ptr(), movie, 1.f);
+    // A speed digit clip whose frames hold texts: its digits are shown one
+    // frame at a time, so they are prepared here with the first one's font.
+    for (int i : {TXT_SPEED_UNITS, TXT_SPEED_TENS, TXT_SPEED_HUNDREDS})
+        PreloadGlyph(CACHE_CHARS_NUMBERS, DigitClipField(m_textFields[i].get_ptr()), movie, 1.f);
     const bool mph = g_pProfileManager && g_pProfileManager->GetUnits(kUnitsKind) == kUnitsMph;
     PreloadGlyph(Text(mph ? kTextMph : kTextKmh).c_str(), FindClip("HUD.txtSpeedMeter"), movie, 1.f);
     for (const char* path : {kWrongWay, "HUD.txtCurrent", "HUD.txtBest.Best", "HUD.textBest"})

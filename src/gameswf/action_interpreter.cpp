@@ -333,13 +333,15 @@ struct frame_context
     as_global* m_global = nullptr;
     value_stack* m_stack = nullptr; // the global's operand stack
     int m_version = kDefaultVersion;
-    smart_ptr<action_buffer> m_code;
-    smart_ptr<constant_pool> m_pool;
+    action_buffer* m_code = nullptr;          // held by the run's caller or the running function
+    constant_pool* m_pool = nullptr;          // held by the running function or by m_own_pool
+    smart_ptr<constant_pool> m_own_pool;      // what this run's ConstantPool made
     const array<as_value>* m_outer = nullptr; // the running function's chain (it is held); null in frame code
     array<as_value> m_with;                   // with-objects, outermost first
     bool m_is_function = false;
     as_value m_target;          // what the timeline actions act on (SetTarget changes it)
-    as_value m_original_target; // the target at entry (SetTarget "" returns to it)
+    as_value m_original_target; // the target at entry once SetTarget has changed it
+    bool m_target_changed = false;
     as_value m_this;
     // A function's locals, made when the first one is defined or a closure
     // captures them (an object without members finds nothing in the chain);
@@ -353,6 +355,8 @@ struct frame_context
     size_t m_stack_base = 0;
     size_t m_branch_target = 0;
     bool m_reported_unknown = false;
+
+    [[gnu::always_inline]] ~frame_context() = default;
 };
 
 // ---- stack ----
@@ -486,20 +490,9 @@ array<as_value> capture_scope(frame_context& ctx)
     return chain;
 }
 
-// A count popped from the stack (arguments, elements): 0 for what is no
-// positive number, at most what the stack holds.
-int pop_count(frame_context& ctx, int limit)
+// n clamped to limit and to the available values; 0 for no positive number.
+[[gnu::always_inline]] inline int clamp_count(double n, int limit, size_t available)
 {
-    value_stack& stack = *ctx.m_stack;
-    double n;
-    if (stack.size() > ctx.m_stack_base && stack.back().is_number())
-    {
-        n = stack.back().get_number();
-        stack.pop_back();
-    }
-    else
-        n = pop(ctx).to_number();
-    const size_t available = ctx.m_global->m_stack.size() - ctx.m_stack_base;
     if (!(n > 0))
         return 0;
     // n is no NaN here: std::min gives what fmin would.
@@ -508,14 +501,35 @@ int pop_count(frame_context& ctx, int limit)
     return static_cast<int>(c);
 }
 
+// pop_count of a count that is no number on the stack (its conversion may run script).
+[[gnu::noinline]] int pop_count_converted(frame_context& ctx, int limit)
+{
+    const double n = pop(ctx).to_number();
+    return clamp_count(n, limit, ctx.m_stack->size() - ctx.m_stack_base);
+}
+
+// A count popped from the stack (arguments, elements): 0 for what is no
+// positive number, at most what the stack holds.
+[[gnu::always_inline]] inline int pop_count(frame_context& ctx, int limit)
+{
+    value_stack& stack = *ctx.m_stack;
+    if (stack.size() <= ctx.m_stack_base || !stack.back().is_number())
+        return pop_count_converted(ctx, limit);
+    const double n = stack.back().get_number();
+    stack.pop_back();
+    return clamp_count(n, limit, stack.size() - ctx.m_stack_base);
+}
+
 // The arguments of a call popped from the stack (the first on top): a few
 // are kept in place, more on the heap.
 class call_args
 {
 public:
-    explicit call_args(frame_context& ctx)
+    explicit call_args(frame_context& ctx) : call_args(ctx, pop_count(ctx, kMaxInitCount)) {}
+    // The count already popped (count values lie above the stack base).
+    call_args(frame_context& ctx, int count)
     {
-        m_count = pop_count(ctx, kMaxInitCount);
+        m_count = count;
         value_stack& stack = *ctx.m_stack;
         if (m_count > kInline)
         {
@@ -1124,6 +1138,15 @@ bool define_function(frame_context& ctx, int op, record_reader& in, size_t code_
     const size_t body = in.u16();
     if (!in.ok() || code_end - *next < body)
         return false;
+    if (f->m_function2)
+    {
+        const uint16_t flags = f->m_flags;
+        f->m_registers_only =
+            !(flags & (PRELOAD_ARGUMENTS | PRELOAD_SUPER)) && (flags & SUPPRESS_ARGUMENTS) &&
+            std::all_of(f->m_params.begin(), f->m_params.end(),
+                        [&](const function_param& p)
+                        { return p.m_register != 0 && p.m_register < f->m_register_count; });
+    }
     f->m_code = ctx.m_code;
     f->m_start = *next;
     f->m_length = body;
@@ -1390,6 +1413,12 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
 {
     do
     {
+        // The target at entry, kept before its first change (SetTarget "" returns to it).
+        if (!ctx.m_target_changed)
+        {
+            ctx.m_original_target = ctx.m_target;
+            ctx.m_target_changed = true;
+        }
         tu_string path;
         if (op == ACTION_SET_TARGET)
             path = in.string();
@@ -1605,7 +1634,8 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
         pool->m_names.reserve(pool->m_strings.size());
         for (const as_value& s : pool->m_strings)
             pool->m_names.push_back(as_name(s.get_string_rep()));
-        ctx.m_pool = pool;
+        ctx.m_pool = pool.get_ptr();
+        ctx.m_own_pool = std::move(pool);
         break;
     } while (false);
     return STATUS_NORMAL;
@@ -1981,25 +2011,32 @@ bool may_call(as_global& g, const as_script_function& f)
     return true;
 }
 
-// The frame of a call of f with self as "this": the timeline it acts on
-// (where it was defined, else a clip it is called on), its defining scope
-// chain, its registers (undefined) and its region of the stack.
-void open_function_frame(frame_context& ctx, as_global& g, as_script_function& f, as_object* self,
-                         as_object* home)
+// The frame of a call of f with self as "this" (self_value, when not null,
+// is a value of self itself): the timeline it acts on (where it was
+// defined, else a clip it is called on), its defining scope chain, its
+// registers (undefined) and its region of the stack.
+[[gnu::always_inline]] inline void open_function_frame(frame_context& ctx, as_global& g,
+                                                       as_script_function& f, as_object* self,
+                                                       as_object* home, const as_value* self_value = nullptr)
 {
     ctx.m_global = &g;
     ctx.m_stack = &g.m_stack;
     ctx.m_version = f.m_version;
-    ctx.m_code = f.m_code;
-    ctx.m_pool = f.m_pool;
+    ctx.m_code = f.m_code.get_ptr();
+    ctx.m_pool = f.m_pool.get_ptr();
     ctx.m_is_function = true;
     ctx.m_function = &f;
     ctx.m_home = home;
-    ctx.m_this = self ? as_value(self) : as_value();
-    ctx.m_target = f.m_target;
-    if (!ctx.m_target.to_character())
-        ctx.m_target = self && self->to_character() ? as_value(self) : as_value();
-    ctx.m_original_target = ctx.m_target;
+    if (self_value)
+        ctx.m_this = *self_value;
+    else if (self)
+        ctx.m_this = as_value(self);
+    // A clip's value answers its clip while the clip (or one at its path)
+    // is there; an object's value never holds a clip.
+    if (f.m_target.get_raw_type() == as_value::CHARACTER && f.m_target.to_object())
+        ctx.m_target = f.m_target;
+    else if (self && self->to_character())
+        ctx.m_target = ctx.m_this;
     ctx.m_outer = &f.m_scope;
     open_registers(ctx, f.m_function2 ? static_cast<size_t>(f.m_register_count) : kFrameRegisterCount);
     ctx.m_stack_base = g.m_stack.size();
@@ -2033,76 +2070,103 @@ void preload_registers(frame_context& ctx, const as_script_function& f, as_array
         preload(as_value(static_cast<as_object*>(ctx.m_global)));
 }
 
-// Runs the body of the call's frame: what it returns goes to result (when
-// not null); the frame's stack region and registers are given back.
-void run_function_body(frame_context& ctx, const as_script_function& f, as_value* result)
+// Runs the body of the call's frame and gives its stack region and
+// registers back; whether it returned (its value is in m_return then).
+bool run_function_body(frame_context& ctx, const as_script_function& f)
 {
     const status s = run_block(ctx, f.m_start, f.m_start + f.m_length);
-    if (s == STATUS_RETURN && result)
-        *result = std::move(ctx.m_return);
-    else if (s == STATUS_BRANCH)
+    if (s == STATUS_BRANCH)
         log_msg("error: branch outside its function\n");
-    ctx.m_global->m_stack.resize(ctx.m_stack_base);
+    value_stack& stack = ctx.m_global->m_stack;
+    if (stack.size() != ctx.m_stack_base)
+        stack.resize(ctx.m_stack_base);
     close_registers(ctx);
+    return s == STATUS_RETURN;
 }
 
-// A call from a running script of a DefineFunction2 function of the same
-// globals and version that needs no arguments object and no super, with
-// each parameter in a register: the running script holds the globals and
-// (in the caller's value of it) the function, so no call record is made and
-// the arguments move from args straight into their registers. Runs the call
-// as call_script_function would and answers true; false (nothing done) for
-// any other function.
-bool call_in_place(frame_context& caller, as_script_function& f, call_args& args, as_value* result)
+// Whether f, called from the running script caller, may run in place: a
+// DefineFunction2 function of the same globals and version that needs no
+// arguments object and no super, with each parameter in a register. The
+// running script holds the globals, keeps the limits and reports what is
+// thrown out of it; the caller's value of the function holds it.
+bool runs_in_place(const frame_context& caller, const as_script_function& f)
+{
+    const as_global& g = *caller.m_global;
+    return f.m_registers_only && f.m_global.get_ptr() == &g && f.m_code && f.m_version == caller.m_version &&
+           g.m_run_depth > 0 && get_current_global() == &g && get_current_version() == f.m_version;
+}
+
+// Runs f as call_script_function would, with no call record: its count
+// arguments (the first on top of the stack) move straight into their
+// registers, and what f returns is pushed in their place (undefined when it
+// returns nothing or does not run).
+void call_in_place(frame_context& caller, as_script_function& f, int count)
 {
     as_global& g = *caller.m_global;
-    const uint16_t flags = f.m_flags;
-    if (!f.m_function2 || f.m_global.get_ptr() != &g || !f.m_code || f.m_version != caller.m_version ||
-        (flags & (PRELOAD_ARGUMENTS | PRELOAD_SUPER)) || !(flags & SUPPRESS_ARGUMENTS) ||
-        g.m_run_depth <= 0 || get_current_global() != &g || get_current_version() != f.m_version)
-        return false;
-    for (const function_param& p : f.m_params)
-        if (p.m_register == 0 || p.m_register >= f.m_register_count)
-            return false;
+    value_stack& stack = *caller.m_stack;
+    const size_t args_at = stack.size() - static_cast<size_t>(count);
     if (!may_call(g, f))
-        return true;
+    {
+        stack.resize(args_at);
+        return push(caller, as_value());
+    }
     nesting_guard nesting;
     if (!nesting.entered())
     {
         g.m_aborting = true;
-        return true;
+        stack.resize(args_at);
+        return push(caller, as_value());
     }
     ++g.m_call_depth;
     frame_context ctx;
-    open_function_frame(ctx, g, f, caller.m_this.to_object(), nullptr);
-    preload_registers(ctx, f, nullptr);
-    for (size_t i = 0; i < f.m_params.size(); ++i)
+    // An object's value, or a clip's value that is no stand-in, is the value
+    // of the object it stands for.
+    as_object* self = caller.m_this.to_object();
+    const bool same = self && (caller.m_this.get_raw_type() == as_value::OBJECT ||
+                               caller.m_this.is_clip_through(self->get_weak_proxy()));
+    open_function_frame(ctx, g, f, self, nullptr, same ? &caller.m_this : nullptr);
+    if (f.m_flags & (PRELOAD_THIS | PRELOAD_ROOT | PRELOAD_PARENT | PRELOAD_GLOBAL))
+        preload_registers(ctx, f, nullptr);
+    as_value* registers = &g.m_registers[ctx.m_register_base];
+    const function_param* param = f.m_params.data();
+    const function_param* const params_end = param + f.m_params.size();
+    // The first argument on top, the others under it; the missing ones
+    // undefined, the ones past the parameters dropped.
+    int left = count;
+    for (; param != params_end && left > 0; ++param, --left)
     {
-        as_value& r = ctx.m_global->m_registers[ctx.m_register_base + static_cast<size_t>(f.m_params[i].m_register)];
-        if (i < static_cast<size_t>(args.size()))
-            r = std::move(args[static_cast<int>(i)]);
-        else
-            r = as_value();
+        registers[param->m_register] = std::move(stack.back());
+        stack.pop_back();
     }
-    run_function_body(ctx, f, result);
+    for (; left > 0; --left)
+        stack.pop_back();
+    for (; param != params_end; ++param)
+        registers[param->m_register] = as_value();
+    ctx.m_stack_base = args_at;
+    if (run_function_body(ctx, f))
+        push(caller, std::move(ctx.m_return));
+    else
+        push(caller, as_value());
     --g.m_call_depth;
-    return true;
 }
 
-// CallFunction with the function's name already off the stack.
+// CallFunction with the function's name already off the stack. The
+// arguments stay on the stack while the function is looked up (a getter
+// that runs then works above them and cannot reach them).
 [[gnu::noinline]] void call_function_named(frame_context& ctx, const as_value& name_value)
 {
     tu_string scratch;
     const as_name name = name_of(name_value, scratch);
-    call_args args(ctx);
+    const int count = pop_count(ctx, kMaxInitCount);
     const as_value function = get_variable(ctx, name); // holds the function for the call
+    as_function* f = function.to_function();
+    as_script_function* script = f ? f->to_script_function() : nullptr;
+    if (script && runs_in_place(ctx, *script))
+        return call_in_place(ctx, *script, count);
+    call_args args(ctx, count);
     as_value r;
-    if (as_function* f = function.to_function())
-    {
-        as_script_function* script = f->to_script_function();
-        if (!script || !call_in_place(ctx, *script, args, &r))
-            r = invoke(&ctx, function, ctx.m_this, args, nullptr); // invoke holds what it is given
-    }
+    if (f)
+        r = invoke(&ctx, function, ctx.m_this, args, nullptr); // invoke holds what it is given
     else if (!ctx.m_target.to_object() ||
              !ctx.m_target.to_object()->call_native_method(name, args.data(), args.size(), &r))
         log_msg("error: '%s' is not a function\n", name.c_str());
@@ -3958,7 +4022,6 @@ void run_frame_code(sprite_instance* target, action_buffer* code, size_t start, 
     ctx.m_version = version;
     ctx.m_code = code;
     ctx.m_target = as_value(static_cast<as_object*>(target));
-    ctx.m_original_target = ctx.m_target;
     ctx.m_this = self ? as_value(self) : ctx.m_target;
     open_registers(ctx, kFrameRegisterCount);
     ctx.m_stack_base = g->m_stack.size();
@@ -4061,7 +4124,8 @@ void action_interpreter::call_script_function(as_script_function& f, const fn_ca
         for (size_t i = 0; i < f.m_params.size(); ++i)
             activation->set_own(f.m_params[i].m_name, fn.arg(static_cast<int>(i)));
     }
-    run_function_body(ctx, f, fn.m_result);
+    if (run_function_body(ctx, f) && fn.m_result)
+        *fn.m_result = std::move(ctx.m_return);
     --g->m_call_depth;
 }
 

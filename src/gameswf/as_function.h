@@ -106,6 +106,9 @@ public:
     bool m_function2 = false;
     int m_register_count = 4; // DefineFunction2's count; 4 for DefineFunction
     uint16_t m_flags = 0;     // DefineFunction2 preload and suppress bits
+    // DefineFunction2 that makes no arguments object and no super, each
+    // parameter in a register inside its count (a script can call it in place).
+    bool m_registers_only = false;
     smart_ptr<constant_pool> m_pool;
     array<as_value> m_scope;       // the defining scope chain, outermost first
     as_value m_target;             // the defining timeline (a clip, held weakly)

@@ -93,6 +93,9 @@ public:
 
     // The tag as it is stored (a removed clip still answers CHARACTER).
     type get_raw_type() const { return m_type; }
+    // Whether this is a clip value through proxy itself (not a removed clip's
+    // value that stands for the clip now at its path).
+    bool is_clip_through(const weak_proxy* proxy) const { return m_type == CHARACTER && m_clip == proxy; }
     type get_type() const // CHARACTER of a removed clip answers UNDEFINED
     {
         return m_type == CHARACTER && !clip_alive() ? UNDEFINED : m_type;

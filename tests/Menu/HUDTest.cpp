@@ -10,6 +10,7 @@
 #include "Lib3D/CGameCamera.h"
 #include "Lib3D/Lib3D.h"
 #include "Menu/MenuFX.h"
+#include "Menu/PreloadGlyph.h"
 #include "Touchscreen/CTouchScreen.h"
 #include "Touchscreen/GamePadManager.h"
 #include "app/AppLog.h"
@@ -21,7 +22,11 @@
 #include "career/ProfileManager.h"
 #include "game/CSingleton.h"
 #include "game/Game.h"
+#include "gameswf/FontTestSupport.h"
 #include "gameswf/character.h"
+#include "gameswf/edit_text_character.h"
+#include "gameswf/glyph_texture_cache.h"
+#include "gameswf/player_context.h"
 #include "gameswf/sprite_instance.h"
 #include "scene/RecordingNetwork.h"
 #include "scene/Scene.h"
@@ -693,6 +698,42 @@ TEST_F(HudTest, StartLightsPlayOncePerStateAtTimerThousand)
     hud->Update(16);
     EXPECT_GE(Frame("HUD.Lights"), LabelFrame("HUD.Lights", "Yellow"));
     EXPECT_LT(Frame("HUD.Lights"), LabelFrame("HUD.Lights", "Green"));
+}
+
+TEST_F(HudTest, CachedGlyphsCoverTheSpeedDigitsThatFramesShowOneAtATime)
+{
+    gameswf::player_context* context = RenderFX::GetDefaultContext();
+    ASSERT_NE(context, nullptr);
+    gameswf::glyph_texture_cache* atlas = context->get_glyph_texture_cache();
+    ASSERT_NE(atlas, nullptr);
+    // The movie's face from a system font; the context forgets it (and the
+    // regions made with it) when the test ends.
+    gameswf_test::FontFiles files;
+    files.Map("Sans", gameswf_test::kDejaVuSans);
+    RenderFX::ClearFonts(context);
+    struct Forget
+    {
+        gameswf::player_context* context;
+        ~Forget()
+        {
+            RenderFX::ClearGlyphTextureCaches(context);
+            RenderFX::ClearFonts(context);
+        }
+    } forget{context};
+    // The writer's digit clips show one text field per frame.
+    gameswf::sprite_instance* units = hud->GetTextField(HUD::TXT_SPEED_UNITS)->to_sprite();
+    ASSERT_NE(units, nullptr);
+    character* field = nullptr;
+    for (int i = 0; i < units->get_child_count() && !field; ++i)
+        if (units->get_child(i)->to_edit_text())
+            field = units->get_child(i);
+    ASSERT_NE(field, nullptr);
+
+    hud->HUD_CacheGlyphs();
+    const size_t cached = atlas->get_used_count();
+    // Every digit and sign at the digit clips' size is there already.
+    EXPECT_GT(PreloadGlyph(HUD::CACHE_CHARS_NUMBERS, field, movie.get(), 1.f), 10);
+    EXPECT_EQ(atlas->get_used_count(), cached);
 }
 
 TEST_F(HudTest, FieldsAreWrittenOnlyWhenTheirValueChanges)

@@ -3,6 +3,7 @@
 // pixels wide, green edges, a blue centre) placed scaled, shrunk, turned,
 // nested, as a button, with its grid set or taken away by script, and with
 // a line and a gradient fill.
+#include "ScreenMovieWriter.h"
 #include "SwfBackEndFixture.h"
 #include "gameswf/NineSliceFixtures.h"
 #include "gameswf/ScriptBuilder.h"
@@ -39,6 +40,13 @@ protected:
     {
         root = ShowFirstFrame(*player, NineSliceMovie({0, kSide * 20, 0, kSide * 20}, clip));
         ASSERT_TRUE(root);
+    }
+
+    // Each probe's pixel (x, y, expected 0xRRGGBBAA) as expected.
+    template <class Probes> void ExpectPixels(const Probes& probes)
+    {
+        for (const auto& p : probes)
+            EXPECT_EQ(Pixel(p.x, p.y), p.expected) << std::hex << "at " << std::dec << p.x << ", " << p.y;
     }
 
     gameswf::smart_ptr<gameswf::player> player;
@@ -159,9 +167,36 @@ TEST_F(SwfNineSliceTest, ScaledClipsKeepTheirCornersAndStretchEdgesAndCentre)
     {
         SCOPED_TRACE(c.name);
         Show(c.clip);
-        for (const Probe& p : c.probes)
-            EXPECT_EQ(Pixel(p.x, p.y), p.expected) << std::hex << "at " << std::dec << p.x << ", " << p.y;
+        ExpectPixels(c.probes);
     }
+}
+
+TEST_F(SwfNineSliceTest, AScreenMoviesFramedPlateKeepsItsFrameWidth)
+{
+    // A 48 x 32 pixel plate at (4, 4) with a red frame 2 pixels wide round a
+    // blue centre; the writer draws it 8 pixels square and scales it 6 x 4.
+    tools::ScreenMovie movie;
+    movie.width = movie.height = kSide;
+    tools::ScreenClip& plate = movie.root.Clip("panel", 4, 4);
+    plate.plate = true;
+    plate.width = 48;
+    plate.height = 32;
+    plate.color = {0, 0, 255, 255};
+    plate.frameWidth = 2;
+    plate.frameColor = {255, 0, 0, 255};
+    root = ShowFirstFrame(*player, tools::WriteScreenMovie(movie));
+    ASSERT_TRUE(root);
+    ExpectPixels(std::vector<Probe>{{4, 20, kRed},
+                                    {5, 20, kRed},
+                                    {6, 20, kBlue},
+                                    {28, 5, kRed},
+                                    {28, 6, kBlue},
+                                    {28, 20, kBlue},
+                                    {49, 20, kBlue},
+                                    {51, 20, kRed},
+                                    {28, 35, kRed},
+                                    {28, 33, kBlue},
+                                    {54, 20, kBlack}});
 }
 
 TEST_F(SwfNineSliceTest, LinesKeepTheirWidthAndFillsStretchWithTheirShapes)
@@ -176,16 +211,15 @@ TEST_F(SwfNineSliceTest, LinesKeepTheirWidthAndFillsStretchWithTheirShapes)
         outline.LineTo(x, y);
     const NineSliceClip lined = Clip(true, Scaled(3, 2, 80, 80), {}, outline.DefineShape(1, 3));
     Show(lined);
-    for (const Probe& p : std::vector<Probe>{{28, 2, kBlack},
-                                             {28, 3, kGreen},
-                                             {28, 4, kGreen},
-                                             {28, 5, kBlack},
-                                             {2, 20, kBlack},
-                                             {3, 20, kGreen},
-                                             {4, 20, kGreen},
-                                             {5, 20, kBlack},
-                                             {28, 20, kBlack}})
-        EXPECT_EQ(Pixel(p.x, p.y), p.expected) << std::hex << "at " << std::dec << p.x << ", " << p.y;
+    ExpectPixels(std::vector<Probe>{{28, 2, kBlack},
+                                    {28, 3, kGreen},
+                                    {28, 4, kGreen},
+                                    {28, 5, kBlack},
+                                    {2, 20, kBlack},
+                                    {3, 20, kGreen},
+                                    {4, 20, kGreen},
+                                    {5, 20, kBlack},
+                                    {28, 20, kBlack}});
 
     // A red to blue gradient across the square follows it over all 48 pixels.
     tools::SwfShapeBuilder graded;

@@ -37,6 +37,28 @@ void TraceNames(Avm1Assembler& a, Emit value)
     a.Label("done");
 }
 
+// f(a, b) gives "a,b" (both in registers, no arguments object, this or
+// super); the getter of o.g runs first, then gives f.
+void JoinerAndItsGetter(Avm1Assembler& a, const Emit& first)
+{
+    const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
+    SetVar(a, "f",
+           Fn2(3, none, {{1, "a"}, {2, "b"}},
+               [](Avm1Assembler& b) {
+                   Return(b, Join({Reg(1), Reg(2)}));
+               }));
+    SetVar(a, "o", Obj({}));
+    Do(a, Method(V("o"), "addProperty",
+                 {S("g"),
+                  Fn({},
+                     [first](Avm1Assembler& b)
+                     {
+                         first(b);
+                         Return(b, V("f"));
+                     }),
+                  Null()}));
+}
+
 TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
 {
     const std::vector<TraceCase> cases = {
@@ -103,6 +125,80 @@ TEST(ActionScriptLanguageTest, FunctionsAndRegisters)
              Trace(a, Method(V("o"), "k", {}));
          },
          {"true", "5", "undefined", "true", "undefined", "undefined", "true", "1", "2", "15", "o"}},
+        {"a function found through a getter gets its own arguments",
+         8,
+         [](Avm1Assembler& a)
+         {
+             const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
+             // The getter of g calls f itself before it gives f.
+             JoinerAndItsGetter(a, [](Avm1Assembler& b) { Trace(b, Call("f", {N(8), N(9)})); });
+             Avm1Assembler body;
+             Trace(body, Call("g", {N(1), N(2)}));
+             V("o")(a);
+             a.With(body);
+             // A function that returns nothing gives undefined.
+             SetVar(a, "n", Fn2(1, none, {}, [](Avm1Assembler&) {}));
+             Trace(a, Join({Call("n", {N(1)}), Call("f", {N(3), N(4)})}));
+         },
+         {"8,9", "1,2", "undefined,3,4"}},
+        {"argument counts that are no number, past the stack or negative",
+         8,
+         [](Avm1Assembler& a)
+         {
+             const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
+             JoinerAndItsGetter(a, [](Avm1Assembler& b) { Trace(b, S("look-up")); });
+             SetVar(a, "c",
+                    Obj({{"valueOf", Fn({},
+                                        [](Avm1Assembler& b)
+                                        {
+                                            Trace(b, S("count"));
+                                            Return(b, N(2));
+                                        })}}));
+             // The count converts before the function is looked up.
+             Avm1Assembler body;
+             body.PushInt(2).PushInt(1);
+             V("c")(body);
+             body.PushString("g").CallFunction().Trace();
+             V("o")(a);
+             a.With(body);
+             a.PushInt(4).PushInt(3).PushString("2").PushString("f").CallFunction().Trace();
+             // Past what the caller's stack holds: as many as it holds.
+             SetVar(a, "p",
+                    Fn2(1, none, {},
+                        [](Avm1Assembler& b)
+                        { b.PushInt(7).PushInt(5).PushString("f").CallFunction().Return(); }));
+             Trace(a, Call("p"));
+             // Negative: none, and the value under the count stays.
+             a.PushInt(6).PushInt(-1).PushString("f").CallFunction().Trace().Trace();
+         },
+         {"count", "look-up", "1,2", "3,4", "7,undefined", "undefined,undefined", "6"}},
+        {"this of a call from a clip's method, also once the clip is removed",
+         8,
+         [](Avm1Assembler& a)
+         {
+             const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
+             SetVar(a, "h",
+                    Fn2(2, tools::kPreloadThis | tools::kSuppressArguments, {},
+                        [](Avm1Assembler& b) {
+                            Return(b, Join({Un(Reg(1), &Avm1Assembler::TypeOf), M(Reg(1), "tag")}));
+                        }));
+             Do(a, Method(V("_root"), "createEmptyMovieClip", {S("c"), N(1)}));
+             SetMem(a, V("c"), "tag", S("first"));
+             SetMem(a, V("c"), "m",
+                    Fn2(1, none, {},
+                        [](Avm1Assembler& b)
+                        {
+                            Trace(b, Call("h"));
+                            Do(b, Method(V("_root.c"), "removeMovieClip"));
+                            Trace(b, Call("h"));
+                            Do(b, Method(V("_root"), "createEmptyMovieClip", {S("c"), N(1)}));
+                            SetMem(b, V("_root.c"), "tag", S("second"));
+                            Trace(b, Call("h"));
+                        }));
+             Do(a, Method(V("c"), "m"));
+             Trace(a, Call("h"));
+         },
+         {"movieclip,first", "undefined,undefined", "movieclip,second", "movieclip,undefined"}},
         {"suppressed arguments are no local",
          8,
          [](Avm1Assembler& a)

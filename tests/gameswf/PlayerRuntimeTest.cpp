@@ -495,32 +495,55 @@ TEST(PlayerRuntimeTest, ADisplayCallbackMayRemoveTheClipItDraws)
 TEST(PlayerRuntimeTest, CallDepthIsCapped)
 {
     // r() calls itself without end: the calls stop at the cap, the rest of
-    // that script is dropped, the next script runs.
-    TraceCapture capture;
-    tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
-    w.Tag(tools::kSwfDoAction, Code(
-                                   [](tools::Avm1Assembler& a)
-                                   {
-                                       using namespace gameswf_test;
-                                       SetVar(a, "n", N(0));
-                                       Function(a, "r", {},
-                                                [](tools::Avm1Assembler& b)
-                                                {
-                                                    SetVar(b, "n", Add(V("n"), N(1)));
-                                                    Do(b, Call("r"));
-                                                });
-                                       Do(a, Call("r"));
-                                       Trace(a, S("not reached"));
-                                   }));
-    w.Tag(tools::kSwfDoAction,
-          Code([](tools::Avm1Assembler& a) { a.PushString("n").GetVariable().Trace(); }));
-    w.ShowFrame();
+    // that script is dropped, the next script runs. Also for a function that
+    // counts in a register and passes the count on as its argument.
+    using Script = std::function<void(tools::Avm1Assembler&)>;
+    const std::pair<const char*, Script> cases[] = {
+        {"DefineFunction",
+         [](tools::Avm1Assembler& a)
+         {
+             SetVar(a, "n", N(0));
+             Function(a, "r", {},
+                      [](tools::Avm1Assembler& b)
+                      {
+                          SetVar(b, "n", Add(V("n"), N(1)));
+                          Do(b, Call("r"));
+                      });
+             Do(a, Call("r"));
+             Trace(a, S("not reached"));
+         }},
+        {"DefineFunction2 with its argument in a register",
+         [](tools::Avm1Assembler& a)
+         {
+             const uint16_t none = tools::kSuppressThis | tools::kSuppressArguments | tools::kSuppressSuper;
+             SetVar(a, "n", N(0));
+             SetVar(a, "r",
+                    Fn2(2, none, {{1, "k"}},
+                        [](tools::Avm1Assembler& b)
+                        {
+                            SetVar(b, "n", Add(Reg(1), N(1)));
+                            Do(b, Call("r", {Add(Reg(1), N(1)), N(0)}));
+                        }));
+             Do(a, Call("r", {N(0)}));
+             Trace(a, S("not reached"));
+         }},
+    };
+    for (const auto& [name, script] : cases)
     {
-        PlayedMovie m(w.Fws());
-        m.root->advance(0.f, false);
+        SCOPED_TRACE(name);
+        TraceCapture capture;
+        tools::SwfWriter w(8, gameswf_test::kStage, 12.f);
+        w.Tag(tools::kSwfDoAction, Code(script));
+        w.Tag(tools::kSwfDoAction,
+              Code([](tools::Avm1Assembler& a) { a.PushString("n").GetVariable().Trace(); }));
+        w.ShowFrame();
+        {
+            PlayedMovie m(w.Fws());
+            m.root->advance(0.f, false);
+        }
+        EXPECT_EQ(capture.traces, (Lines{std::to_string(gameswf::action_interpreter::kMaxCallDepth)}));
+        EXPECT_TRUE(capture.Logged("calls nested deeper than"));
     }
-    EXPECT_EQ(capture.traces, (Lines{std::to_string(gameswf::action_interpreter::kMaxCallDepth)}));
-    EXPECT_TRUE(capture.Logged("calls nested deeper than"));
 }
 
 TEST(PlayerRuntimeTest, LimitsHitInsideAGetterSetterOrCallStopTheCaller)

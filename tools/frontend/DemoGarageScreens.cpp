@@ -14,6 +14,7 @@ namespace tools
 namespace
 {
 const SwfRgba kPopupColour{20, 20, 30, 230};
+const SwfRgba kPopupFrameColour{110, 130, 190, 255};
 const SwfRgba kLogoColour{0, 0, 0, 0};
 constexpr int kCustomBoxFrames = 101; // frames 0..100 of the paint shop's box and its cursors
 constexpr int kCarouselFrames = 60;   // the aftermarket's "Files": frames 0..59, 29 at rest
@@ -22,6 +23,15 @@ constexpr int kMarketPanelStep = 130; // panel 3 in the middle of the stage
 const SwfRgba kMarketPanel{30, 40, 60, 210};
 const SwfRgba kLockedColour{60, 60, 60, 210};
 const SwfRgba kInvisible{0, 0, 0, 0};
+
+// A pop-up's panel: a plate with a thin frame.
+ScreenClip& PopupPlate(ScreenClip& parent, const std::string& name, int x, int y, int w, int h)
+{
+    ScreenClip& plate = DemoPlate(parent, name, x, y, w, h, kPopupColour);
+    plate.frameWidth = 2;
+    plate.frameColor = kPopupFrameColour;
+    return plate;
+}
 
 // A side button of the car screens (right of the carousel, below the crops).
 ScreenClip& SideButton(ScreenClip& screen, const std::string& name, int row, const std::string& label)
@@ -33,7 +43,7 @@ ScreenClip& SideButton(ScreenClip& screen, const std::string& name, int row, con
 
 ScreenClip& Popup(ScreenClip& screen, const std::string& name, const std::string& field)
 {
-    ScreenClip& popup = DemoPlate(screen, name, 120, 100, 240, 110, kPopupColour);
+    ScreenClip& popup = PopupPlate(screen, name, 120, 100, 240, 110);
     popup.visible = false;
     size_t dot = field.find('.');
     ScreenClip& holder = popup.Clip(field.substr(0, dot), 10, 10);
@@ -75,7 +85,7 @@ void AddDealer(ScreenMovie& movie)
     YesNo(Popup(screen, "CarDealerPopup", "Texts.field"), HideAndShow("CarDealerPopup2"));
     ScreenClip& congrats = Popup(screen, "CarDealerPopup2", "PopupCongrats.TxtCongrats");
     DemoOnRelease(DemoButton(congrats, "btnOk", 75, 70, "OK", 90, 30), DemoShowSibling("", false));
-    ScreenClip& refusal = DemoPlate(screen, "CarDealerPopup3", 120, 100, 240, 110, kPopupColour);
+    ScreenClip& refusal = PopupPlate(screen, "CarDealerPopup3", 120, 100, 240, 110);
     refusal.visible = false;
     ScreenClip& excuses = refusal.Clip("PopupCongrats", 10, 10).Clip("txtExcuses", 0, 0);
     excuses.Labels({"NoCash", "NoClass", "LockedCar"});
