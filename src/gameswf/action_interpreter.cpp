@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -1226,6 +1227,25 @@ bool instance_of(const as_value& v, const as_value& ctor)
     return false;
 }
 
+// The numbers of Push items: a float, and a double (its high word first).
+double read_float(record_reader& in)
+{
+    const uint32_t bits = in.u32();
+    float f;
+    std::memcpy(&f, &bits, sizeof(f));
+    return static_cast<double>(f);
+}
+
+double read_double(record_reader& in)
+{
+    const uint64_t high = in.u32();
+    const uint64_t low = in.u32();
+    const uint64_t bits = high << 32 | low;
+    double d;
+    std::memcpy(&d, &bits, sizeof(d));
+    return d;
+}
+
 bool push_values(frame_context& ctx, record_reader& in)
 {
     while (in.ok() && in.remaining() > 0)
@@ -1237,13 +1257,8 @@ bool push_values(frame_context& ctx, record_reader& in)
             push(ctx, as_value(in.string()));
             break;
         case 1:
-        {
-            const uint32_t bits = in.u32();
-            float f;
-            std::memcpy(&f, &bits, sizeof(f));
-            push(ctx, as_value(static_cast<double>(f)));
+            push(ctx, as_value(read_float(in)));
             break;
-        }
         case 2:
             push(ctx, as_value::null_value());
             break;
@@ -1260,15 +1275,8 @@ bool push_values(frame_context& ctx, record_reader& in)
             push(ctx, as_value(in.u8() != 0));
             break;
         case 6:
-        {
-            const uint64_t high = in.u32();
-            const uint64_t low = in.u32();
-            const uint64_t bits = high << 32 | low;
-            double d;
-            std::memcpy(&d, &bits, sizeof(d));
-            push(ctx, as_value(d));
+            push(ctx, as_value(read_double(in)));
             break;
-        }
         case 7:
             push(ctx, as_value(static_cast<double>(static_cast<int32_t>(in.u32()))));
             break;
@@ -1812,6 +1820,9 @@ smart_ptr<sprite_instance> timeline_of(frame_context& ctx)
             log_msg("error: bad ConstantPool record\n");
             return STATUS_STOP;
         }
+        pool->m_names.reserve(pool->m_strings.size());
+        for (const as_value& s : pool->m_strings)
+            pool->m_names.push_back(as_name(s.get_string_rep()));
         ctx.m_pool = pool.get_ptr();
         ctx.m_own_pool = std::move(pool);
         break;
@@ -3188,7 +3199,7 @@ void call_in_place(frame_context& caller, as_script_function& f, int count)
     default:
         return false;
     }
-    ctx.m_stack->pop_back();
+    ctx.m_stack->pop_plain();
     return true;
 }
 
@@ -3233,6 +3244,84 @@ void call_in_place(frame_context& caller, as_script_function& f, int count)
     return true;
 }
 
+// The checks before each action of a run: false when the script stops there
+// (an abort, the action limit, the stack limit). ran_script and pushed say
+// whether the last action may have set the flags or grown the stack.
+[[gnu::noinline]] status too_many_actions(as_global& g)
+{
+    log_msg("error: ActionScript ran more than %ld actions, stopped\n", s_max_actions);
+    g.m_aborting = true;
+    return STATUS_STOP;
+}
+
+[[gnu::noinline]] status stack_overflow(as_global& g)
+{
+    log_msg("error: ActionScript stack overflow, stopped\n");
+    g.m_aborting = true;
+    return STATUS_STOP;
+}
+
+[[gnu::always_inline]] inline bool may_run_action(frame_context& ctx, as_global& g, bool ran_script,
+                                                  bool pushed)
+{
+    if (ran_script && g.m_aborting)
+        return false;
+    if (++g.m_action_count > s_max_actions)
+        return too_many_actions(g) == STATUS_NORMAL;
+    if (pushed && ctx.m_stack->size() - ctx.m_stack_base > kMaxStackSize)
+        return stack_overflow(g) == STATUS_NORMAL;
+    return true;
+}
+
+[[gnu::noinline]] status record_cut(size_t pc)
+{
+    log_msg("error: action record cut at %zu\n", pc);
+    return STATUS_STOP;
+}
+
+[[gnu::noinline]] status record_too_long(int op)
+{
+    log_msg("error: action record 0x%02X longer than its buffer\n", op);
+    return STATUS_STOP;
+}
+
+[[gnu::noinline]] status branch_outside_buffer()
+{
+    log_msg("error: branch outside its action buffer\n");
+    return STATUS_STOP;
+}
+
+[[gnu::noinline]] status bad_push_record()
+{
+    log_msg("error: bad Push record\n");
+    return STATUS_STOP;
+}
+
+// Whether a Push of the pool constant index may run together with the name
+// action after it: the constant is there, and the second action passes the
+// action and stack limits (else the two run one at a time).
+[[gnu::always_inline]] inline bool may_fuse(frame_context& ctx, size_t index)
+{
+    if (!ctx.m_pool || index >= ctx.m_pool->m_strings.size())
+        return false;
+    const as_global& g = *ctx.m_global;
+    return g.m_action_count < s_max_actions && ctx.m_stack->size() + 1 - ctx.m_stack_base <= kMaxStackSize;
+}
+
+// A Push of the pool constant index and the name action after it, run as
+// one (the caller counts the second action). The run holds its pool, and
+// only its own ConstantPool replaces it.
+[[gnu::always_inline]] inline void run_name_action(frame_context& ctx, int action, size_t index)
+{
+    const constant_pool& pool = *ctx.m_pool;
+    if (action == ACTION_GET_VARIABLE)
+        push(ctx, get_variable(ctx, pool.m_names[index]));
+    else if (action == ACTION_GET_MEMBER)
+        get_member_named(ctx, pool.m_names[index]);
+    else
+        call_function_named(ctx, pool.m_strings[index]);
+}
+
 // The action (GetVariable, GetMember, CallFunction) that takes the one
 // constant a Push record at pc pushes as its name, when it follows at next
 // inside the block and would pass the loop's checks; else 0. *index is the
@@ -3250,52 +3339,37 @@ void call_in_place(frame_context& caller, as_script_function& f, int count)
     if (next >= end)
         return 0;
     const int following = code[next];
-    if (following != ACTION_GET_VARIABLE && following != ACTION_GET_MEMBER && following != ACTION_CALL_FUNCTION)
+    if (following != ACTION_GET_VARIABLE && following != ACTION_GET_MEMBER &&
+        following != ACTION_CALL_FUNCTION)
         return 0;
-    if (!ctx.m_pool || *index >= ctx.m_pool->m_strings.size())
-        return 0;
-    const as_global& g = *ctx.m_global;
-    if (g.m_action_count >= s_max_actions || ctx.m_stack->size() + 1 - ctx.m_stack_base > kMaxStackSize)
-        return 0;
-    return following;
+    return may_fuse(ctx, *index) ? following : 0;
 }
 
 // run_action from the loop: what it does may run script and grow the stack.
-[[gnu::always_inline]] inline status run_slow(frame_context& ctx, int op, size_t pc, size_t length, size_t start,
-                                              size_t end, size_t& next, bool& ran_script, bool& pushed)
+[[gnu::always_inline]] inline status run_slow(frame_context& ctx, int op, size_t pc, size_t length,
+                                              size_t start, size_t end, size_t& next, bool& ran_script,
+                                              bool& pushed)
 {
     ran_script = pushed = true;
     return run_action(ctx, op, pc, length, start, end, next);
 }
 
-status run_block(frame_context& ctx, size_t start, size_t end)
+// The run loop over the records themselves, from pc on. ran_script and pushed
+// are as may_run_action takes them.
+status run_bytes(frame_context& ctx, size_t start, size_t end, size_t pc, bool ran_script, bool pushed)
 {
     as_global& g = *ctx.m_global;
     const uint8_t* code = ctx.m_code->m_code.data();
     const size_t code_size = ctx.m_code->m_code.size();
-    size_t pc = start;
     // Only an action that may run script (a getter, a call, any action the
     // loop leaves to run_action) can set the abort or throw flags, and only
     // pushes and run_action grow the stack: the flags and the stack are
     // checked where they can have changed, which stops the script at the same
     // action as checking them everywhere. At entry both are checked.
-    bool ran_script = true, pushed = true;
     while (pc < end)
     {
-        if (ran_script && g.m_aborting)
+        if (!may_run_action(ctx, g, ran_script, pushed))
             return STATUS_STOP;
-        if (++g.m_action_count > s_max_actions)
-        {
-            log_msg("error: ActionScript ran more than %ld actions, stopped\n", s_max_actions);
-            g.m_aborting = true;
-            return STATUS_STOP;
-        }
-        if (pushed && ctx.m_stack->size() - ctx.m_stack_base > kMaxStackSize)
-        {
-            log_msg("error: ActionScript stack overflow, stopped\n");
-            g.m_aborting = true;
-            return STATUS_STOP;
-        }
         // Flags on entry are checked after the first action as well.
         const bool check_throw = ran_script;
         ran_script = pushed = false;
@@ -3362,16 +3436,10 @@ status run_block(frame_context& ctx, size_t start, size_t end)
         else
         {
             if (end - pc < 3)
-            {
-                log_msg("error: action record cut at %zu\n", pc);
-                return STATUS_STOP;
-            }
+                return record_cut(pc);
             const size_t length = code[pc + 1] | code[pc + 2] << 8;
             if (end - pc - 3 < length)
-            {
-                log_msg("error: action record 0x%02X longer than its buffer\n", op);
-                return STATUS_STOP;
-            }
+                return record_too_long(op);
             next = pc + 3 + length;
             switch (op)
             {
@@ -3381,24 +3449,14 @@ status run_block(frame_context& ctx, size_t start, size_t end)
                 {
                     // One constant that the next action takes as a name: the
                     // two run here, counted and checked as two actions.
-                    // The run holds its pool, and only its own ConstantPool replaces it.
-                    const as_value& name = ctx.m_pool->m_strings[index];
                     ++g.m_action_count;
                     ++next;
                     ran_script = pushed = true;
-                    if (fused == ACTION_GET_VARIABLE)
-                        push(ctx, get_variable(ctx, as_name(name.get_string_rep())));
-                    else if (fused == ACTION_GET_MEMBER)
-                        get_member_named(ctx, as_name(name.get_string_rep()));
-                    else
-                        call_function_named(ctx, name);
+                    run_name_action(ctx, fused, index);
                     break;
                 }
                 if (!push_record(ctx, code + pc + 3, length))
-                {
-                    log_msg("error: bad Push record\n");
-                    return STATUS_STOP;
-                }
+                    return bad_push_record();
                 pushed = true;
                 break;
             case ACTION_JUMP:
@@ -3411,10 +3469,7 @@ status run_block(frame_context& ctx, size_t start, size_t end)
                 const int16_t offset = static_cast<int16_t>(code[pc + 3] | code[pc + 4] << 8);
                 const long target = static_cast<long>(next) + offset;
                 if (target < 0 || static_cast<size_t>(target) > code_size)
-                {
-                    log_msg("error: branch outside its action buffer\n");
-                    return STATUS_STOP;
-                }
+                    return branch_outside_buffer();
                 if (static_cast<size_t>(target) < start || static_cast<size_t>(target) > end)
                 {
                     ctx.m_branch_target = static_cast<size_t>(target);
@@ -3440,6 +3495,749 @@ status run_block(frame_context& ctx, size_t start, size_t end)
         pc = next;
     }
     return STATUS_NORMAL;
+}
+
+// ---- blocks read ahead ----
+//
+// A block (start to end of a buffer, at one SWF version) is read once into
+// ops, one per record, with their operands read: Push items, branch targets
+// as op indexes, a Push of one constant taken as the name of the action
+// after it. The loop over the ops does what run_bytes does at each record;
+// where an op leads to a place that is no op of the block (into a record,
+// past one it could not read), run_bytes goes on from there.
+
+enum op_kind : uint8_t
+{
+    OP_END,
+    OP_ADD, // Add and Add2 (their number cases)
+    OP_SUBTRACT,
+    OP_MULTIPLY,
+    OP_DIVIDE,
+    OP_LESS2,
+    OP_GREATER,
+    OP_EQUALS, // Equals2 and StrictEquals
+    OP_NOT,
+    OP_POP,
+    OP_INCREMENT,
+    OP_DECREMENT,
+    OP_GET_VARIABLE,
+    OP_SET_VARIABLE,
+    OP_GET_MEMBER,
+    OP_RETURN,
+    OP_PUSH,             // m_arg: first item, m_count: items
+    OP_PUSH_CONSTANT,    // one item: pool constant m_arg
+    OP_PUSH_VALUE,       // one item: the value of item m_arg
+    OP_PUSH_REGISTER,    // one item: register m_arg
+    OP_PUSH_VARIABLE,    // Push of pool constant m_arg, then GetVariable
+    OP_PUSH_MEMBER,      // ... then GetMember
+    OP_PUSH_CALL,        // ... then CallFunction
+    OP_JUMP,             // to op m_arg
+    OP_IF,               // to op m_arg
+    OP_BRANCH_ELSEWHERE, // Jump or If (m_code) to no op of the block: m_arg a branch_place, m_count the
+                         // target
+    OP_BAD_BRANCH,       // a branch record without its offset
+    OP_STORE_REGISTER,   // register m_arg
+    OP_NOTHING,          // a StoreRegister without its register
+    OP_CUT,              // a record header past the block's end
+    OP_TOO_LONG,         // a record longer than its block
+    OP_BLOCK_END,        // the last op, at the block's end
+    OP_COMPARE_BRANCH,   // Less2, Greater, Equals2 or StrictEquals (m_code), then m_arg Nots and an If to op
+                         // m_count
+    OP_ANY,              // run_action
+};
+
+enum branch_place : uint8_t
+{
+    BRANCH_OUTSIDE_BUFFER,
+    BRANCH_OUT_OF_BLOCK,
+    BRANCH_INTO_RECORD, // inside the block, at no op
+};
+
+struct decoded_op
+{
+    uint8_t m_code;
+    op_kind m_kind;
+    uint16_t m_length; // the record's payload
+    uint32_t m_pc;
+    uint32_t m_next;
+    uint32_t m_arg;
+    uint32_t m_count;
+};
+
+struct push_item
+{
+    enum kind : uint8_t
+    {
+        VALUE,
+        POOL,     // the constant m_index of the running pool
+        REGISTER, // register m_index
+        REST,     // the record from m_index (m_length bytes) read as run_bytes reads it: it is malformed
+    };
+    kind m_kind = VALUE;
+    uint32_t m_index = 0;
+    uint32_t m_length = 0;
+    as_value m_value;
+};
+
+struct decoded_block
+{
+    size_t m_start = 0, m_end = 0;
+    int m_version = 0;
+    array<decoded_op> m_ops; // the last stands at m_end and is not run
+    array<push_item> m_items;
+};
+
+class decoded_blocks : public decoded_actions
+{
+public:
+    array<std::unique_ptr<decoded_block>> m_blocks; // the last used first
+    const decoded_block* m_last = nullptr;          // m_blocks' first
+};
+
+constexpr size_t kNoOp = ~size_t(0);
+
+// The op of b at pc; kNoOp when none is there.
+size_t op_at(const decoded_block& b, size_t pc)
+{
+    const auto it = std::lower_bound(b.m_ops.begin(), b.m_ops.end(), pc,
+                                     [](const decoded_op& o, size_t at) { return o.m_pc < at; });
+    return it != b.m_ops.end() && it->m_pc == pc ? static_cast<size_t>(it - b.m_ops.begin()) : kNoOp;
+}
+
+op_kind short_op_kind(int op)
+{
+    switch (op)
+    {
+    case ACTION_END:
+        return OP_END;
+    case ACTION_ADD:
+    case ACTION_ADD2:
+        return OP_ADD;
+    case ACTION_SUBTRACT:
+        return OP_SUBTRACT;
+    case ACTION_MULTIPLY:
+        return OP_MULTIPLY;
+    case ACTION_DIVIDE:
+        return OP_DIVIDE;
+    case ACTION_LESS2:
+        return OP_LESS2;
+    case ACTION_GREATER:
+        return OP_GREATER;
+    case ACTION_EQUALS2:
+    case ACTION_STRICT_EQUALS:
+        return OP_EQUALS;
+    case ACTION_NOT:
+        return OP_NOT;
+    case ACTION_POP:
+        return OP_POP;
+    case ACTION_INCREMENT:
+        return OP_INCREMENT;
+    case ACTION_DECREMENT:
+        return OP_DECREMENT;
+    case ACTION_GET_VARIABLE:
+        return OP_GET_VARIABLE;
+    case ACTION_SET_VARIABLE:
+        return OP_SET_VARIABLE;
+    case ACTION_GET_MEMBER:
+        return OP_GET_MEMBER;
+    case ACTION_RETURN:
+        return OP_RETURN;
+    default:
+        return OP_ANY;
+    }
+}
+
+// The items of the Push record at p (length bytes), as push_values reads
+// them; from the first it cannot read on, the rest of the record is left to
+// push_values.
+void decode_push(decoded_block& b, decoded_op& o, const uint8_t* p, size_t length, size_t at)
+{
+    o.m_kind = OP_PUSH;
+    o.m_arg = static_cast<uint32_t>(b.m_items.size());
+    record_reader in(p, length, b.m_version < 6);
+    while (in.remaining() > 0)
+    {
+        const size_t item_at = length - in.remaining();
+        push_item item;
+        bool known = true;
+        const int type = in.u8();
+        switch (type)
+        {
+        case 0:
+            item.m_value = as_value(in.string());
+            break;
+        case 1:
+            item.m_value = as_value(read_float(in));
+            break;
+        case 2:
+            item.m_value = as_value::null_value();
+            break;
+        case 3:
+            break;
+        case 4:
+            item.m_kind = push_item::REGISTER;
+            item.m_index = in.u8();
+            break;
+        case 5:
+            item.m_value = as_value(in.u8() != 0);
+            break;
+        case 6:
+            item.m_value = as_value(read_double(in));
+            break;
+        case 7:
+            item.m_value = as_value(static_cast<double>(static_cast<int32_t>(in.u32())));
+            break;
+        case 8:
+        case 9:
+            item.m_kind = push_item::POOL;
+            item.m_index = type == 8 ? in.u8() : in.u16();
+            break;
+        default:
+            known = false;
+            break;
+        }
+        if (!in.ok() || !known)
+        {
+            push_item rest;
+            rest.m_kind = push_item::REST;
+            rest.m_index = static_cast<uint32_t>(at + item_at);
+            rest.m_length = static_cast<uint32_t>(length - item_at);
+            b.m_items.push_back(std::move(rest));
+            break;
+        }
+        b.m_items.push_back(std::move(item));
+    }
+    o.m_count = static_cast<uint32_t>(b.m_items.size() - o.m_arg);
+}
+
+// Reads the records of start to end of code (size bytes) into ops; null when
+// the buffer is too large for the ops' offsets.
+std::unique_ptr<decoded_block> decode_block(const uint8_t* code, size_t size, size_t start, size_t end,
+                                            int version)
+{
+    if (size > 0xFFFF0000u || start > end || end > size)
+        return nullptr;
+    std::unique_ptr<decoded_block> block(new decoded_block);
+    decoded_block& b = *block;
+    b.m_start = start;
+    b.m_end = end;
+    b.m_version = version;
+    // Read into lists kept from one reading to the next, then copied at their size.
+    static array<decoded_op>* const s_ops = new array<decoded_op>;
+    static array<push_item>* const s_items = new array<push_item>;
+    std::swap(b.m_ops, *s_ops);
+    std::swap(b.m_items, *s_items);
+    size_t pc = start;
+    while (pc < end)
+    {
+        decoded_op o = {};
+        o.m_code = code[pc];
+        o.m_pc = static_cast<uint32_t>(pc);
+        const int op = code[pc];
+        if (op < 0x80)
+        {
+            o.m_kind = short_op_kind(op);
+            o.m_next = static_cast<uint32_t>(pc + 1);
+            b.m_ops.push_back(o);
+            pc = o.m_next;
+            continue;
+        }
+        if (end - pc < 3)
+        {
+            o.m_kind = OP_CUT;
+            b.m_ops.push_back(o);
+            break;
+        }
+        const size_t length = code[pc + 1] | code[pc + 2] << 8;
+        if (end - pc - 3 < length)
+        {
+            o.m_kind = OP_TOO_LONG;
+            b.m_ops.push_back(o);
+            break;
+        }
+        o.m_length = static_cast<uint16_t>(length);
+        o.m_next = static_cast<uint32_t>(pc + 3 + length);
+        switch (op)
+        {
+        case ACTION_PUSH:
+            decode_push(b, o, code + pc + 3, length, pc + 3);
+            break;
+        case ACTION_JUMP:
+        case ACTION_IF:
+        {
+            if (length < 2)
+            {
+                o.m_kind = OP_BAD_BRANCH;
+                break;
+            }
+            const int16_t offset = static_cast<int16_t>(code[pc + 3] | code[pc + 4] << 8);
+            const long target = static_cast<long>(o.m_next) + offset;
+            o.m_kind = OP_BRANCH_ELSEWHERE;
+            if (target < 0 || static_cast<size_t>(target) > size)
+                o.m_arg = BRANCH_OUTSIDE_BUFFER;
+            else if (static_cast<size_t>(target) < start || static_cast<size_t>(target) > end)
+                o.m_arg = BRANCH_OUT_OF_BLOCK;
+            else
+                o.m_arg = BRANCH_INTO_RECORD; // until the target is found among the ops
+            o.m_count = static_cast<uint32_t>(target);
+            break;
+        }
+        case ACTION_STORE_REGISTER:
+            o.m_kind = length >= 1 ? OP_STORE_REGISTER : OP_NOTHING;
+            o.m_arg = length >= 1 ? code[pc + 3] : 0;
+            break;
+        default:
+            o.m_kind = OP_ANY;
+            break;
+        }
+        b.m_ops.push_back(o);
+        pc = o.m_next;
+    }
+    decoded_op last = {};
+    last.m_kind = OP_BLOCK_END;
+    last.m_pc = static_cast<uint32_t>(end);
+    b.m_ops.push_back(last);
+    const size_t count = b.m_ops.size() - 1;
+    for (size_t i = 0; i < count; ++i)
+    {
+        decoded_op& o = b.m_ops[i];
+        if (o.m_kind == OP_BRANCH_ELSEWHERE && o.m_arg == BRANCH_INTO_RECORD)
+        {
+            const size_t to = op_at(b, o.m_count);
+            if (to != kNoOp)
+            {
+                o.m_kind = o.m_code == ACTION_IF ? OP_IF : OP_JUMP;
+                o.m_arg = static_cast<uint32_t>(to);
+            }
+        }
+        // A Push of one constant followed by a name action inside the block.
+        else if (o.m_kind == OP_PUSH && o.m_count == 1 && b.m_items[o.m_arg].m_kind == push_item::POOL &&
+                 (o.m_length == 2 || o.m_length == 3) && i + 1 < count)
+        {
+            const int following = b.m_ops[i + 1].m_code;
+            const uint32_t index = b.m_items[o.m_arg].m_index;
+            if (following == ACTION_GET_VARIABLE)
+                o.m_kind = OP_PUSH_VARIABLE;
+            else if (following == ACTION_GET_MEMBER)
+                o.m_kind = OP_PUSH_MEMBER;
+            else if (following == ACTION_CALL_FUNCTION)
+                o.m_kind = OP_PUSH_CALL;
+            o.m_arg = o.m_kind == OP_PUSH ? o.m_arg : index;
+        }
+        if (o.m_kind == OP_PUSH && o.m_count == 1)
+        {
+            const push_item& item = b.m_items[o.m_arg];
+            if (item.m_kind == push_item::POOL)
+                o.m_kind = OP_PUSH_CONSTANT;
+            else if (item.m_kind == push_item::VALUE)
+                o.m_kind = OP_PUSH_VALUE;
+            else if (item.m_kind == push_item::REGISTER)
+                o.m_kind = OP_PUSH_REGISTER;
+            if (o.m_kind != OP_PUSH && o.m_kind != OP_PUSH_VALUE)
+                o.m_arg = item.m_index;
+        }
+    }
+    // A comparison that an If (after a Not or not) takes.
+    for (size_t i = 0; i + 2 < count; ++i)
+    {
+        decoded_op& o = b.m_ops[i];
+        if (o.m_kind != OP_LESS2 && o.m_kind != OP_GREATER && o.m_kind != OP_EQUALS)
+            continue;
+        const uint32_t nots = b.m_ops[i + 1].m_kind == OP_NOT ? 1 : 0;
+        const decoded_op& branch = b.m_ops[i + 1 + nots];
+        if (branch.m_kind != OP_IF || i + 1 + nots >= count)
+            continue;
+        o.m_kind = OP_COMPARE_BRANCH;
+        o.m_arg = nots;
+        o.m_count = branch.m_arg;
+    }
+    array<decoded_op> ops(b.m_ops.begin(), b.m_ops.end());
+    array<push_item> items(std::make_move_iterator(b.m_items.begin()),
+                           std::make_move_iterator(b.m_items.end()));
+    std::swap(b.m_ops, ops);
+    std::swap(b.m_items, items);
+    ops.clear();
+    items.clear();
+    std::swap(ops, *s_ops);
+    std::swap(items, *s_items);
+    return block;
+}
+
+// The block's ops, read on its first run and kept on its buffer; null when
+// it cannot be read ahead.
+[[gnu::noinline]] const decoded_block* find_decoded_block(frame_context& ctx, size_t start, size_t end)
+{
+    const action_buffer& code = *ctx.m_code;
+    auto* blocks = static_cast<decoded_blocks*>(code.m_decoded.get());
+    if (blocks)
+    {
+        auto& list = blocks->m_blocks;
+        for (size_t k = 0; k < list.size(); ++k)
+        {
+            const decoded_block& b = *list[k];
+            if (b.m_start == start && b.m_end == end && b.m_version == ctx.m_version)
+            {
+                std::rotate(list.begin(), list.begin() + k, list.begin() + k + 1);
+                blocks->m_last = &b;
+                return &b;
+            }
+        }
+    }
+    std::unique_ptr<decoded_block> b =
+        decode_block(code.m_code.data(), code.m_code.size(), start, end, ctx.m_version);
+    if (!b)
+        return nullptr;
+    if (!blocks)
+    {
+        blocks = new decoded_blocks;
+        code.m_decoded.reset(blocks);
+    }
+    blocks->m_blocks.insert(blocks->m_blocks.begin(), std::move(b));
+    blocks->m_last = blocks->m_blocks.front().get();
+    return blocks->m_last;
+}
+
+[[gnu::always_inline]] inline const decoded_block* decoded_block_of(frame_context& ctx, size_t start,
+                                                                    size_t end)
+{
+    if (const auto* blocks = static_cast<const decoded_blocks*>(ctx.m_code->m_decoded.get()))
+    {
+        const decoded_block* b = blocks->m_last;
+        if (b->m_start == start && b->m_end == end && b->m_version == ctx.m_version)
+            return b;
+    }
+    return find_decoded_block(ctx, start, end);
+}
+
+// The pushes of a Push op; false when its record is malformed (what it could
+// read is pushed, as run_bytes does).
+[[gnu::always_inline]] inline bool push_items(frame_context& ctx, const push_item* item, size_t count)
+{
+    const array<as_value>* pool = ctx.m_pool ? &ctx.m_pool->m_strings : nullptr;
+    for (const push_item* last = item + count; item < last; ++item)
+    {
+        switch (item->m_kind)
+        {
+        case push_item::VALUE:
+            push(ctx, item->m_value);
+            break;
+        case push_item::POOL:
+            if (pool && item->m_index < pool->size())
+                push(ctx, (*pool)[item->m_index]);
+            else
+                push(ctx, as_value());
+            break;
+        case push_item::REGISTER:
+            if (const as_value* reg = get_register(ctx, item->m_index))
+                push(ctx, *reg);
+            else
+                push(ctx, as_value());
+            break;
+        case push_item::REST:
+        {
+            record_reader in(ctx.m_code->m_code.data() + item->m_index, item->m_length, ctx.m_version < 6);
+            return push_values(ctx, in);
+        }
+        }
+    }
+    return true;
+}
+
+// An arithmetic or comparison op: in place when both are numbers.
+#define NUMBER_OP(label, action)                                                                             \
+    label:                                                                                                   \
+    if (!numbers_in_place(ctx, action))                                                                      \
+        goto slow_op;                                                                                        \
+    ++o;                                                                                                     \
+    goto count_only;
+
+// A Push of one constant and the name action after it: as one (as
+// may_fuse decides, with the pool as read), else the Push alone.
+#define NAME_OP(label, action)                                                                               \
+    label:                                                                                                   \
+    if (o->m_arg < pool_size && g.m_action_count < s_max_actions &&                                          \
+        stack.size() + 1 - stack_base <= kMaxStackSize)                                                      \
+    {                                                                                                        \
+        ++g.m_action_count;                                                                                  \
+        run_name_action(ctx, action, o->m_arg);                                                              \
+        o += 2;                                                                                              \
+        goto after_script;                                                                                   \
+    }                                                                                                        \
+    goto op_push_constant;
+
+// The loop over a block's ops. Each op goes on to the checks its kind needs
+// before the next action (see run_bytes): after one that may have run script
+// the throw and abort flags, after one that pushed the stack size, after
+// every one the action count.
+status run_ops(frame_context& ctx, const decoded_block& b)
+{
+    as_global& g = *ctx.m_global;
+    const size_t start = b.m_start, end = b.m_end;
+    // The flags set at entry are checked as run_bytes checks them.
+    if (g.m_aborting || g.m_throwing)
+        return run_bytes(ctx, start, end, start, true, true);
+    const decoded_op* const ops = b.m_ops.data();
+    const push_item* const items = b.m_items.data();
+    const decoded_op* const last = ops + b.m_ops.size() - 1; // stands at the block's end
+    const decoded_op* o = ops;
+    value_stack& stack = *ctx.m_stack;
+    const size_t stack_base = ctx.m_stack_base;
+    // The running pool; only run_action (a ConstantPool) replaces it.
+    const as_value* pool = nullptr;
+    size_t pool_size = 0;
+    size_t to_pc = 0;
+    status result = STATUS_NORMAL;
+    // By op_kind.
+    static const void* const kRun[] = {
+        &&op_end,
+        &&op_add,
+        &&op_subtract,
+        &&op_multiply,
+        &&op_divide,
+        &&op_less2,
+        &&op_greater,
+        &&op_equals,
+        &&op_not,
+        &&op_pop,
+        &&op_increment,
+        &&op_increment,
+        &&op_get_variable,
+        &&op_set_variable,
+        &&op_get_member,
+        &&op_return,
+        &&op_push,
+        &&op_push_constant,
+        &&op_push_value,
+        &&op_push_register,
+        &&op_push_variable,
+        &&op_push_member,
+        &&op_push_call,
+        &&op_jump,
+        &&op_if,
+        &&op_branch_elsewhere,
+        &&op_bad_branch,
+        &&op_store_register,
+        &&op_nothing,
+        &&op_cut,
+        &&op_too_long,
+        &&op_block_end,
+        &&op_compare_branch,
+        &&slow_op,
+    };
+    static_assert(sizeof(kRun) / sizeof(kRun[0]) == OP_ANY + 1, "one entry per op kind");
+    if (ctx.m_pool)
+    {
+        pool = ctx.m_pool->m_strings.data();
+        pool_size = ctx.m_pool->m_strings.size();
+    }
+    goto count_and_stack;
+
+    // The checks before the action at o. The block's end (last) is no action:
+    // it is counted, and the count is taken back where it ends the run.
+after_script: // and pushed
+    if (g.m_throwing)
+        return STATUS_THROW;
+    if (g.m_aborting)
+        goto aborted;
+count_and_stack: // after a push
+    if (++g.m_action_count > s_max_actions)
+        goto too_many;
+    if (stack.size() - stack_base > kMaxStackSize)
+        goto overflow;
+    goto* kRun[o->m_kind];
+after_script_same_stack:
+    if (g.m_throwing)
+        return STATUS_THROW;
+    if (g.m_aborting)
+        goto aborted;
+count_only: // after a plain action
+    if (++g.m_action_count > s_max_actions)
+        goto too_many;
+    goto* kRun[o->m_kind];
+
+op_block_end:
+    --g.m_action_count;
+    return STATUS_NORMAL;
+aborted:
+    return o == last ? STATUS_NORMAL : STATUS_STOP;
+too_many:
+    if (o == last)
+        goto op_block_end;
+    return too_many_actions(g);
+overflow:
+    if (o == last)
+        goto op_block_end;
+    return stack_overflow(g);
+read_pool:
+    if (ctx.m_pool)
+    {
+        pool = ctx.m_pool->m_strings.data();
+        pool_size = ctx.m_pool->m_strings.size();
+    }
+    else
+    {
+        pool = nullptr;
+        pool_size = 0;
+    }
+    goto after_script;
+
+op_end:
+    return STATUS_NORMAL;
+    NUMBER_OP(op_add, ACTION_ADD)
+    NUMBER_OP(op_subtract, ACTION_SUBTRACT)
+    NUMBER_OP(op_multiply, ACTION_MULTIPLY)
+    NUMBER_OP(op_divide, ACTION_DIVIDE)
+    NUMBER_OP(op_less2, ACTION_LESS2)
+    NUMBER_OP(op_greater, ACTION_GREATER)
+    NUMBER_OP(op_equals, ACTION_EQUALS2)
+op_not:
+{
+    as_value& v = top(ctx);
+    v = truth(ctx, !v.to_bool());
+    ++o;
+    goto count_only;
+}
+op_pop:
+    drop(ctx);
+    ++o;
+    goto count_only;
+op_increment: // and decrement
+{
+    as_value& v = top(ctx);
+    if (!v.is_number())
+        goto slow_op;
+    v = as_value(v.get_number() + (o->m_kind == OP_INCREMENT ? 1.0 : -1.0));
+    ++o;
+    goto count_only;
+}
+op_get_variable:
+    get_variable_action(ctx);
+    ++o;
+    goto after_script_same_stack;
+op_set_variable:
+    set_variable_action(ctx);
+    ++o;
+    goto after_script_same_stack;
+op_get_member:
+    get_member_action(ctx);
+    ++o;
+    goto after_script_same_stack;
+op_return:
+    ctx.m_return = pop(ctx);
+    return STATUS_RETURN;
+    NAME_OP(op_push_variable, ACTION_GET_VARIABLE)
+    NAME_OP(op_push_member, ACTION_GET_MEMBER)
+    NAME_OP(op_push_call, ACTION_CALL_FUNCTION)
+op_push_constant:
+    if (o->m_arg < pool_size)
+        stack.push_back(pool[o->m_arg]);
+    else
+        stack.push_back(as_value());
+    ++o;
+    goto count_and_stack;
+op_push_value:
+    push(ctx, items[o->m_arg].m_value);
+    ++o;
+    goto count_and_stack;
+op_push_register:
+    if (const as_value* reg = get_register(ctx, o->m_arg))
+        push(ctx, *reg);
+    else
+        push(ctx, as_value());
+    ++o;
+    goto count_and_stack;
+op_push:
+    if (!push_items(ctx, items + o->m_arg, o->m_count))
+        return bad_push_record();
+    ++o;
+    goto count_and_stack;
+op_if:
+    if (!pop(ctx).to_bool())
+    {
+        ++o;
+        goto count_only;
+    }
+    // goes on below
+op_jump:
+    o = ops + o->m_arg;
+    goto count_only;
+op_branch_elsewhere:
+    if (o->m_code == ACTION_IF && !pop(ctx).to_bool())
+    {
+        ++o;
+        goto count_only;
+    }
+    if (o->m_arg == BRANCH_OUTSIDE_BUFFER)
+        return branch_outside_buffer();
+    if (o->m_arg == BRANCH_OUT_OF_BLOCK)
+    {
+        ctx.m_branch_target = o->m_count;
+        return STATUS_BRANCH;
+    }
+    return run_bytes(ctx, start, end, o->m_count, false, false);
+op_bad_branch:
+    return STATUS_STOP;
+op_store_register:
+    if (as_value* reg = get_register(ctx, o->m_arg))
+        *reg = top(ctx);
+    // goes on below
+op_nothing:
+    ++o;
+    goto count_only;
+op_compare_branch:
+{
+    // The comparison, its Not and the If at once, when the two are numbers
+    // and the actions after it pass the action limit; else it runs alone.
+    as_value *x, *y;
+    if (!top_two(ctx, &x, &y) || !x->is_number() || !y->is_number() ||
+        g.m_action_count + o->m_arg + 1 > s_max_actions)
+    {
+        if (!numbers_in_place(ctx, o->m_code))
+            goto slow_op;
+        ++o;
+        goto count_only;
+    }
+    // A comparison with NaN is false, as undefined (its result) is.
+    const double a = x->get_number(), b = y->get_number();
+    const bool result = o->m_code == ACTION_LESS2 ? b < a : o->m_code == ACTION_GREATER ? a < b : b == a;
+    stack.pop_plain();
+    stack.pop_plain();
+    g.m_action_count += o->m_arg + 1;
+    o = result != (o->m_arg != 0) ? ops + o->m_count : o + 2 + o->m_arg;
+    goto count_only;
+}
+op_cut:
+    return record_cut(o->m_pc);
+op_too_long:
+    return record_too_long(o->m_code);
+slow_op: // run_action, which may run script and grow the stack
+    to_pc = o->m_next;
+    result = run_action(ctx, o->m_code, o->m_pc, o->m_length, start, end, to_pc);
+    if (result != STATUS_NORMAL)
+        return result;
+    if (to_pc == o->m_next)
+    {
+        ++o;
+        goto read_pool;
+    }
+    // The action went on elsewhere (past a function's body, a With or Try block).
+    if (g.m_throwing)
+        return STATUS_THROW;
+    const size_t at = op_at(b, to_pc);
+    if (at == kNoOp)
+        return run_bytes(ctx, start, end, to_pc, true, true);
+    o = ops + at;
+    goto read_pool;
+}
+
+#undef NUMBER_OP
+#undef NAME_OP
+
+status run_block(frame_context& ctx, size_t start, size_t end)
+{
+    if (const decoded_block* b = decoded_block_of(ctx, start, end))
+        return run_ops(ctx, *b);
+    return run_bytes(ctx, start, end, start, true, true);
 }
 
 as_global* global_of(as_object* o)

@@ -119,17 +119,19 @@ bool remove_object_tag::read(stream& in, int tag_type)
 
 bool do_action_tag::read(stream& in)
 {
-    m_code = new action_buffer;
-    m_code->m_code.resize(in.get_remaining());
-    return in.read_bytes(m_code->m_code.data(), m_code->m_code.size());
+    array<uint8_t> bytes(in.get_remaining());
+    const bool ok = in.read_bytes(bytes.data(), bytes.size());
+    m_code = new action_buffer(std::move(bytes));
+    return ok;
 }
 
 bool do_init_action_tag::read(stream& in)
 {
     m_sprite_id = in.read_u16();
-    m_code = new action_buffer;
-    m_code->m_code.resize(in.get_remaining());
-    return in.read_bytes(m_code->m_code.data(), m_code->m_code.size()) && !in.failed();
+    array<uint8_t> bytes(in.get_remaining());
+    const bool ok = in.read_bytes(bytes.data(), bytes.size());
+    m_code = new action_buffer(std::move(bytes));
+    return ok && !in.failed();
 }
 
 } // namespace gameswf

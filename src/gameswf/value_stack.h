@@ -41,6 +41,8 @@ public:
     }
     void emplace_back() { push_back(as_value()); }
     [[gnu::always_inline]] void pop_back() { m_data[--m_size].~as_value(); }
+    // Drops the top value when it holds nothing (a number, a boolean, null, undefined).
+    void pop_plain() { --m_size; }
     // Shrinks to size values (released one at a time from the top: a value's
     // release may read the stack), or grows with undefined.
     void resize(size_t size)
