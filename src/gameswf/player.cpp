@@ -2,6 +2,7 @@
 
 #include "gameswf/movie_definition.h"
 #include "gameswf/player_context.h"
+#include "gameswf/render_cache.h"
 #include "gameswf/root.h"
 
 #include <algorithm>
@@ -53,6 +54,13 @@ smart_ptr<root> player::load_file(const char* path)
         full = m_workdir + (m_workdir.back() == '/' ? "" : "/") + full;
     smart_ptr<movie_definition> movie = create_movie(full.c_str());
     return movie ? create_root(movie.get_ptr()) : nullptr;
+}
+
+void player::set_render_caching(bool enabled)
+{
+    m_render_caching = enabled;
+    if (enabled)
+        render_cache::stock_spares();
 }
 
 void player::get_roots(array<root*>& out) const

@@ -42,8 +42,9 @@ public:
     const tu_string& get_workdir() const { return m_workdir; }
     void* get_userdata() const { return m_userdata; }
     void set_userdata(void* user) { m_userdata = user; }
-    // Edit texts replay recorded draw lists while their cache is valid.
-    void set_render_caching(bool enabled) { m_render_caching = enabled; }
+    // Edit texts replay recorded draw lists while their cache is valid;
+    // turning it on keeps spare storage for the lists (render_cache).
+    void set_render_caching(bool enabled);
     bool get_render_caching() const { return m_render_caching; }
 
 private:

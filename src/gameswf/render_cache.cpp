@@ -15,6 +15,11 @@ namespace gameswf
 
 namespace
 {
+// Spare lists kept for caches recorded during play: enough for the short
+// texts of a game's HUD (a glyph is one quad of four vertices).
+constexpr size_t kStockedCaches = 32;
+constexpr size_t kStockedQuads = 16;
+
 bool same(const matrix& a, const matrix& b)
 {
     return std::memcmp(&a, &b, sizeof(matrix)) == 0;
@@ -41,7 +46,18 @@ bool same(const array<filter>& a, const array<filter>& b)
 void render_cache::begin_recording()
 {
     clear();
+    // A cache that never recorded holds no storage yet (a field hidden until
+    // it goes needs none).
+    spare_arrays<float>::take(m_positions);
+    spare_arrays<float>::take(m_uvs);
+    spare_arrays<entry>::take(m_entries);
     m_recorded = true;
+}
+
+void render_cache::stock_spares()
+{
+    spare_arrays<float>::stock(2 * kStockedCaches, kStockedQuads * 4 * 3); // positions and uvs
+    spare_arrays<entry>::stock(kStockedCaches, kStockedQuads);
 }
 
 void render_cache::clear()
@@ -51,12 +67,7 @@ void render_cache::clear()
     m_entries.clear();
 }
 
-render_cache::render_cache()
-{
-    spare_arrays<float>::take(m_positions);
-    spare_arrays<float>::take(m_uvs);
-    spare_arrays<entry>::take(m_entries);
-}
+render_cache::render_cache() = default;
 
 render_cache::~render_cache()
 {

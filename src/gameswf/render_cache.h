@@ -37,7 +37,8 @@ public:
         bool m_repeat = false; // texture wraps (bitmap fills)
     };
 
-    // The lists start on spare storage and hand it back when the cache goes.
+    // The lists take spare storage when recording first starts and hand it
+    // back when the cache goes.
     render_cache();
     ~render_cache();
     render_cache(const render_cache&) = delete;
@@ -46,6 +47,10 @@ public:
     // Empties the list; the back end calls it when recording starts, after
     // which the cache counts as recorded.
     void begin_recording();
+    // Keeps spare storage for the lists of caches recorded from now on (a
+    // player turning caching on calls it): a text field shown for the first
+    // time during play then records without allocating.
+    static void stock_spares();
     void clear();
     // Appends n vertices (x, y, z and u, v each; uv may be null) as one entry.
     void record(bitmap_info* texture, uint32_t color, const float* xyz, const float* uv, int n, int mode,

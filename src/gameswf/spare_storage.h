@@ -40,6 +40,20 @@ public:
         a.swap(spares.back());
         spares.pop_back();
     }
+    // Adds spare buffers of capacity elements until count are kept (at most
+    // kMaxSpares), so that owners made later take them instead of allocating.
+    static void stock(size_t count, size_t capacity)
+    {
+        std::vector<array<T>>& spares = list();
+        if (count > kMaxSpares)
+            count = kMaxSpares;
+        while (spares.size() < count)
+        {
+            array<T> a;
+            a.reserve(capacity);
+            spares.push_back(std::move(a));
+        }
+    }
     // Keeps the array's buffer (emptied) for the next take.
     static void give(array<T>& a)
     {

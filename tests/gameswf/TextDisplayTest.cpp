@@ -216,6 +216,23 @@ TEST(TextDisplayTest, RenderCacheReplaysUntilTextPlaceColourOrGlyphsChange)
     EXPECT_EQ(s.Draw(), std::vector<std::string>{"bitmap ffffff7f 0 400 at 120 200"});
 }
 
+TEST(TextDisplayTest, FieldsFirstDrawnAfterCachingIsOnRecordOnKeptStorage)
+{
+    gameswf::glyph_cache_size atlas{64, 64, true};
+    gameswf::player_context context(atlas, gameswf::glyph_cache_size{});
+    gameswf::player p(&context);
+    p.set_render_caching(true); // keeps storage for the caches to come
+    Shown s(FieldMovie({}, {}), &p);
+    const gameswf::render_cache& cache = s.field->get_render_cache();
+    EXPECT_EQ(cache.get_entries().capacity(), 0u); // nothing held before the first recording
+    EXPECT_EQ(s.Draw()[0], "record");
+    // One glyph recorded on lists with room for a short text's glyphs.
+    EXPECT_EQ(cache.get_entries().size(), 1u);
+    EXPECT_GE(cache.get_entries().capacity(), 16u);
+    EXPECT_GE(cache.get_positions().capacity(), 16u * 4 * 3);
+    EXPECT_GE(cache.get_uvs().capacity(), 16u * 4 * 2);
+}
+
 TEST(TextDisplayTest, BorderBackgroundAndCaret)
 {
     Shown s(FieldMovie({}, {}, 0x08)); // border
